@@ -1,0 +1,17 @@
+// Everything the game is written against.
+#pragma once
+#include "engine/action/Action.h"
+#include "engine/action/Scheduler.h"
+#include "engine/audio/Audio.h"
+#include "engine/base/Geometry.h"
+#include "engine/base/Log.h"
+#include "engine/base/Random.h"
+#include "engine/base/Ref.h"
+#include "engine/base/Trace.h"
+#include "engine/fx/Particles.h"
+#include "engine/input/Events.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Sprite.h"
+#include "engine/store/Store.h"
+#include "engine/ui/Widgets.h"

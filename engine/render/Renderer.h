@@ -1,0 +1,91 @@
+// What nodes draw through. The null renderer ignores everything (tests, headless logic);
+// the GLES2 renderer batches quads with the same texture and blend function.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/base/Geometry.h"
+#include "engine/base/Ref.h"
+#include "engine/scene/Sprite.h"
+
+namespace eng {
+
+// An image known by file name. The size is read from the file header at once; the pixels
+// are uploaded by a drawing renderer when first drawn.
+class Texture : public Ref {
+ public:
+  std::string file;       // "" for render targets and text
+  int width = 0, height = 0;
+  unsigned glTexture = 0;  // renderer-owned handle
+  unsigned glFramebuffer = 0;
+  bool uploadFailed = false;
+  bool isRenderTarget = false;
+  std::vector<uint8_t> pixels;  // RGBA, top row first; used for text textures before upload
+  ~Texture() override;
+};
+
+// Looks image files up in the asset paths; a missing or non-image file gives nullptr.
+class TextureCache {
+ public:
+  static TextureCache& instance();
+  Texture* load(const std::string& file);
+  // Releases cached textures that nothing but the cache holds.
+  void dropUnused();
+  void clear();
+  size_t size() const;
+  bool contains(const std::string& file) const;
+
+ private:
+  struct Impl;
+  Impl* impl_ = nullptr;
+  TextureCache();
+};
+
+// Reads width and height from a PNG or JPEG header. False when it is neither.
+bool readImageSize(const std::string& path, int& w, int& h);
+
+struct Vertex {
+  float x, y;
+  float u, v;
+  uint8_t r, g, b, a;
+};
+// Corners in the order bottom-left, bottom-right, top-left, top-right.
+struct Quad {
+  Vertex v[4];
+};
+
+// Builds the quad for a texture's full rectangle under `world`, with flips and colour.
+Quad makeQuad(const Affine& world, float w, float h, Color3 color, int opacity, bool flipX, bool flipY,
+              Rect uv = Rect(0, 0, 1, 1));
+
+class Renderer {
+ public:
+  virtual ~Renderer() = default;
+  virtual bool draws() const { return false; }
+  virtual void beginFrame() {}
+  virtual void endFrame() {}
+  // tex == nullptr draws a flat colour quad.
+  virtual void submit(Texture* tex, const Quad& q, BlendFunc blend) { (void)tex; (void)q; (void)blend; }
+  virtual void flush() {}
+  virtual unsigned drawCallsLastFrame() const { return 0; }
+  // Text: fills tex->pixels/width/height (or leaves it empty without fonts).
+  virtual RefPtr<Texture> makeText(const std::string& text, const std::string& font, float size,
+                                   Color3 outline, int outlineWidth) {
+    (void)text; (void)font; (void)size; (void)outline; (void)outlineWidth;
+    return {};
+  }
+  // Render targets.
+  virtual bool createTarget(Texture* t, int w, int h) { (void)t; (void)w; (void)h; return false; }
+  virtual void beginTarget(Texture* t, bool clear, Color4F c) { (void)t; (void)clear; (void)c; }
+  virtual void endTarget() {}
+  virtual std::vector<uint8_t> readTarget(Texture* t) { (void)t; return {}; }
+  virtual void releaseTexture(Texture* t) { (void)t; }
+  // The whole frame (window size) as RGBA rows top to bottom.
+  virtual std::vector<uint8_t> readFrame(int& w, int& h) { w = h = 0; return {}; }
+};
+
+class NullRenderer : public Renderer {};
+
+}  // namespace eng

@@ -1,0 +1,52 @@
+// Asset lookup, the writable directory, and the persistent boolean settings.
+#pragma once
+#include <map>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+class Files {
+ public:
+  static Files& instance();
+  void setSearchPaths(std::vector<std::string> dirs) { paths_ = std::move(dirs); }
+  const std::vector<std::string>& searchPaths() const { return paths_; }
+  // Full path of an asset, or "" when no search path has it. Absolute paths are taken as they are.
+  std::string fullPath(const std::string& file) const;
+  bool exists(const std::string& file) const { return !fullPath(file).empty(); }
+  bool readAll(const std::string& file, std::string& out) const;
+  void setWritableDir(const std::string& dir) { writable_ = dir; }
+  // SDL's per-user preference path unless set; "" when there is none.
+  const std::string& writableDir() const { return writable_; }
+
+ private:
+  std::vector<std::string> paths_;
+  std::string writable_;
+};
+
+// Booleans by key, kept in one small text file in the writable directory. A flush writes
+// a temporary file, syncs it, renames it over the old one and syncs the directory, so a
+// crash leaves the old or the new settings. A file that cannot be read counts as absent.
+class Settings {
+ public:
+  static Settings& instance();
+  // Loads from <dir>/settings.txt (missing or unreadable: empty).
+  void open(const std::string& dir);
+  bool getBool(const std::string& key, bool def = false) const;
+  void setBool(const std::string& key, bool v);
+  // False when the file could not be written; the values stay in memory.
+  bool flush();
+  const std::string& path() const { return path_; }
+  void clear();
+  const std::map<std::string, bool>& values() const { return values_; }
+
+  // The file format, exposed for tests and the fuzzer.
+  static bool parse(const std::string& text, std::map<std::string, bool>& out);
+  static std::string serialize(const std::map<std::string, bool>& values);
+
+ private:
+  std::map<std::string, bool> values_;
+  std::string path_, dir_;
+};
+
+}  // namespace eng

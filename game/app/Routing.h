@@ -1,0 +1,32 @@
+// Where a routing code leads. One table for the loading screen's and the room's routes.
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/scene/Director.h"
+
+namespace eng { class Scene; }
+
+namespace game {
+
+struct Route {
+  int code;
+  const char* layerName;                   // "LevelScreen", "Bath_View", ...
+  std::function<eng::RefPtr<eng::Scene>()> factory;  // empty while the scene is not built yet
+  eng::Transition fromLoading;             // the loading screen's replace
+  eng::Transition fromRoom;                // the room's direct push when offline
+};
+
+// Every routing code with its scene; codes without a built scene have an empty factory.
+const std::vector<Route>& routes();
+const Route* routeFor(int code);
+// Every scene the driver can start by name (routed ones and the rest: title, loading, ...).
+struct NamedScene {
+  const char* name;
+  std::function<eng::RefPtr<eng::Scene>()> factory;
+};
+const std::vector<NamedScene>& namedScenes();
+eng::RefPtr<eng::Scene> createSceneByName(const std::string& name);
+
+}  // namespace game
