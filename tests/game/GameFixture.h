@@ -1,0 +1,71 @@
+// A fresh game state for each test: Director, globals, audio and a captured trace, with the
+// placeholder pack as the asset folder and a virtual clock in 1/60 s steps.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "game/app/Globals.h"
+
+struct CapturedEvent {
+  std::string type, fields;
+  double t;
+  bool has(const std::string& fragment) const { return fields.find(fragment) != std::string::npos; }
+};
+
+class GameFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    eng::Director::instance().reset();
+    eng::Audio::instance().reset();
+    game::resetGlobals();
+    eng::setRandomSeed(1234);
+    eng::setLogQuiet(true);
+    eng::Files::instance().setSearchPaths({PAWFOLIO_ASSETS});
+    eng::setTraceSink([this](const eng::TraceEvent& e) {
+      events.push_back({e.type(), e.fields(), eng::Director::instance().time()});
+    });
+    baseline = eng::Node::liveCount();
+  }
+  void TearDown() override {
+    eng::Director::instance().reset();
+    eng::setTraceSink(nullptr);
+  }
+
+  // Runs the scene as the first one and lets the Director take it.
+  void run(const eng::RefPtr<eng::Scene>& s) {
+    eng::Director::instance().runScene(s.get());
+    step(1.f / 60);
+  }
+  void step(double seconds) {
+    int frames = int(seconds * 60 + 0.5);
+    for (int i = 0; i < frames; ++i) eng::Director::instance().stepLogic(1.f / 60);
+  }
+  void mark() { events.clear(); }
+  // Files of the sound effects started since the last mark, in order.
+  std::vector<std::string> sounds() const {
+    std::vector<std::string> out;
+    for (auto& e : events) {
+      if (e.type != "sound") continue;
+      auto k = e.fields.find("\"file\":\"");
+      if (k == std::string::npos) continue;
+      k += 8;
+      out.push_back(e.fields.substr(k, e.fields.find('"', k) - k));
+    }
+    return out;
+  }
+  bool played(const std::string& file) const {
+    for (auto& s : sounds())
+      if (s == file) return true;
+    return false;
+  }
+  // Touches in design points.
+  void down(eng::Vec2 p, int id = 0) { eng::Director::instance().events().touchDown(id, p); }
+  void move(eng::Vec2 p, int id = 0) { eng::Director::instance().events().touchMove(id, p); }
+  void up(eng::Vec2 p, int id = 0) { eng::Director::instance().events().touchUp(id, p); }
+
+  std::vector<CapturedEvent> events;
+  long baseline = 0;
+};
