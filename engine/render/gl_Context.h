@@ -1,0 +1,41 @@
+// SDL-made GLES2 contexts for the engine: a hidden window on the offscreen video driver for
+// headless pictures and tests, and helpers shared by the window loop.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/render/Renderer.h"
+
+struct SDL_Window;
+
+namespace eng::gl {
+
+// Sets the drawing surface attributes the game asks for: GL ES 2, 8 bits each of red, green,
+// blue and alpha, 24-bit depth, 8-bit stencil, no multisampling. Call before creating a window.
+void setSurfaceAttributes();
+
+class OffscreenContext {
+ public:
+  // nullptr when no GL context can be made (no driver, no EGL); never an error.
+  static std::unique_ptr<OffscreenContext> create(int w, int h);
+  ~OffscreenContext();
+  // A GLES2 renderer drawing into this context's window framebuffer.
+  std::unique_ptr<Renderer> makeRenderer();
+  void makeCurrent();
+  SDL_Window* window() const { return window_; }
+  int width() const { return w_; }
+  int height() const { return h_; }
+
+ private:
+  OffscreenContext() = default;
+  SDL_Window* window_ = nullptr;
+  void* context_ = nullptr;
+  int w_ = 0, h_ = 0;
+};
+
+// Writes RGBA rows (top row first) as a PNG with alpha. False when it cannot.
+bool savePng(const std::string& path, const std::vector<uint8_t>& rgba, int w, int h);
+
+}  // namespace eng::gl

@@ -1,0 +1,461 @@
+#include "engine/render/gl_Renderer.h"
+
+#include <GLES2/gl2.h>
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/scene/Director.h"
+#include "engine/store/Store.h"
+
+namespace eng {
+
+namespace {
+
+// One batch never outgrows 16-bit indices.
+constexpr int kMaxQuads = 4096;
+constexpr const char* kFallbackFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+constexpr const char* kVertexShader = R"(
+attribute vec2 a_pos;
+attribute vec2 a_uv;
+attribute vec4 a_col;
+uniform vec4 u_proj;
+varying vec2 v_uv;
+varying vec4 v_col;
+void main() {
+  gl_Position = vec4(a_pos * u_proj.xy + u_proj.zw, 0.0, 1.0);
+  v_uv = a_uv;
+  // Textures hold premultiplied alpha, so the vertex colour is premultiplied too.
+  v_col = vec4(a_col.rgb * a_col.a, a_col.a);
+}
+)";
+
+constexpr const char* kFragmentShader = R"(
+precision mediump float;
+uniform sampler2D u_tex;
+varying vec2 v_uv;
+varying vec4 v_col;
+void main() {
+  gl_FragColor = texture2D(u_tex, v_uv) * v_col;
+}
+)";
+
+GLuint compile(GLenum type, const char* src) {
+  GLuint s = glCreateShader(type);
+  glShaderSource(s, 1, &src, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    glDeleteShader(s);
+    return 0;
+  }
+  return s;
+}
+
+// Content is premultiplied, so a "source alpha" factor is already in the colour.
+BlendFunc effectiveBlend(BlendFunc b) {
+  if (b.src == GL_SRC_ALPHA) b.src = GL_ONE;
+  return b;
+}
+
+void premultiply(uint8_t* px, size_t count) {
+  for (size_t i = 0; i < count; ++i, px += 4) {
+    unsigned a = px[3];
+    if (a == 255) continue;
+    px[0] = uint8_t((px[0] * a + 127) / 255);
+    px[1] = uint8_t((px[1] * a + 127) / 255);
+    px[2] = uint8_t((px[2] * a + 127) / 255);
+  }
+}
+
+void unpremultiply(uint8_t* px, size_t count) {
+  for (size_t i = 0; i < count; ++i, px += 4) {
+    unsigned a = px[3];
+    if (a == 255) continue;
+    if (a == 0) {
+      px[0] = px[1] = px[2] = 0;
+      continue;
+    }
+    px[0] = uint8_t(std::min(255u, (px[0] * 255u + a / 2) / a));
+    px[1] = uint8_t(std::min(255u, (px[1] * 255u + a / 2) / a));
+    px[2] = uint8_t(std::min(255u, (px[2] * 255u + a / 2) / a));
+  }
+}
+
+// GL reads bottom row first; everything we hand out is top row first.
+void flipRows(std::vector<uint8_t>& px, int w, int h) {
+  size_t row = size_t(w) * 4;
+  std::vector<uint8_t> tmp(row);
+  for (int y = 0; y < h / 2; ++y) {
+    uint8_t* a = px.data() + size_t(y) * row;
+    uint8_t* b = px.data() + size_t(h - 1 - y) * row;
+    std::memcpy(tmp.data(), a, row);
+    std::memcpy(a, b, row);
+    std::memcpy(b, tmp.data(), row);
+  }
+}
+
+// RGBA bytes of any SDL surface, top row first.
+bool surfaceToRGBA(SDL_Surface* src, std::vector<uint8_t>& out, int& w, int& h) {
+  SDL_Surface* s = SDL_ConvertSurfaceFormat(src, SDL_PIXELFORMAT_RGBA32, 0);
+  if (!s) return false;
+  w = s->w;
+  h = s->h;
+  out.resize(size_t(w) * size_t(h) * 4);
+  SDL_LockSurface(s);
+  for (int y = 0; y < h; ++y)
+    std::memcpy(out.data() + size_t(y) * w * 4, static_cast<uint8_t*>(s->pixels) + size_t(y) * s->pitch,
+                size_t(w) * 4);
+  SDL_UnlockSurface(s);
+  SDL_FreeSurface(s);
+  return true;
+}
+
+GLuint makeTexture(int w, int h, const void* rgba) {
+  GLuint id = 0;
+  glGenTextures(1, &id);
+  glBindTexture(GL_TEXTURE_2D, id);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+  return id;
+}
+
+}  // namespace
+
+GLRenderer::GLRenderer(int fbWidth, int fbHeight) : fbW_(fbWidth), fbH_(fbHeight) {
+  GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader);
+  GLuint fs = compile(GL_FRAGMENT_SHADER, kFragmentShader);
+  if (vs && fs) {
+    GLuint p = glCreateProgram();
+    glAttachShader(p, vs);
+    glAttachShader(p, fs);
+    glBindAttribLocation(p, 0, "a_pos");
+    glBindAttribLocation(p, 1, "a_uv");
+    glBindAttribLocation(p, 2, "a_col");
+    glLinkProgram(p);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (ok) {
+      program_ = p;
+      locProj_ = glGetUniformLocation(p, "u_proj");
+      locTex_ = glGetUniformLocation(p, "u_tex");
+    } else {
+      glDeleteProgram(p);
+    }
+  }
+  if (vs) glDeleteShader(vs);
+  if (fs) glDeleteShader(fs);
+  if (!program_) return;
+
+  std::vector<uint16_t> idx(size_t(kMaxQuads) * 6);
+  for (int i = 0; i < kMaxQuads; ++i) {
+    uint16_t b = uint16_t(i * 4);
+    // Corners are bottom-left, bottom-right, top-left, top-right.
+    uint16_t* q = idx.data() + size_t(i) * 6;
+    q[0] = b; q[1] = uint16_t(b + 1); q[2] = uint16_t(b + 2);
+    q[3] = uint16_t(b + 2); q[4] = uint16_t(b + 1); q[5] = uint16_t(b + 3);
+  }
+  glGenBuffers(1, &vbo_);
+  glGenBuffers(1, &ibo_);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * sizeof(uint16_t)), idx.data(), GL_STATIC_DRAW);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(sizeof(Vertex) * 4 * kMaxQuads), nullptr, GL_STREAM_DRAW);
+  const uint8_t white[4] = {255, 255, 255, 255};
+  white_ = makeTexture(1, 1, white);
+  verts_.reserve(size_t(kMaxQuads) * 4);
+  current_ = {0, fbW_, fbH_, Director::instance().designSize().width, Director::instance().designSize().height};
+}
+
+GLRenderer::~GLRenderer() {
+  for (auto& [key, f] : fonts_) TTF_CloseFont(static_cast<TTF_Font*>(f));
+  fonts_.clear();
+  if (ttfInited_) TTF_Quit();
+  if (!program_) return;
+  glDeleteTextures(1, &white_);
+  glDeleteBuffers(1, &vbo_);
+  glDeleteBuffers(1, &ibo_);
+  glDeleteProgram(program_);
+}
+
+void GLRenderer::setFramebufferSize(int w, int h) {
+  fbW_ = w;
+  fbH_ = h;
+}
+
+void GLRenderer::setProjection(float w, float h) {
+  if (w <= 0 || h <= 0) return;
+  glUniform4f(locProj_, 2.f / w, 2.f / h, -1.f, -1.f);
+}
+
+void GLRenderer::bindTarget(const Target& t) {
+  // Someone else (SDL's own renderer in the benchmark, say) may have touched the state.
+  glUseProgram(program_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+  glEnableVertexAttribArray(0);
+  glEnableVertexAttribArray(1);
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, x)));
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, u)));
+  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, r)));
+  glUniform1i(locTex_, 0);
+  glActiveTexture(GL_TEXTURE0);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_STENCIL_TEST);
+  glEnable(GL_BLEND);
+  blendSet_ = false;
+  glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+  glViewport(0, 0, t.w, t.h);
+  setProjection(t.vw, t.vh);
+}
+
+void GLRenderer::beginFrame() {
+  if (!ok()) return;
+  verts_.clear();
+  targets_.clear();
+  Size d = Director::instance().designSize();
+  current_ = {0, fbW_, fbH_, d.width, d.height};
+  bindTarget(current_);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  drawCalls_ = 0;
+}
+
+void GLRenderer::endFrame() {
+  if (!ok()) return;
+  flush();
+  lastDrawCalls_ = drawCalls_;
+}
+
+bool GLRenderer::upload(Texture* t) {
+  if (!ok() || !t) return false;
+  if (t->glTexture) return true;
+  if (t->uploadFailed) return false;
+  std::vector<uint8_t> px;
+  int w = 0, h = 0;
+  if (!t->pixels.empty()) {
+    px = t->pixels;
+    w = t->width;
+    h = t->height;
+    if (px.size() < size_t(w) * size_t(h) * 4) px.clear();
+  } else if (!t->file.empty()) {
+    std::string path = Files::instance().fullPath(t->file);
+    if (path.empty()) path = t->file;
+    if (SDL_Surface* s = IMG_Load(path.c_str())) {
+      if (!surfaceToRGBA(s, px, w, h)) px.clear();
+      SDL_FreeSurface(s);
+    }
+  }
+  if (px.empty() || w <= 0 || h <= 0) {
+    // A missing or broken image is skipped from now on, quietly.
+    t->uploadFailed = true;
+    return false;
+  }
+  premultiply(px.data(), size_t(w) * size_t(h));
+  if (!verts_.empty()) flush();  // texture binding changes below
+  t->glTexture = makeTexture(w, h, px.data());
+  if (t->width == 0 || t->height == 0) {
+    t->width = w;
+    t->height = h;
+  }
+  t->pixels.clear();
+  t->pixels.shrink_to_fit();
+  return true;
+}
+
+void GLRenderer::submit(Texture* tex, const Quad& q, BlendFunc blend) {
+  if (!ok()) return;
+  GLuint id = white_;
+  if (tex) {
+    if (!tex->glTexture && !upload(tex)) return;
+    id = tex->glTexture;
+  }
+  BlendFunc b = effectiveBlend(blend);
+  if (!verts_.empty() && (id != batchTex_ || !(b == batchBlend_) || verts_.size() >= size_t(kMaxQuads) * 4))
+    flush();
+  if (verts_.empty()) {
+    batchTex_ = id;
+    batchTexture_ = tex;
+    batchBlend_ = b;
+  }
+  verts_.insert(verts_.end(), q.v, q.v + 4);
+}
+
+void GLRenderer::flush() {
+  if (!ok() || verts_.empty()) return;
+  if (!blendSet_ || !(currentBlend_ == batchBlend_)) {
+    glBlendFunc(batchBlend_.src, batchBlend_.dst);
+    currentBlend_ = batchBlend_;
+    blendSet_ = true;
+  }
+  glBindTexture(GL_TEXTURE_2D, batchTex_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(verts_.size() * sizeof(Vertex)), verts_.data());
+  glDrawElements(GL_TRIANGLES, GLsizei(verts_.size() / 4 * 6), GL_UNSIGNED_SHORT, nullptr);
+  ++drawCalls_;
+  verts_.clear();
+  batchTexture_ = nullptr;
+}
+
+void* GLRenderer::fontFor(const std::string& font, int size, int outline) {
+  auto key = std::make_tuple(font, size, outline);
+  if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+  if (!ttfInited_) {
+    // TTF_Init counts its callers, so ours is balanced by the TTF_Quit in the destructor.
+    if (TTF_Init() != 0) return nullptr;
+    ttfInited_ = true;
+  }
+  std::string path = font.empty() ? std::string() : Files::instance().fullPath(font);
+  TTF_Font* f = path.empty() ? nullptr : TTF_OpenFont(path.c_str(), size);
+  if (!f) f = TTF_OpenFont(kFallbackFont, size);
+  if (f && outline > 0) TTF_SetFontOutline(f, outline);
+  fonts_[key] = f;  // a failed lookup is remembered as null, so it is not retried every label
+  return f;
+}
+
+RefPtr<Texture> GLRenderer::makeText(const std::string& text, const std::string& font, float size, Color3 outline,
+                                     int outlineWidth) {
+  RefPtr<Texture> t = make<Texture>();
+  if (text.empty() || size <= 0) return t;
+  int px = std::max(1, int(size + 0.5f));
+  auto* fill = static_cast<TTF_Font*>(fontFor(font, px, 0));
+  if (!fill) return t;  // no font at all: an empty texture, quietly
+  SDL_Color white{255, 255, 255, 255};
+  SDL_Surface* body = TTF_RenderUTF8_Blended_Wrapped(fill, text.c_str(), white, 0);
+  if (!body) return t;
+  SDL_Surface* result = body;
+  if (outlineWidth > 0) {
+    auto* ring = static_cast<TTF_Font*>(fontFor(font, px, outlineWidth));
+    SDL_Color oc{outline.r, outline.g, outline.b, 255};
+    SDL_Surface* back = ring ? TTF_RenderUTF8_Blended_Wrapped(ring, text.c_str(), oc, 0) : nullptr;
+    if (back) {
+      SDL_Rect at{outlineWidth, outlineWidth, body->w, body->h};
+      SDL_SetSurfaceBlendMode(body, SDL_BLENDMODE_BLEND);
+      SDL_BlitSurface(body, nullptr, back, &at);
+      SDL_FreeSurface(body);
+      result = back;
+    }
+  }
+  int w = 0, h = 0;
+  if (surfaceToRGBA(result, t->pixels, w, h)) {
+    t->width = w;
+    t->height = h;
+  }
+  SDL_FreeSurface(result);
+  return t;
+}
+
+bool GLRenderer::createTarget(Texture* t, int w, int h) {
+  if (!ok() || !t || w <= 0 || h <= 0) return false;
+  if (!verts_.empty()) flush();
+  releaseTexture(t);
+  std::vector<uint8_t> clear(size_t(w) * size_t(h) * 4, 0);
+  GLuint tex = makeTexture(w, h, clear.data());
+  GLuint fbo = 0;
+  glGenFramebuffers(1, &fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex, 0);
+  bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, current_.fbo);
+  if (!complete) {
+    glDeleteFramebuffers(1, &fbo);
+    glDeleteTextures(1, &tex);
+    return false;
+  }
+  t->glTexture = tex;
+  t->glFramebuffer = fbo;
+  t->width = w;
+  t->height = h;
+  t->isRenderTarget = true;
+  t->uploadFailed = false;
+  return true;
+}
+
+void GLRenderer::beginTarget(Texture* t, bool clear, Color4F c) {
+  if (!ok() || !t || !t->glFramebuffer) return;
+  flush();
+  targets_.push_back(current_);
+  // A canvas is drawn in its own pixels, origin bottom-left.
+  current_ = {t->glFramebuffer, t->width, t->height, float(t->width), float(t->height)};
+  bindTarget(current_);
+  if (clear) {
+    glClearColor(c.r * c.a, c.g * c.a, c.b * c.a, c.a);
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
+}
+
+void GLRenderer::endTarget() {
+  if (!ok() || targets_.empty()) return;
+  flush();
+  current_ = targets_.back();
+  targets_.pop_back();
+  bindTarget(current_);
+}
+
+std::vector<uint8_t> GLRenderer::readTarget(Texture* t) {
+  if (!ok() || !t || !t->glFramebuffer || t->width <= 0 || t->height <= 0) return {};
+  flush();
+  std::vector<uint8_t> px(size_t(t->width) * size_t(t->height) * 4);
+  glBindFramebuffer(GL_FRAMEBUFFER, t->glFramebuffer);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, t->width, t->height, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+  glBindFramebuffer(GL_FRAMEBUFFER, current_.fbo);
+  flipRows(px, t->width, t->height);
+  // Files and callers want plain alpha, as a PNG stores it.
+  unpremultiply(px.data(), size_t(t->width) * size_t(t->height));
+  return px;
+}
+
+void GLRenderer::releaseTexture(Texture* t) {
+  if (!t) return;
+  if (!ok()) return;
+  if (!verts_.empty() && (batchTexture_ == t || (t->glTexture && batchTex_ == t->glTexture))) flush();
+  if (t->glFramebuffer) {
+    GLuint f = t->glFramebuffer;
+    if (current_.fbo == f) {
+      // Released while drawing into it: fall back to the window.
+      targets_.clear();
+      Size d = Director::instance().designSize();
+      current_ = {0, fbW_, fbH_, d.width, d.height};
+      bindTarget(current_);
+    }
+    glDeleteFramebuffers(1, &f);
+    t->glFramebuffer = 0;
+  }
+  if (t->glTexture) {
+    GLuint id = t->glTexture;
+    glDeleteTextures(1, &id);
+    t->glTexture = 0;
+  }
+}
+
+std::vector<uint8_t> GLRenderer::readFrame(int& w, int& h) {
+  w = h = 0;
+  if (!ok() || fbW_ <= 0 || fbH_ <= 0) return {};
+  flush();
+  std::vector<uint8_t> px(size_t(fbW_) * size_t(fbH_) * 4);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, fbW_, fbH_, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+  glBindFramebuffer(GL_FRAMEBUFFER, current_.fbo);
+  flipRows(px, fbW_, fbH_);
+  // What a screen shows has no transparency.
+  for (size_t i = 3; i < px.size(); i += 4) px[i] = 255;
+  w = fbW_;
+  h = fbH_;
+  return px;
+}
+
+}  // namespace eng

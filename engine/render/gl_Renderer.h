@@ -1,0 +1,67 @@
+// The GLES2 renderer: quads batched by texture and blend function, images uploaded on first
+// draw, text through SDL_ttf, render targets as framebuffer objects.
+#pragma once
+#include <cstdint>
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "engine/render/Renderer.h"
+
+namespace eng {
+
+class GLRenderer : public Renderer {
+ public:
+  // fbWidth x fbHeight: the window framebuffer in pixels. The current GL context must be live.
+  GLRenderer(int fbWidth, int fbHeight);
+  ~GLRenderer() override;
+  bool ok() const { return program_ != 0; }
+  void setFramebufferSize(int w, int h);
+
+  bool draws() const override { return ok(); }
+  void beginFrame() override;
+  void endFrame() override;
+  void submit(Texture* tex, const Quad& q, BlendFunc blend) override;
+  void flush() override;
+  unsigned drawCallsLastFrame() const override { return lastDrawCalls_; }
+  unsigned drawCallsSoFar() const { return drawCalls_; }
+  RefPtr<Texture> makeText(const std::string& text, const std::string& font, float size, Color3 outline,
+                           int outlineWidth) override;
+  bool createTarget(Texture* t, int w, int h) override;
+  void beginTarget(Texture* t, bool clear, Color4F c) override;
+  void endTarget() override;
+  std::vector<uint8_t> readTarget(Texture* t) override;
+  void releaseTexture(Texture* t) override;
+  std::vector<uint8_t> readFrame(int& w, int& h) override;
+
+  // Uploads the texture's pixels now (normally done on first draw). False when it cannot.
+  bool upload(Texture* t);
+
+ private:
+  struct Target {
+    unsigned fbo;
+    int w, h;          // viewport in pixels
+    float vw, vh;      // the coordinate space drawn in (design points or canvas pixels)
+  };
+  void bindTarget(const Target& t);
+  void setProjection(float w, float h);
+  void* fontFor(const std::string& font, int size, int outline);
+
+  unsigned program_ = 0, vbo_ = 0, ibo_ = 0, white_ = 0;
+  int locProj_ = -1, locTex_ = -1;
+  int fbW_ = 0, fbH_ = 0;
+  std::vector<Vertex> verts_;
+  unsigned batchTex_ = 0;
+  Texture* batchTexture_ = nullptr;
+  BlendFunc batchBlend_{};
+  bool blendSet_ = false;
+  BlendFunc currentBlend_{};
+  unsigned drawCalls_ = 0, lastDrawCalls_ = 0;
+  std::vector<Target> targets_;
+  Target current_{};
+  std::map<std::tuple<std::string, int, int>, void*> fonts_;
+  bool ttfInited_ = false;
+};
+
+}  // namespace eng
