@@ -65,6 +65,9 @@ class Director {
   void popScene(Transition t = Transition::none());
   void end();
   bool ended() const { return ended_; }
+  // Lets go of every scene beneath the running one, in order after the changes asked before
+  // it (a scene left paused under a replaced one would otherwise stay for the whole run).
+  void releaseScenesBelowTop();
 
   Scene* runningScene() const;  // top of the stack (the incoming scene during a transition)
   std::vector<Scene*> sceneStack() const;  // bottom to top

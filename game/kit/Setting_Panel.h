@@ -61,4 +61,9 @@ class Setting_Panel : public eng::Layer {
   void ExitPopup();
   void onTouchesBegan(const std::vector<eng::Touch*>& touches);
   void onKeyReleased(int code);
+  void Pulse(eng::Node* button);
+  bool Board_Hit(eng::Node* button, eng::Vec2 world) const;
+
+  eng::RefPtr<eng::MultiTouchListener> touchListener_;
+  eng::RefPtr<eng::KeyListener> keyListener_;
 };

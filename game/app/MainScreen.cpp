@@ -1,0 +1,258 @@
+#include "game/app/MainScreen.h"
+
+#include "game/app/Bridge.h"
+#include "game/app/Globals.h"
+#include "game/app/Host.h"
+#include "game/app/Routing.h"
+#include "game/kit/Setting_Panel.h"
+
+using namespace eng;
+
+namespace {
+
+const char* const kReenableKey = "Touch_Enable";
+
+#ifndef PAWFOLIO_PRIVACY_URL
+#define PAWFOLIO_PRIVACY_URL ""
+#endif
+
+RefPtr<Sprite> sprite(const char* file, Vec2 at) {
+  auto s = Sprite::create(file);
+  s->setPosition(at);
+  return s;
+}
+
+// Eyes closed for `closed` seconds every `open + closed` seconds, forever.
+void startBlinking(Sprite* lash, Sprite* blink, float open, float closed) {
+  blink->runAction(act::repeatForever(act::sequence({act::delay(open), act::show(), act::delay(closed), act::hide()})).get());
+  lash->runAction(act::repeatForever(act::sequence({act::delay(open), act::hide(), act::delay(closed), act::show()})).get());
+}
+
+ActionPtr popIn(float delay, std::vector<ActionPtr> after = {}) {
+  std::vector<ActionPtr> seq = {act::delay(delay), act::call([] { Audio::instance().playEffect("Button_Scale.mp3"); }),
+                                act::easeBackOut(act::scaleTo(0.5f, 1.0f))};
+  for (auto& a : after) seq.push_back(a);
+  return act::sequence(seq);
+}
+
+}  // namespace
+
+MainScreen::MainScreen() = default;
+
+MainScreen::~MainScreen() {
+  // Nothing may reach this scene's overlay through the handle once the scene is gone.
+  for (auto& c : children())
+    if (MS_STN == c.get()) MS_STN = nullptr;
+}
+
+Scene* MainScreen::createScene() {
+  // Unowned on purpose: callers hand it straight to the Director, which adopts it.
+  Scene* scene = new Scene();
+  scene->setSceneName("MainScreen");
+  auto layer = create();
+  scene->addChild(layer.get());
+  return scene;
+}
+
+RefPtr<MainScreen> MainScreen::create() {
+  auto s = make<MainScreen>();
+  s->init();
+  return s;
+}
+
+bool MainScreen::init() {
+  // 1. A quiet start, the title's routing code and corner layout, then the overlay.
+  Audio::instance().stopAllEffects();
+  Selected_Level = -1;
+  Direction = 2;
+  auto overlay = Setting_Panel::create();
+  MS_STN = overlay.get();
+  addChild(overlay.get(), 3);
+
+  // 2. Music from the stored setting, then the objects.
+  game::applyStoredMusicVolume();
+
+  auto bg = sprite("MS_BG.jpg", Vec2(568, 320));
+  BG = bg.get();
+  addChild(bg.get(), 0);
+
+  auto title = sprite("LD_Title.png", Vec2(584, 1397));
+  Title = title.get();
+  Title->setScale(1.0f);
+  addChild(title.get(), 1);
+
+  auto play = sprite("MS_Play.png", Vec2(618, 135));
+  Play_Btn = play.get();
+  Play_Btn->setScale(0);
+  Play_Btn->setTag(-1);
+  addChild(play.get(), 1);
+
+  auto c1 = sprite("MS_Char_1.png", Vec2(929, 145));
+  Char_1 = c1.get();
+  addChild(c1.get(), 1);
+  auto c1w = sprite("MS_Char_1Eyewhit_Part.png", Vec2(159, 334));
+  auto c1b = sprite("MS_Char_1_Eyeball.png", Vec2(160, 337));
+  auto c1l = sprite("MS_Char_1Eyelash.png", Vec2(158, 333));
+  auto c1c = sprite("MS_Char_1Eyeblink.png", Vec2(159, 331));
+  Char_1_Eyewhite = c1w.get();
+  Char_1_Eyeball = c1b.get();
+  Char_1_Eyelash = c1l.get();
+  Char_1_Eyeblink = c1c.get();
+  Char_1->addChild(c1w.get(), -1);
+  Char_1->addChild(c1b.get(), -1);
+  Char_1->addChild(c1l.get(), 0);
+  Char_1->addChild(c1c.get(), 0);
+  Char_1_Eyeblink->setVisible(false);
+
+  auto c2 = sprite("MS_Char_2.png", Vec2(239, 145));
+  Char_2 = c2.get();
+  addChild(c2.get(), 1);
+  auto c2w = sprite("MS_Char_2Eyewhit_Part.png", Vec2(194, 380));
+  auto c2b = sprite("MS_Char_2Eyeball.png", Vec2(193, 386));
+  auto c2l = sprite("MS_Char_2Eyelash.png", Vec2(195, 382));
+  auto c2c = sprite("MS_Char_2_Eyeblink.png", Vec2(196, 379));
+  Char_2_Eyewhite = c2w.get();
+  Char_2_Eyeball = c2b.get();
+  Char_2_Eyelash = c2l.get();
+  Char_2_Eyeblink = c2c.get();
+  Char_2->addChild(c2w.get(), -1);
+  Char_2->addChild(c2b.get(), -1);
+  Char_2->addChild(c2l.get(), 0);
+  Char_2->addChild(c2c.get(), 0);
+  Char_2_Eyeblink->setVisible(false);
+
+  auto more = sprite("BT_MORE.png", Vec2(65 - Max_Gap_WIDTH, 480));
+  More_Btn = more.get();
+  More_Btn->setScale(0);
+  addChild(more.get(), 1);
+
+  auto sparkle = ParticleSystem::create("PlayParticle.plist");
+  Play_Particle = sparkle.get();
+  Play_Particle->setPosition(Play_Btn->position());
+  Play_Particle->setScale(Item_Scale);
+  Play_Particle->stopSystem();
+  addChild(sparkle.get(), 1);
+
+  auto privacy = sprite("MS_privacy_policy.png", Vec2(65 - Max_Gap_WIDTH, 390));
+  Privacy_Btn = privacy.get();
+  Privacy_Btn->setScale(0);
+  addChild(privacy.get(), 1);
+
+  startBlinking(Char_1_Eyelash, Char_1_Eyeblink, 2.5f, 0.5f);
+  startBlinking(Char_2_Eyelash, Char_2_Eyeblink, 2.0f, 0.25f);
+
+  // The scene reads only the first finger of each event.
+  listener_ = MultiTouchListener::create();
+  Touch_Listener = listener_.get();
+  listener_->onBegan = [this](const std::vector<Touch*>& t) { onTouchesBegan(t); };
+  Director::instance().events().add(listener_.get(), this);
+
+  // 3. The entrance.
+  scheduleOnce([this] { Enter_Effect(); }, 1.0f, "Enter_Effect");
+
+  // 4. Screen fitting about the centre; the overlay undoes it and fits its own layer.
+  setAnchor(Vec2(0.5f, 0.5f));
+  setPosition(568, 320);
+  setScale(Max_ScaleX, Max_ScaleY);
+  overlay->setAnchor(Vec2(0.5f, 0.5f));
+  overlay->setPosition(568, 320);
+  overlay->setScale(1 / Max_ScaleX, 1 / Max_ScaleY);
+
+  // 5. No input until the buttons are nearly in.
+  Touch_Duration(3.0f);
+  return true;
+}
+
+void MainScreen::Enter_Effect() {
+  BridgeClass::Show_Overlay_Ad();
+  Audio::instance().playEffect("PanelIn.mp3");
+
+  Sprite* title = Title;
+  auto dance = act::repeatForever(act::sequence({
+      act::delay(1.0f),
+      act::jumpBy(1.0f, Vec2(0, 0), 50, 2),
+      act::delay(1.0f),
+      act::repeat(act::sequence({act::rotateTo(1.0f, -6), act::rotateTo(1.0f, 6), act::rotateTo(0.5f, 0)}), 3),
+  }));
+  Title->runAction(act::sequence({act::show(), act::easeBackOut(act::moveBy(1.0f, Vec2(0, -1000))),
+                                  act::call([title, dance] { title->runAction(dance.get()); })})
+                       .get());
+
+  Sprite* play = Play_Btn;
+  auto breathe = act::repeatForever(act::sequence({act::scaleTo(1.0f, 0.9f), act::scaleTo(1.0f, 1.0f)}));
+  Play_Btn->runAction(popIn(1.5f, {act::call([play, breathe] { play->runAction(breathe.get()); })}).get());
+  More_Btn->runAction(popIn(1.74f).get());
+  Privacy_Btn->runAction(popIn(1.98f).get());
+}
+
+void MainScreen::Touch_Enable() {
+  if (Touch_Listener) Touch_Listener->setEnabled(true);
+}
+
+void MainScreen::Touch_Disable() {
+  if (Touch_Listener) Touch_Listener->setEnabled(false);
+}
+
+void MainScreen::Touch_Duration(float seconds) {
+  unschedule(kReenableKey);
+  Touch_Disable();
+  scheduleOnce([this] { Touch_Enable(); }, seconds, kReenableKey);
+}
+
+void MainScreen::Tap_Sound() { Audio::instance().playEffect("Tap_Button.mp3", false, 1, 0, 1); }
+
+void MainScreen::onTouchesBegan(const std::vector<Touch*>& touches) {
+  if (touches.empty() || !touches[0]) return;
+  if (PopupOpen) return;
+  Vec2 p = toNodeSpace(touches[0]->location);
+
+  auto press = [](std::function<void()> then) {
+    return act::sequence({act::scaleTo(0.15f, 0.9f), act::scaleTo(0.15f, 1.0f), act::call(std::move(then))});
+  };
+
+  if (Play_Btn->boundingBox().contains(p) && Play_Btn->tag() == -1) {
+    Audio::instance().stopAllEffects();
+    Play_Btn->setTag(1);
+    Audio::instance().playEffect("Sparkle.mp3");
+    Play_Particle->resetSystem();
+    Touch_Disable();
+    if (MS_STN) MS_STN->Icon_Hide();
+    Play_Btn->stopAllActions();
+    Play_Btn->setScale(1.0f);
+    Play_Btn->runAction(act::sequence({act::scaleTo(0.15f, 0.9f), act::scaleTo(0.15f, 1.0f), act::delay(1.0f),
+                                       act::call([this] { Go_To_Room(); })})
+                            .get());
+    return;
+  }
+  if (More_Btn->boundingBox().contains(p) && More_Btn->numberOfRunningActions() == 0) {
+    Tap_Sound();
+    Touch_Duration(1.0f);
+    More_Btn->runAction(press([] { BridgeClass::MoreGame(); }).get());
+    return;
+  }
+  if (Privacy_Btn->boundingBox().contains(p) && Privacy_Btn->numberOfRunningActions() == 0) {
+    Tap_Sound();
+    Touch_Duration(1.0f);
+    Privacy_Btn->runAction(press([this] { Open_Privacy_Policy(); }).get());
+  }
+}
+
+void MainScreen::Open_Privacy_Policy() {
+  // The host opens the address with the system browser, as an argument (never through a shell).
+  std::string url = PAWFOLIO_PRIVACY_URL;
+  if (!url.empty()) game::host().openUrl(url);
+}
+
+void MainScreen::Go_To_Room() {
+  const game::Route* room = game::routeFor(0);
+  RefPtr<Scene> next;
+  if (room && room->factory) next = room->factory();
+  if (!next) {
+    // No room to go to in this build: stay on the title and let the player carry on.
+    Play_Btn->setTag(-1);
+    Touch_Enable();
+    Play_Btn->runAction(act::repeatForever(act::sequence({act::scaleTo(1.0f, 0.9f), act::scaleTo(1.0f, 1.0f)})).get());
+    return;
+  }
+  Director::instance().replaceScene(next.get(), Transition::fadeTilesTopRight(0.5f));
+}

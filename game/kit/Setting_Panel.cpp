@@ -1,0 +1,519 @@
+#include "game/kit/Setting_Panel.h"
+
+#include "game/app/Bridge.h"
+#include "game/app/Globals.h"
+#include "game/app/MainScreen.h"
+#include "game/app/Routing.h"
+
+using namespace eng;
+
+namespace {
+
+const char* const kReenableKey = "Touch_Enable";
+const char* const kIconShowKey = "Icon_Show";
+const char* const kReplaceKey = "Replace_Sceen";
+
+// The handles that may point at an overlay; a destroyed overlay clears whichever points at it.
+Setting_Panel** const kHandles[] = {&MS_STN,   &BTV_STN,  &WBV_STN,  &DEV_STN, &CDRSV_STN,
+                                    &PDRSV_STN, &CMKPV_STN, &PMKPV_STN, &NAV_STN, &FMV_STN,
+                                    &CUDV_STN, &JPV_STN,  &PJV_STN,  &MG2_STN, &ET_STN};
+
+RefPtr<Sprite> placed(const char* file, Vec2 at) {
+  auto s = Sprite::create(file);
+  s->setPosition(at);
+  return s;
+}
+
+// Replaces the running scene and lets go of whatever waits beneath it (a room paused under
+// the activity being left), so leaving through the overlay never grows the stack.
+void Replace_Running(Scene* next, Transition t) {
+  if (!next) return;
+  Director::instance().replaceScene(next, t);
+  Director::instance().releaseScenesBelowTop();
+}
+
+RefPtr<Scene> New_Room() {
+  const game::Route* room = game::routeFor(0);
+  if (!room || !room->factory) return {};
+  return room->factory();
+}
+
+}  // namespace
+
+Setting_Panel::Setting_Panel() = default;
+
+Setting_Panel::~Setting_Panel() {
+  for (Setting_Panel** h : kHandles)
+    if (*h == this) *h = nullptr;
+}
+
+RefPtr<Setting_Panel> Setting_Panel::create() {
+  auto p = make<Setting_Panel>();
+  p->init();
+  return p;
+}
+
+bool Setting_Panel::init() {
+  // 1. Banner first, then a clean state.
+  BridgeClass::Hide_Banner_Ad();
+  BridgeClass::Show_Top_Banner_Ad();
+  PopupOpen = false;
+  Audio::instance().stopAllEffects();
+
+  // 2. The corner layout.
+  const double g = Button_Gape, m = Max_Gap_WIDTH;
+  Setting_Pos[0] = Setting_Pos[1] = 0;
+  Level_Offset[0] = Level_Offset[1] = 0;
+  Icon_Pos = Vec2(0, 0);
+  switch (Direction) {
+    case 1:
+      Setting_Pos[0] = int(50 - Max_Gap_WIDTH);
+      Setting_Pos[1] = int(580 - Button_Gape);
+      Level_Offset[0] = 100;
+      Icon_Pos = Vec2(1060, float(563.2 - g));
+      break;
+    case 2:
+      Setting_Pos[0] = int(1086 + Max_Gap_WIDTH);
+      Setting_Pos[1] = int(580 - Button_Gape);
+      Level_Offset[0] = -100;
+      Icon_Pos = Vec2(70, float(550 - g));
+      break;
+    case 3:
+      Setting_Pos[0] = int(65 - Max_Gap_WIDTH);
+      Setting_Pos[1] = int(580 - Button_Gape);
+      Level_Offset[1] = -100;
+      Icon_Pos = Vec2(1060, float(550 - g));
+      break;
+    case 4:
+      Setting_Pos[0] = int(1086 + Max_Gap_WIDTH);
+      Setting_Pos[1] = int(580 - Button_Gape);
+      Level_Offset[1] = -100;
+      Icon_Pos = Vec2(70, float(550 - g));
+      break;
+    default:
+      break;
+  }
+  (void)m;
+
+  // 3. The panel layer and the corner buttons. It scales about the centre, as the scene does.
+  auto panel = Layer::create();
+  Panel_Layer = panel.get();
+  Panel_Layer->setAnchor(Vec2(0.5f, 0.5f));
+  Panel_Layer->setPosition(568, 320);
+  addChild(panel.get(), 0);
+
+  auto guard = Sprite::create();
+  Key_Guard = guard.get();
+  Panel_Layer->addChild(guard.get(), 0);
+
+  auto settingBtn = placed("BT_SETTING.png", Vec2(float(Setting_Pos[0]), float(Setting_Pos[1])));
+  Setting_Btn = settingBtn.get();
+  Panel_Layer->addChild(settingBtn.get(), 0);
+
+  auto levelBtn = placed("BT_Level.png", Vec2(float(Setting_Pos[0] + Level_Offset[0]),
+                                              float(Setting_Pos[1] + Level_Offset[1])));
+  Level_Btn = levelBtn.get();
+  Panel_Layer->addChild(levelBtn.get(), 0);
+
+  // 4. The boards.
+  Setting_Open = 0;
+  Create_Setting_Popup();
+  ExitPopup();
+
+  // 5. Buttons and the top banner.
+  Show_All_Btn();
+  BANNER_CALL = true;
+  BridgeClass::Hide_Banner_Ad();
+  BridgeClass::Show_Top_Banner_Ad();
+
+  // 6. Per-scene overrides.
+  switch (Selected_Level) {
+    case -1:
+      Icon_Pos = Vec2(79, 94);
+      Home_Btn->setVisible(false);
+      Resume_Btn->setVisible(false);
+      Level_Btn->setVisible(false);
+      break;
+    case 3:
+      Icon_Pos = Vec2(1060, 200);
+      BANNER_CALL = false;
+      break;
+    case 4:
+      Icon_Pos = Vec2(1064, 207);
+      break;
+    case 7:
+      Icon_Pos = Vec2(951, 473);
+      break;
+    case 10:
+      Icon_Pos = Vec2(99, 365);
+      break;
+    case 11:
+      Icon_Pos = Vec2(72, 390);
+      break;
+    default:
+      break;
+  }
+
+  // 7. The icon-ad frame, hidden until the host has an icon to show.
+  auto frame = placed("Icon_Ad.png", Icon_Pos);
+  Icon_Frame = frame.get();
+  addChild(frame.get(), 0);
+  Icon_Frame->setVisible(false);
+  Icon_Frame->runAction(
+      act::repeatForever(act::sequence({act::scaleTo(0.5f, 0.75f, 0.85f), act::scaleTo(0.5f, 0.8f, 0.8f)})).get());
+
+  // 8. Listeners: every finger at once, never swallowed, and the back key.
+  touchListener_ = MultiTouchListener::create();
+  Touch_Listener = touchListener_.get();
+  touchListener_->onBegan = [this](const std::vector<Touch*>& t) { onTouchesBegan(t); };
+  Director::instance().events().add(touchListener_.get(), this);
+  keyListener_ = KeyListener::create();
+  keyListener_->onReleased = [this](int code) { onKeyReleased(code); };
+  Director::instance().events().add(keyListener_.get(), this);
+
+  // 9. Screen fitting of the panel.
+  Panel_Layer->setScale(Max_ScaleX, Max_ScaleY);
+
+  // 10.
+  scheduleOnce([this] { Icon_Show(); }, 1.0f, kIconShowKey);
+  return true;
+}
+
+void Setting_Panel::Create_Setting_Popup() {
+  auto black = placed("Black_Screen.png", Vec2(568, 320));
+  Setting_Black = black.get();
+  Setting_Black->setScale(1.5f);
+  Setting_Black->setOpacity(0);
+  Panel_Layer->addChild(black.get(), 0);
+
+  auto board = placed("BT_Setting_Popup.png", Vec2(798, 310));
+  Setting_Board = board.get();
+  Setting_Board->setScale(0);
+  Panel_Layer->addChild(board.get(), 0);
+
+  Settings& store = Settings::instance();
+  auto sound = placed(store.getBool("SoundOn") ? "BT_ON.png" : "BT_OFF.png", Vec2(308, 204.5f));
+  Sound_Btn = sound.get();
+  Setting_Board->addChild(sound.get(), 0);
+  bool musicOn = store.getBool("MusicOn");
+  auto music = placed(musicOn ? "BT_ON.png" : "BT_OFF.png", Vec2(308, 126.5f));
+  Music_Btn = music.get();
+  Setting_Board->addChild(music.get(), 0);
+  // Under an overlay the music plays softer.
+  if (musicOn) Audio::instance().setMusicVolume(0.02f);
+
+  auto home = placed("BT_HOME_STN.png", Vec2(133, 34.5f));
+  Home_Btn = home.get();
+  Setting_Board->addChild(home.get(), 0);
+  auto resume = placed("BT_RESUME.png", Vec2(283, 34.5f));
+  Resume_Btn = resume.get();
+  Setting_Board->addChild(resume.get(), 0);
+  auto close = placed("BT_CLOSE.png", Vec2(389, 309.5f));
+  Close_Btn = close.get();
+  Setting_Board->addChild(close.get(), 0);
+}
+
+void Setting_Panel::ExitPopup() {
+  Exit_Open = 0;
+  auto black = placed("Black_Screen.png", Vec2(568, 320));
+  Exit_Black = black.get();
+  Exit_Black->setScale(1.5f);
+  Exit_Black->setOpacity(0);
+  Panel_Layer->addChild(black.get(), 0);
+
+  auto board = placed("BT_EXIT_POPUP.png", Vec2(798, 310));
+  Exit_Board = board.get();
+  Exit_Board->setScale(0);
+  Panel_Layer->addChild(board.get(), 0);
+
+  auto yes = MenuItem::create("BT_YES.png", "BT_YES.png", [this](MenuItem*) { YesClick(); });
+  auto no = MenuItem::create("BT_NO.png", "BT_NO.png", [this](MenuItem*) { NoClick(); });
+  auto more = MenuItem::create("BT_MORE.png", "BT_MORE.png", [this](MenuItem*) { MoreApp(); });
+  Yes_Item = yes.get();
+  No_Item = no.get();
+  More_Item = more.get();
+  Yes_Item->setPosition(76, 16);
+  No_Item->setPosition(229, 16);
+  More_Item->setPosition(347, 20);
+  auto menu = Menu::create({Yes_Item, No_Item, More_Item});
+  Exit_Menu = menu.get();
+  Exit_Menu->setPosition(0, 0);
+  Exit_Board->addChild(menu.get(), 0);
+}
+
+// ---- buttons and ads ----
+
+void Setting_Panel::Show_All_Btn() {
+  for (Node* n : {static_cast<Node*>(Sound_Btn), static_cast<Node*>(Music_Btn), static_cast<Node*>(Home_Btn),
+                  static_cast<Node*>(Setting_Btn), static_cast<Node*>(Level_Btn)})
+    if (n) n->setVisible(true);
+}
+
+void Setting_Panel::Hide_All_Btn() {
+  for (Node* n : {static_cast<Node*>(Sound_Btn), static_cast<Node*>(Music_Btn), static_cast<Node*>(Home_Btn),
+                  static_cast<Node*>(Setting_Btn), static_cast<Node*>(Level_Btn)})
+    if (n) n->setVisible(false);
+}
+
+void Setting_Panel::Icon_Show() {
+  if (Selected_Level == 1 || Selected_Level == 8) return;
+  // The 1 s timer may come due while a board is up; the board has the screen then.
+  if (Setting_Open || Exit_Open) return;
+  if (!Lumivo::isIconADLoaded()) return;
+  if (Lumivo::getBannerHeight() <= 20) return;
+  BridgeClass::Show_Icon_Ad(Icon_Pos.x, Icon_Pos.y + 10, 80, 80);
+  if (Icon_Frame) Icon_Frame->setVisible(true);
+}
+
+void Setting_Panel::Icon_Hide() {
+  if (Icon_Frame) Icon_Frame->setVisible(false);
+  BridgeClass::Hide_Icon_Ad();
+}
+
+void Setting_Panel::Hide_box_Icon() {
+  Icon_Hide();
+  BridgeClass::Hide_Box_Ad();
+  Lumivo::removeLumivoRewardListener();
+}
+
+void Setting_Panel::Tap_Sound() { Audio::instance().playEffect("Tap_Button.mp3", false, 1, 0, 1); }
+
+void Setting_Panel::Touch_Enable() {
+  if (Touch_Listener) Touch_Listener->setEnabled(true);
+}
+
+void Setting_Panel::Touch_Disable() {
+  if (Touch_Listener) Touch_Listener->setEnabled(false);
+}
+
+void Setting_Panel::Touch_Duration(float seconds) {
+  unschedule(kReenableKey);
+  Touch_Disable();
+  scheduleOnce([this] { Touch_Enable(); }, seconds, kReenableKey);
+}
+
+// ---- boards ----
+
+void Setting_Panel::Open_Setting_Popup() {
+  if (Setting_Board->numberOfRunningActions() > 0) return;
+  Setting_Open = 1;
+  PopupOpen = true;
+  // The backdrop's sequence switches the listener back on; an older re-enable must not.
+  unschedule(kReenableKey);
+  Touch_Disable();
+  Setting_Board->stopAllActions();
+  Setting_Black->stopAllActions();
+  Audio::instance().playEffect("PanelIn.mp3");
+  Setting_Board->runAction(act::easeBackOut(act::scaleTo(0.5f, 1.0f)).get());
+  Setting_Black->runAction(act::sequence({act::easeBackOut(act::fadeTo(0.2f, 200)), act::delay(0.3f),
+                                          act::call([this] { Touch_Enable(); })})
+                               .get());
+  BridgeClass::Show_Box_Ad();
+  Icon_Hide();
+}
+
+void Setting_Panel::Open_Exit_Popup() {
+  if (Exit_Board->numberOfRunningActions() > 0) return;
+  Exit_Open = 1;
+  PopupOpen = true;
+  unschedule(kReenableKey);
+  Touch_Disable();
+  Exit_Board->stopAllActions();
+  Exit_Black->stopAllActions();
+  Audio::instance().playEffect("PanelIn.mp3");
+  Exit_Board->runAction(act::easeBackOut(act::scaleTo(0.5f, 1.0f)).get());
+  Exit_Black->runAction(act::sequence({act::easeBackOut(act::fadeTo(0.2f, 200)), act::delay(0.3f),
+                                       act::call([this] { Touch_Enable(); })})
+                            .get());
+  BridgeClass::Show_Box_Ad();
+  Icon_Hide();
+}
+
+void Setting_Panel::Close_Setting_Popup() {
+  if (Setting_Board->numberOfRunningActions() > 0) return;
+  Setting_Open = 0;
+  Tap_Sound();
+  unschedule(kReenableKey);
+  Touch_Disable();
+  Setting_Board->stopAllActions();
+  Setting_Black->stopAllActions();
+  Audio::instance().playEffect("PanelOut.mp3");
+  Setting_Board->runAction(act::easeBackIn(act::scaleTo(0.5f, 0)).get());
+  Setting_Black->runAction(act::sequence({act::fadeTo(0.5f, 0), act::delay(0.15f), act::call([this] {
+                                            Touch_Enable();
+                                            BridgeClass::Hide_Box_Ad();
+                                            Icon_Show();
+                                            PopupOpen = false;
+                                          })})
+                               .get());
+}
+
+void Setting_Panel::Close_Exit_Popup() {
+  if (Exit_Board->numberOfRunningActions() > 0) return;
+  Exit_Open = 0;
+  Tap_Sound();
+  Exit_Board->stopAllActions();
+  Exit_Black->stopAllActions();
+  Audio::instance().playEffect("PanelOut.mp3");
+  Exit_Board->runAction(act::easeBackIn(act::scaleTo(0.5f, 0)).get());
+  Exit_Black->runAction(act::sequence({act::fadeTo(0.2f, 0), act::delay(0.3f), act::call([this] {
+                                         BridgeClass::Hide_Box_Ad();
+                                         Icon_Show();
+                                         PopupOpen = false;
+                                       })})
+                            .get());
+}
+
+// ---- exit board ----
+
+void Setting_Panel::YesClick() {
+  if (!PopupOpen || Exit_Black->numberOfRunningActions() > 0) return;
+  Key_Guard->stopAllActions();
+  Key_Guard->runAction(act::delay(2.0f).get());
+  Yes_Item->runAction(act::sequence({act::scaleTo(0.1f, 0.9f), act::scaleTo(0.1f, 1.0f)}).get());
+  PopupOpen = false;
+  BridgeClass::Hide_Box_Ad();
+  Tap_Sound();
+  scheduleOnce([this] { Replace_Sceen(); }, 0.5f, kReplaceKey);
+}
+
+void Setting_Panel::NoClick() {
+  if (!PopupOpen || Exit_Black->numberOfRunningActions() > 0) return;
+  Key_Guard->stopAllActions();
+  Key_Guard->runAction(act::delay(2.0f).get());
+  No_Item->runAction(act::sequence({act::scaleTo(0.1f, 0.9f), act::scaleTo(0.1f, 1.0f)}).get());
+  Close_Exit_Popup();
+}
+
+void Setting_Panel::MoreApp() {
+  if (!PopupOpen || Exit_Black->numberOfRunningActions() > 0) return;
+  Close_Exit_Popup();
+  BridgeClass::MoreGame();
+}
+
+void Setting_Panel::Replace_Sceen() {
+  Hide_box_Icon();
+  if (Selected_Level == -1) {
+    Director::instance().end();
+  } else if (Selected_Level == 0) {
+    Replace_Running(MainScreen::createScene(), Transition::fadeTilesTopRight(0));
+  } else {
+    Selected_Level = 0;
+    RefPtr<Scene> room = New_Room();
+    Replace_Running(room.get(), Transition::fadeTilesBottomLeft(0));
+  }
+}
+
+void Setting_Panel::Level_Complete_Call() {
+  Hide_box_Icon();
+  runAction(act::sequence({act::delay(2.0f), act::call([] { Director::instance().popScene(); })}).get());
+}
+
+// ---- input ----
+
+void Setting_Panel::Pulse(Node* button) {
+  button->runAction(act::sequence({act::scaleTo(0.15f, 0.9f), act::scaleTo(0.15f, 1.0f)}).get());
+}
+
+bool Setting_Panel::Board_Hit(Node* button, Vec2 world) const {
+  if (!button || !button->visible() || button->numberOfRunningActions() > 0) return false;
+  Node* parent = button->parent();
+  if (!parent) return false;
+  // A board at scale 0 is closed: nothing on it can be hit (its space has no inverse).
+  Affine w = parent->toWorld();
+  if (w.a * w.d - w.b * w.c == 0) return false;
+  return button->boundingBox().contains(parent->toNodeSpace(world));
+}
+
+void Setting_Panel::onTouchesBegan(const std::vector<Touch*>& touches) {
+  if (touches.empty() || !touches[0]) return;
+  if (Setting_Btn->numberOfRunningActions() > 0 || Exit_Black->numberOfRunningActions() > 0 ||
+      Setting_Black->numberOfRunningActions() > 0)
+    return;
+  Vec2 world = touches[0]->location;
+
+  // 1. The room button opens the exit board after its pulse.
+  if (!PopupOpen && Board_Hit(Level_Btn, world)) {
+    Level_Btn->runAction(act::sequence({act::scaleTo(0.15f, 0.9f), act::scaleTo(0.15f, 1.0f),
+                                        act::call([this] { Open_Exit_Popup(); })})
+                             .get());
+    Tap_Sound();
+    Touch_Duration(0.3f);
+    return;
+  }
+  // 2. The settings button; its pulse and pause keep a second tap out.
+  if (!PopupOpen && Board_Hit(Setting_Btn, world)) {
+    Setting_Btn->runAction(
+        act::sequence({act::scaleTo(0.15f, 0.9f), act::scaleTo(0.15f, 1.0f), act::delay(0.33f)}).get());
+    Open_Setting_Popup();
+    return;
+  }
+  if (!PopupOpen) return;
+  // 3. Home: close, then a new title.
+  if (Board_Hit(Home_Btn, world)) {
+    Close_Setting_Popup();
+    Tap_Sound();
+    Home_Btn->runAction(act::sequence({act::scaleTo(0.15f, 0.9f), act::scaleTo(0.15f, 1.0f), act::delay(0.5f),
+                                       act::call([this] {
+                                         Hide_box_Icon();
+                                         Replace_Running(MainScreen::createScene(), Transition::fade(1.0f));
+                                       })})
+                            .get());
+    return;
+  }
+  Settings& store = Settings::instance();
+  // 4. Music toggle.
+  if (Board_Hit(Music_Btn, world)) {
+    Pulse(Music_Btn);
+    if (!store.getBool("MusicOn")) {
+      store.setBool("MusicOn", true);
+      store.flush();
+      Audio::instance().setMusicVolume(0.02f);
+      Music_Btn->setImage("BT_ON.png");
+    } else {
+      store.setBool("MusicOn", false);
+      store.flush();
+      Music_Btn->setImage("BT_OFF.png");
+      Audio::instance().setMusicVolume(0);
+    }
+    Tap_Sound();
+    return;
+  }
+  // 5. Sound toggle; "off" keeps a whisper (0.001), never 0.
+  if (Board_Hit(Sound_Btn, world)) {
+    Pulse(Sound_Btn);
+    if (!store.getBool("SoundOn")) {
+      store.setBool("SoundOn", true);
+      store.flush();
+      Audio::instance().setEffectsVolume(1.0f);
+      Sound_Btn->setImage("BT_ON.png");
+    } else {
+      store.setBool("SoundOn", false);
+      store.flush();
+      Sound_Btn->setImage("BT_OFF.png");
+      Audio::instance().setEffectsVolume(0.001f);
+    }
+    Tap_Sound();
+    return;
+  }
+  // 6, 7. Close and resume.
+  for (Sprite* b : {Close_Btn, Resume_Btn}) {
+    if (Board_Hit(b, world)) {
+      Pulse(b);
+      Tap_Sound();
+      Close_Setting_Popup();
+      return;
+    }
+  }
+}
+
+void Setting_Panel::onKeyReleased(int code) {
+  if (Key_Guard->numberOfRunningActions() > 0) return;
+  Key_Guard->runAction(act::delay(2.0f).get());
+  logf("Key with keycode %d released", code);
+  if (code != kKeyBack || Setting_Open == 1) return;
+  if (Exit_Open)
+    Close_Exit_Popup();
+  else
+    Open_Exit_Popup();
+}
