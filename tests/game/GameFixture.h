@@ -8,6 +8,7 @@
 
 #include "engine/Engine.h"
 #include "game/app/Globals.h"
+#include "host/desktop/DesktopHost.h"
 
 struct CapturedEvent {
   std::string type, fields;
@@ -21,6 +22,7 @@ class GameFixture : public ::testing::Test {
     eng::Director::instance().reset();
     eng::Audio::instance().reset();
     game::resetGlobals();
+    host::DesktopHost::instance().reset();
     eng::setRandomSeed(1234);
     eng::setLogQuiet(true);
     eng::Files::instance().setSearchPaths({PAWFOLIO_ASSETS});
