@@ -1,0 +1,16 @@
+// Drawing the running scene, or both scenes of a transition, through any renderer.
+#pragma once
+#include "engine/render/Renderer.h"
+#include "engine/scene/Director.h"
+
+namespace eng {
+
+// Draws what the screen shows now: the running scene, or the transition in progress
+// (fade through black, fade-tiles from either corner, jump-zoom). Call between
+// beginFrame and endFrame.
+void drawScenes(Renderer& r, const Director& d);
+
+// The transition alone (used by drawScenes; exposed for tests).
+void drawTransition(Renderer& r, const TransitionState& t, Size design);
+
+}  // namespace eng
