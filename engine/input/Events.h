@@ -97,6 +97,9 @@ class EventDispatcher {
 
  private:
   struct Impl;
+  bool isOpen(const Listener* l) const;
+  // phase: 0 move, 1 end, 2 cancel, 3 cancel decided by the engine (heard with input off too)
+  void deliver(int id, Vec2 p, int phase);
   std::unique_ptr<Impl> impl_;
   bool enabled_ = true;
 };

@@ -108,6 +108,11 @@ class Director {
   TransitionState transition_;
   RefPtr<Scene> outgoingHold_;  // keeps the outgoing scene alive until its transition ends
   bool inputWasSwitchedByTransition_ = false;
+  // What the transition in progress does to the outgoing scene when it ends.
+  enum class TransitionOp { Replace, Push, Pop };
+  TransitionOp transitionOp_ = TransitionOp::Replace;
+  void startTransition(Transition t, Scene* outgoing, Scene* incoming, TransitionOp op);
+  void drawTransition(Renderer& r);
   std::unique_ptr<Scheduler> scheduler_;
   std::unique_ptr<ActionManager> actions_;
   std::unique_ptr<EventDispatcher> events_;

@@ -1,0 +1,353 @@
+// The Director: scene stack, transitions, design resolution and the frame step.
+#include "engine/scene/Director.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/action/Action.h"
+#include "engine/action/Scheduler.h"
+#include "engine/base/Trace.h"
+#include "engine/input/Events.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Sprite.h"
+
+namespace eng {
+
+const char* Transition::name() const {
+  switch (kind) {
+    case TransitionKind::None: return "none";
+    case TransitionKind::Fade: return "fade";
+    case TransitionKind::FadeTilesBottomLeft: return "fade-tiles-bl";
+    case TransitionKind::FadeTilesTopRight: return "fade-tiles-tr";
+    case TransitionKind::JumpZoom: return "jump-zoom";
+  }
+  return "none";
+}
+
+Director& Director::instance() {
+  // Never destroyed: nodes released during process exit still reach a live dispatcher.
+  static Director* d = new Director();
+  return *d;
+}
+
+Director::Director()
+    : scheduler_(std::make_unique<Scheduler>()),
+      actions_(std::make_unique<ActionManager>()),
+      events_(std::make_unique<EventDispatcher>()),
+      renderer_(std::make_unique<NullRenderer>()) {}
+
+Scheduler& Director::scheduler() { return *scheduler_; }
+ActionManager& Director::actions() { return *actions_; }
+EventDispatcher& Director::events() { return *events_; }
+Renderer& Director::renderer() { return *renderer_; }
+
+void Director::setRenderer(std::unique_ptr<Renderer> r) {
+  renderer_ = r ? std::move(r) : std::make_unique<NullRenderer>();
+}
+
+void Director::reset() {
+  transition_ = TransitionState{};
+  pending_.clear();
+  std::vector<RefPtr<Scene>> stack = std::move(stack_);
+  stack_.clear();
+  RefPtr<Scene> out = std::move(outgoingHold_);
+  outgoingHold_.reset();
+  auto drop = [](Scene* s) {
+    if (!s) return;
+    if (s->isRunning()) s->onExit();
+    s->cleanup();
+  };
+  drop(out.get());
+  for (auto it = stack.rbegin(); it != stack.rend(); ++it) drop(it->get());
+  out.reset();
+  stack.clear();
+  actions_->clear();
+  scheduler_->clear();
+  events_->clear();
+  events_->setEnabled(true);
+  inputWasSwitchedByTransition_ = false;
+  time_ = 0;
+  frames_ = 0;
+  ended_ = false;
+}
+
+Vec2 Director::windowToDesign(Vec2 px) const {
+  float sx = windowSize_.width > 0 ? designSize_.width / windowSize_.width : 1;
+  float sy = windowSize_.height > 0 ? designSize_.height / windowSize_.height : 1;
+  return {px.x * sx, designSize_.height - px.y * sy};
+}
+
+Vec2 Director::designToWindow(Vec2 p) const {
+  float sx = designSize_.width > 0 ? windowSize_.width / designSize_.width : 1;
+  float sy = designSize_.height > 0 ? windowSize_.height / designSize_.height : 1;
+  return {p.x * sx, (designSize_.height - p.y) * sy};
+}
+
+// ---- scene stack ----
+
+namespace {
+void traceScene(const char* op, Scene* s, const Transition& t) {
+  TraceEvent("scene")
+      .str("op", op)
+      .str("name", s ? s->sceneName() : std::string())
+      .str("transition", t.name())
+      .num("duration", t.kind == TransitionKind::None ? 0.0 : double(t.duration));
+}
+}  // namespace
+
+void Director::runScene(Scene* s) {
+  if (!s) return;
+  traceScene("run", s, Transition::none());
+  RefPtr<Scene> keep(s);
+  pending_.push_back([this, keep] {
+    if (stack_.empty()) {
+      stack_.push_back(keep);
+      keep->onEnter();
+    } else {
+      // Running a scene over a running one is a direct replace.
+      finishTransition();
+      RefPtr<Scene> out = stack_.back();
+      if (out == keep) return;
+      stack_.back() = keep;
+      if (out->isRunning()) out->onExit();
+      out->cleanup();
+      keep->onEnter();
+      out.reset();
+      if (onReplaced_) onReplaced_();
+    }
+  });
+}
+
+void Director::replaceScene(Scene* s, Transition t) {
+  if (!s) return;
+  traceScene("replace", s, t);
+  RefPtr<Scene> keep(s);
+  pending_.push_back([this, keep, t] {
+    finishTransition();
+    if (stack_.empty()) {
+      stack_.push_back(keep);
+      if (t.kind == TransitionKind::None) {
+        keep->onEnter();
+      } else {
+        startTransition(t, nullptr, keep.get(), TransitionOp::Replace);
+      }
+      return;
+    }
+    RefPtr<Scene> out = stack_.back();
+    if (out == keep) return;
+    stack_.back() = keep;
+    if (t.kind == TransitionKind::None) {
+      if (out->isRunning()) out->onExit();
+      out->cleanup();
+      keep->onEnter();
+      out.reset();
+      if (onReplaced_) onReplaced_();
+    } else {
+      outgoingHold_ = out;
+      startTransition(t, out.get(), keep.get(), TransitionOp::Replace);
+    }
+  });
+}
+
+void Director::pushScene(Scene* s, Transition t) {
+  if (!s) return;
+  traceScene("push", s, t);
+  RefPtr<Scene> keep(s);
+  pending_.push_back([this, keep, t] {
+    finishTransition();
+    Scene* covered = stack_.empty() ? nullptr : stack_.back().get();
+    if (covered == keep.get()) return;
+    stack_.push_back(keep);
+    if (t.kind == TransitionKind::None) {
+      if (covered) covered->pause();
+      keep->onEnter();
+    } else {
+      startTransition(t, covered, keep.get(), TransitionOp::Push);
+    }
+  });
+}
+
+void Director::popScene(Transition t) {
+  traceScene("pop", stack_.empty() ? nullptr : stack_.back().get(), t);
+  pending_.push_back([this, t] {
+    finishTransition();
+    if (stack_.size() <= 1) {
+      // Popping the last scene ends the application.
+      end();
+      return;
+    }
+    RefPtr<Scene> out = stack_.back();
+    stack_.pop_back();
+    Scene* top = stack_.back().get();
+    top->resume();
+    if (t.kind == TransitionKind::None) {
+      if (out->isRunning()) out->onExit();
+      out->cleanup();
+      out.reset();
+    } else {
+      outgoingHold_ = out;
+      startTransition(t, out.get(), top, TransitionOp::Pop);
+    }
+  });
+}
+
+void Director::end() {
+  if (!ended_) TraceEvent("end");
+  ended_ = true;
+}
+
+Scene* Director::runningScene() const { return stack_.empty() ? nullptr : stack_.back().get(); }
+
+std::vector<Scene*> Director::sceneStack() const {
+  std::vector<Scene*> out;
+  out.reserve(stack_.size());
+  for (auto& s : stack_) out.push_back(s.get());
+  return out;
+}
+
+void Director::startTransition(Transition t, Scene* outgoing, Scene* incoming, TransitionOp op) {
+  // Input is off while any transition runs, and on again when it ends.
+  events_->setEnabled(false);
+  inputWasSwitchedByTransition_ = true;
+  transition_ = TransitionState{};
+  transition_.active = true;
+  transition_.transition = t;
+  transition_.outgoing = outgoing;
+  transition_.incoming = incoming;
+  transition_.elapsed = 0;
+  transitionOp_ = op;
+  if (incoming && !incoming->isRunning()) incoming->onEnter();
+}
+
+void Director::finishTransition() {
+  if (!transition_.active) return;
+  TransitionState st = transition_;
+  TransitionOp op = transitionOp_;
+  transition_ = TransitionState{};
+  RefPtr<Scene> out = std::move(outgoingHold_);
+  outgoingHold_.reset();
+  if (op == TransitionOp::Push) {
+    // The covered scene ran through the transition; from now on it waits, paused.
+    if (st.outgoing) st.outgoing->pause();
+  } else if (out) {
+    if (out->isRunning()) out->onExit();
+    out->cleanup();
+    out.reset();
+  }
+  events_->setEnabled(true);
+  inputWasSwitchedByTransition_ = false;
+  if (op == TransitionOp::Replace && st.outgoing && onReplaced_) onReplaced_();
+}
+
+void Director::applyPending() {
+  if (pending_.empty()) return;
+  // Changes requested while applying (an onEnter that replaces again) wait for the next step.
+  std::vector<std::function<void()>> now;
+  now.swap(pending_);
+  for (auto& f : now) f();
+}
+
+// ---- frame ----
+
+void Director::stepLogic(float dt) {
+  if (dt < 0) dt = 0;
+  time_ += dt;
+  ++frames_;
+  applyPending();
+  scheduler_->update(dt);
+  if (transition_.active) {
+    transition_.elapsed += dt;
+    // A small tolerance: sixty steps of 1/60 make a second even in float.
+    if (transition_.elapsed >= transition_.transition.duration - 1e-4f) finishTransition();
+  }
+}
+
+void Director::step(float dt) {
+  stepLogic(dt);
+  drawFrame();
+}
+
+namespace {
+void flatRect(Renderer& r, Rect rc, int alpha) {
+  if (alpha <= 0) return;
+  Affine m;
+  m.tx = rc.origin.x;
+  m.ty = rc.origin.y;
+  r.submit(nullptr, makeQuad(m, rc.size.width, rc.size.height, Color3{0, 0, 0}, std::min(alpha, 255), false, false),
+           BlendFunc{0x302, 0x303});
+}
+
+void visitScene(Renderer& r, Scene* s, const Affine& base) {
+  if (s) s->visit(r, base, 255);
+}
+}  // namespace
+
+void Director::drawTransition(Renderer& r) {
+  const TransitionState& st = transition_;
+  float p = std::clamp(st.progress(), 0.f, 1.f);
+  Size d = designSize_;
+  switch (st.transition.kind) {
+    case TransitionKind::None:
+    case TransitionKind::Fade: {
+      // Out to black, then in from black.
+      if (p < 0.5f) {
+        visitScene(r, st.outgoing, Affine{});
+        flatRect(r, Rect(0, 0, d.width, d.height), int(p * 2 * 255));
+      } else {
+        visitScene(r, st.incoming, Affine{});
+        flatRect(r, Rect(0, 0, d.width, d.height), int((1 - p) * 2 * 255));
+      }
+      break;
+    }
+    case TransitionKind::FadeTilesBottomLeft:
+    case TransitionKind::FadeTilesTopRight: {
+      // Tiles cover the old scene in a diagonal sweep, then uncover the new one the same way.
+      const int cols = 16, rows = 9;
+      bool fromBL = st.transition.kind == TransitionKind::FadeTilesBottomLeft;
+      float half = p < 0.5f ? p * 2 : (p - 0.5f) * 2;
+      visitScene(r, p < 0.5f ? st.outgoing : st.incoming, Affine{});
+      float tw = d.width / cols, th = d.height / rows;
+      for (int y = 0; y < rows; ++y) {
+        for (int x = 0; x < cols; ++x) {
+          int gx = fromBL ? x : cols - 1 - x, gy = fromBL ? y : rows - 1 - y;
+          float order = float(gx + gy) / float(cols + rows - 2);
+          bool covered = p < 0.5f ? order <= half : order > half;
+          if (covered) flatRect(r, Rect(x * tw, y * th, tw + 0.5f, th + 0.5f), 255);
+        }
+      }
+      break;
+    }
+    case TransitionKind::JumpZoom: {
+      // The old scene shrinks and jumps away, the new one jumps in and grows.
+      auto around = [&](float s, float dx) {
+        Affine m;
+        m.a = m.d = s;
+        m.tx = d.width * 0.5f * (1 - s) + dx;
+        m.ty = d.height * 0.5f * (1 - s);
+        return m;
+      };
+      if (p < 0.5f) {
+        float f = p * 2;
+        visitScene(r, st.outgoing, around(1 - 0.5f * f, -f * d.width));
+      } else {
+        float f = (p - 0.5f) * 2;
+        visitScene(r, st.incoming, around(0.5f + 0.5f * f, (1 - f) * d.width));
+      }
+      break;
+    }
+  }
+}
+
+void Director::drawFrame() {
+  Renderer& r = *renderer_;
+  if (!r.draws()) return;
+  r.beginFrame();
+  if (transition_.active)
+    drawTransition(r);
+  else if (Scene* s = runningScene())
+    s->visit(r, Affine{}, 255);
+  r.flush();
+  r.endFrame();
+}
+
+}  // namespace eng
