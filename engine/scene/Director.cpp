@@ -9,6 +9,7 @@
 #include "engine/base/Trace.h"
 #include "engine/input/Events.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/gl_SceneDraw.h"
 #include "engine/scene/Sprite.h"
 
 namespace eng {
@@ -267,85 +268,11 @@ void Director::step(float dt) {
   drawFrame();
 }
 
-namespace {
-void flatRect(Renderer& r, Rect rc, int alpha) {
-  if (alpha <= 0) return;
-  Affine m;
-  m.tx = rc.origin.x;
-  m.ty = rc.origin.y;
-  r.submit(nullptr, makeQuad(m, rc.size.width, rc.size.height, Color3{0, 0, 0}, std::min(alpha, 255), false, false),
-           BlendFunc{0x302, 0x303});
-}
-
-void visitScene(Renderer& r, Scene* s, const Affine& base) {
-  if (s) s->visit(r, base, 255);
-}
-}  // namespace
-
-void Director::drawTransition(Renderer& r) {
-  const TransitionState& st = transition_;
-  float p = std::clamp(st.progress(), 0.f, 1.f);
-  Size d = designSize_;
-  switch (st.transition.kind) {
-    case TransitionKind::None:
-    case TransitionKind::Fade: {
-      // Out to black, then in from black.
-      if (p < 0.5f) {
-        visitScene(r, st.outgoing, Affine{});
-        flatRect(r, Rect(0, 0, d.width, d.height), int(p * 2 * 255));
-      } else {
-        visitScene(r, st.incoming, Affine{});
-        flatRect(r, Rect(0, 0, d.width, d.height), int((1 - p) * 2 * 255));
-      }
-      break;
-    }
-    case TransitionKind::FadeTilesBottomLeft:
-    case TransitionKind::FadeTilesTopRight: {
-      // Tiles cover the old scene in a diagonal sweep, then uncover the new one the same way.
-      const int cols = 16, rows = 9;
-      bool fromBL = st.transition.kind == TransitionKind::FadeTilesBottomLeft;
-      float half = p < 0.5f ? p * 2 : (p - 0.5f) * 2;
-      visitScene(r, p < 0.5f ? st.outgoing : st.incoming, Affine{});
-      float tw = d.width / cols, th = d.height / rows;
-      for (int y = 0; y < rows; ++y) {
-        for (int x = 0; x < cols; ++x) {
-          int gx = fromBL ? x : cols - 1 - x, gy = fromBL ? y : rows - 1 - y;
-          float order = float(gx + gy) / float(cols + rows - 2);
-          bool covered = p < 0.5f ? order <= half : order > half;
-          if (covered) flatRect(r, Rect(x * tw, y * th, tw + 0.5f, th + 0.5f), 255);
-        }
-      }
-      break;
-    }
-    case TransitionKind::JumpZoom: {
-      // The old scene shrinks and jumps away, the new one jumps in and grows.
-      auto around = [&](float s, float dx) {
-        Affine m;
-        m.a = m.d = s;
-        m.tx = d.width * 0.5f * (1 - s) + dx;
-        m.ty = d.height * 0.5f * (1 - s);
-        return m;
-      };
-      if (p < 0.5f) {
-        float f = p * 2;
-        visitScene(r, st.outgoing, around(1 - 0.5f * f, -f * d.width));
-      } else {
-        float f = (p - 0.5f) * 2;
-        visitScene(r, st.incoming, around(0.5f + 0.5f * f, (1 - f) * d.width));
-      }
-      break;
-    }
-  }
-}
-
 void Director::drawFrame() {
   Renderer& r = *renderer_;
   if (!r.draws()) return;
   r.beginFrame();
-  if (transition_.active)
-    drawTransition(r);
-  else if (Scene* s = runningScene())
-    s->visit(r, Affine{}, 255);
+  drawScenes(r, *this);
   r.flush();
   r.endFrame();
 }

@@ -112,7 +112,6 @@ class Director {
   enum class TransitionOp { Replace, Push, Pop };
   TransitionOp transitionOp_ = TransitionOp::Replace;
   void startTransition(Transition t, Scene* outgoing, Scene* incoming, TransitionOp op);
-  void drawTransition(Renderer& r);
   std::unique_ptr<Scheduler> scheduler_;
   std::unique_ptr<ActionManager> actions_;
   std::unique_ptr<EventDispatcher> events_;
