@@ -7,11 +7,13 @@ namespace eng {
 void Director::releaseScenesBelowTop() {
   pending_.push_back([this] {
     if (stack_.size() <= 1) return;
+    // A push still fading in holds the covered scene as its outgoing one: settle it first.
+    if (transition_.active && transitionOp_ == TransitionOp::Push) finishTransition();
     std::vector<RefPtr<Scene>> below(stack_.begin(), stack_.end() - 1);
     stack_.erase(stack_.begin(), stack_.end() - 1);
-    for (auto& s : below) {
-      if (s->isRunning()) s->onExit();
-      s->cleanup();
+    for (auto it = below.rbegin(); it != below.rend(); ++it) {
+      if ((*it)->isRunning()) (*it)->onExit();
+      (*it)->cleanup();
     }
   });
 }
