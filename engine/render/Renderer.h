@@ -70,6 +70,9 @@ class Renderer {
   virtual void submit(Texture* tex, const Quad& q, BlendFunc blend) { (void)tex; (void)q; (void)blend; }
   virtual void flush() {}
   virtual unsigned drawCallsLastFrame() const { return 0; }
+  // Clip what follows to a design-space rectangle (scroll views); nested clips intersect.
+  virtual void pushClip(const Rect& designRect) { (void)designRect; }
+  virtual void popClip() {}
   // Text: fills tex->pixels/width/height (or leaves it empty without fonts).
   virtual RefPtr<Texture> makeText(const std::string& text, const std::string& font, float size,
                                    Color3 outline, int outlineWidth) {

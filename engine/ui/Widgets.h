@@ -61,6 +61,8 @@ class Button : public Widget {
   std::string normal_, pressed_, disabled_;
   Texture* normalTex_ = nullptr;
   Texture* pressedTex_ = nullptr;
+  Texture* disabledTex_ = nullptr;
+  bool transferred_ = false;  // the enclosing scroll view took the current touch over
   float pressZoom_ = 0.1f;
   bool down_ = false;
   float restScaleX_ = 1, restScaleY_ = 1;
@@ -140,6 +142,7 @@ class ScrollView : public Widget {
   float autoTime_ = 0, autoElapsed_ = 0;
   Vec2 autoFrom_, autoTo_;
   bool dragging_ = false, dragStopped_ = false, dragMoved_ = false;
+  bool takenOver_ = false;  // a child's touch became a drag of the view
   int dragTouch_ = -1;
   Vec2 dragLast_;
   EventHandler onEvent_;
@@ -212,6 +215,8 @@ class Label : public Node {
   int outline_ = 0;
   bool dirty_ = true;
   Texture* tex_ = nullptr;
+  const Renderer* madeWith_ = nullptr;
+  void refresh(Renderer& r);
 };
 
 }  // namespace eng
