@@ -6,6 +6,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "engine/scene/Director.h"
@@ -212,19 +213,56 @@ void GLRenderer::bindTarget(const Target& t) {
   glActiveTexture(GL_TEXTURE0);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
-  glDisable(GL_SCISSOR_TEST);
   glDisable(GL_STENCIL_TEST);
   glEnable(GL_BLEND);
   blendSet_ = false;
   glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
   glViewport(0, 0, t.w, t.h);
   setProjection(t.vw, t.vh);
+  applyClip();
+}
+
+void GLRenderer::applyClip() {
+  if (clips_.empty()) {
+    glDisable(GL_SCISSOR_TEST);
+    return;
+  }
+  const Rect& c = clips_.back();
+  float sx = current_.vw > 0 ? float(current_.w) / current_.vw : 1;
+  float sy = current_.vh > 0 ? float(current_.h) / current_.vh : 1;
+  int x0 = int(std::floor(c.minX() * sx + 0.5f)), y0 = int(std::floor(c.minY() * sy + 0.5f));
+  int x1 = int(std::floor(c.maxX() * sx + 0.5f)), y1 = int(std::floor(c.maxY() * sy + 0.5f));
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
+}
+
+void GLRenderer::pushClip(const Rect& designRect) {
+  if (!ok()) return;
+  flush();
+  Rect r = designRect;
+  if (!clips_.empty()) {
+    const Rect& o = clips_.back();
+    float x0 = std::max(r.minX(), o.minX()), y0 = std::max(r.minY(), o.minY());
+    float x1 = std::min(r.maxX(), o.maxX()), y1 = std::min(r.maxY(), o.maxY());
+    r = Rect(x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0));
+  }
+  clips_.push_back(r);
+  applyClip();
+}
+
+void GLRenderer::popClip() {
+  if (!ok() || clips_.empty()) return;
+  flush();
+  clips_.pop_back();
+  applyClip();
 }
 
 void GLRenderer::beginFrame() {
   if (!ok()) return;
   verts_.clear();
   targets_.clear();
+  clips_.clear();
+  savedClips_.clear();
   Size d = Director::instance().designSize();
   current_ = {0, fbW_, fbH_, d.width, d.height};
   bindTarget(current_);
@@ -387,6 +425,8 @@ void GLRenderer::beginTarget(Texture* t, bool clear, Color4F c) {
   if (!ok() || !t || !t->glFramebuffer) return;
   flush();
   targets_.push_back(current_);
+  savedClips_.push_back(std::move(clips_));
+  clips_.clear();
   // A canvas is drawn in its own pixels, origin bottom-left.
   current_ = {t->glFramebuffer, t->width, t->height, float(t->width), float(t->height)};
   bindTarget(current_);
@@ -401,6 +441,8 @@ void GLRenderer::endTarget() {
   flush();
   current_ = targets_.back();
   targets_.pop_back();
+  clips_ = savedClips_.empty() ? std::vector<Rect>{} : std::move(savedClips_.back());
+  if (!savedClips_.empty()) savedClips_.pop_back();
   bindTarget(current_);
 }
 
@@ -427,6 +469,8 @@ void GLRenderer::releaseTexture(Texture* t) {
     if (current_.fbo == f) {
       // Released while drawing into it: fall back to the window.
       targets_.clear();
+      clips_.clear();
+      savedClips_.clear();
       Size d = Director::instance().designSize();
       current_ = {0, fbW_, fbH_, d.width, d.height};
       bindTarget(current_);

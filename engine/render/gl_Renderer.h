@@ -26,6 +26,8 @@ class GLRenderer : public Renderer {
   void flush() override;
   unsigned drawCallsLastFrame() const override { return lastDrawCalls_; }
   unsigned drawCallsSoFar() const { return drawCalls_; }
+  void pushClip(const Rect& designRect) override;
+  void popClip() override;
   RefPtr<Texture> makeText(const std::string& text, const std::string& font, float size, Color3 outline,
                            int outlineWidth) override;
   bool createTarget(Texture* t, int w, int h) override;
@@ -46,6 +48,7 @@ class GLRenderer : public Renderer {
   };
   void bindTarget(const Target& t);
   void setProjection(float w, float h);
+  void applyClip();
   void* fontFor(const std::string& font, int size, int outline);
 
   unsigned program_ = 0, vbo_ = 0, ibo_ = 0, white_ = 0;
@@ -59,6 +62,8 @@ class GLRenderer : public Renderer {
   BlendFunc currentBlend_{};
   unsigned drawCalls_ = 0, lastDrawCalls_ = 0;
   std::vector<Target> targets_;
+  std::vector<Rect> clips_;  // in the drawn space of the current target, already intersected
+  std::vector<std::vector<Rect>> savedClips_;  // a canvas starts unclipped; the outer clips come back after
   Target current_{};
   std::map<std::tuple<std::string, int, int>, void*> fonts_;
   bool ttfInited_ = false;
