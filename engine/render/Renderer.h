@@ -45,6 +45,8 @@ class TextureCache {
 
 // Reads width and height from a PNG or JPEG header. False when it is neither.
 bool readImageSize(const std::string& path, int& w, int& h);
+// The same over bytes in memory (a header, or a whole file).
+bool readImageSize(const uint8_t* data, size_t len, int& w, int& h);
 
 struct Vertex {
   float x, y;

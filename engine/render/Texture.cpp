@@ -1,0 +1,212 @@
+// Textures known by file name, the image header reader and quad building.
+// Nothing here decodes pixels: sizes come from headers so hit tests work without drawing.
+#include <cstdio>
+#include <unordered_map>
+
+#include "engine/render/Renderer.h"
+#include "engine/scene/Director.h"
+#include "engine/store/Store.h"
+
+namespace eng {
+
+Texture::~Texture() {
+  // Only a drawing renderer ever hands out handles, so only then is there anything to give back.
+  if (glTexture || glFramebuffer) Director::instance().renderer().releaseTexture(this);
+}
+
+// ---------------------------------------------------------------- TextureCache
+
+struct TextureCache::Impl {
+  std::unordered_map<std::string, RefPtr<Texture>> byFile;
+};
+
+TextureCache& TextureCache::instance() {
+  // Never destroyed: textures outliving the cache at exit would ask a gone renderer to release them.
+  static TextureCache* cache = new TextureCache();
+  return *cache;
+}
+
+TextureCache::TextureCache() : impl_(new Impl) {}
+
+Texture* TextureCache::load(const std::string& file) {
+  if (file.empty()) return nullptr;
+  if (auto it = impl_->byFile.find(file); it != impl_->byFile.end()) return it->second.get();
+  std::string path = Files::instance().fullPath(file);
+  int w = 0, h = 0;
+  // Misses are not remembered: the asset folder may gain the file later.
+  if (path.empty() || !readImageSize(path, w, h)) return nullptr;
+  RefPtr<Texture> t = make<Texture>();
+  t->file = file;
+  t->width = w;
+  t->height = h;
+  impl_->byFile.emplace(file, t);
+  return t.get();
+}
+
+void TextureCache::dropUnused() {
+  auto& m = impl_->byFile;
+  for (auto it = m.begin(); it != m.end();) {
+    if (it->second->refCount() == 1) it = m.erase(it);
+    else ++it;
+  }
+}
+
+void TextureCache::clear() { impl_->byFile.clear(); }
+
+size_t TextureCache::size() const { return impl_->byFile.size(); }
+
+bool TextureCache::contains(const std::string& file) const { return impl_->byFile.count(file) != 0; }
+
+// ---------------------------------------------------------------- image headers
+
+namespace {
+
+// Larger than any texture a phone can hold; a header claiming more is not a picture we can use.
+constexpr uint32_t kMaxSide = 65535;
+
+class ByteSource {
+ public:
+  virtual ~ByteSource() = default;
+  virtual bool read(uint8_t* out, size_t n) = 0;
+  virtual bool skip(size_t n) = 0;
+  bool byte(uint8_t& b) { return read(&b, 1); }
+  bool be16(uint32_t& v) {
+    uint8_t b[2];
+    if (!read(b, 2)) return false;
+    v = uint32_t(b[0]) << 8 | b[1];
+    return true;
+  }
+};
+
+class MemorySource : public ByteSource {
+ public:
+  MemorySource(const uint8_t* p, size_t n) : p_(p), n_(n) {}
+  bool read(uint8_t* out, size_t n) override {
+    if (n > n_ - pos_) return false;
+    for (size_t i = 0; i < n; ++i) out[i] = p_[pos_ + i];
+    pos_ += n;
+    return true;
+  }
+  bool skip(size_t n) override {
+    if (n > n_ - pos_) return false;
+    pos_ += n;
+    return true;
+  }
+
+ private:
+  const uint8_t* p_;
+  size_t n_, pos_ = 0;
+};
+
+class FileSource : public ByteSource {
+ public:
+  explicit FileSource(std::FILE* f) : f_(f) {}
+  bool read(uint8_t* out, size_t n) override { return std::fread(out, 1, n, f_) == n; }
+  // Seeking past the end succeeds; the next read then fails, which is what we want.
+  bool skip(size_t n) override { return std::fseek(f_, long(n), SEEK_CUR) == 0; }
+
+ private:
+  std::FILE* f_;
+};
+
+bool validSize(uint32_t w, uint32_t h) { return w > 0 && h > 0 && w <= kMaxSide && h <= kMaxSide; }
+
+// After the 8-byte signature the first chunk must be IHDR: length 13, then width and height.
+bool pngSize(ByteSource& s, int& w, int& h) {
+  uint8_t b[16];
+  if (!s.read(b, 16)) return false;
+  uint32_t len = uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | b[3];
+  if (len != 13 || b[4] != 'I' || b[5] != 'H' || b[6] != 'D' || b[7] != 'R') return false;
+  uint32_t pw = uint32_t(b[8]) << 24 | uint32_t(b[9]) << 16 | uint32_t(b[10]) << 8 | b[11];
+  uint32_t ph = uint32_t(b[12]) << 24 | uint32_t(b[13]) << 16 | uint32_t(b[14]) << 8 | b[15];
+  if (!validSize(pw, ph)) return false;
+  w = int(pw);
+  h = int(ph);
+  return true;
+}
+
+// Walks the marker segments after SOI until a start-of-frame gives the size.
+bool jpegSize(ByteSource& s, int& w, int& h) {
+  for (;;) {
+    uint8_t b = 0;
+    if (!s.byte(b) || b != 0xFF) return false;
+    uint8_t m = 0xFF;
+    while (m == 0xFF)  // fill bytes
+      if (!s.byte(m)) return false;
+    if ((m >= 0xD0 && m <= 0xD7) || m == 0x01 || m == 0xD8) continue;  // no length
+    if (m == 0xD9 || m == 0xDA || m == 0x00) return false;            // end or scan before any frame
+    uint32_t len = 0;
+    if (!s.be16(len) || len < 2) return false;
+    const bool sof = m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC;
+    if (sof) {
+      uint8_t precision = 0;
+      uint32_t jh = 0, jw = 0;
+      if (len < 8 || !s.byte(precision) || !s.be16(jh) || !s.be16(jw)) return false;
+      if (!validSize(jw, jh)) return false;
+      w = int(jw);
+      h = int(jh);
+      return true;
+    }
+    if (!s.skip(len - 2)) return false;
+  }
+}
+
+bool imageSize(ByteSource& s, int& w, int& h) {
+  uint8_t sig[8];
+  if (!s.read(sig, 2)) return false;
+  if (sig[0] == 0xFF && sig[1] == 0xD8) return jpegSize(s, w, h);
+  static const uint8_t png[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+  if (sig[0] != png[0] || sig[1] != png[1] || !s.read(sig + 2, 6)) return false;
+  for (int i = 2; i < 8; ++i)
+    if (sig[i] != png[i]) return false;
+  return pngSize(s, w, h);
+}
+
+}  // namespace
+
+bool readImageSize(const uint8_t* data, size_t len, int& w, int& h) {
+  if (!data) return false;
+  MemorySource s(data, len);
+  int rw = 0, rh = 0;
+  if (!imageSize(s, rw, rh)) return false;
+  w = rw;
+  h = rh;
+  return true;
+}
+
+bool readImageSize(const std::string& path, int& w, int& h) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  FileSource s(f);
+  int rw = 0, rh = 0;
+  bool ok = imageSize(s, rw, rh);
+  std::fclose(f);
+  if (!ok) return false;
+  w = rw;
+  h = rh;
+  return true;
+}
+
+// ---------------------------------------------------------------- quads
+
+// Texture coordinates have v = 0 at the image's top row, as the pixels are uploaded top row
+// first; a render target stores its bottom row first, which is why its sprite is flipped.
+Quad makeQuad(const Affine& world, float w, float h, Color3 color, int opacity, bool flipX, bool flipY, Rect uv) {
+  float u0 = uv.minX(), u1 = uv.maxX();
+  float vTop = uv.minY(), vBottom = uv.maxY();
+  if (flipX) std::swap(u0, u1);
+  if (flipY) std::swap(vTop, vBottom);
+  const uint8_t a = uint8_t(opacity < 0 ? 0 : opacity > 255 ? 255 : opacity);
+  auto vert = [&](float x, float y, float u, float v) {
+    Vec2 p = world.apply({x, y});
+    return Vertex{p.x, p.y, u, v, color.r, color.g, color.b, a};
+  };
+  Quad q;
+  q.v[0] = vert(0, 0, u0, vBottom);
+  q.v[1] = vert(w, 0, u1, vBottom);
+  q.v[2] = vert(0, h, u0, vTop);
+  q.v[3] = vert(w, h, u1, vTop);
+  return q;
+}
+
+}  // namespace eng
