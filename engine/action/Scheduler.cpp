@@ -34,7 +34,8 @@ struct Scheduler::Impl {
     std::function<void(float)> every;
     float delay = 0;     // once: seconds until it fires
     float interval = 0;  // every: 0 = each tick
-    double elapsed = 0;  // since scheduled (once) or since the last firing (every)
+    double elapsed = 0;  // towards the next firing (every: carries the part past the interval)
+    double since = 0;    // every: real time since the last firing, what the callback is given
     bool isOnce = false;
     bool cancelled = false;
   };
@@ -197,6 +198,7 @@ void Scheduler::update(float dt) {
     Impl::Timer* t = impl_->timers[i].get();
     if (t->cancelled || Impl::frozen(t->target)) continue;
     t->elapsed += dt;
+    t->since += dt;
     if (t->isOnce) {
       if (t->elapsed + kDueTolerance < t->delay) continue;
       RefPtr<Node> hold(t->target);
@@ -207,17 +209,16 @@ void Scheduler::update(float dt) {
       impl_->firing = nullptr;
       t->once = nullptr;
     } else {
-      float since;
       if (t->interval <= 0) {
-        since = float(t->elapsed);
         t->elapsed = 0;
       } else {
         if (t->elapsed + kDueTolerance < t->interval) continue;
-        since = float(t->elapsed);
         // At most one firing a tick; the remainder keeps the long-run rate when frames and
         // the interval do not divide evenly.
         t->elapsed = std::max(0.0, std::fmod(t->elapsed - t->interval, double(t->interval)));
       }
+      float since = float(t->since);
+      t->since = 0;
       RefPtr<Node> hold(t->target);
       impl_->firing = t;
       t->every(since);
