@@ -48,6 +48,8 @@ class Lumivo {
   static void notifyUserEarnedReward();
   static void notifyRewardAdLoaded();
   static void notifyRewardAdFailedToLoad();
+  // The registered listener, or nullptr (for checks).
+  static LumivoRewardListener* rewardListener();
 };
 
 class InternetStatus {

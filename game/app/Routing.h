@@ -16,6 +16,10 @@ struct Route {
   std::function<eng::RefPtr<eng::Scene>()> factory;  // empty while the scene is not built yet
   eng::Transition fromLoading;             // the loading screen's replace
   eng::Transition fromRoom;                // the room's direct push when offline
+  bool inRoomTable = true;                 // false for codes the room never pushes directly (0)
+  // The loading screen may go here (a scene is built and the code is in its table).
+  bool routableFromLoading() const { return bool(factory); }
+  bool routableFromRoom() const { return inRoomTable && bool(factory); }
 };
 
 // Every routing code with its scene; codes without a built scene have an empty factory.

@@ -1,0 +1,53 @@
+#include "game/app/AppDelegate.h"
+
+#include "engine/Engine.h"
+#include "game/app/Globals.h"
+#include "game/app/Loading_Screen.h"
+
+namespace game {
+
+bool PawfolioApp::applicationDidFinishLaunching() {
+  eng::Director& d = eng::Director::instance();
+  // 1. The frame loop has opened the window ("Pawfolio") before calling us.
+  d.setShowStats(false);
+  d.setFrameInterval(1.0f / 60);
+
+  // 2. The device's frame, read before any design resolution exists.
+  Device_SIZE = d.windowSize();
+
+  // 3. The whole design fills the whole screen, stretched in x and y.
+  d.setDesignResolution(eng::Size(1136, 640));
+
+  // 4. What each scene needs to undo that stretch.
+  computeScreenFit(Device_SIZE.width, Device_SIZE.height);
+
+  // 5. First run: seed the settings, each one flushed as it is written.
+  eng::Settings& st = eng::Settings::instance();
+  if (!st.getBool("First_Time")) {
+    st.setBool("First_Time", true);
+    st.flush();
+    st.setBool("SoundOn", true);
+    st.flush();
+    st.setBool("MusicOn", true);
+    st.flush();
+  }
+
+  // 6. The music always starts; the setting only decides whether it is heard.
+  eng::Audio::instance().playMusic("MainBgSound.mp3", true);
+  applyStoredMusicVolume();
+  applyStoredEffectsVolume();
+
+  // 7. The first scene.
+  eng::RefPtr<eng::Scene> first = Loading_Screen::createScene();
+  d.runScene(first.get());
+  return true;
+}
+
+void PawfolioApp::applicationDidEnterBackground() {
+  // The frame loop stops stepping while we are away; music and effects are left as they are.
+  background_ = true;
+}
+
+void PawfolioApp::applicationWillEnterForeground() { background_ = false; }
+
+}  // namespace game

@@ -1,0 +1,154 @@
+#include "game/app/Loading_Screen.h"
+
+#include "game/app/Bridge.h"
+#include "game/app/Globals.h"
+#include "game/app/MainScreen.h"
+#include "game/app/Routing.h"
+#include "game/kit/Effects.h"
+
+using namespace eng;
+
+namespace {
+
+template <class T>
+T* place(Node* parent, RefPtr<T> node, Vec2 at, int z = 0) {
+  node->setPosition(at);
+  parent->addChild(node.get(), z);
+  return node.get();
+}
+
+}  // namespace
+
+Loading_Screen::Loading_Screen() = default;
+
+RefPtr<Scene> Loading_Screen::createScene() {
+  RefPtr<Scene> scene = Scene::create();
+  scene->setSceneName("Loading_Screen");
+  RefPtr<Loading_Screen> layer = create();
+  scene->addChild(layer.get());
+  return scene;
+}
+
+RefPtr<Loading_Screen> Loading_Screen::create() {
+  RefPtr<Loading_Screen> l = make<Loading_Screen>();
+  l->init();
+  return l;
+}
+
+bool Loading_Screen::init() {
+  // 1. A quiet start (music goes on), no icon ad left over from the scene before.
+  Audio::instance().stopAllEffects();
+  BridgeClass::Hide_Icon_Ad();
+
+  BG = place(this, Sprite::create("LD_BG.jpg"), {568, 320});
+  Title = place(this, Sprite::create("LD_Title.png"), {568, 450});
+  Title->setScale(Item_Scale);
+  Loading_Bar_Back = place(this, Sprite::create("LD_Loadingbar_Back.png"), {578, 279});
+  Loading_Bar = place(this, Sprite::create("LD_Loadingbar_Up.png"), {578, 279});
+  Loading_Bar->runAction(act::repeatForever(act::rotateBy(3.0f, 360)).get());
+  Paw_Back = place(this, Sprite::create("LD_Paw_Back.png"), {578, 279});
+  Paw = place(this, Sprite::create("LD_Paw.png"), {578, 279});
+  Paw->runAction(act::repeatForever(act::blink(1.0f, 1)).get());
+  Loading_Text = place(this, Sprite::create("LD_Loading_1.png"), {599, 58});
+
+  // Waits below the screen until Enter_Effect raises it.
+  Play_Btn = place(this, Sprite::create("MS_Play.png"), {568, -400});
+  Play_Btn->setVisible(true);
+  Play_Btn->setTag(-1);
+
+  Play_Particle = place(this, ParticleSystem::create("PlayParticle.plist"), {568, 100}, 1);
+  Play_Particle->setScale(Item_Scale);
+  Play_Particle->stopSystem();
+
+  Icon_Frame = place(this, Sprite::create("Icon_Ad.png"), {568, 400});
+  Icon_Frame->setVisible(false);
+  Icon_Frame->runAction(
+      act::repeatForever(act::sequence({act::scaleTo(0.5f, 0.95f, 1.1f), act::scaleTo(0.5f, 1.0f, 1.05f)})).get());
+
+  listener_ = TouchListener::create();
+  listener_->onBegan = [this](Touch& t) { return onTouchBegan(t); };
+  listener_->onMoved = [this](Touch& t) { touchAt_ = t.location; };
+  listener_->onEnded = [this](Touch& t) { touchAt_ = t.location; };
+  Director::instance().events().add(listener_.get(), this);
+
+  if (First_Time_Enter) {
+    // 2. On the way to an activity.
+    Frame_Animation_WO_SOUND(Loading_Text, 0, 1, 4, "LD_Loading_", 4, 0.18f);
+    for (Sprite* s : {Loading_Bar_Back, Loading_Bar, Paw_Back, Paw}) s->setPosition(578, 179);
+    Title->stopAllActions();
+    Title->setVisible(false);
+    scheduleOnce([this] { Icon_Show(); }, 0.1f, "Icon_Show");
+    scheduleOnce([this] { Replace_Scene(); }, 3.0f, "Replace_Scene");
+  } else {
+    // 3. The first loading screen of the run.
+    Loading_Text->setVisible(false);
+    Jelly_effect(Title, 0, -1);
+    First_Time_Enter = true;
+    scheduleOnce(
+        [this] {
+          Title->stopAllActions();
+          Title->setScale(Item_Scale);
+          Enter_Effect();
+        },
+        3.0f, "Enter_Effect");
+  }
+  return true;
+}
+
+void Loading_Screen::onEnter() {
+  Layer::onEnter();
+  // The sparkle waits for the tap; entering the stage must not set it going.
+  if (!sparkleRestarted_ && Play_Particle) Play_Particle->stopSystem();
+}
+
+void Loading_Screen::Enter_Effect() {
+  Scale_In_out(Play_Btn, 0, -1);
+  Play_Btn->runAction(act::spawn({act::show(), act::easeBackOut(act::moveBy(0.3f, {0, 500}))}).get());
+}
+
+void Loading_Screen::Icon_Show() {
+  if (!Lumivo::isIconADLoaded()) return;
+  if (Lumivo::getBannerHeight() < 21) return;
+  Vec2 at = Icon_Frame->position();
+  BridgeClass::Show_Icon_Ad(at.x, at.y + 13, 100, 95);
+  Icon_Frame->setVisible(true);
+}
+
+bool Loading_Screen::onTouchBegan(Touch& touch) {
+  touchAt_ = touch.location;
+  Vec2 p = toNodeSpace(touch.location);
+  if (Play_Btn->boundingBox().contains(p) && Play_Btn->tag() == -1 && Play_Btn->opacity() == 255) {
+    Audio::instance().playEffect("Tap_Button.mp3", false, 1, 0, 1);
+    Play_Btn->stopAllActions();
+    Play_Btn->setScale(1.0f);
+    sparkleRestarted_ = true;
+    Play_Particle->resetSystem();
+    Scale_In_out(Play_Btn, 0, 1);
+    // Later taps find the tag set and do nothing.
+    Play_Btn->setTag(1);
+    scheduleOnce([this] { MainScreen_Scene(); }, 0.1f, "MainScreen_Scene");
+  }
+  return true;
+}
+
+void Loading_Screen::MainScreen_Scene() {
+  BridgeClass::Hide_Icon_Ad();
+  Icon_Frame->setVisible(false);
+  Loading_Bar->stopAllActions();
+  Paw->stopAllActions();
+  Director::instance().replaceScene(MainScreen::createScene(), Transition::fade(1.0f));
+}
+
+void Loading_Screen::Replace_Scene() {
+  BridgeClass::Hide_Icon_Ad();
+  Icon_Frame->setVisible(false);
+  Loading_Bar->stopAllActions();
+  Paw->stopAllActions();
+  BridgeClass::Show_Admob_FullAd();
+  const game::Route* route = game::routeFor(Selected_Level);
+  // An unknown code, or one whose scene is not in the build: the loading screen stays.
+  if (!route || !route->routableFromLoading()) return;
+  RefPtr<Scene> next = route->factory();
+  if (!next) return;
+  Director::instance().replaceScene(next.get(), route->fromLoading);
+}

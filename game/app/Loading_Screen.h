@@ -1,0 +1,39 @@
+// The loading screen: the game's first scene (title, turning ring, a play button that leads to
+// the title scene) and, on later visits, the stop on the way to an activity while online
+// (a short animation, the icon ad, an interstitial, then the activity of Selected_Level).
+#pragma once
+#include "engine/Engine.h"
+
+class Loading_Screen : public eng::Layer {
+ public:
+  // A new scene named "Loading_Screen" holding one Loading_Screen layer.
+  static eng::RefPtr<eng::Scene> createScene();
+  static eng::RefPtr<Loading_Screen> create();
+  Loading_Screen();
+  const char* className() const override { return "Loading_Screen"; }
+  void onEnter() override;
+
+  void Enter_Effect();
+  void Icon_Show();
+  void Replace_Scene();
+  void MainScreen_Scene();
+
+  eng::Sprite* BG = nullptr;
+  eng::Sprite* Title = nullptr;
+  eng::Sprite* Loading_Bar_Back = nullptr;
+  eng::Sprite* Loading_Bar = nullptr;
+  eng::Sprite* Paw_Back = nullptr;
+  eng::Sprite* Paw = nullptr;
+  eng::Sprite* Loading_Text = nullptr;
+  eng::Sprite* Play_Btn = nullptr;
+  eng::ParticleSystem* Play_Particle = nullptr;
+  eng::Sprite* Icon_Frame = nullptr;
+
+ private:
+  bool init();
+  bool onTouchBegan(eng::Touch& touch);
+
+  eng::RefPtr<eng::TouchListener> listener_;
+  eng::Vec2 touchAt_;
+  bool sparkleRestarted_ = false;
+};
