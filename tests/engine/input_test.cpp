@@ -1,0 +1,357 @@
+// Event dispatch: front-to-back order, claiming and swallowing, changes during dispatch,
+// the global switch, paused and removed nodes, multi-touch and key listeners.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/input/Events.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Sprite.h"
+
+using namespace eng;
+
+namespace {
+
+class InputTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Director::instance().reset();
+    RefPtr<Scene> s = Scene::create();
+    scene = s.get();
+    Director::instance().runScene(scene);
+    Director::instance().stepLogic(1.f / 60);
+  }
+  void TearDown() override { Director::instance().reset(); }
+  EventDispatcher& ev() { return Director::instance().events(); }
+
+  // A node in the scene with a touch listener that logs "<name>:<phase>" and claims when told.
+  struct Probe {
+    Node* node;
+    RefPtr<TouchListener> listener;  // held, so a removed one can still be named
+  };
+  Probe probe(const std::string& name, int z = 0, bool claim = true, bool swallow = false, Node* parent = nullptr) {
+    RefPtr<Node> n = Node::create();
+    (parent ? parent : scene)->addChild(n.get(), z);
+    RefPtr<TouchListener> l = TouchListener::create();
+    l->setSwallow(swallow);
+    l->onBegan = [this, name, claim](Touch&) {
+      log.push_back(name + ":began");
+      return claim;
+    };
+    l->onMoved = [this, name](Touch& t) { log.push_back(name + ":moved@" + std::to_string(int(t.location.x))); };
+    l->onEnded = [this, name](Touch&) { log.push_back(name + ":ended"); };
+    l->onCancelled = [this, name](Touch&) { log.push_back(name + ":cancelled"); };
+    ev().add(l.get(), n.get());
+    return {n.get(), l};
+  }
+  std::string joined() {
+    std::string s;
+    for (auto& x : log) s += (s.empty() ? "" : " ") + x;
+    log.clear();
+    return s;
+  }
+  void tap(Vec2 p = {10, 10}, int id = 0) {
+    ev().touchDown(id, p);
+    ev().touchUp(id, p);
+  }
+
+  Scene* scene = nullptr;
+  std::vector<std::string> log;
+};
+
+TEST_F(InputTest, FrontToBackByDrawingOrder) {
+  struct Case {
+    const char* name;
+    std::vector<int> zs;  // probes a, b, c added in this order with these z-orders
+    const char* expected;
+  } cases[] = {
+      {"later arrival is in front", {0, 0, 0}, "c:began b:began a:began"},
+      {"higher z is in front", {5, -1, 2}, "a:began c:began b:began"},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    std::string names = "abc";
+    for (size_t i = 0; i < c.zs.size(); ++i) probe(std::string(1, names[i]), c.zs[i], false);
+    ev().touchDown(0, {1, 1});
+    EXPECT_EQ(joined(), c.expected);
+    ev().touchUp(0, {1, 1});
+  }
+}
+
+TEST_F(InputTest, NestingCountsAsDrawingOrderToo) {
+  Probe parent = probe("parent", 0, false);
+  probe("child", 0, false, false, parent.node);
+  probe("behind", -1, false, false, parent.node);
+  probe("sibling", 0, false);
+  ev().touchDown(0, {1, 1});
+  EXPECT_EQ(joined(), "sibling:began child:began parent:began behind:began");
+}
+
+TEST_F(InputTest, ClaimingAndSwallowing) {
+  struct Case {
+    const char* name;
+    bool frontClaims, frontSwallows;
+    const char* expected;
+  } cases[] = {
+      {"claimed and swallowed stops there", true, true, "front:began front:ended"},
+      {"claimed but not swallowed goes on", true, false, "front:began back:began front:ended back:ended"},
+      {"ignored goes on", false, true, "front:began back:began back:ended"},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    probe("back");
+    probe("front", 0, c.frontClaims, c.frontSwallows);
+    tap();
+    EXPECT_EQ(joined(), c.expected);
+  }
+}
+
+TEST_F(InputTest, AClaimedTouchGetsItsMovesAndEndAnywhere) {
+  probe("p");
+  ev().touchDown(0, {10, 10});
+  ev().touchMove(0, {500, 10});
+  ev().touchMove(0, {2000, 10});  // off the screen even
+  ev().touchUp(0, {2000, 10});
+  EXPECT_EQ(joined(), "p:began p:moved@500 p:moved@2000 p:ended");
+  // Unclaimed touches send no moves.
+  Probe q = probe("q", 1, false, true);
+  (void)q;
+  ev().touchDown(1, {10, 10});
+  ev().touchMove(1, {20, 10});
+  EXPECT_EQ(joined(), "q:began p:began p:moved@20");
+}
+
+TEST_F(InputTest, ListenersAddedDuringDispatchHearTheNextEventOnly) {
+  Probe front = probe("front", 1, false);
+  bool added = false;
+  front.listener->onBegan = [&](Touch&) {
+    log.push_back("front:began");
+    if (!added) {
+      added = true;
+      probe("late", -1, true);
+    }
+    return false;
+  };
+  tap();
+  EXPECT_EQ(joined(), "front:began");
+  tap();
+  EXPECT_EQ(joined(), "front:began late:began late:ended");
+}
+
+TEST_F(InputTest, ListenersRemovedDuringDispatchHearNothingMore) {
+  Probe back = probe("back");
+  Probe front = probe("front", 1);
+  front.listener->onBegan = [&](Touch&) {
+    log.push_back("front:began");
+    ev().remove(back.listener.get());
+    return true;
+  };
+  tap();
+  EXPECT_EQ(joined(), "front:began front:ended");
+
+  // A listener that removes itself while claiming gets no moves or end.
+  Probe self = probe("self", 2);
+  self.listener->onBegan = [&](Touch&) {
+    log.push_back("self:began");
+    ev().remove(self.listener.get());
+    return true;
+  };
+  ev().touchDown(0, {1, 1});
+  ev().touchMove(0, {2, 1});
+  ev().touchUp(0, {2, 1});
+  EXPECT_EQ(joined(), "self:began front:began front:moved@2 front:ended");
+}
+
+TEST_F(InputTest, ANodeRemovedMidTouchGetsNoDanglingCall) {
+  struct Case {
+    const char* name;
+    bool keepAlive;
+  } cases[] = {{"removed and cleaned up", true}, {"removed and destroyed", false}};
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    long before = Node::liveCount();
+    Probe p = probe("p");
+    RefPtr<Node> hold = c.keepAlive ? RefPtr<Node>(p.node) : RefPtr<Node>();
+    ev().touchDown(0, {1, 1});
+    p.node->removeFromParent();
+    if (!c.keepAlive) {
+      EXPECT_EQ(Node::liveCount(), before);
+    }
+    ev().touchMove(0, {3, 1});
+    ev().touchUp(0, {3, 1});
+    EXPECT_EQ(joined(), "p:began");
+    EXPECT_EQ(ev().listenerCount(), 0u);
+  }
+}
+
+TEST_F(InputTest, TheGlobalSwitchSilencesTouchesAndKeys) {
+  probe("p");
+  int keys = 0;
+  auto kl = KeyListener::create();
+  kl->onReleased = [&](int code) { keys += code; };
+  ev().add(kl.get(), scene);
+
+  ev().setEnabled(false);
+  tap();
+  ev().keyUp(kKeyBack);
+  EXPECT_EQ(joined(), "");
+  EXPECT_EQ(keys, 0);
+
+  ev().setEnabled(true);
+  tap();
+  ev().keyUp(kKeyBack);
+  EXPECT_EQ(joined(), "p:began p:ended");
+  EXPECT_EQ(keys, 6);
+
+  // Switched off in the middle of a touch: the rest of it is not heard, and the next touch is.
+  ev().touchDown(0, {1, 1});
+  ev().setEnabled(false);
+  ev().touchMove(0, {5, 1});
+  ev().touchUp(0, {5, 1});
+  ev().setEnabled(true);
+  tap();
+  EXPECT_EQ(joined(), "p:began p:began p:ended");
+
+  // Switched back on before the finger lifts: the claimer hears the end.
+  ev().touchDown(0, {1, 1});
+  ev().setEnabled(false);
+  ev().touchMove(0, {5, 1});
+  ev().setEnabled(true);
+  ev().touchUp(0, {7, 1});
+  EXPECT_EQ(joined(), "p:began p:ended");
+}
+
+TEST_F(InputTest, PausedOrNotRunningNodesHearNothing) {
+  struct Case {
+    const char* name;
+    std::function<void(Node* node, Node* parent)> make;
+  } cases[] = {
+      {"node paused", [](Node* n, Node*) { n->pause(); }},
+      {"ancestor paused", [](Node*, Node* p) { p->pause(); }},
+      {"not in the running tree", [](Node*, Node* p) { p->removeFromParent(false); }},
+      {"listener disabled", [](Node*, Node*) {}},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    RefPtr<Node> parent = Node::create();
+    scene->addChild(parent.get());
+    Probe p = probe("p", 0, true, false, parent.get());
+    int keys = 0;
+    auto kl = KeyListener::create();
+    kl->onReleased = [&](int) { ++keys; };
+    ev().add(kl.get(), p.node);
+    if (std::string(c.name) == "listener disabled") {
+      p.listener->setEnabled(false);
+      kl->setEnabled(false);
+    }
+    c.make(p.node, parent.get());
+    tap();
+    ev().keyUp(kKeyBack);
+    EXPECT_EQ(joined(), "");
+    EXPECT_EQ(keys, 0);
+  }
+}
+
+TEST_F(InputTest, APausedClaimerMissesTheRestOfItsTouch) {
+  Probe p = probe("p");
+  ev().touchDown(0, {1, 1});
+  p.node->pause();
+  ev().touchMove(0, {4, 1});
+  ev().touchUp(0, {4, 1});
+  p.node->resume();
+  tap();
+  EXPECT_EQ(joined(), "p:began p:began p:ended");
+}
+
+TEST_F(InputTest, MultiTouchListenersGetTheTouchesNobodySwallowed) {
+  std::vector<std::string> multi;
+  auto ml = MultiTouchListener::create();
+  ml->onBegan = [&](const std::vector<Touch*>& ts) { multi.push_back("began" + std::to_string(ts[0]->id)); };
+  ml->onMoved = [&](const std::vector<Touch*>& ts) { multi.push_back("moved" + std::to_string(ts[0]->id)); };
+  ml->onEnded = [&](const std::vector<Touch*>& ts) { multi.push_back("ended" + std::to_string(ts[0]->id)); };
+  ev().add(ml.get(), scene);
+  Probe p = probe("p", 1, true, true);
+  p.listener->onBegan = [&](Touch& t) { return t.location.x < 100; };  // swallows only the left side
+  ev().touchDown(1, {50, 1});
+  ev().touchDown(2, {500, 1});
+  ev().touchMove(1, {60, 1});
+  ev().touchMove(2, {510, 1});
+  ev().touchUp(2, {510, 1});
+  ev().touchUp(1, {60, 1});
+  EXPECT_EQ(multi, (std::vector<std::string>{"began2", "moved2", "ended2"}));
+}
+
+TEST_F(InputTest, TouchesCarryStartPreviousAndDelta) {
+  Probe p = probe("p");
+  std::vector<Touch> seen;
+  p.listener->onMoved = [&](Touch& t) { seen.push_back(t); };
+  ev().touchDown(3, {10, 20});
+  ev().touchMove(3, {15, 22});
+  ev().touchMove(3, {25, 30});
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[1].id, 3);
+  EXPECT_EQ(seen[1].start, Vec2(10, 20));
+  EXPECT_EQ(seen[1].previous, Vec2(15, 22));
+  EXPECT_EQ(seen[1].delta(), Vec2(10, 8));
+}
+
+TEST_F(InputTest, CancelAllTouchesEndsEveryTouchInFlight) {
+  probe("a");
+  probe("b", 1, true, true);
+  ev().touchDown(0, {1, 1});
+  ev().touchDown(1, {1, 1});
+  ev().setEnabled(false);  // heard even with input off: it is the engine's own decision
+  ev().cancelAllTouches();
+  ev().setEnabled(true);
+  ev().touchUp(0, {1, 1});
+  EXPECT_EQ(joined(), "b:began b:began b:cancelled b:cancelled");
+}
+
+TEST_F(InputTest, KeysGoToEveryKeyListenerWithTheirCode) {
+  std::vector<int> got;
+  RefPtr<Node> a = Node::create();
+  scene->addChild(a.get());
+  for (Node* n : {static_cast<Node*>(scene), a.get()}) {
+    auto kl = KeyListener::create();
+    kl->onPressed = [&](int code) { got.push_back(-code); };
+    kl->onReleased = [&](int code) { got.push_back(code); };
+    ev().add(kl.get(), n);
+  }
+  ev().keyDown(kKeyBack);
+  ev().keyUp(kKeyBack);
+  EXPECT_EQ(got, (std::vector<int>{-6, -6, 6, 6}));
+}
+
+TEST_F(InputTest, RemoveForNodeTakesOnlyThatNodesListeners) {
+  Probe parent = probe("parent");
+  probe("child", 0, true, false, parent.node);
+  auto kl = KeyListener::create();
+  ev().add(kl.get(), parent.node);
+  EXPECT_EQ(ev().listenerCount(), 3u);
+  ev().removeForNode(parent.node);
+  EXPECT_EQ(ev().listenerCount(), 1u);
+  tap();
+  EXPECT_EQ(joined(), "child:began child:ended");
+}
+
+TEST_F(InputTest, OnlyTheRunningSceneHears) {
+  probe("bottom");
+  RefPtr<Scene> top = Scene::create();
+  Director::instance().pushScene(top.get());
+  Director::instance().stepLogic(1.f / 60);
+  tap();
+  EXPECT_EQ(joined(), "");
+  Director::instance().popScene();
+  Director::instance().stepLogic(1.f / 60);
+  tap();
+  EXPECT_EQ(joined(), "bottom:began bottom:ended");
+}
+
+}  // namespace
