@@ -371,6 +371,7 @@ class Sequence : public Action {
   }
   void start(Node* target) override {
     Action::start(target);
+    ++run_;
     index_ = 0;
     pos_ = 0;
     stopped_ = false;
@@ -378,10 +379,11 @@ class Sequence : public Action {
   }
   float advance(float dt) override {
     if (stopped_ || index_ >= list_.size()) return dt;
+    const unsigned run = run_;
     while (index_ < list_.size()) {
       Action* cur = list_[index_].get();
       float rest = cur->advance(dt);
-      if (stopped_) return 0;
+      if (stopped_ || run != run_) return 0;  // stopped, or stopped and run again, by that step
       if (!cur->done()) return 0;
       cur->stop();
       ++index_;
@@ -422,6 +424,7 @@ class Sequence : public Action {
   std::vector<ActionPtr> list_;
   size_t index_ = 0;
   float pos_ = 0;
+  unsigned run_ = 0;
   bool stopped_ = false;
 };
 
@@ -434,6 +437,7 @@ class Spawn : public Action {
   }
   void start(Node* target) override {
     Action::start(target);
+    ++run_;
     stopped_ = false;
     done_ = list_.empty();
     finished_.assign(list_.size(), false);
@@ -444,10 +448,11 @@ class Spawn : public Action {
     // The spawn ends with its longest member; what that one left over is the spawn's rest.
     float rest = dt;
     bool all = true;
+    const unsigned run = run_;
     for (size_t i = 0; i < list_.size(); ++i) {
       if (finished_[i]) continue;
       float r = list_[i]->advance(dt);
-      if (stopped_) return 0;
+      if (stopped_ || run != run_) return 0;
       if (list_[i]->done()) {
         finished_[i] = true;
         list_[i]->stop();
@@ -488,6 +493,7 @@ class Spawn : public Action {
  private:
   std::vector<ActionPtr> list_;
   std::vector<bool> finished_;
+  unsigned run_ = 0;
   bool stopped_ = false, done_ = false;
 };
 
@@ -504,6 +510,7 @@ class Repeat : public Action {
   Repeat(ActionPtr inner, unsigned times) : inner_(std::move(inner)), times_(inner_ ? times : 0) {}
   void start(Node* target) override {
     Action::start(target);
+    ++run_;
     count_ = 0;
     pos_ = 0;
     stopped_ = false;
@@ -511,10 +518,11 @@ class Repeat : public Action {
   }
   float advance(float dt) override {
     if (stopped_ || done()) return dt;
+    const unsigned run = run_;
     for (unsigned cycles = 1;; ++cycles) {
       float before = dt;
       float rest = inner_->advance(dt);
-      if (stopped_) return 0;
+      if (stopped_ || run != run_) return 0;
       if (!inner_->done()) return 0;
       inner_->stop();
       ++count_;
@@ -562,6 +570,7 @@ class Repeat : public Action {
   unsigned times_;
   unsigned count_ = 0;
   float pos_ = 0;
+  unsigned run_ = 0;
   bool stopped_ = false;
 };
 

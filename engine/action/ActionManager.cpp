@@ -168,8 +168,8 @@ void ActionManager::update(float dt) {
       ActionPtr a = e->actions[i].action;  // keeps the action alive if its own step removes it
       a->advance(dt);
       if (e->actions[i].action == a && a->done()) impl_->drop(e, i);
-      // A call may have paused the node; its later actions wait like everything else.
-      if (e->live == 0 || node->isEffectivelyPaused()) break;
+      // A call may have paused the node or taken it out of the tree; its later actions wait.
+      if (e->live == 0 || !node->isRunning() || node->isEffectivelyPaused()) break;
     }
   }
   impl_->updating = false;

@@ -558,3 +558,25 @@ TEST_F(ActionManagerTest, TickOrderIsActionsThenUpdatesThenTimers) {
   step(1.f / 60);
   EXPECT_EQ(log, "action update timer ");
 }
+
+TEST_F(ActionManagerTest, ASequenceRunAgainFromItsOwnCallStartsCleanly) {
+  Node* n = addNode();
+  int calls = 0;
+  Action* self = nullptr;
+  ActionPtr seq = act::sequence({act::delay(0.1f), act::call([&] {
+                                   if (++calls == 1) {
+                                     n->stopAllActions();
+                                     n->runAction(self);  // the same object, from the top
+                                   }
+                                 }),
+                                 act::moveBy(1, {10, 0})});
+  self = seq.get();
+  n->runAction(seq.get());
+  step(0.5f);
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(n->position(), Vec2(0, 0));
+  EXPECT_EQ(n->numberOfRunningActions(), 1);
+  step(0.5f);
+  EXPECT_EQ(calls, 2);
+  EXPECT_FLOAT_EQ(n->position().x, 4);
+}
