@@ -337,7 +337,8 @@ void ScrollView::update(float dt) {
   if (!autoScrolling_) return;
   RefPtr<ScrollView> self(this);
   autoElapsed_ += dt;
-  float f = autoTime_ > 0 ? std::min(1.f, autoElapsed_ / autoTime_) : 1.f;
+  // The tolerance lets sixty frames of 1/60 s finish a one-second scroll, float sums notwithstanding.
+  float f = autoTime_ > 0 && autoElapsed_ < autoTime_ - 1e-4f ? autoElapsed_ / autoTime_ : 1.f;
   // Attenuated: fast at first, settling into place (cubic ease-out).
   float e = autoAttenuated_ ? 1 - (1 - f) * (1 - f) * (1 - f) : f;
   Vec2 p = f >= 1 ? autoTo_ : autoFrom_ + (autoTo_ - autoFrom_) * e;

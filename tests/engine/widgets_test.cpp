@@ -1,0 +1,505 @@
+// Widgets: button phases and guards, press state, swallowing, scroll views (jumps, scrolls,
+// drags, the hand-over from a button), menu items and label sizes.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/input/Events.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Sprite.h"
+#include "engine/ui/Widgets.h"
+
+using namespace eng;
+
+namespace {
+
+const char* phaseName(TouchPhase p) {
+  switch (p) {
+    case TouchPhase::Began: return "began";
+    case TouchPhase::Moved: return "moved";
+    case TouchPhase::Ended: return "ended";
+    case TouchPhase::Canceled: return "canceled";
+  }
+  return "?";
+}
+
+const char* eventName(ScrollEvent e) {
+  switch (e) {
+    case ScrollEvent::ScrolledToLeft: return "left";
+    case ScrollEvent::ScrolledToRight: return "right";
+    case ScrollEvent::ScrolledToTop: return "top";
+    case ScrollEvent::ScrolledToBottom: return "bottom";
+    case ScrollEvent::Scrolling: return "scrolling";
+    case ScrollEvent::ScrollingEnded: return "scrolling-ended";
+    case ScrollEvent::ContainerMoved: return "moved";
+    case ScrollEvent::AutoScrollEnded: return "auto-ended";
+    case ScrollEvent::BounceLeft: return "bounce-left";
+    case ScrollEvent::BounceRight: return "bounce-right";
+    case ScrollEvent::BounceTop: return "bounce-top";
+    case ScrollEvent::BounceBottom: return "bounce-bottom";
+  }
+  return "?";
+}
+
+class WidgetsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Director::instance().reset();
+    RefPtr<Scene> s = Scene::create();
+    scene = s.get();
+    Director::instance().runScene(scene);
+    frames(1);
+  }
+  void TearDown() override { Director::instance().reset(); }
+  EventDispatcher& ev() { return Director::instance().events(); }
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) Director::instance().stepLogic(1.f / 60);
+  }
+  // A 100 x 60 button centred at `at` (no picture: the size is set by hand).
+  Button* button(Node* parent, Vec2 at) {
+    RefPtr<Button> b = Button::create("WT_Missing.png");
+    b->setContentSize({100, 60});
+    b->setPosition(at);
+    b->setTouchHandler([this](Button*, TouchPhase p) { phases.push_back(phaseName(p)); });
+    parent->addChild(b.get());
+    return b.get();
+  }
+  std::string takePhases() {
+    std::string s;
+    for (auto& x : phases) s += (s.empty() ? "" : " ") + x;
+    phases.clear();
+    return s;
+  }
+  ScrollView* scrollView(Node* parent, ScrollDirection dir = ScrollDirection::Horizontal) {
+    RefPtr<ScrollView> sv = ScrollView::create();
+    sv->setDirection(dir);
+    sv->setViewSize({1136, 640});
+    sv->setInnerSize({3000, 640});
+    sv->setEventHandler([this](ScrollView*, ScrollEvent e) { scrollEvents.push_back(eventName(e)); });
+    parent->addChild(sv.get());
+    return sv.get();
+  }
+  std::string takeEvents() {
+    std::string s;
+    for (auto& x : scrollEvents) s += (s.empty() ? "" : " ") + x;
+    scrollEvents.clear();
+    return s;
+  }
+
+  Scene* scene = nullptr;
+  std::vector<std::string> phases, scrollEvents;
+};
+
+struct Step {
+  char kind;  // d down, m move, u up, c cancel
+  Vec2 p;
+};
+
+void play(EventDispatcher& ev, const std::vector<Step>& steps) {
+  for (auto& s : steps) {
+    if (s.kind == 'd') ev.touchDown(0, s.p);
+    if (s.kind == 'm') ev.touchMove(0, s.p);
+    if (s.kind == 'u') ev.touchUp(0, s.p);
+    if (s.kind == 'c') ev.touchCancel(0, s.p);
+  }
+}
+
+TEST_F(WidgetsTest, ButtonPhases) {
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+    const char* expected;
+  } cases[] = {
+      {"tap", {{'d', {500, 300}}, {'u', {500, 300}}}, "began ended"},
+      {"edge counts as inside", {{'d', {450, 270}}, {'u', {550, 330}}}, "began ended"},
+      {"slide within", {{'d', {500, 300}}, {'m', {520, 310}}, {'u', {520, 310}}}, "began moved ended"},
+      {"slide off and release outside", {{'d', {500, 300}}, {'m', {700, 300}}, {'u', {700, 300}}},
+       "began moved canceled"},
+      {"slide off and back", {{'d', {500, 300}}, {'m', {700, 300}}, {'m', {510, 300}}, {'u', {510, 300}}},
+       "began moved moved ended"},
+      {"down outside", {{'d', {600, 300}}, {'u', {500, 300}}}, ""},
+      {"cancelled", {{'d', {500, 300}}, {'c', {500, 300}}}, "began canceled"},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    button(scene, {500, 300});
+    play(ev(), c.steps);
+    EXPECT_EQ(takePhases(), c.expected);
+  }
+}
+
+TEST_F(WidgetsTest, AButtonReactsOnlyWhileItAndEveryContainerAreEnabledAndVisible) {
+  struct Case {
+    const char* name;
+    std::function<void(Button* b, Widget* holder, Node* plain)> set;
+    bool reacts;
+  } cases[] = {
+      {"all on", [](Button*, Widget*, Node*) {}, true},
+      {"button disabled", [](Button* b, Widget*, Node*) { b->setEnabled(false); }, false},
+      {"button hidden", [](Button* b, Widget*, Node*) { b->setVisible(false); }, false},
+      {"containing widget disabled", [](Button*, Widget* w, Node*) { w->setEnabled(false); }, false},
+      {"containing widget hidden", [](Button*, Widget* w, Node*) { w->setVisible(false); }, false},
+      {"plain ancestor hidden", [](Button*, Widget*, Node* n) { n->setVisible(false); }, false},
+      {"transparent still reacts", [](Button* b, Widget*, Node*) { b->setOpacity(0); }, true},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    RefPtr<Node> plain = Node::create();
+    scene->addChild(plain.get());
+    RefPtr<ScrollView> holder = ScrollView::create();  // any Widget that contains the button
+    holder->setViewSize({1136, 640});
+    plain->addChild(holder.get());
+    Button* b = button(holder->innerContainer(), {500, 300});
+    c.set(b, holder.get(), plain.get());
+    EXPECT_EQ(b->interactive(), c.reacts);
+    play(ev(), {{'d', {500, 300}}, {'u', {500, 300}}});
+    EXPECT_EQ(takePhases(), c.reacts ? "began ended" : "");
+  }
+}
+
+TEST_F(WidgetsTest, PressStateAndTouchPositions) {
+  Button* b = button(scene, {500, 300});
+  float sx = b->scaleX();
+  ev().touchDown(0, {490, 290});
+  EXPECT_TRUE(b->highlighted());
+  EXPECT_EQ(b->scaleX(), sx);  // the zoom is drawn, the node's scale and hit area stay
+  ev().touchMove(0, {800, 300});
+  EXPECT_FALSE(b->highlighted());
+  ev().touchMove(0, {505, 300});
+  EXPECT_TRUE(b->highlighted());
+  ev().touchUp(0, {506, 301});
+  EXPECT_FALSE(b->highlighted());
+  EXPECT_EQ(b->touchBeganPosition(), Vec2(490, 290));
+  EXPECT_EQ(b->touchMovePosition(), Vec2(505, 300));
+  EXPECT_EQ(b->touchEndPosition(), Vec2(506, 301));
+  EXPECT_FLOAT_EQ(b->pressZoom(), 0.1f);
+}
+
+TEST_F(WidgetsTest, ButtonsSwallowUnlessToldNot) {
+  for (bool swallow : {true, false}) {
+    SCOPED_TRACE(swallow ? "swallows" : "passes on");
+    SetUp();
+    int behind = 0;
+    auto l = TouchListener::create();
+    l->onBegan = [&](Touch&) { ++behind; return true; };
+    ev().add(l.get(), scene);
+    Button* b = button(scene, {500, 300});
+    if (!swallow) b->setSwallowTouches(false);
+    play(ev(), {{'d', {500, 300}}, {'u', {500, 300}}});
+    EXPECT_EQ(takePhases(), "began ended");
+    EXPECT_EQ(behind, swallow ? 0 : 1);
+  }
+}
+
+TEST_F(WidgetsTest, AButtonRemovedByItsOwnHandlerIsSafe) {
+  Button* b = button(scene, {500, 300});
+  long before = Node::liveCount();
+  b->setTouchHandler([&](Button* self, TouchPhase p) {
+    phases.push_back(phaseName(p));
+    if (p == TouchPhase::Began) self->removeFromParent();
+  });
+  play(ev(), {{'d', {500, 300}}, {'m', {510, 300}}, {'u', {510, 300}}});
+  EXPECT_EQ(takePhases(), "began");
+  EXPECT_EQ(Node::liveCount(), before - 1);
+}
+
+TEST_F(WidgetsTest, ScrollViewJumps) {
+  ScrollView* sv = scrollView(scene);
+  Node* inner = sv->innerContainer();
+  EXPECT_EQ(sv->innerSize(), Size(3000, 640));
+  EXPECT_EQ(inner->position(), Vec2(0, 0));
+  struct Case {
+    const char* name;
+    std::function<void()> jump;
+    float x;
+    const char* events;
+  } cases[] = {
+      {"right end", [&] { sv->jumpToRight(); }, -1864, "right scrolling moved"},
+      {"again is no move", [&] { sv->jumpToRight(); }, -1864, ""},
+      {"half way", [&] { sv->jumpToPercentHorizontal(50); }, -932, "scrolling moved"},
+      {"left end", [&] { sv->jumpToLeft(); }, 0, "left scrolling moved"},
+      {"past the end is clamped", [&] { sv->jumpToPercentHorizontal(250); }, -1864, "right scrolling moved"},
+      // Horizontal only: the vertical range is empty, so up and down change nothing.
+      {"top of a one-screen height", [&] { sv->jumpToTop(); }, -1864, ""},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.jump();
+    EXPECT_FLOAT_EQ(inner->position().x, c.x);
+    EXPECT_EQ(takeEvents(), c.events);
+  }
+}
+
+TEST_F(WidgetsTest, VerticalInnerSizeKeepsTheTopInView) {
+  RefPtr<ScrollView> sv = ScrollView::create();
+  sv->setDirection(ScrollDirection::Vertical);
+  sv->setViewSize({400, 300});
+  sv->setInnerSize({400, 1000});
+  scene->addChild(sv.get());
+  EXPECT_EQ(sv->innerContainer()->position(), Vec2(0, -700));
+  sv->jumpToBottom();
+  EXPECT_EQ(sv->innerContainer()->position(), Vec2(0, 0));
+  sv->jumpToTop();
+  EXPECT_EQ(sv->innerContainer()->position(), Vec2(0, -700));
+  // An inner size smaller than the view is taken as the view's.
+  sv->setInnerSize({100, 100});
+  EXPECT_EQ(sv->innerSize(), Size(400, 300));
+  EXPECT_EQ(sv->innerContainer()->position(), Vec2(0, 0));
+}
+
+TEST_F(WidgetsTest, ScrollToTakesItsTimeAndAttenuates) {
+  struct Case {
+    bool attenuated;
+    float xAtHalf;
+  } cases[] = {{false, -932}, {true, -1864 * 0.875f}};
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.attenuated ? "attenuated" : "linear");
+    SetUp();
+    ScrollView* sv = scrollView(scene);
+    sv->scrollToRight(1.0f, c.attenuated);
+    EXPECT_TRUE(sv->isAutoScrolling());
+    frames(30);
+    EXPECT_NEAR(sv->innerContainer()->position().x, c.xAtHalf, 0.5f);
+    EXPECT_TRUE(sv->isAutoScrolling());
+    takeEvents();
+    frames(30);
+    EXPECT_FALSE(sv->isAutoScrolling());
+    EXPECT_FLOAT_EQ(sv->innerContainer()->position().x, -1864);
+    std::string ev = takeEvents();
+    EXPECT_NE(ev.find("right scrolling moved auto-ended scrolling-ended"), std::string::npos) << ev;
+    frames(10);
+    EXPECT_EQ(takeEvents(), "");  // it ended once
+  }
+}
+
+TEST_F(WidgetsTest, StoppingAnAutoScrollAndAZeroTimeScroll) {
+  ScrollView* sv = scrollView(scene);
+  sv->scrollToContainerPosition({-1000, 0}, 2.0f, false);
+  frames(30);
+  float x = sv->innerContainer()->position().x;
+  EXPECT_NEAR(x, -250, 0.5f);
+  sv->stopAutoScroll();
+  frames(30);
+  EXPECT_EQ(sv->innerContainer()->position().x, x);
+  takeEvents();
+  sv->scrollToLeft(0, true);
+  EXPECT_EQ(sv->innerContainer()->position().x, 0);
+  EXPECT_EQ(takeEvents(), "left scrolling moved auto-ended scrolling-ended");
+  // A paused scroll view does not scroll on its own.
+  sv->scrollToRight(1, false);
+  sv->pause();
+  frames(60);
+  EXPECT_EQ(sv->innerContainer()->position().x, 0);
+}
+
+TEST_F(WidgetsTest, DraggingTheView) {
+  struct Case {
+    const char* name;
+    ScrollDirection dir;
+    bool enabled;
+    Vec2 to;
+    Vec2 expect;
+  } cases[] = {
+      {"horizontal follows x", ScrollDirection::Horizontal, true, {400, 250}, {-200, 0}},
+      {"cannot go past the left end", ScrollDirection::Horizontal, true, {900, 300}, {0, 0}},
+      {"disabled does not drag", ScrollDirection::Horizontal, false, {400, 300}, {0, 0}},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    ScrollView* sv = scrollView(scene, c.dir);
+    sv->setEnabled(c.enabled);
+    ev().touchDown(0, {600, 300});
+    ev().touchMove(0, {(600 + c.to.x) / 2, (300 + c.to.y) / 2});
+    ev().touchMove(0, c.to);
+    EXPECT_EQ(sv->isDragging(), c.enabled);
+    ev().touchUp(0, c.to);
+    EXPECT_EQ(sv->innerContainer()->position(), c.expect);
+    std::string e = takeEvents();
+    if (c.expect.x != 0) {
+      EXPECT_NE(e.find("scrolling moved"), std::string::npos) << e;
+      EXPECT_EQ(e.substr(e.size() - 15), "scrolling-ended");
+    } else if (!c.enabled) {
+      EXPECT_EQ(e, "");
+    }
+  }
+}
+
+TEST_F(WidgetsTest, BounceLetsTheViewOvershootAndSettleBack) {
+  ScrollView* sv = scrollView(scene);
+  sv->setBounceEnabled(true);
+  ev().touchDown(0, {600, 300});
+  ev().touchMove(0, {700, 300});
+  EXPECT_GT(sv->innerContainer()->position().x, 0);
+  EXPECT_LT(sv->innerContainer()->position().x, 100);  // resisted
+  ev().touchUp(0, {700, 300});
+  EXPECT_NE(takeEvents().find("bounce-left"), std::string::npos);
+  EXPECT_TRUE(sv->isAutoScrolling());
+  frames(30);
+  EXPECT_EQ(sv->innerContainer()->position().x, 0);
+}
+
+TEST_F(WidgetsTest, AButtonInsideAScrollViewHandsALongDragToTheView) {
+  struct Case {
+    const char* name;
+    float dx;
+    const char* phases;
+    float containerX;
+  } cases[] = {
+      {"small wobble stays a press", 8, "began moved moved ended", 0},
+      // The first move (10 points) is still a press; the view then takes over and moves with
+      // the finger from there on.
+      {"a drag becomes a scroll", -60, "began moved canceled", -50},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    ScrollView* sv = scrollView(scene);
+    button(sv->innerContainer(), {500, 300});
+    ev().touchDown(0, {500, 300});
+    ev().touchMove(0, {500 + c.dx / 6, 300});
+    ev().touchMove(0, {500 + c.dx, 300});
+    ev().touchUp(0, {500 + c.dx, 300});
+    EXPECT_EQ(takePhases(), c.phases);
+    EXPECT_FLOAT_EQ(sv->innerContainer()->position().x, c.containerX);
+    EXPECT_FALSE(sv->isDragging());
+  }
+}
+
+TEST_F(WidgetsTest, StopDragScrollKeepsTheTouchOnTheButton) {
+  ScrollView* sv = scrollView(scene);
+  Button* b = button(sv->innerContainer(), {500, 300});
+  b->setTouchHandler([&](Button*, TouchPhase p) {
+    phases.push_back(phaseName(p));
+    if (p == TouchPhase::Began) sv->stopDragScroll();  // the game picks an item up
+  });
+  play(ev(), {{'d', {500, 300}}, {'m', {500, 400}}, {'m', {300, 400}}, {'u', {300, 400}}});
+  EXPECT_EQ(takePhases(), "began moved moved canceled");
+  EXPECT_EQ(sv->innerContainer()->position().x, 0);
+}
+
+TEST_F(WidgetsTest, HitTestsInsideTheViewFollowTheContainer) {
+  ScrollView* sv = scrollView(scene);
+  button(sv->innerContainer(), {2000, 320});
+  // Out of view: not hit where it is not shown (clipping), nor where it would be.
+  play(ev(), {{'d', {136, 320}}, {'u', {136, 320}}});
+  EXPECT_EQ(takePhases(), "");
+  sv->jumpToRight();  // 2000 - 1864 = 136
+  play(ev(), {{'d', {136, 320}}, {'u', {136, 320}}});
+  EXPECT_EQ(takePhases(), "began ended");
+  // Without clipping, a part outside the viewport is still touchable.
+  RefPtr<ScrollView> small = ScrollView::create();
+  small->setViewSize({200, 200});
+  small->setInnerSize({1000, 200});
+  small->setPosition(600, 0);
+  scene->addChild(small.get(), 5);
+  button(small->innerContainer(), {300, 100});  // world x 900, outside the 600..800 view
+  play(ev(), {{'d', {900, 100}}, {'u', {900, 100}}});
+  EXPECT_EQ(takePhases(), "");
+  small->setClippingEnabled(false);
+  play(ev(), {{'d', {900, 100}}, {'u', {900, 100}}});
+  EXPECT_EQ(takePhases(), "began ended");
+}
+
+TEST_F(WidgetsTest, MenuItemFiresWhenATouchThatBeganOnItEndsOnIt) {
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+    const char* fired;
+  } cases[] = {
+      {"tap on an item", {{'d', {568, 320}}, {'u', {570, 322}}}, "a"},
+      {"tap on the other", {{'d', {768, 320}}, {'u', {768, 320}}}, "b"},
+      {"began on it, ended off", {{'d', {568, 320}}, {'m', {900, 100}}, {'u', {900, 100}}}, ""},
+      {"off and back on", {{'d', {568, 320}}, {'m', {900, 100}}, {'m', {568, 320}}, {'u', {568, 320}}}, "a"},
+      {"began on one, ended on the other", {{'d', {568, 320}}, {'m', {768, 320}}, {'u', {768, 320}}}, ""},
+      {"began off, ended on", {{'d', {100, 100}}, {'m', {568, 320}}, {'u', {568, 320}}}, ""},
+      {"cancelled", {{'d', {568, 320}}, {'c', {568, 320}}}, ""},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    std::string fired;
+    RefPtr<MenuItem> a = MenuItem::create("WT_A.png", "WT_A_sel.png", [&](MenuItem*) { fired += "a"; });
+    RefPtr<MenuItem> b = MenuItem::create("WT_B.png", "", [&](MenuItem*) { fired += "b"; });
+    a->setContentSize({80, 80});
+    b->setContentSize({80, 80});
+    b->setPosition(200, 0);
+    RefPtr<Menu> menu = Menu::create({a.get(), b.get()});
+    scene->addChild(menu.get());
+    EXPECT_EQ(menu->position(), Vec2(568, 320));
+    int behind = 0;
+    auto l = TouchListener::create();
+    l->onBegan = [&](Touch&) { ++behind; return true; };
+    ev().add(l.get(), scene);
+    play(ev(), c.steps);
+    EXPECT_EQ(fired, c.fired);
+    EXPECT_FALSE(a->selected());
+    // The menu swallows what it claims; only a touch that began off the items reaches behind.
+    EXPECT_EQ(behind, c.steps[0].p == Vec2(100, 100) ? 1 : 0);
+  }
+}
+
+TEST_F(WidgetsTest, MenuGuards) {
+  int fired = 0;
+  RefPtr<MenuItem> a = MenuItem::create("WT_A.png", "", [&](MenuItem*) { ++fired; });
+  a->setContentSize({80, 80});
+  RefPtr<Menu> menu = Menu::create({a.get()});
+  menu->setPosition(100, 100);
+  scene->addChild(menu.get());
+  struct Case {
+    const char* name;
+    std::function<void()> set;
+    int fires;
+  } cases[] = {
+      {"placed menu", [] {}, 1},
+      {"item disabled", [&] { a->setEnabled(false); }, 0},
+      {"item hidden", [&] { a->setEnabled(true); a->setVisible(false); }, 0},
+      {"menu disabled", [&] { a->setVisible(true); menu->setEnabled(false); }, 0},
+      {"menu hidden", [&] { menu->setEnabled(true); menu->setVisible(false); }, 0},
+      {"all on again", [&] { menu->setVisible(true); }, 1},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fired = 0;
+    c.set();
+    play(ev(), {{'d', {100, 100}}, {'u', {100, 100}}});
+    EXPECT_EQ(fired, c.fires);
+  }
+  // Selected while the finger is on it.
+  ev().touchDown(0, {100, 100});
+  EXPECT_TRUE(a->selected());
+  ev().touchUp(0, {100, 100});
+  EXPECT_FALSE(a->selected());
+}
+
+TEST_F(WidgetsTest, LabelSizeIsEstimatedWithoutARasteriser) {
+  struct Case {
+    const char* text;
+    float size;
+    Size expect;
+  } cases[] = {
+      {"Hello", 20, {50, 20}},
+      {"", 30, {0, 0}},
+      {"two\nlines!", 10, {30, 20}},
+      {"caf\xC3\xA9", 40, {80, 40}},  // four characters, five bytes
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    RefPtr<Label> l = Label::create(c.text, "MyriadPro-Regular.otf", c.size);
+    EXPECT_EQ(l->contentSize(), c.expect);
+    EXPECT_EQ(l->string(), c.text);
+    EXPECT_EQ(l->font(), "MyriadPro-Regular.otf");
+  }
+  RefPtr<Label> l = Label::create("a", "f.otf", 20);
+  l->setString("abcd");
+  EXPECT_EQ(l->contentSize(), Size(40, 20));
+  l->enableOutline({0, 0, 0}, 2);
+  EXPECT_EQ(l->outlineWidth(), 2);
+}
+
+}  // namespace
