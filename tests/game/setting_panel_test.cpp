@@ -315,7 +315,9 @@ TEST_F(OverlayTest, SettingsBoardSwitchesTheListenerAndHoldsPopupOpenThroughItsA
   step(0.1);
   EXPECT_TRUE(p->Touch_Listener->enabled());
   EXPECT_FALSE(PopupOpen);
-  EXPECT_EQ(hostArgs("rectangleBannerHide").size(), 1u);
+  // The box ad goes and the top banner comes back (which hides the box once more first).
+  EXPECT_EQ(hostArgs("rectangleBannerHide").size(), 2u);
+  EXPECT_EQ(hostArgs("bannerAdTop").size(), 1u);
 }
 
 TEST_F(OverlayTest, ExitBoardClosingLeavesTheListenerAloneAndClearsPopupOpenAtItsEnd) {
@@ -495,7 +497,9 @@ TEST_F(OverlayTest, LevelCompleteHidesTheAdsAndPopsAfterTwoSeconds) {
   mark();
   ET_STN->Level_Complete_Call();
   EXPECT_EQ(hostArgs("showIconAd").size(), 1u);  // hidden: the empty rectangle
-  EXPECT_EQ(hostArgs("rectangleBannerHide").size(), 1u);
+  EXPECT_EQ(iconAdsShown(), 0);
+  EXPECT_EQ(hostArgs("rectangleBannerHide").size(), 2u);
+  EXPECT_EQ(hostArgs("bannerAdTop").size(), 1u);
   step(1.9);
   EXPECT_EQ(Director::instance().sceneStack().size(), 2u);
   step(0.2);
@@ -519,8 +523,8 @@ TEST_F(OverlayTest, HomeFromAnActivityLeavesOnlyANewTitleAndReleasesTheSceneBelo
   for (long& n : counts) {
     tapHome();
     auto stack = Director::instance().sceneStack();
-    ASSERT_EQ(stack.size(), 1u);
-    EXPECT_EQ(stack[0]->sceneName(), "MainScreen");
+    EXPECT_EQ(stack.size(), 1u);
+    EXPECT_EQ(stack.back()->sceneName(), "MainScreen");
     n = Node::liveCount();
   }
   EXPECT_EQ(counts[1], counts[0]);
@@ -542,8 +546,8 @@ TEST_F(OverlayTest, YesFromAnActivityGoesToANewRoomAndReleasesTheRoomBelow) {
     tap(p->Yes_Item);
     step(0.5 + 0.2);
     auto stack = Director::instance().sceneStack();
-    ASSERT_EQ(stack.size(), 1u);
-    EXPECT_EQ(stack[0]->sceneName(), "LevelScreen");
+    EXPECT_EQ(stack.size(), 1u);
+    EXPECT_EQ(stack.back()->sceneName(), "LevelScreen");
     EXPECT_EQ(Selected_Level, 0);
     step(1.0);
     n = Node::liveCount();
