@@ -22,6 +22,15 @@ struct HeadlessState {
 };
 
 HeadlessState& stateOf(void* p) { return *static_cast<HeadlessState*>(p); }
+
+void stepOnce(HeadlessState& st, bool background) {
+  ++st.frames;
+  // In the background the clock runs on but nothing is stepped: no actions, no timers.
+  if (background) return;
+  // Logic only; a picture is drawn when a screenshot asks for one (drawing every frame on
+  // a software rasteriser would slow long scenarios down for nothing).
+  Director::instance().stepLogic(float(kStep));
+}
 }  // namespace
 
 HeadlessLoop::HeadlessLoop(const LoopConfig& cfg) : cfg_(cfg), glState_(new HeadlessState) {}
@@ -55,18 +64,13 @@ void HeadlessLoop::advance(double seconds) {
   auto& st = stateOf(glState_);
   if (seconds > 0) st.target += seconds;
   // Whole frames covering the requested time; the small tolerance keeps 0.5 s at 30 frames.
-  while (double(st.frames) * kStep < st.target - 1e-9) frame();
+  while (double(st.frames) * kStep < st.target - 1e-9) stepOnce(st, background_);
 }
 
 void HeadlessLoop::frame() {
   auto& st = stateOf(glState_);
-  ++st.frames;
-  if (double(st.frames) * kStep > st.target) st.target = double(st.frames) * kStep;
-  // In the background the clock runs on but nothing is stepped: no actions, no timers.
-  if (background_) return;
-  // Logic only; a picture is drawn when a screenshot asks for one (drawing every frame on
-  // a software rasteriser would slow long scenarios down for nothing).
-  Director::instance().stepLogic(float(kStep));
+  st.target += kStep;
+  stepOnce(st, background_);
 }
 
 bool HeadlessLoop::screenshot(const std::string& path) {

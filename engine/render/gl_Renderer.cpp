@@ -267,7 +267,7 @@ void GLRenderer::beginFrame() {
   current_ = {0, fbW_, fbH_, d.width, d.height};
   bindTarget(current_);
   glClearColor(0, 0, 0, 1);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  glClear(GL_COLOR_BUFFER_BIT);  // nothing of ours uses depth or stencil
   drawCalls_ = 0;
 }
 

@@ -1,0 +1,539 @@
+// Pixels from the GLES2 renderer on SDL's offscreen driver. The window and the design are the
+// same 64 x 64, so one design point is one pixel and expectations are plain coordinates.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/fx/Particles.h"
+#include "engine/platform/Platform.h"
+#include "engine/render/gl_Context.h"
+#include "engine/render/gl_Renderer.h"
+#include "engine/render/gl_SceneDraw.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Sprite.h"
+#include "engine/store/Store.h"
+
+using namespace eng;
+
+namespace {
+
+constexpr int kSize = 64;
+
+struct RGBA {
+  int r, g, b, a;
+};
+
+constexpr RGBA kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255}, kWhite{255, 255, 255, 255},
+    kBlack{0, 0, 0, 255};
+
+std::string colorName(RGBA c) {
+  return "(" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + "," +
+         std::to_string(c.a) + ")";
+}
+
+// Writes a PNG whose pixel (x, y) (y = 0 the top row) is fn(x, y).
+template <class Fn>
+void writePng(const std::string& path, int w, int h, Fn fn) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+  ASSERT_NE(s, nullptr);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      RGBA c = fn(x, y);
+      uint8_t* p = static_cast<uint8_t*>(s->pixels) + y * s->pitch + x * 4;
+      p[0] = uint8_t(c.r); p[1] = uint8_t(c.g); p[2] = uint8_t(c.b); p[3] = uint8_t(c.a);
+    }
+  ASSERT_EQ(IMG_SavePNG(s, path.c_str()), 0);
+  SDL_FreeSurface(s);
+}
+
+class RenderTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    ctx_ = gl::OffscreenContext::create(kSize, kSize).release();
+    dir_ = (std::filesystem::temp_directory_path() / ("pawfolio-render-" + std::to_string(getpid()))).string();
+    std::filesystem::create_directories(dir_);
+    // Quadrants: top-left red, top-right green, bottom-left blue, bottom-right white.
+    writePng(dir_ + "/quad.png", 8, 4, [](int x, int y) {
+      bool top = y < 2, left = x < 4;
+      return top ? (left ? kRed : kGreen) : (left ? kBlue : kWhite);
+    });
+    writePng(dir_ + "/white.png", 4, 4, [](int, int) { return kWhite; });
+    writePng(dir_ + "/green.png", 4, 4, [](int, int) { return kGreen; });
+    writePng(dir_ + "/halfwhite.png", 4, 4, [](int, int) { return RGBA{255, 255, 255, 128}; });
+    // An erase stamp: opaque left half, transparent right half.
+    writePng(dir_ + "/stamp.png", 8, 8, [](int x, int) { return x < 4 ? RGBA{0, 0, 0, 255} : RGBA{0, 0, 0, 0}; });
+    std::FILE* f = std::fopen((dir_ + "/broken.png").c_str(), "wb");
+    if (f) {
+      // A PNG signature and then nothing: the header reads, the picture does not.
+      const unsigned char sig[] = {0x89, 'P', 'N', 'G', 0x0d, 0x0a, 0x1a, 0x0a};
+      std::fwrite(sig, 1, sizeof sig, f);
+      std::fclose(f);
+    }
+  }
+  static void TearDownTestSuite() {
+    Director::instance().reset();
+    TextureCache::instance().clear();
+    Director::instance().setRenderer(std::make_unique<NullRenderer>());
+    delete ctx_;
+    ctx_ = nullptr;
+    std::filesystem::remove_all(dir_);
+  }
+
+  void SetUp() override {
+    if (!ctx_) GTEST_SKIP() << "no GL context on SDL's offscreen driver here";
+    ctx_->makeCurrent();
+    Director& d = Director::instance();
+    d.reset();
+    TextureCache::instance().clear();
+    d.setWindowSize({float(kSize), float(kSize)});
+    d.setDesignResolution({float(kSize), float(kSize)});
+    d.setRenderer(ctx_->makeRenderer());
+    r_ = dynamic_cast<GLRenderer*>(&d.renderer());
+    ASSERT_NE(r_, nullptr);
+    ASSERT_TRUE(r_->ok());
+    Files::instance().setSearchPaths({dir_});
+    Files::instance().setWritableDir(dir_);
+  }
+  void TearDown() override {
+    if (!ctx_) return;
+    Director::instance().reset();
+    TextureCache::instance().clear();
+    Director::instance().setRenderer(std::make_unique<NullRenderer>());
+  }
+
+  // Draws the nodes as one frame and reads it back.
+  void frame(std::initializer_list<Node*> nodes) {
+    r_->beginFrame();
+    for (Node* n : nodes) n->visit(*r_, Affine{}, 255);
+    r_->endFrame();
+    int w = 0, h = 0;
+    pixels_ = r_->readFrame(w, h);
+    ASSERT_EQ(w, kSize);
+    ASSERT_EQ(h, kSize);
+  }
+  // The pixel at design point (x, y), origin bottom-left.
+  RGBA at(int x, int y) const {
+    const uint8_t* p = pixels_.data() + (size_t(kSize - 1 - y) * kSize + size_t(x)) * 4;
+    return {p[0], p[1], p[2], p[3]};
+  }
+  static void expectNear(RGBA got, RGBA want, int tol, const std::string& where) {
+    EXPECT_TRUE(std::abs(got.r - want.r) <= tol && std::abs(got.g - want.g) <= tol &&
+                std::abs(got.b - want.b) <= tol && std::abs(got.a - want.a) <= tol)
+        << where << ": got " << colorName(got) << ", want " << colorName(want);
+  }
+
+  static gl::OffscreenContext* ctx_;
+  static std::string dir_;
+  GLRenderer* r_ = nullptr;
+  std::vector<uint8_t> pixels_;
+};
+
+gl::OffscreenContext* RenderTest::ctx_ = nullptr;
+std::string RenderTest::dir_;
+
+struct Probe {
+  int x, y;
+  RGBA want;
+};
+struct TransformCase {
+  const char* name;
+  Vec2 pos, anchor;
+  float rotation;
+  bool flipX, flipY;
+  std::vector<Probe> probes;
+};
+
+TEST_F(RenderTest, SpritePixelsLandWhereTheTransformSays) {
+  // The 8 x 4 quadrant picture at scale 4 is 32 x 16 points.
+  const std::vector<TransformCase> cases = {
+      {"anchor bottom-left at the origin", {0, 0}, {0, 0}, 0, false, false,
+       {{8, 4, kBlue}, {24, 4, kWhite}, {8, 12, kRed}, {24, 12, kGreen}, {40, 4, kBlack}, {8, 20, kBlack}}},
+      {"centred anchor", {32, 32}, {0.5f, 0.5f}, 0, false, false,
+       {{24, 28, kBlue}, {40, 28, kWhite}, {24, 36, kRed}, {40, 36, kGreen}, {12, 32, kBlack}, {32, 44, kBlack}}},
+      {"90 degrees clockwise", {32, 32}, {0.5f, 0.5f}, 90, false, false,
+       // The top edge now faces right: red (top-left) is upper right, blue (bottom-left) upper left.
+       {{36, 40, kRed}, {36, 24, kGreen}, {28, 40, kBlue}, {28, 24, kWhite}, {44, 32, kBlack}, {32, 12, kBlack}}},
+      {"flipped horizontally", {32, 32}, {0.5f, 0.5f}, 0, true, false,
+       {{40, 36, kRed}, {24, 36, kGreen}, {40, 28, kBlue}, {24, 28, kWhite}}},
+      {"flipped vertically", {32, 32}, {0.5f, 0.5f}, 0, false, true,
+       {{24, 28, kRed}, {40, 28, kGreen}, {24, 36, kBlue}, {40, 36, kWhite}}},
+      {"anchor top-right", {40, 40}, {1, 1}, 0, false, false,
+       // Covers x 8..40, y 24..40.
+       {{12, 36, kRed}, {28, 36, kGreen}, {12, 28, kBlue}, {28, 28, kWhite}, {12, 20, kBlack}, {44, 28, kBlack}}},
+  };
+  for (const TransformCase& c : cases) {
+    RefPtr<Sprite> s = Sprite::create("quad.png");
+    ASSERT_EQ(s->contentSize(), Size(8, 4));
+    s->setScale(4);
+    s->setPosition(c.pos);
+    s->setAnchor(c.anchor);
+    s->setRotation(c.rotation);
+    s->setFlipX(c.flipX);
+    s->setFlipY(c.flipY);
+    frame({s.get()});
+    for (const Probe& p : c.probes)
+      expectNear(at(p.x, p.y), p.want, 2, std::string(c.name) + " at " + std::to_string(p.x) + "," + std::to_string(p.y));
+  }
+}
+
+TEST_F(RenderTest, ChildrenDrawInTheirParentsSpace) {
+  RefPtr<Node> parent = Node::create();
+  parent->setPosition(32, 0);
+  parent->setScale(2);
+  RefPtr<Sprite> s = Sprite::create("quad.png");
+  s->setAnchor({0, 0});
+  s->setPosition(0, 8);
+  parent->addChild(s.get());
+  frame({parent.get()});
+  // Parent scale 2: the sprite is 16 x 8 at (32, 16).
+  expectNear(at(36, 18), kBlue, 2, "bottom-left quadrant");
+  expectNear(at(44, 22), kGreen, 2, "top-right quadrant");
+  expectNear(at(30, 18), kBlack, 2, "left of the sprite");
+}
+
+struct ColourCase {
+  const char* name;
+  const char* file;
+  Color3 tint;
+  int opacity;
+  bool greenBelow;
+  RGBA want;
+};
+
+TEST_F(RenderTest, OpacityAndTintChangeThePixels) {
+  const std::vector<ColourCase> cases = {
+      {"opaque white", "white.png", {255, 255, 255}, 255, false, kWhite},
+      {"half opacity over black", "white.png", {255, 255, 255}, 128, false, {128, 128, 128, 255}},
+      {"tint multiplies", "white.png", {255, 128, 0}, 255, false, {255, 128, 0, 255}},
+      {"tint and opacity", "white.png", {255, 0, 0}, 64, false, {64, 0, 0, 255}},
+      {"half opacity over green blends", "white.png", {255, 0, 0}, 128, true, {128, 127, 0, 255}},
+      {"zero opacity shows what is below", "white.png", {255, 255, 255}, 0, true, kGreen},
+      {"half-transparent picture over black", "halfwhite.png", {255, 255, 255}, 255, false, {128, 128, 128, 255}},
+      {"half-transparent picture, half opacity", "halfwhite.png", {255, 255, 255}, 128, true,
+       {64, 255, 64, 255}},
+  };
+  for (const ColourCase& c : cases) {
+    RefPtr<Sprite> below = Sprite::create("green.png");
+    below->setAnchor({0, 0});
+    below->setScale(16);
+    below->setVisible(c.greenBelow);
+    RefPtr<Sprite> s = Sprite::create(c.file);
+    s->setAnchor({0, 0});
+    s->setScale(8);
+    s->setPosition(8, 8);
+    s->setColor(c.tint);
+    s->setOpacity(c.opacity);
+    frame({below.get(), s.get()});
+    expectNear(at(20, 20), c.want, 3, c.name);
+  }
+}
+
+TEST_F(RenderTest, ConsecutiveQuadsWithTheSameTextureAndBlendShareOneDrawCall) {
+  RefPtr<Node> root = Node::create();
+  for (int i = 0; i < 10; ++i) {
+    RefPtr<Sprite> s = Sprite::create("white.png");
+    s->setPosition(float(i * 5), 10);
+    root->addChild(s.get());
+  }
+  frame({root.get()});
+  EXPECT_EQ(r_->drawCallsLastFrame(), 1u);
+
+  RefPtr<Node> mixed = Node::create();
+  for (int i = 0; i < 10; ++i) {
+    RefPtr<Sprite> s = Sprite::create(i % 2 ? "white.png" : "green.png");
+    s->setPosition(float(i * 5), 10);
+    mixed->addChild(s.get());
+  }
+  frame({mixed.get()});
+  EXPECT_EQ(r_->drawCallsLastFrame(), 10u);
+
+  RefPtr<Node> blends = Node::create();
+  for (int i = 0; i < 4; ++i) {
+    RefPtr<Sprite> s = Sprite::create("white.png");
+    if (i >= 2) s->setBlendFunc(BlendFunc::additive());
+    blends->addChild(s.get());
+  }
+  frame({blends.get()});
+  EXPECT_EQ(r_->drawCallsLastFrame(), 2u);
+}
+
+TEST_F(RenderTest, MissingAndBrokenImagesDrawNothingAndDoNotStopTheFrame) {
+  RefPtr<Sprite> missing = Sprite::create("no_such_picture.png");
+  RefPtr<Sprite> broken = Sprite::create("broken.png");
+  RefPtr<Sprite> fine = Sprite::create("white.png");
+  for (Sprite* s : {missing.get(), broken.get(), fine.get()}) {
+    s->setAnchor({0, 0});
+    s->setScale(4);
+  }
+  broken->setPosition(20, 0);
+  fine->setPosition(40, 0);
+  frame({missing.get(), broken.get(), fine.get()});
+  expectNear(at(2, 2), kBlack, 0, "missing picture");
+  expectNear(at(22, 2), kBlack, 0, "broken picture");
+  expectNear(at(42, 2), kWhite, 0, "the picture after them");
+}
+
+TEST_F(RenderTest, EraseBlendClearsTheCanvasOnlyWhereTheStampIsOpaque) {
+  RefPtr<RenderTexture> rt = RenderTexture::create(32, 32);
+  ASSERT_NE(rt->texture(), nullptr);
+  rt->beginWithClear(1, 1, 1, 1);
+  rt->end();
+  RefPtr<Sprite> stamp = Sprite::create("stamp.png");
+  stamp->setBlendFunc({0 /* GL_ZERO */, 0x303 /* GL_ONE_MINUS_SRC_ALPHA */});
+  stamp->setAnchor({0, 0});
+  stamp->setScale(2);  // 16 x 16: opaque x 8..16, transparent x 16..24
+  stamp->setPosition(8, 8);
+  rt->begin();
+  rt->drawNode(stamp.get());
+  rt->end();
+  std::vector<uint8_t> px = rt->readPixels();
+  ASSERT_EQ(px.size(), size_t(32 * 32 * 4));
+  auto alphaAt = [&](int x, int y) { return int(px[(size_t(31 - y) * 32 + size_t(x)) * 4 + 3]); };
+  auto redAt = [&](int x, int y) { return int(px[(size_t(31 - y) * 32 + size_t(x)) * 4 + 0]); };
+  EXPECT_EQ(alphaAt(12, 16), 0) << "under the opaque half of the stamp";
+  EXPECT_EQ(alphaAt(9, 9), 0);
+  EXPECT_EQ(alphaAt(20, 16), 255) << "under the transparent half";
+  EXPECT_EQ(redAt(20, 16), 255);
+  EXPECT_EQ(alphaAt(4, 4), 255) << "outside the stamp";
+  EXPECT_EQ(alphaAt(28, 28), 255);
+  EXPECT_EQ(alphaAt(12, 26), 255) << "above the stamp";
+}
+
+TEST_F(RenderTest, SavedPngReadsBackWithTheSamePixelsAndAlpha) {
+  RefPtr<RenderTexture> rt = RenderTexture::create(16, 8);
+  rt->beginWithClear(0, 0, 0, 0);
+  RefPtr<Sprite> opaque = Sprite::create("quad.png");
+  opaque->setAnchor({0, 0});
+  RefPtr<Sprite> soft = Sprite::create("white.png");
+  soft->setAnchor({0, 0});
+  soft->setPosition(8, 0);
+  soft->setColor({255, 0, 0});
+  soft->setOpacity(128);
+  rt->drawNode(opaque.get());
+  rt->drawNode(soft.get());
+  rt->end();
+  std::vector<uint8_t> px = rt->readPixels();
+  ASSERT_EQ(px.size(), size_t(16 * 8 * 4));
+  ASSERT_TRUE(rt->saveToFile("canvas.png"));
+  std::string path = dir_ + "/canvas.png";
+  SDL_Surface* raw = IMG_Load(path.c_str());
+  ASSERT_NE(raw, nullptr) << path;
+  SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(raw);
+  ASSERT_EQ(s->w, 16);
+  ASSERT_EQ(s->h, 8);
+  std::vector<uint8_t> file(size_t(16 * 8 * 4));
+  for (int y = 0; y < 8; ++y)
+    std::memcpy(file.data() + y * 64, static_cast<uint8_t*>(s->pixels) + y * s->pitch, 64);
+  SDL_FreeSurface(s);
+  EXPECT_EQ(file, px);
+  // And the content is what was drawn: the quadrants upright, the soft red square, clear elsewhere.
+  auto px4 = [&](int x, int yFromTop) {
+    const uint8_t* p = file.data() + (size_t(yFromTop) * 16 + size_t(x)) * 4;
+    return RGBA{p[0], p[1], p[2], p[3]};
+  };
+  expectNear(px4(1, 5), kRed, 0, "top-left of the quadrants");
+  expectNear(px4(6, 7), kWhite, 0, "bottom-right of the quadrants");
+  expectNear(px4(10, 5), RGBA{255, 0, 0, 128}, 2, "half-transparent red");
+  expectNear(px4(14, 1), RGBA{0, 0, 0, 0}, 0, "untouched and clear");
+}
+
+TEST_F(RenderTest, RenderTextureSpriteShowsTheCanvasUpright) {
+  RefPtr<RenderTexture> rt = RenderTexture::create(32, 16);
+  RefPtr<Sprite> q = Sprite::create("quad.png");
+  q->setAnchor({0, 0});
+  q->setScale(4);
+  rt->beginWithClear(0, 0, 0, 1);
+  rt->drawNode(q.get());
+  rt->end();
+  ASSERT_NE(rt->sprite(), nullptr);
+  RefPtr<Sprite> shown = rt->sprite();
+  shown->setAnchor({0, 0});
+  shown->setPosition(16, 16);
+  frame({shown.get()});
+  expectNear(at(24, 28), kRed, 2, "red stays top-left");
+  expectNear(at(40, 28), kGreen, 2, "green stays top-right");
+  expectNear(at(24, 20), kBlue, 2, "blue stays bottom-left");
+  expectNear(at(40, 20), kWhite, 2, "white stays bottom-right");
+}
+
+TEST_F(RenderTest, TextFallsBackToDejaVuAndGrowsWithItsOutline) {
+  if (!std::filesystem::exists("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"))
+    GTEST_SKIP() << "no DejaVu Sans on this machine";
+  RefPtr<Texture> plain = r_->makeText("Paw", "NoSuchFont.otf", 24, {0, 0, 0}, 0);
+  ASSERT_TRUE(plain);
+  EXPECT_GT(plain->width, 0);
+  EXPECT_GT(plain->height, 0);
+  RefPtr<Texture> outlined = r_->makeText("Paw", "NoSuchFont.otf", 24, {0, 0, 0}, 2);
+  EXPECT_EQ(outlined->width, plain->width + 4);
+  EXPECT_EQ(outlined->height, plain->height + 4);
+  // The outline is in its own colour behind white glyphs: black and white pixels both occur.
+  bool white = false, dark = false;
+  for (size_t i = 0; i + 3 < outlined->pixels.size(); i += 4) {
+    if (outlined->pixels[i + 3] == 255 && outlined->pixels[i] == 255) white = true;
+    if (outlined->pixels[i + 3] == 255 && outlined->pixels[i] == 0) dark = true;
+  }
+  EXPECT_TRUE(white);
+  EXPECT_TRUE(dark);
+  RefPtr<Texture> empty = r_->makeText("", "NoSuchFont.otf", 24, {0, 0, 0}, 0);
+  EXPECT_EQ(empty->width, 0);
+}
+
+TEST_F(RenderTest, FadeTransitionGoesThroughBlack) {
+  RefPtr<Scene> out = Scene::create();
+  RefPtr<Scene> in = Scene::create();
+  RefPtr<Sprite> w = Sprite::create("white.png");
+  w->setAnchor({0, 0});
+  w->setScale(16);
+  out->addChild(w.get());
+  RefPtr<Sprite> g = Sprite::create("green.png");
+  g->setAnchor({0, 0});
+  g->setScale(16);
+  in->addChild(g.get());
+  TransitionState t;
+  t.active = true;
+  t.transition = Transition::fade(1);
+  t.outgoing = out.get();
+  t.incoming = in.get();
+  struct Step {
+    float elapsed;
+    RGBA want;
+  };
+  for (Step s : {Step{0, kWhite}, Step{0.25f, {128, 128, 128, 255}}, Step{0.5f, kBlack},
+                 Step{0.75f, {0, 128, 0, 255}}, Step{1, kGreen}}) {
+    t.elapsed = s.elapsed;
+    r_->beginFrame();
+    drawTransition(*r_, t, {float(kSize), float(kSize)});
+    r_->endFrame();
+    int fw = 0, fh = 0;
+    pixels_ = r_->readFrame(fw, fh);
+    expectNear(at(32, 32), s.want, 3, "fade at " + std::to_string(s.elapsed));
+  }
+}
+
+TEST_F(RenderTest, FadeTilesUncoverTheIncomingSceneFromTheirCorner) {
+  RefPtr<Scene> out = Scene::create();
+  RefPtr<Scene> in = Scene::create();
+  RefPtr<Sprite> w = Sprite::create("white.png");
+  w->setAnchor({0, 0});
+  w->setScale(16);
+  out->addChild(w.get());
+  RefPtr<Sprite> g = Sprite::create("green.png");
+  g->setAnchor({0, 0});
+  g->setScale(16);
+  in->addChild(g.get());
+  for (bool fromBottomLeft : {true, false}) {
+    TransitionState t;
+    t.active = true;
+    t.transition = fromBottomLeft ? Transition::fadeTilesBottomLeft(1) : Transition::fadeTilesTopRight(1);
+    t.outgoing = out.get();
+    t.incoming = in.get();
+    t.elapsed = 0.5f;
+    r_->beginFrame();
+    drawTransition(*r_, t, {float(kSize), float(kSize)});
+    r_->endFrame();
+    int fw = 0, fh = 0;
+    pixels_ = r_->readFrame(fw, fh);
+    RGBA nearStart = fromBottomLeft ? at(1, 1) : at(62, 62);
+    RGBA nearEnd = fromBottomLeft ? at(62, 62) : at(1, 1);
+    expectNear(nearStart, kGreen, 2, "the starting corner shows the incoming scene");
+    expectNear(nearEnd, kWhite, 2, "the far corner still shows the outgoing scene");
+  }
+}
+
+class ShotApp : public AppDelegate {
+ public:
+  bool applicationDidFinishLaunching() override {
+    RefPtr<Scene> s = Scene::create();
+    RefPtr<Sprite> sp = Sprite::create("quad.png");
+    sp->setPosition(32, 32);
+    sp->setScale(4);
+    s->addChild(sp.get());
+    Director::instance().runScene(s.get());
+    return true;
+  }
+  void applicationDidEnterBackground() override { ++background; }
+  void applicationWillEnterForeground() override { ++foreground; }
+  int background = 0, foreground = 0;
+};
+
+TEST_F(RenderTest, HeadlessScreenshotIsTheWindowSizeAndShowsTheFrame) {
+  // The headless loop makes its own offscreen context; ours steps aside for it.
+  Director::instance().setRenderer(std::make_unique<NullRenderer>());
+  TextureCache::instance().clear();
+  LoopConfig cfg;
+  cfg.window = {96, 48};
+  cfg.headless = true;
+  cfg.wantGL = true;
+  {
+    HeadlessLoop loop(cfg);
+    ShotApp app;
+    Director::instance().setDesignResolution({96, 48});
+    ASSERT_TRUE(loop.init(app));
+    loop.advance(0.1);
+    std::string path = dir_ + "/shot.png";
+    ASSERT_TRUE(loop.screenshot(path));
+    SDL_Surface* raw = IMG_Load(path.c_str());
+    ASSERT_NE(raw, nullptr);
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(raw);
+    EXPECT_EQ(s->w, 96);
+    EXPECT_EQ(s->h, 48);
+    // The sprite's red quadrant: centred at (32, 32) design, 32 x 16, red upper left at (24, 36).
+    const uint8_t* p = static_cast<uint8_t*>(s->pixels) + (47 - 36) * s->pitch + 24 * 4;
+    EXPECT_EQ(p[0], 255);
+    EXPECT_EQ(p[1], 0);
+    EXPECT_EQ(p[2], 0);
+    SDL_FreeSurface(s);
+    Director::instance().reset();
+    TextureCache::instance().clear();
+  }
+  ctx_->makeCurrent();
+}
+
+TEST(HeadlessLoopTest, StepsWholeFramesAndStopsInTheBackground) {
+  Director::instance().reset();
+  LoopConfig cfg;
+  cfg.headless = true;
+  HeadlessLoop loop(cfg);
+  ShotApp app;
+  ASSERT_TRUE(loop.init(app));
+  EXPECT_FALSE(loop.screenshot("/nonexistent/never.png")) << "no GL asked for, no picture";
+  unsigned long f0 = Director::instance().frames();
+  loop.advance(0.5);
+  EXPECT_EQ(Director::instance().frames() - f0, 30u);
+  // Ten waits of 1/100 s make six frames, not ten: the clock does not drift.
+  for (int i = 0; i < 10; ++i) loop.advance(0.01);
+  EXPECT_EQ(Director::instance().frames() - f0, 36u);
+  EXPECT_NEAR(loop.now(), 0.6, 1e-9);
+  loop.enterBackground();
+  loop.enterBackground();
+  EXPECT_EQ(app.background, 1);
+  unsigned long fb = Director::instance().frames();
+  double gameTime = Director::instance().time();
+  loop.advance(2);
+  EXPECT_EQ(Director::instance().frames(), fb) << "nothing steps in the background";
+  EXPECT_DOUBLE_EQ(Director::instance().time(), gameTime);
+  loop.enterForeground();
+  EXPECT_EQ(app.foreground, 1);
+  loop.advance(1.0 / 60);
+  EXPECT_EQ(Director::instance().frames(), fb + 1);
+  Director::instance().reset();
+}
+
+TEST(OpenUrlTest, RefusesWhatIsNotAWebAddress) {
+  // None of these may reach a program: an option, a file, a command line.
+  for (const char* u : {"", "-h", "--help", "file:///etc/passwd", "/bin/sh", "javascript:alert(1)",
+                        "https://ok.example/\nrm -rf"})
+    EXPECT_FALSE(openUrl(u)) << u;
+}
+
+}  // namespace
