@@ -144,6 +144,7 @@ void computeScreenFit(float w, float h) {
     Max_ScaleY = 1.0f / r;
   } else {
     Max_ScaleX = r;
+    Max_ScaleY = 1.0f;
   }
   Max_Gap_WIDTH = (1.0f / Max_ScaleX - 1.0f) * 1136.0f * 0.5f;
   Button_Gape = 100.0f;
