@@ -1,0 +1,318 @@
+// Asset lookup and the settings file: surviving restarts (also of the process), torn and garbage
+// files read as absent, unwritable directories keep the values, and a kill mid-flush leaves the
+// old or the new settings.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/base/Trace.h"
+#include "engine/store/Store.h"
+
+using namespace eng;
+
+namespace {
+
+using Values = std::map<std::string, bool>;
+
+void writeText(const std::string& path, const std::string& s) {
+  std::ofstream f(path, std::ios::binary);
+  f << s;
+}
+
+std::string readText(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+}
+
+class StoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = (std::filesystem::temp_directory_path() / ("pawfolio-store-" + std::to_string(getpid()))).string();
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override {
+    setTraceSink(nullptr);
+    std::filesystem::remove_all(dir_);
+  }
+  Values reopen() const {
+    Settings s;
+    s.open(dir_);
+    return s.values();
+  }
+  std::string dir_;
+};
+
+const Values kGameKeys = {{"First_Time", true}, {"MusicOn", false}, {"Replace_Time", true}, {"SoundOn", true}};
+
+}  // namespace
+
+TEST_F(StoreTest, FormatRoundTripsAnyKeys) {
+  const std::vector<Values> cases = {
+      {},
+      kGameKeys,
+      {{"", true}},
+      {{"with space", false}, {"a=b", true}, {"line\nbreak", true}, {"%41", false}, {"caf\xc3\xa9", true}},
+      {{std::string("nul\0inside", 10), true}, {"#end 1 00000000", false}},
+  };
+  for (const Values& v : cases) {
+    std::string text = Settings::serialize(v);
+    Values back{{"stale", true}};
+    EXPECT_TRUE(Settings::parse(text, back)) << text;
+    EXPECT_EQ(back, v) << text;
+  }
+}
+
+TEST_F(StoreTest, SettingsSurviveAFreshStoreOnTheSameDirectory) {
+  {
+    Settings s;
+    s.open(dir_);
+    EXPECT_TRUE(s.values().empty()) << "a new directory has no settings";
+    EXPECT_TRUE(s.getBool("SoundOn", true)) << "absent keys give the default";
+    for (const auto& [k, v] : kGameKeys) s.setBool(k, v);
+    EXPECT_TRUE(s.flush());
+    EXPECT_EQ(s.path(), dir_ + "/settings.txt");
+  }
+  EXPECT_EQ(reopen(), kGameKeys);
+  Settings s;
+  s.open(dir_);
+  EXPECT_FALSE(s.getBool("MusicOn", true));
+  EXPECT_TRUE(s.getBool("First_Time", false));
+  // Values set but not flushed are not on disk.
+  s.setBool("MusicOn", true);
+  EXPECT_FALSE(reopen().at("MusicOn"));
+  EXPECT_TRUE(s.flush());
+  EXPECT_TRUE(reopen().at("MusicOn"));
+  EXPECT_FALSE(std::filesystem::exists(dir_ + "/settings.txt.tmp")) << "no temporary left behind";
+}
+
+TEST_F(StoreTest, SettingsSurviveARestartOfTheProcess) {
+  // One process writes and exits; this one reads.
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    Settings s;
+    s.open(dir_);
+    s.setBool("SoundOn", false);
+    s.setBool("First_Time", true);
+    _exit(s.flush() ? 0 : 3);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(reopen(), (Values{{"First_Time", true}, {"SoundOn", false}}));
+
+  // And the other way round: this one writes, a new process reads.
+  {
+    Settings s;
+    s.open(dir_);
+    s.setBool("SoundOn", true);
+    s.setBool("MusicOn", false);
+    ASSERT_TRUE(s.flush());
+  }
+  pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    Settings s;
+    s.open(dir_);
+    bool ok = s.values() == Values{{"First_Time", true}, {"MusicOn", false}, {"SoundOn", true}};
+    _exit(ok ? 0 : 4);
+  }
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST_F(StoreTest, TornOrGarbageFilesReadAsAbsent) {
+  const std::string good = Settings::serialize(kGameKeys);
+  std::vector<std::pair<std::string, std::string>> cases;
+  // Every cut of a good file short of its end.
+  for (size_t n = 0; n < good.size(); ++n) cases.push_back({"cut at " + std::to_string(n), good.substr(0, n)});
+  auto flipped = [&](const std::string& from, const std::string& to) {
+    std::string s = good;
+    size_t at = s.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) s.replace(at, from.size(), to);
+    return s;
+  };
+  cases.push_back({"one value changed", flipped("MusicOn=false", "MusicOn=true")});
+  cases.push_back({"a key changed", flipped("SoundOn", "SoundOff")});
+  cases.push_back({"a line dropped", flipped("MusicOn=false\n", "")});
+  cases.push_back({"count wrong", flipped("#end 4", "#end 5")});
+  cases.push_back({"trailing bytes", good + "x"});
+  cases.push_back({"zeroes", std::string(64, '\0')});
+  cases.push_back({"other text", "SoundOn=true\nMusicOn=true\n"});
+  cases.push_back({"binary", "\x89PNG\r\n\x1a\n"});
+  for (const auto& [name, text] : cases) {
+    Values out{{"stale", true}};
+    EXPECT_FALSE(Settings::parse(text, out)) << name;
+    EXPECT_TRUE(out.empty()) << name;
+    writeText(dir_ + "/settings.txt", text);
+    Settings s;
+    s.open(dir_);
+    EXPECT_TRUE(s.values().empty()) << name;
+    EXPECT_TRUE(s.getBool("SoundOn", true)) << name << ": defaults apply";
+  }
+}
+
+TEST_F(StoreTest, AnUnreadableFileIsAbsentAndIsReplacedByTheNextFlush) {
+  // A directory where the file should be cannot be read (even by root).
+  std::filesystem::create_directories(dir_ + "/settings.txt");
+  Settings s;
+  s.open(dir_);
+  EXPECT_TRUE(s.values().empty());
+  s.setBool("SoundOn", true);
+  EXPECT_FALSE(s.flush()) << "cannot rename over a directory";
+  EXPECT_TRUE(s.getBool("SoundOn", false)) << "kept in memory";
+  std::filesystem::remove_all(dir_ + "/settings.txt");
+  EXPECT_TRUE(s.flush());
+  EXPECT_EQ(reopen(), (Values{{"SoundOn", true}}));
+}
+
+TEST_F(StoreTest, UnwritableDirectoriesKeepTheValuesAndReportTheFailedFlush) {
+  writeText(dir_ + "/plainfile", "x");
+  std::vector<std::string> traced;
+  setTraceSink([&](const TraceEvent& e) { traced.push_back(e.type() + "{" + e.fields() + "}"); });
+  // Root ignores permission bits, so use places nobody can create a file in.
+  for (const std::string& bad : {dir_ + "/plainfile", dir_ + "/plainfile/sub", std::string("/proc")}) {
+    traced.clear();
+    Settings s;
+    s.open(bad);
+    s.setBool("MusicOn", true);
+    EXPECT_FALSE(s.flush()) << bad;
+    EXPECT_TRUE(s.getBool("MusicOn", false)) << bad;
+    EXPECT_EQ(traced, (std::vector<std::string>{"setting{\"key\":\"MusicOn\",\"value\":true}",
+                                                "flush{\"ok\":false}"}))
+        << bad;
+  }
+  Settings none;
+  none.open("");
+  none.setBool("SoundOn", false);
+  EXPECT_FALSE(none.flush()) << "no writable directory at all";
+  EXPECT_FALSE(none.getBool("SoundOn", true));
+}
+
+TEST_F(StoreTest, AFailedFlushLeavesTheOldFileIntact) {
+  {
+    Settings s;
+    s.open(dir_);
+    s.setBool("SoundOn", true);
+    ASSERT_TRUE(s.flush());
+  }
+  const std::string before = readText(dir_ + "/settings.txt");
+  // The temporary cannot be created: a directory sits in its place.
+  std::filesystem::create_directories(dir_ + "/settings.txt.tmp");
+  Settings s;
+  s.open(dir_);
+  s.setBool("SoundOn", false);
+  EXPECT_FALSE(s.flush());
+  EXPECT_EQ(readText(dir_ + "/settings.txt"), before);
+  EXPECT_EQ(reopen(), (Values{{"SoundOn", true}}));
+}
+
+TEST_F(StoreTest, AMissingDataDirectoryIsCreatedByTheFirstFlush) {
+  std::string sub = dir_ + "/a/b";
+  Settings s;
+  s.open(sub);
+  s.setBool("First_Time", false);
+  EXPECT_TRUE(s.flush());
+  Settings t;
+  t.open(sub);
+  EXPECT_EQ(t.values(), (Values{{"First_Time", false}}));
+}
+
+TEST_F(StoreTest, SetAndFlushAreTraced) {
+  std::vector<std::string> traced;
+  setTraceSink([&](const TraceEvent& e) { traced.push_back(e.type() + "{" + e.fields() + "}"); });
+  Settings s;
+  s.open(dir_);
+  s.setBool("SoundOn", false);
+  s.setBool("Replace_Time", true);
+  s.flush();
+  EXPECT_EQ(traced, (std::vector<std::string>{"setting{\"key\":\"SoundOn\",\"value\":false}",
+                                              "setting{\"key\":\"Replace_Time\",\"value\":true}",
+                                              "flush{\"ok\":true}"}));
+}
+
+TEST_F(StoreTest, AKillDuringFlushLeavesTheOldOrTheNewSettings) {
+  // Two states flushed in turn by a child that is killed at a random moment, many times.
+  const Values a = {{"First_Time", true}, {"MusicOn", true}, {"Replace_Time", false}, {"SoundOn", true}};
+  const Values b = {{"First_Time", false}, {"MusicOn", false}, {"Replace_Time", true}, {"SoundOn", false}};
+  {
+    Settings s;
+    s.open(dir_);
+    for (const auto& [k, v] : a) s.setBool(k, v);
+    ASSERT_TRUE(s.flush());
+  }
+  unsigned seed = 12345;
+  int sawA = 0, sawB = 0;
+  const int trials = 150;
+  for (int i = 0; i < trials; ++i) {
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      Settings s;
+      s.open(dir_);
+      for (bool flip = true;; flip = !flip) {
+        for (const auto& [k, v] : flip ? b : a) s.setBool(k, v);
+        s.flush();
+      }
+    }
+    seed = seed * 1103515245u + 12345u;
+    std::this_thread::sleep_for(std::chrono::microseconds(200 + (seed >> 8) % 3000));
+    kill(pid, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    Values got;
+    ASSERT_TRUE(Settings::parse(readText(dir_ + "/settings.txt"), got)) << "trial " << i;
+    ASSERT_TRUE(got == a || got == b) << "trial " << i;
+    (got == a ? sawA : sawB)++;
+  }
+  // Both states were seen, so kills did land at different points of the cycle.
+  EXPECT_GT(sawA, 0);
+  EXPECT_GT(sawB, 0);
+}
+
+// ---------------------------------------------------------------- Files
+
+TEST_F(StoreTest, FilesLookUpInOrderAndReadWholeFiles) {
+  std::filesystem::create_directories(dir_ + "/one");
+  std::filesystem::create_directories(dir_ + "/two/sub");
+  std::filesystem::create_directories(dir_ + "/one/folder.png");
+  writeText(dir_ + "/two/a.txt", "from two");
+  writeText(dir_ + "/one/b.txt", "from one");
+  writeText(dir_ + "/two/b.txt", "shadowed");
+  writeText(dir_ + "/two/folder.png", "file");
+  writeText(dir_ + "/two/sub/c.txt", "nested");
+  Files& f = Files::instance();
+  auto saved = f.searchPaths();
+  f.setSearchPaths({dir_ + "/one", dir_ + "/two/"});
+  EXPECT_EQ(f.fullPath("a.txt"), dir_ + "/two/a.txt");
+  EXPECT_EQ(f.fullPath("b.txt"), dir_ + "/one/b.txt");
+  EXPECT_EQ(f.fullPath("sub/c.txt"), dir_ + "/two/sub/c.txt");
+  EXPECT_EQ(f.fullPath("folder.png"), dir_ + "/two/folder.png") << "a directory is not the file";
+  EXPECT_EQ(f.fullPath("missing.txt"), "");
+  EXPECT_EQ(f.fullPath(""), "");
+  EXPECT_EQ(f.fullPath(dir_ + "/two/a.txt"), dir_ + "/two/a.txt") << "absolute paths as they are";
+  EXPECT_EQ(f.fullPath(dir_ + "/nope.txt"), "");
+  EXPECT_TRUE(f.exists("a.txt"));
+  EXPECT_FALSE(f.exists("missing.txt"));
+  std::string text = "stale";
+  EXPECT_TRUE(f.readAll("b.txt", text));
+  EXPECT_EQ(text, "from one");
+  EXPECT_FALSE(f.readAll("missing.txt", text));
+  EXPECT_EQ(text, "");
+  f.setSearchPaths(saved);
+}

@@ -1,0 +1,367 @@
+// Image sizes from file headers, the texture cache, quads, and textures giving their handles back.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/render/Renderer.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Sprite.h"
+#include "engine/store/Store.h"
+
+using namespace eng;
+
+namespace {
+
+std::string tempDir(const char* tag) {
+  auto d = std::filesystem::temp_directory_path() / (std::string("pawfolio-") + tag + "-" + std::to_string(getpid()));
+  std::filesystem::remove_all(d);
+  std::filesystem::create_directories(d);
+  return d.string();
+}
+
+void writeBytes(const std::string& path, const std::vector<uint8_t>& b) {
+  std::ofstream f(path, std::ios::binary);
+  f.write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
+}
+
+std::vector<uint8_t> readBytes(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+}
+
+// Real encoders' output, so the header reader is checked against what tools write.
+bool saveImage(const std::string& path, int w, int h, bool jpeg) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!s) return false;
+  SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 200, 100, 50, 255));
+  bool ok = (jpeg ? IMG_SaveJPG(s, path.c_str(), 80) : IMG_SavePNG(s, path.c_str())) == 0;
+  SDL_FreeSurface(s);
+  return ok;
+}
+
+void be16(std::vector<uint8_t>& v, unsigned x) {
+  v.push_back(uint8_t(x >> 8));
+  v.push_back(uint8_t(x));
+}
+
+// A JPEG header by hand: SOI, optional segments, then a frame header of the given kind.
+std::vector<uint8_t> jpegHeader(unsigned sof, int w, int h, bool withApp, bool fillBytes) {
+  std::vector<uint8_t> v = {0xFF, 0xD8};
+  if (withApp) {
+    // APP1 of 300 bytes whose payload contains bytes that look like markers.
+    v.push_back(0xFF);
+    v.push_back(0xE1);
+    be16(v, 302);
+    for (int i = 0; i < 300; ++i) v.push_back(i % 3 == 0 ? 0xFF : 0xC0);
+    // DQT and DHT come before the frame in real files; DHT (C4) is not a frame header.
+    v.push_back(0xFF);
+    v.push_back(0xC4);
+    be16(v, 6);
+    v.insert(v.end(), {1, 2, 3, 4});
+  }
+  if (fillBytes) v.insert(v.end(), {0xFF, 0xFF, 0xFF});
+  v.push_back(0xFF);
+  v.push_back(uint8_t(sof));
+  be16(v, 17);
+  v.push_back(8);
+  be16(v, unsigned(h));
+  be16(v, unsigned(w));
+  v.insert(v.end(), {3, 1, 0x22, 0, 2, 0x11, 1, 3, 0x11, 1});
+  v.insert(v.end(), {0xFF, 0xD9});
+  return v;
+}
+
+std::vector<uint8_t> pngHeader(uint32_t w, uint32_t h) {
+  std::vector<uint8_t> v = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+  for (uint32_t x : {w, h})
+    for (int s = 24; s >= 0; s -= 8) v.push_back(uint8_t(x >> s));
+  v.insert(v.end(), {8, 6, 0, 0, 0, 0, 0, 0, 0});
+  return v;
+}
+
+}  // namespace
+
+TEST(ImageHeader, RealEncodersOutputReadsWithItsSize) {
+  const std::string dir = tempDir("imghdr");
+  struct Case { int w, h; bool jpeg; };
+  const Case cases[] = {{1, 1, false}, {37, 5, false}, {1136, 640, false}, {3, 200, true}, {64, 48, true},
+                        {1, 1, true}};
+  for (const Case& c : cases) {
+    std::string path = dir + "/img" + std::to_string(c.w) + "x" + std::to_string(c.h) + (c.jpeg ? ".jpg" : ".png");
+    ASSERT_TRUE(saveImage(path, c.w, c.h, c.jpeg)) << path << ": " << SDL_GetError();
+    int w = -1, h = -1;
+    EXPECT_TRUE(readImageSize(path, w, h)) << path;
+    EXPECT_EQ(w, c.w) << path;
+    EXPECT_EQ(h, c.h) << path;
+    // The same bytes from memory.
+    std::vector<uint8_t> b = readBytes(path);
+    w = h = -1;
+    EXPECT_TRUE(readImageSize(b.data(), b.size(), w, h));
+    EXPECT_EQ(w, c.w);
+    EXPECT_EQ(h, c.h);
+  }
+  std::filesystem::remove_all(dir);
+}
+
+TEST(ImageHeader, JpegFrameKindsSegmentsAndFillBytes) {
+  struct Case { const char* name; unsigned sof; bool app, fill; bool ok; };
+  const Case cases[] = {
+      {"baseline", 0xC0, false, false, true},
+      {"progressive after APP1 and DHT", 0xC2, true, false, true},
+      {"extended with fill bytes", 0xC1, true, true, true},
+      {"lossless", 0xC3, false, true, true},
+      {"arithmetic progressive", 0xCA, true, false, true},
+      {"JPG extension marker is no frame", 0xC8, false, false, false},
+      {"DAC is no frame", 0xCC, false, false, false},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> v = jpegHeader(c.sof, 321, 123, c.app, c.fill);
+    int w = 0, h = 0;
+    EXPECT_EQ(readImageSize(v.data(), v.size(), w, h), c.ok) << c.name;
+    if (c.ok) {
+      EXPECT_EQ(w, 321) << c.name;
+      EXPECT_EQ(h, 123) << c.name;
+    }
+  }
+}
+
+TEST(ImageHeader, EveryTruncationOfAHeaderFailsQuietly) {
+  const std::vector<std::vector<uint8_t>> images = {jpegHeader(0xC2, 40, 30, true, true), pngHeader(40, 30)};
+  for (const auto& img : images) {
+    // Up to the last byte of the frame size, the size is not known yet.
+    size_t needed = img[0] == 0xFF ? img.size() - 2 - 10 : 24;
+    for (size_t n = 0; n < needed; ++n) {
+      int w = 7, h = 7;
+      EXPECT_FALSE(readImageSize(img.data(), n, w, h)) << "cut at " << n;
+      EXPECT_EQ(w, 7) << "outputs untouched on failure";
+    }
+    int w = 0, h = 0;
+    EXPECT_TRUE(readImageSize(img.data(), needed, w, h));
+    EXPECT_EQ(w, 40);
+  }
+}
+
+TEST(ImageHeader, NonImagesAndImpossibleSizesAreRefused) {
+  auto bytes = [](const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); };
+  std::vector<uint8_t> zeroWidth = pngHeader(0, 10), huge = pngHeader(0x80000000u, 10),
+                       notIhdr = pngHeader(10, 10), jpegZero = jpegHeader(0xC0, 0, 10, false, false),
+                       scanFirst = {0xFF, 0xD8, 0xFF, 0xDA, 0, 4, 1, 2}, badLength = {0xFF, 0xD8, 0xFF, 0xE0, 0, 1},
+                       junkBetween = {0xFF, 0xD8, 0x12, 0xFF, 0xC0};
+  notIhdr[12] = 'X';
+  const std::vector<std::pair<const char*, std::vector<uint8_t>>> cases = {
+      {"empty", {}},
+      {"text", bytes("<?xml version=\"1.0\"?><plist></plist>")},
+      {"gif", bytes("GIF89a\x10\x00\x10\x00")},
+      {"png signature only", {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A}},
+      {"png zero width", zeroWidth},
+      {"png beyond int", huge},
+      {"png first chunk not IHDR", notIhdr},
+      {"jpeg zero width", jpegZero},
+      {"jpeg scan before frame", scanFirst},
+      {"jpeg segment length 1", badLength},
+      {"jpeg junk between segments", junkBetween},
+      {"jpeg SOI only", {0xFF, 0xD8}},
+  };
+  for (const auto& [name, b] : cases) {
+    int w = 0, h = 0;
+    EXPECT_FALSE(readImageSize(b.data(), b.size(), w, h)) << name;
+  }
+  const std::string dir = tempDir("imgbad");
+  writeBytes(dir + "/text.png", bytes("this is not a picture\n"));
+  int w = 0, h = 0;
+  EXPECT_FALSE(readImageSize(dir + "/text.png", w, h));
+  EXPECT_FALSE(readImageSize(dir + "/missing.png", w, h));
+  EXPECT_FALSE(readImageSize(dir, w, h)) << "a directory";
+  EXPECT_FALSE(readImageSize(nullptr, 10, w, h));
+  std::filesystem::remove_all(dir);
+}
+
+// ---------------------------------------------------------------- the cache
+
+namespace {
+
+class TextureCacheTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Director::instance().reset();
+    TextureCache::instance().clear();
+    dir_ = tempDir("texcache");
+    saved_ = Files::instance().searchPaths();
+    Files::instance().setSearchPaths({dir_ + "/first", dir_ + "/second"});
+    std::filesystem::create_directories(dir_ + "/first");
+    std::filesystem::create_directories(dir_ + "/second");
+  }
+  void TearDown() override {
+    Director::instance().reset();
+    TextureCache::instance().clear();
+    Files::instance().setSearchPaths(saved_);
+    std::filesystem::remove_all(dir_);
+  }
+  std::string dir_;
+  std::vector<std::string> saved_;
+};
+
+}  // namespace
+
+TEST_F(TextureCacheTest, LoadsByNameOnceFromTheFirstSearchPathThatHasIt) {
+  writeBytes(dir_ + "/second/a.png", pngHeader(10, 20));
+  writeBytes(dir_ + "/first/b.png", pngHeader(30, 40));
+  writeBytes(dir_ + "/second/b.png", pngHeader(99, 99));
+  Texture* a = TextureCache::instance().load("a.png");
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->width, 10);
+  EXPECT_EQ(a->height, 20);
+  EXPECT_EQ(a->file, "a.png");
+  EXPECT_EQ(TextureCache::instance().load("a.png"), a) << "cached by name";
+  Texture* b = TextureCache::instance().load("b.png");
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(b->width, 30) << "the first search path wins";
+  EXPECT_EQ(TextureCache::instance().size(), 2u);
+}
+
+TEST_F(TextureCacheTest, MissingAndNonImageFilesGiveNothingAndAreNotCached) {
+  writeBytes(dir_ + "/first/notes.png", {'h', 'i', '\n'});
+  std::filesystem::create_directories(dir_ + "/first/folder.png");
+  for (const char* f : {"missing.png", "notes.png", "folder.png", ""}) {
+    EXPECT_EQ(TextureCache::instance().load(f), nullptr) << f;
+    EXPECT_FALSE(TextureCache::instance().contains(f)) << f;
+  }
+  // A sprite of a missing file is empty, and has nothing to hit.
+  RefPtr<Sprite> s = Sprite::create("missing.png");
+  EXPECT_EQ(s->contentSize(), Size(0, 0));
+  // The file turning up later is found then.
+  writeBytes(dir_ + "/second/missing.png", pngHeader(5, 6));
+  Texture* t = TextureCache::instance().load("missing.png");
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->height, 6);
+}
+
+TEST_F(TextureCacheTest, DropUnusedKeepsOnlyWhatSomethingStillShows) {
+  writeBytes(dir_ + "/first/kept.png", pngHeader(8, 8));
+  writeBytes(dir_ + "/first/dropped.png", pngHeader(8, 8));
+  RefPtr<Sprite> shown = Sprite::create("kept.png");
+  { RefPtr<Sprite> gone = Sprite::create("dropped.png"); }
+  ASSERT_EQ(TextureCache::instance().size(), 2u);
+  TextureCache::instance().dropUnused();
+  EXPECT_TRUE(TextureCache::instance().contains("kept.png"));
+  EXPECT_FALSE(TextureCache::instance().contains("dropped.png"));
+  // Clearing forgets the names; a sprite still holding its texture keeps it alive.
+  Texture* t = shown->texture();
+  TextureCache::instance().clear();
+  EXPECT_EQ(TextureCache::instance().size(), 0u);
+  EXPECT_EQ(t->width, 8);
+  EXPECT_EQ(t->refCount(), 1);
+}
+
+// ---------------------------------------------------------------- quads and handles
+
+namespace {
+
+struct Recorder : Renderer {
+  bool draws() const override { return true; }
+  void submit(Texture* tex, const Quad& q, BlendFunc blend) override { quads.push_back({tex, q, blend}); }
+  void releaseTexture(Texture* t) override { released.push_back(t); }
+  struct Sub { Texture* tex; Quad q; BlendFunc blend; };
+  std::vector<Sub> quads;
+  std::vector<Texture*> released;
+};
+
+void expectCorner(const Vertex& v, float x, float y, float u, float vv, const std::string& what) {
+  EXPECT_NEAR(v.x, x, 1e-4) << what;
+  EXPECT_NEAR(v.y, y, 1e-4) << what;
+  EXPECT_NEAR(v.u, u, 1e-6) << what;
+  EXPECT_NEAR(v.v, vv, 1e-6) << what;
+}
+
+}  // namespace
+
+TEST(MakeQuad, CornersFlipsAndColour) {
+  // v = 0 is the picture's top row: bottom corners sample v = 1 unless flipped vertically.
+  struct Case { const char* name; bool fx, fy; float uBL, vBL, uTR, vTR; };
+  const Case cases[] = {
+      {"plain", false, false, 0, 1, 1, 0},
+      {"flip x", true, false, 1, 1, 0, 0},
+      {"flip y", false, true, 0, 0, 1, 1},
+      {"both", true, true, 1, 0, 0, 1},
+  };
+  const Affine move{2, 0, 0, 3, 10, 20};  // scale (2, 3), then move by (10, 20)
+  for (const Case& c : cases) {
+    Quad q = makeQuad(move, 4, 5, Color3{10, 20, 30}, 128, c.fx, c.fy);
+    std::string n = c.name;
+    expectCorner(q.v[0], 10, 20, c.uBL, c.vBL, n + " BL");
+    expectCorner(q.v[1], 18, 20, 1 - c.uBL, c.vBL, n + " BR");
+    expectCorner(q.v[2], 10, 35, c.uBL, 1 - c.vBL, n + " TL");
+    expectCorner(q.v[3], 18, 35, c.uTR, c.vTR, n + " TR");
+    for (const Vertex& v : q.v) {
+      EXPECT_EQ(v.r, 10);
+      EXPECT_EQ(v.g, 20);
+      EXPECT_EQ(v.b, 30);
+      EXPECT_EQ(v.a, 128);
+    }
+  }
+  // A part of the picture, and opacity kept in range.
+  Quad part = makeQuad(Affine{}, 1, 1, Color3{}, 300, false, false, Rect(0.25f, 0.5f, 0.5f, 0.25f));
+  expectCorner(part.v[0], 0, 0, 0.25f, 0.75f, "part BL");
+  expectCorner(part.v[3], 1, 1, 0.75f, 0.5f, "part TR");
+  EXPECT_EQ(part.v[0].a, 255);
+  EXPECT_EQ(makeQuad(Affine{}, 1, 1, Color3{}, -4, false, false).v[2].a, 0);
+}
+
+TEST(MakeQuad, ASpriteDrawsAroundItsAnchorAndTurnsClockwise) {
+  const std::string dir = tempDir("quadsprite");
+  writeBytes(dir + "/box.png", pngHeader(40, 20));
+  auto saved = Files::instance().searchPaths();
+  Files::instance().setSearchPaths({dir});
+  Director::instance().reset();
+  TextureCache::instance().clear();
+  struct Case { const char* name; Vec2 anchor; float rot; Vec2 bl, br, tl; };
+  const Case cases[] = {
+      {"anchor bottom-left", {0, 0}, 0, {100, 100}, {140, 100}, {100, 120}},
+      {"anchor centre", {0.5f, 0.5f}, 0, {80, 90}, {120, 90}, {80, 110}},
+      {"anchor top-right", {1, 1}, 0, {60, 80}, {100, 80}, {60, 100}},
+      // Clockwise: the bottom edge turns to point down, the left edge to point right.
+      {"centre, 90 clockwise", {0.5f, 0.5f}, 90, {90, 120}, {90, 80}, {110, 120}},
+  };
+  for (const Case& c : cases) {
+    RefPtr<Sprite> s = Sprite::create("box.png");
+    s->setAnchor(c.anchor);
+    s->setPosition(100, 100);
+    s->setRotation(c.rot);
+    Recorder r;
+    s->visit(r, Affine{}, 255);
+    ASSERT_EQ(r.quads.size(), 1u) << c.name;
+    const Quad& q = r.quads[0].q;
+    EXPECT_NEAR(q.v[0].x, c.bl.x, 1e-3) << c.name;
+    EXPECT_NEAR(q.v[0].y, c.bl.y, 1e-3) << c.name;
+    EXPECT_NEAR(q.v[1].x, c.br.x, 1e-3) << c.name;
+    EXPECT_NEAR(q.v[1].y, c.br.y, 1e-3) << c.name;
+    EXPECT_NEAR(q.v[2].x, c.tl.x, 1e-3) << c.name;
+    EXPECT_NEAR(q.v[2].y, c.tl.y, 1e-3) << c.name;
+  }
+  Files::instance().setSearchPaths(saved);
+  TextureCache::instance().clear();
+  std::filesystem::remove_all(dir);
+}
+
+TEST(TextureHandles, ATextureWithGpuHandlesAsksTheRendererToReleaseThem) {
+  auto rec = std::make_unique<Recorder>();
+  Recorder* r = rec.get();
+  Director::instance().setRenderer(std::move(rec));
+  Texture* uploaded = nullptr;
+  {
+    RefPtr<Texture> a = make<Texture>();
+    a->glTexture = 7;
+    uploaded = a.get();
+    RefPtr<Texture> b = make<Texture>();  // never uploaded: nothing to give back
+  }
+  ASSERT_EQ(r->released.size(), 1u);
+  EXPECT_EQ(r->released[0], uploaded);
+  Director::instance().setRenderer(std::make_unique<NullRenderer>());
+}
