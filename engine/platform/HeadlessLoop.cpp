@@ -50,6 +50,8 @@ bool HeadlessLoop::init(AppDelegate& app) {
   auto& st = stateOf(glState_);
   Director& d = Director::instance();
   d.setWindowSize(cfg_.window);
+  // Pictures no running scene uses any more go when a scene is replaced.
+  d.setOnSceneReplaced([] { TextureCache::instance().dropUnused(); });
   if (cfg_.wantGL) {
     st.gl = gl::OffscreenContext::create(int(cfg_.window.width), int(cfg_.window.height));
     if (st.gl) {

@@ -45,6 +45,8 @@ class WindowLoop {
     eventsInit_ = SDL_InitSubSystem(SDL_INIT_EVENTS) == 0;
     openWindow();
     d.setWindowSize(cfg_.window);
+    // Pictures no running scene uses any more go when a scene is replaced.
+    d.setOnSceneReplaced([] { TextureCache::instance().dropUnused(); });
     // Sound goes to the device when there is one; otherwise the back end stays silent.
     Audio::instance().setBackend(makeSdlAudio());
     if (!app_.applicationDidFinishLaunching()) return 1;

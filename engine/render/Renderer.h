@@ -20,6 +20,7 @@ class Texture : public Ref {
   int width = 0, height = 0;
   unsigned glTexture = 0;  // renderer-owned handle
   unsigned glFramebuffer = 0;
+  unsigned glOwner = 0;  // which GL renderer made the handles; another's handles are stale
   bool uploadFailed = false;
   bool isRenderTarget = false;
   std::vector<uint8_t> pixels;  // RGBA, top row first; used for text textures before upload

@@ -133,6 +133,8 @@ GLuint makeTexture(int w, int h, const void* rgba) {
 }  // namespace
 
 GLRenderer::GLRenderer(int fbWidth, int fbHeight) : fbW_(fbWidth), fbH_(fbHeight) {
+  static unsigned lastId = 0;
+  id_ = ++lastId;
   GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader);
   GLuint fs = compile(GL_FRAGMENT_SHADER, kFragmentShader);
   if (vs && fs) {
@@ -277,8 +279,17 @@ void GLRenderer::endFrame() {
   lastDrawCalls_ = drawCalls_;
 }
 
+void GLRenderer::adopt(Texture* t) {
+  if (!t || t->glOwner == id_ || (!t->glTexture && !t->glFramebuffer)) return;
+  t->glTexture = 0;
+  t->glFramebuffer = 0;
+  t->glOwner = 0;
+  if (t->isRenderTarget) createTarget(t, t->width, t->height);
+}
+
 bool GLRenderer::upload(Texture* t) {
   if (!ok() || !t) return false;
+  adopt(t);
   if (t->glTexture) return true;
   if (t->uploadFailed) return false;
   std::vector<uint8_t> px;
@@ -304,6 +315,7 @@ bool GLRenderer::upload(Texture* t) {
   premultiply(px.data(), size_t(w) * size_t(h));
   if (!verts_.empty()) flush();  // texture binding changes below
   t->glTexture = makeTexture(w, h, px.data());
+  t->glOwner = id_;
   if (t->width == 0 || t->height == 0) {
     t->width = w;
     t->height = h;
@@ -317,6 +329,7 @@ void GLRenderer::submit(Texture* tex, const Quad& q, BlendFunc blend) {
   if (!ok()) return;
   GLuint id = white_;
   if (tex) {
+    if (tex->glOwner != id_) adopt(tex);
     if (!tex->glTexture && !upload(tex)) return;
     id = tex->glTexture;
   }
@@ -399,6 +412,7 @@ bool GLRenderer::createTarget(Texture* t, int w, int h) {
   if (!ok() || !t || w <= 0 || h <= 0) return false;
   if (!verts_.empty()) flush();
   releaseTexture(t);
+  t->glOwner = 0;
   std::vector<uint8_t> clear(size_t(w) * size_t(h) * 4, 0);
   GLuint tex = makeTexture(w, h, clear.data());
   GLuint fbo = 0;
@@ -414,6 +428,7 @@ bool GLRenderer::createTarget(Texture* t, int w, int h) {
   }
   t->glTexture = tex;
   t->glFramebuffer = fbo;
+  t->glOwner = id_;
   t->width = w;
   t->height = h;
   t->isRenderTarget = true;
@@ -422,7 +437,10 @@ bool GLRenderer::createTarget(Texture* t, int w, int h) {
 }
 
 void GLRenderer::beginTarget(Texture* t, bool clear, Color4F c) {
-  if (!ok() || !t || !t->glFramebuffer) return;
+  if (!ok() || !t) return;
+  adopt(t);
+  if (!t->glFramebuffer && t->isRenderTarget && t->width > 0 && t->height > 0) createTarget(t, t->width, t->height);
+  if (!t->glFramebuffer) return;
   flush();
   targets_.push_back(current_);
   savedClips_.push_back(std::move(clips_));
@@ -447,7 +465,7 @@ void GLRenderer::endTarget() {
 }
 
 std::vector<uint8_t> GLRenderer::readTarget(Texture* t) {
-  if (!ok() || !t || !t->glFramebuffer || t->width <= 0 || t->height <= 0) return {};
+  if (!ok() || !t || t->glOwner != id_ || !t->glFramebuffer || t->width <= 0 || t->height <= 0) return {};
   flush();
   std::vector<uint8_t> px(size_t(t->width) * size_t(t->height) * 4);
   glBindFramebuffer(GL_FRAMEBUFFER, t->glFramebuffer);
@@ -462,7 +480,13 @@ std::vector<uint8_t> GLRenderer::readTarget(Texture* t) {
 
 void GLRenderer::releaseTexture(Texture* t) {
   if (!t) return;
-  if (!ok()) return;
+  if (!ok() || t->glOwner != id_) {
+    // Not ours to delete: another context's names could be live objects of this one.
+    t->glTexture = 0;
+    t->glFramebuffer = 0;
+    t->glOwner = 0;
+    return;
+  }
   if (!verts_.empty() && (batchTexture_ == t || (t->glTexture && batchTex_ == t->glTexture))) flush();
   if (t->glFramebuffer) {
     GLuint f = t->glFramebuffer;
@@ -483,6 +507,7 @@ void GLRenderer::releaseTexture(Texture* t) {
     glDeleteTextures(1, &id);
     t->glTexture = 0;
   }
+  t->glOwner = 0;
 }
 
 std::vector<uint8_t> GLRenderer::readFrame(int& w, int& h) {

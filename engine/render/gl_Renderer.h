@@ -49,8 +49,12 @@ class GLRenderer : public Renderer {
   void bindTarget(const Target& t);
   void setProjection(float w, float h);
   void applyClip();
+  // Handles made by another renderer (another context) mean nothing here: forget them.
+  // A render target gets a fresh, empty canvas.
+  void adopt(Texture* t);
   void* fontFor(const std::string& font, int size, int outline);
 
+  unsigned id_ = 0;
   unsigned program_ = 0, vbo_ = 0, ibo_ = 0, white_ = 0;
   int locProj_ = -1, locTex_ = -1;
   int fbW_ = 0, fbH_ = 0;

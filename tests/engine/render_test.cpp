@@ -449,6 +449,31 @@ TEST_F(RenderTest, FadeTilesUncoverTheIncomingSceneFromTheirCorner) {
   }
 }
 
+TEST_F(RenderTest, TexturesAndCanvasesSurviveARendererChange) {
+  RefPtr<Sprite> s = Sprite::create("quad.png");
+  s->setAnchor({0, 0});
+  s->setScale(4);
+  RefPtr<RenderTexture> rt = RenderTexture::create(8, 8);
+  rt->beginWithClear(0, 0, 1, 1);
+  rt->end();
+  frame({s.get()});
+  expectNear(at(8, 12), kRed, 2, "first renderer");
+  // A new renderer must not use the old one's texture names.
+  Director::instance().setRenderer(ctx_->makeRenderer());
+  r_ = dynamic_cast<GLRenderer*>(&Director::instance().renderer());
+  ASSERT_NE(r_, nullptr);
+  frame({s.get()});
+  expectNear(at(8, 12), kRed, 2, "second renderer draws the same picture");
+  expectNear(at(24, 4), kWhite, 2, "second renderer, bottom right");
+  // The canvas comes back empty but usable.
+  rt->beginWithClear(1, 0, 0, 1);
+  rt->end();
+  std::vector<uint8_t> px = rt->readPixels();
+  ASSERT_EQ(px.size(), size_t(8 * 8 * 4));
+  EXPECT_EQ(px[0], 255);
+  EXPECT_EQ(px[2], 0);
+}
+
 class ShotApp : public AppDelegate {
  public:
   bool applicationDidFinishLaunching() override {
