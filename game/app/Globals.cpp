@@ -1,6 +1,10 @@
 #include "game/app/Globals.h"
 
+#include <cerrno>
+#include <climits>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "engine/audio/Audio.h"
@@ -186,6 +190,42 @@ bool readGlobal(const char* name, std::string& out) {
   // The size's parts by themselves, so a check can compare numbers.
   if (std::strcmp(name, "Device_SIZE.width") == 0) { out = number(Device_SIZE.width); return true; }
   if (std::strcmp(name, "Device_SIZE.height") == 0) { out = number(Device_SIZE.height); return true; }
+  return false;
+}
+
+bool writeGlobal(const char* name, const std::string& value) {
+  if (!name) return false;
+  for (const Entry& e : kGlobals) {
+    if (std::strcmp(e.name, name) != 0) continue;
+    const char* s = value.c_str();
+    char* end = nullptr;
+    switch (e.kind) {
+      case Kind::Int: {
+        errno = 0;
+        long v = std::strtol(s, &end, 10);
+        if (end == s || *end || errno == ERANGE || v < INT_MIN || v > INT_MAX) return false;
+        *static_cast<int*>(e.at) = int(v);
+        return true;
+      }
+      case Kind::Float: {
+        float v = std::strtof(s, &end);
+        if (end == s || *end || !std::isfinite(v)) return false;
+        *static_cast<float*>(e.at) = v;
+        return true;
+      }
+      case Kind::Bool:
+      case Kind::AtomicBool: {
+        bool v;
+        if (value == "true" || value == "1") v = true;
+        else if (value == "false" || value == "0") v = false;
+        else return false;
+        if (e.kind == Kind::Bool) *static_cast<bool*>(e.at) = v;
+        else static_cast<std::atomic<bool>*>(e.at)->store(v);
+        return true;
+      }
+      default: return false;
+    }
+  }
   return false;
 }
 

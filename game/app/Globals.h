@@ -57,5 +57,8 @@ void applyStoredEffectsVolume();
 // Globals by name, for the driver's `expect global NAME VALUE` and the monkey's range checks.
 // Returns false when the name is unknown. Booleans read as "true"/"false", numbers as text.
 bool readGlobal(const char* name, std::string& out);
+// Sets a number or boolean global by name (scenarios that start a scene mid-run). Handles,
+// sizes and texts cannot be set. False when the name is unknown or the value does not parse.
+bool writeGlobal(const char* name, const std::string& value);
 
 }  // namespace game

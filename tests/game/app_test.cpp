@@ -146,6 +146,32 @@ TEST_F(AppTest, ResetPutsEveryGlobalBackAndReadsThemByName) {
   EXPECT_FALSE(game::readGlobal(nullptr, got));
 }
 
+TEST_F(AppTest, WritingGlobalsByNameTakesOnlyValuesThatFit) {
+  struct Case {
+    const char* name;
+    const char* value;
+    bool ok;
+    const char* after;
+  };
+  const Case cases[] = {
+      {"Selected_Level", "10", true, "10"},  {"Selected_Level", "-1", true, "-1"},
+      {"Selected_Level", "ten", false, "-1"}, {"Selected_Level", "99999999999", false, "-1"},
+      {"Selected_Level", "", false, "-1"},    {"First_Time_Enter", "true", true, "true"},
+      {"First_Time_Enter", "yes", false, "true"}, {"Unlock_Item", "1", true, "true"},
+      {"Max_Gap_WIDTH", "72.5", true, "72.5"}, {"Max_Gap_WIDTH", "nan", false, "72.5"},
+      {"BTV_STN", "1", false, "null"},        {"AppActivityClassName", "x", false, PAWFOLIO_APP_ACTIVITY_CLASS},
+      {"No_Such_Global", "1", false, nullptr},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(game::writeGlobal(c.name, c.value), c.ok) << c.name << "=" << c.value;
+    std::string got;
+    if (c.after) {
+      ASSERT_TRUE(game::readGlobal(c.name, got));
+      EXPECT_EQ(got, c.after) << c.name << "=" << c.value;
+    }
+  }
+}
+
 // ---- start-up ----
 
 TEST_F(AppTest, FirstRunSeedsTheKeysAndStartsTheMusicAudible) {
