@@ -14,6 +14,19 @@
 namespace eng {
 
 namespace {
+// Keeps an object alive across a callback that might release it, without ever deleting one
+// that nobody owns yet (a count of 0 during construction).
+class Hold {
+ public:
+  explicit Hold(Ref* r) : r_(r && r->refCount() > 0 ? r : nullptr) { if (r_) r_->retain(); }
+  ~Hold() { if (r_) r_->release(); }
+  Hold(const Hold&) = delete;
+  Hold& operator=(const Hold&) = delete;
+
+ private:
+  Ref* r_;
+};
+
 long gLiveNodes = 0;
 unsigned gArrival = 0;
 constexpr float kPi = 3.14159265358979323846f;
@@ -225,7 +238,7 @@ void Node::onExit() {
 }
 
 void Node::cleanup() {
-  RefPtr<Node> keep(this);
+  Hold keep(this);
   stopAllActions();
   unscheduleAll();
   unscheduleUpdate();

@@ -11,6 +11,19 @@
 namespace eng {
 
 namespace {
+// Keeps an object alive across a callback that might release it, without ever deleting one
+// that nobody owns yet (a count of 0 during construction).
+class Hold {
+ public:
+  explicit Hold(Ref* r) : r_(r && r->refCount() > 0 ? r : nullptr) { if (r_) r_->retain(); }
+  ~Hold() { if (r_) r_->release(); }
+  Hold(const Hold&) = delete;
+  Hold& operator=(const Hold&) = delete;
+
+ private:
+  Ref* r_;
+};
+
 // How far a finger must travel over a button inside a scroll view before it becomes a drag.
 constexpr float kDragThreshold = 10.f;
 // How long a released over-scroll takes to settle back.
@@ -256,7 +269,7 @@ void ScrollView::setContainerPosition(Vec2 p) {
   Vec2 old = inner_->position();
   if (p == old) return;
   inner_->setPosition(p);
-  RefPtr<ScrollView> self(this);
+  Hold self(this);
   Size view = contentSize(), in = innerSize();
   float minX = std::min(0.f, view.width - in.width), minY = std::min(0.f, view.height - in.height);
   bool horiz = direction_ != ScrollDirection::Vertical, vert = direction_ != ScrollDirection::Horizontal;
@@ -314,7 +327,7 @@ void ScrollView::scrollToPercentHorizontal(float percent, float time, bool atten
 void ScrollView::scrollToContainerPosition(Vec2 pos, float time, bool attenuated) {
   Vec2 to = clampPosition(pos);
   if (time <= 0) {
-    RefPtr<ScrollView> self(this);
+    Hold self(this);
     autoScrolling_ = false;
     setContainerPosition(to);
     emit(ScrollEvent::AutoScrollEnded);
@@ -462,7 +475,7 @@ MenuItem::~MenuItem() {
 
 void MenuItem::activate() {
   if (!enabled_ || !cb_) return;
-  RefPtr<MenuItem> self(this);
+  Hold self(this);
   Callback cb = cb_;  // the callback may replace itself
   cb(this);
 }

@@ -503,3 +503,32 @@ TEST_F(WidgetsTest, LabelSizeIsEstimatedWithoutARasteriser) {
 }
 
 }  // namespace
+
+namespace {
+
+// A game class that sets its scroll view up in its own constructor, before anyone owns it.
+class Shelf : public ScrollView {
+ public:
+  Shelf() {
+    setViewSize({100, 100});
+    setInnerSize({500, 100});
+    jumpToRight();
+    scrollToLeft(0, false);
+  }
+};
+
+TEST_F(WidgetsTest, WidgetsSetUpInTheirOwnConstructorSurvive) {
+  long before = Node::liveCount();
+  {
+    RefPtr<Shelf> s = make<Shelf>();
+    EXPECT_EQ(s->innerContainer()->position(), Vec2(0, 0));
+    EXPECT_EQ(s->refCount(), 1);
+    scene->addChild(s.get());
+  }
+  EXPECT_EQ(Node::liveCount(), before + 2);  // the view and its container, held by the scene
+  scene->removeAllChildren();
+  frames(1);
+  EXPECT_EQ(Node::liveCount(), before);
+}
+
+}  // namespace
