@@ -28,10 +28,16 @@ void setSurfaceAttributes() {
 std::unique_ptr<OffscreenContext> OffscreenContext::create(int w, int h) {
   if (w <= 0 || h <= 0) return nullptr;
   if (!SDL_WasInit(SDL_INIT_VIDEO)) {
-    // Headless pictures never need a display: the offscreen driver gives an EGL pbuffer.
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    // Headless pictures never need a display: the offscreen driver gives an EGL pbuffer,
+    // whatever SDL_VIDEODRIVER the environment asks for.
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+    bool up = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    // An SDL built without the offscreen driver may still have a display to hide a window on.
+    if (!up && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
+  } else if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    return nullptr;
   }
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
   setSurfaceAttributes();
   SDL_Window* win = SDL_CreateWindow("Pawfolio", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, w, h,
                                      SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);

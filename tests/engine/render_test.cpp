@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+#include <SDL_mixer.h>
+
+#include "engine/audio/sdl_Audio.h"
 #include "engine/fx/Particles.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/gl_Context.h"
@@ -472,6 +475,107 @@ TEST_F(RenderTest, TexturesAndCanvasesSurviveARendererChange) {
   ASSERT_EQ(px.size(), size_t(8 * 8 * 4));
   EXPECT_EQ(px[0], 255);
   EXPECT_EQ(px[2], 0);
+}
+
+TEST_F(RenderTest, JumpZoomShrinksTheOldSceneAwayAndGrowsTheNewOneIn) {
+  RefPtr<Scene> out = Scene::create();
+  RefPtr<Scene> in = Scene::create();
+  RefPtr<Sprite> w = Sprite::create("white.png");
+  w->setAnchor({0, 0});
+  w->setScale(16);
+  out->addChild(w.get());
+  RefPtr<Sprite> g = Sprite::create("green.png");
+  g->setAnchor({0, 0});
+  g->setScale(16);
+  in->addChild(g.get());
+  TransitionState t;
+  t.active = true;
+  t.transition = Transition::jumpZoom(1.2f);
+  t.outgoing = out.get();
+  t.incoming = in.get();
+  auto draw = [&](float elapsed) {
+    t.elapsed = elapsed;
+    r_->beginFrame();
+    drawTransition(*r_, t, {float(kSize), float(kSize)});
+    r_->endFrame();
+    int fw = 0, fh = 0;
+    pixels_ = r_->readFrame(fw, fh);
+  };
+  draw(0);
+  expectNear(at(2, 2), kWhite, 0, "start: the old scene fills the screen");
+  draw(0.2f);  // the old scene has shrunk to half, still in the middle
+  expectNear(at(32, 32), kWhite, 0, "half size, centre");
+  expectNear(at(4, 4), kBlack, 0, "half size, corner uncovered");
+  expectNear(at(60, 60), kBlack, 0, "half size, other corner uncovered");
+  draw(0.62f);  // the new scene is just starting its jump in from the right
+  expectNear(at(10, 32), kBlack, 0, "between the scenes");
+  draw(1.2f);
+  expectNear(at(2, 2), kGreen, 0, "end: the new scene fills the screen");
+  expectNear(at(62, 62), kGreen, 0, "end, far corner");
+}
+
+// A tiny mono WAV, so the mixer has something real to play.
+void writeWav(const std::string& path) {
+  const int rate = 22050, samples = rate / 2;
+  std::vector<uint8_t> b;
+  auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) b.push_back(uint8_t(v >> (8 * i))); };
+  auto u16 = [&](uint16_t v) { b.push_back(uint8_t(v)); b.push_back(uint8_t(v >> 8)); };
+  b.insert(b.end(), {'R', 'I', 'F', 'F'}); u32(36 + samples * 2);
+  b.insert(b.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '}); u32(16); u16(1); u16(1); u32(rate); u32(rate * 2);
+  u16(2); u16(16);
+  b.insert(b.end(), {'d', 'a', 't', 'a'}); u32(samples * 2);
+  for (int i = 0; i < samples; ++i) u16(uint16_t(int16_t((i % 50 < 25) ? 3000 : -3000)));
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  std::fwrite(b.data(), 1, b.size(), f);
+  std::fclose(f);
+}
+
+TEST(SdlAudioTest, EffectsByIdLoopAndStopAndMissingFilesAreQuiet) {
+  std::string dir = (std::filesystem::temp_directory_path() / ("pawfolio-audio-" + std::to_string(getpid()))).string();
+  std::filesystem::create_directories(dir);
+  writeWav(dir + "/beep.wav");
+  Files::instance().setSearchPaths({dir});
+  {
+    // No device at all: everything is a quiet no-op.
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "no-such-driver", SDL_HINT_OVERRIDE);
+    auto none = makeSdlAudio();
+    none->playMusic("beep.wav", true);
+    none->playEffect(1, "beep.wav", true, 1, 0, 1);
+    none->stopEffect(1);
+    none->stopAllEffects();
+    none->setMusicVolume(0.5f);
+    EXPECT_EQ(Mix_Playing(-1), 0);
+  }
+  // SDL's dummy driver: a device that plays into nothing, so the mixer really runs.
+  SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+  {
+    auto a = makeSdlAudio();
+    a->setEffectsVolume(1);
+    a->playEffect(7, "beep.wav", true, 1, 0, 1);
+    a->playEffect(8, "beep.wav", true, 1, -0.5f, 1);
+    if (Mix_Playing(-1) == 0) GTEST_SKIP() << "the dummy audio driver is not available";
+    EXPECT_EQ(Mix_Playing(-1), 2);
+    a->stopEffect(7);
+    EXPECT_EQ(Mix_Playing(-1), 1) << "only the effect with that id stops";
+    a->stopEffect(7);
+    a->stopEffect(12345);
+    EXPECT_EQ(Mix_Playing(-1), 1) << "unknown or finished ids stop nothing";
+    a->playEffect(9, "missing.mp3", false, 1, 0, 1);
+    EXPECT_EQ(Mix_Playing(-1), 1) << "a missing file plays nothing";
+    a->stopAllEffects();
+    EXPECT_EQ(Mix_Playing(-1), 0);
+    a->playMusic("beep.wav", true);
+    a->setMusicVolume(0.05f);
+    EXPECT_EQ(Mix_PlayingMusic(), 1);
+    EXPECT_EQ(Mix_VolumeMusic(-1), 6);  // 0.05 of the mixer's 128 steps
+    a->stopMusic();
+    EXPECT_EQ(Mix_PlayingMusic(), 0);
+    a->playMusic("missing.mp3", true);
+    EXPECT_EQ(Mix_PlayingMusic(), 0);
+  }
+  SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+  std::filesystem::remove_all(dir);
 }
 
 class ShotApp : public AppDelegate {
