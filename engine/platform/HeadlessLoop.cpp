@@ -78,6 +78,7 @@ void HeadlessLoop::frame() {
 bool HeadlessLoop::screenshot(const std::string& path) {
   auto& st = stateOf(glState_);
   if (!st.gl || !st.rendererInstalled) return false;
+  st.gl->makeCurrent();
   Director& d = Director::instance();
   d.drawFrame();
   int w = 0, h = 0;
