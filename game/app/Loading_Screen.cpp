@@ -95,12 +95,6 @@ bool Loading_Screen::init() {
   return true;
 }
 
-void Loading_Screen::onEnter() {
-  Layer::onEnter();
-  // The sparkle waits for the tap; entering the stage must not set it going.
-  if (!sparkleRestarted_ && Play_Particle) Play_Particle->stopSystem();
-}
-
 void Loading_Screen::Enter_Effect() {
   Scale_In_out(Play_Btn, 0, -1);
   Play_Btn->runAction(act::spawn({act::show(), act::easeBackOut(act::moveBy(0.3f, {0, 500}))}).get());
@@ -121,7 +115,6 @@ bool Loading_Screen::onTouchBegan(Touch& touch) {
     Audio::instance().playEffect("Tap_Button.mp3", false, 1, 0, 1);
     Play_Btn->stopAllActions();
     Play_Btn->setScale(1.0f);
-    sparkleRestarted_ = true;
     Play_Particle->resetSystem();
     Scale_In_out(Play_Btn, 0, 1);
     // Later taps find the tag set and do nothing.

@@ -11,7 +11,6 @@ class Loading_Screen : public eng::Layer {
   static eng::RefPtr<Loading_Screen> create();
   Loading_Screen();
   const char* className() const override { return "Loading_Screen"; }
-  void onEnter() override;
 
   void Enter_Effect();
   void Icon_Show();
@@ -35,5 +34,4 @@ class Loading_Screen : public eng::Layer {
 
   eng::RefPtr<eng::TouchListener> listener_;
   eng::Vec2 touchAt_;
-  bool sparkleRestarted_ = false;
 };
