@@ -99,7 +99,7 @@ class WindowLoop {
       logf("no GL context: %s", SDL_GetError());
       return;
     }
-    vsync_ = SDL_GL_SetSwapInterval(1) == 0;
+    SDL_GL_SetSwapInterval(1);
     int dw = w, dh = h;
     SDL_GL_GetDrawableSize(win_, &dw, &dh);
     auto r = std::make_unique<GLRenderer>(dw, dh);
@@ -108,9 +108,9 @@ class WindowLoop {
     Director::instance().setRenderer(std::move(r));
   }
 
-  // Without vsync, sleep off the rest of the frame interval instead of spinning.
+  // Sleep off what is left of the frame interval. With a real vsync the swap already took
+  // it; some servers (Xvfb) accept a swap interval and never wait, so measure, don't trust.
   void pace(Uint64 frameStart, Uint64 freq) {
-    if (vsync_ && glRenderer_) return;
     double interval = Director::instance().frameInterval();
     double spent = double(SDL_GetPerformanceCounter() - frameStart) / double(freq);
     if (spent < interval) SDL_Delay(Uint32((interval - spent) * 1000));
@@ -234,7 +234,7 @@ class WindowLoop {
   SDL_Window* win_ = nullptr;
   SDL_GLContext ctx_ = nullptr;
   GLRenderer* glRenderer_ = nullptr;
-  bool videoInit_ = false, eventsInit_ = false, vsync_ = false;
+  bool videoInit_ = false, eventsInit_ = false;
   bool quit_ = false, background_ = false, mouseDown_ = false;
   std::map<SDL_FingerID, int> fingers_;
 };
