@@ -20,6 +20,9 @@ class DirectorTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Director::instance().reset();
+    // Other suites may leave their own sizes behind.
+    Director::instance().setDesignResolution({1136, 640});
+    Director::instance().setWindowSize({1136, 640});
     baseline = Node::liveCount();
     setTraceSink([this](const TraceEvent& e) {
       if (e.type() == "scene" || e.type() == "end") trace.push_back(e.type() + "{" + e.fields() + "}");

@@ -26,6 +26,9 @@ class NodeTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Director::instance().reset();
+    // Other suites may leave their own sizes behind.
+    Director::instance().setDesignResolution({1136, 640});
+    Director::instance().setWindowSize({1136, 640});
     baseline = Node::liveCount();
   }
   void TearDown() override { Director::instance().reset(); }

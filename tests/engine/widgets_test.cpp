@@ -48,6 +48,9 @@ class WidgetsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Director::instance().reset();
+    // Other suites may leave their own sizes behind.
+    Director::instance().setDesignResolution({1136, 640});
+    Director::instance().setWindowSize({1136, 640});
     RefPtr<Scene> s = Scene::create();
     scene = s.get();
     Director::instance().runScene(scene);
