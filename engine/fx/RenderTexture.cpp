@@ -1,5 +1,7 @@
 // The off-screen canvas. All drawing goes through the Director's renderer; without a drawing
 // renderer every call is a quiet no-op and there is nothing to read or save.
+#include <unistd.h>
+
 #include <cstdio>
 
 #include "engine/fx/Particles.h"
@@ -83,6 +85,7 @@ bool RenderTexture::saveToFile(const std::string& fileName) {
   std::string path = fileName.front() == '/' ? fileName : (dir.back() == '/' ? dir : dir + "/") + fileName;
   // Written aside and renamed, so a reader never sees half a picture.
   std::string tmp = path + ".tmp";
+  ::unlink(tmp.c_str());  // never write through something left at that name
   if (!gl::savePng(tmp, px, w_, h_)) {
     std::remove(tmp.c_str());
     return false;

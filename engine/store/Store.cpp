@@ -30,7 +30,8 @@ std::string joinPath(const std::string& dir, const std::string& file) {
 // Reads a whole regular file; false for anything that is not one or fails midway.
 bool readFile(const std::string& path, std::string& out, size_t limit) {
   out.clear();
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Non-blocking, so a pipe or device in the file's place is refused instead of hanging us.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return false;
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || size_t(st.st_size) > limit) {
@@ -196,7 +197,9 @@ bool Settings::flush() {
     std::filesystem::create_directories(dir_, ec);  // a fresh data directory may not exist yet
     const std::string text = serialize(values_);
     const std::string tmp = path_ + ".tmp";
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // A fresh file of our own: whatever was left at that name (a link included) is not written through.
+    ::unlink(tmp.c_str());
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd >= 0) {
       bool written = writeAll(fd, text) && ::fsync(fd) == 0;
       written = (::close(fd) == 0) && written;

@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -178,6 +179,21 @@ TEST_F(StoreTest, AnUnreadableFileIsAbsentAndIsReplacedByTheNextFlush) {
   EXPECT_TRUE(s.getBool("SoundOn", false)) << "kept in memory";
   std::filesystem::remove_all(dir_ + "/settings.txt");
   EXPECT_TRUE(s.flush());
+  EXPECT_EQ(reopen(), (Values{{"SoundOn", true}}));
+}
+
+TEST_F(StoreTest, APipeOrALinkInPlaceOfTheFilesNeitherHangsNorWritesThrough) {
+  ASSERT_EQ(mkfifo((dir_ + "/settings.txt").c_str(), 0644), 0);
+  Settings s;
+  s.open(dir_);  // a blocking read of a pipe without writer would never return
+  EXPECT_TRUE(s.values().empty());
+  std::filesystem::remove(dir_ + "/settings.txt");
+  // A link left at the temporary's name is replaced, not followed.
+  writeText(dir_ + "/victim", "untouched");
+  std::filesystem::create_symlink(dir_ + "/victim", dir_ + "/settings.txt.tmp");
+  s.setBool("SoundOn", true);
+  EXPECT_TRUE(s.flush());
+  EXPECT_EQ(readText(dir_ + "/victim"), "untouched");
   EXPECT_EQ(reopen(), (Values{{"SoundOn", true}}));
 }
 
