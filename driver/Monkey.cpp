@@ -1,0 +1,451 @@
+#include "driver/Monkey.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <unistd.h>
+
+#include "driver/Dump.h"
+#include "driver/Session.h"
+#include "driver/Trace.h"
+#include "engine/Engine.h"
+#include "game/app/Globals.h"
+#include "host/desktop/DesktopHost.h"
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define PAWFOLIO_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define PAWFOLIO_SANITIZED 1
+#endif
+#endif
+#ifdef PAWFOLIO_SANITIZED
+#include <sanitizer/common_interface_defs.h>
+#endif
+
+namespace driver {
+
+namespace {
+
+constexpr size_t kRing = 20;
+constexpr double kMaxInputOff = 15.0;
+// Far more nodes than any scene has; a count past it is a runaway.
+constexpr long kMaxLiveNodes = 200000;
+
+// What a crash prints: kept ready as plain bytes, since a signal handler can only write().
+char g_crashReport[8192];
+size_t g_crashLen = 0;
+
+void writeCrashReport() {
+  if (g_crashLen) {
+    ssize_t n = ::write(2, g_crashReport, g_crashLen);
+    (void)n;
+  }
+}
+
+extern "C" void onFatalSignal(int sig) {
+  writeCrashReport();
+  std::signal(sig, SIG_DFL);
+  std::raise(sig);
+}
+
+void installCrashReport() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+#ifdef PAWFOLIO_SANITIZED
+  // The sanitizer reports the fault itself; we add the seed and the events after it.
+  __sanitizer_set_death_callback(writeCrashReport);
+#else
+  std::signal(SIGSEGV, onFatalSignal);
+  std::signal(SIGBUS, onFatalSignal);
+  std::signal(SIGFPE, onFatalSignal);
+#endif
+  std::signal(SIGABRT, onFatalSignal);
+}
+
+bool isRoom(const std::string& n) { return n == "LevelScreen"; }
+bool isLoading(const std::string& n) { return n == "Loading_Screen"; }
+
+int globalInt(const char* name, bool& ok) {
+  std::string v;
+  ok = game::readGlobal(name, v);
+  return ok ? std::atoi(v.c_str()) : 0;
+}
+
+}  // namespace
+
+Monkey::Monkey(Session& s, uint64_t seed) : s_(s), seed_(seed), rng_(seed) { ring_.resize(kRing); }
+
+int Monkey::uniform(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
+float Monkey::real(float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng_); }
+
+void Monkey::note(const std::string& what) {
+  char t[32];
+  std::snprintf(t, sizeof t, "t=%.3f ", eng::Director::instance().time());
+  ring_[ringNext_] = "#" + std::to_string(sent_) + " " + t + what;
+  ringNext_ = (ringNext_ + 1) % kRing;
+  std::string report = "\nmonkey: crashed with seed " + std::to_string(seed_) + "; last events:\n";
+  for (const std::string& e : lastEvents()) report += "  " + e + "\n";
+  g_crashLen = std::min(report.size(), sizeof g_crashReport);
+  std::memcpy(g_crashReport, report.data(), g_crashLen);
+}
+
+std::vector<std::string> Monkey::lastEvents() const {
+  std::vector<std::string> out;
+  for (size_t i = 0; i < kRing; ++i) {
+    const std::string& e = ring_[(ringNext_ + i) % kRing];
+    if (!e.empty()) out.push_back(e);
+  }
+  return out;
+}
+
+std::string Monkey::checkStack(const std::vector<std::string>& names) {
+  int rooms = 0, loadings = 0, activities = 0;
+  for (size_t i = 0; i < names.size(); ++i) {
+    const std::string& n = names[i];
+    if (isRoom(n)) {
+      ++rooms;
+    } else if (isLoading(n)) {
+      ++loadings;
+    } else if (n == "Washbasin_View" && i > 0 && names[i - 1] == "Bath_View") {
+      // The bath pushes the washbasin over itself; that one does not count.
+    } else {
+      ++activities;
+    }
+  }
+  std::string all;
+  for (auto& n : names) all += " " + n;
+  if (rooms > 1 || loadings > 1 || activities > 1)
+    return "the scene stack grew past the room, the loading screen and one activity:" + all;
+  return {};
+}
+
+std::string Monkey::checkGlobals() {
+  struct Range {
+    const char* name;
+    int lo, hi;
+  };
+  static const Range kRanges[] = {
+      {"SOFA_DIRT1", 0, 255},   {"SOFA_DIRT2", 0, 255},   {"SOFA_DIRT3", 0, 255},    {"STORE_FLOOR", 1, 8},
+      {"STORE_WALL", 1, 8},     {"STORE_BATHTUB", 1, 8},  {"STORE_TOILET", 1, 8},    {"STORE_WASHBASIN", 1, 8},
+      {"SND_CNT", 0, 5},
+  };
+  for (const Range& r : kRanges) {
+    bool ok = false;
+    int v = globalInt(r.name, ok);
+    if (!ok) return std::string("the shared global ") + r.name + " is missing";
+    if (v < r.lo || v > r.hi)
+      return std::string(r.name) + " = " + std::to_string(v) + ", outside " + std::to_string(r.lo) + ".." +
+             std::to_string(r.hi);
+  }
+  return {};
+}
+
+std::string Monkey::checkSettingsFile(const std::string& path) {
+  if (path.empty()) return {};
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return {};  // not written yet, or the directory is not writable: absent is allowed
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::map<std::string, bool> values;
+  if (!eng::Settings::parse(text, values)) return "the settings file " + path + " does not parse";
+  return {};
+}
+
+bool Monkey::checkFrame() {
+  eng::Director& d = eng::Director::instance();
+  if (d.ended()) return true;  // run() starts the application again
+  double now = d.time();
+  if (!d.events().enabled()) {
+    if (inputOffSince_ < 0) inputOffSince_ = now;
+    if (now - inputOffSince_ > kMaxInputOff) {
+      char b[160];
+      std::snprintf(b, sizeof b, "input has been off for more than %.0f s of game time (since t=%.3f) in ",
+                    kMaxInputOff, inputOffSince_);
+      failure_ = b + (d.runningScene() ? d.runningScene()->sceneName() : std::string("(no scene)"));
+      return false;
+    }
+  } else {
+    inputOffSince_ = -1;
+  }
+  std::vector<std::string> names;
+  for (eng::Scene* sc : d.sceneStack()) names.push_back(sc->sceneName());
+  std::string err = checkStack(names);
+  if (err.empty()) err = checkGlobals();
+  if (err.empty()) {
+    long live = eng::Node::liveCount();
+    if (live < 0 || live > kMaxLiveNodes) err = "the live-node count is " + std::to_string(live);
+  }
+  if (!err.empty()) {
+    failure_ = err;
+    return false;
+  }
+  return true;
+}
+
+bool Monkey::tick(int frames) {
+  for (int i = 0; i < frames; ++i) {
+    s_.frame();
+    if (!checkFrame()) return false;
+    if (eng::Director::instance().ended()) return true;
+  }
+  return true;
+}
+
+bool Monkey::tickUneven(float dt) {
+  s_.unevenFrame(dt);
+  return checkFrame();
+}
+
+eng::Vec2 Monkey::randomPoint() {
+  eng::Size ds = eng::Director::instance().designSize();
+  return {real(0, ds.width), real(0, ds.height)};
+}
+
+bool Monkey::randomImagePoint(eng::Vec2& out) {
+  eng::Scene* scene = eng::Director::instance().runningScene();
+  if (!scene) return false;
+  std::vector<eng::Node*> all, shown;
+  drawingOrder(scene, all);
+  eng::Rect screen(0, 0, 1136, 640);
+  for (eng::Node* n : all) {
+    if (n->imageFile().empty() || !n->isVisibleInTree()) continue;
+    eng::Rect b = worldBox(n);
+    eng::Vec2 c(b.midX(), b.midY());
+    if (screen.contains(c)) shown.push_back(n);
+  }
+  if (shown.empty()) return false;
+  eng::Node* n = shown[size_t(uniform(0, int(shown.size()) - 1))];
+  eng::Rect b = worldBox(n);
+  // Somewhere on the picture, not always its exact centre.
+  out = {b.midX() + real(-0.3f, 0.3f) * b.size.width, b.midY() + real(-0.3f, 0.3f) * b.size.height};
+  return true;
+}
+
+void Monkey::down(int id, eng::Vec2 p) { eng::Director::instance().events().touchDown(id, p); }
+void Monkey::move(int id, eng::Vec2 p) { eng::Director::instance().events().touchMove(id, p); }
+void Monkey::up(int id, eng::Vec2 p) { eng::Director::instance().events().touchUp(id, p); }
+
+bool Monkey::sendOne() {
+  host::DesktopHost& host = host::DesktopHost::instance();
+  auto pt = [](eng::Vec2 p) {
+    char b[48];
+    std::snprintf(b, sizeof b, "%.0f,%.0f", p.x, p.y);
+    return std::string(b);
+  };
+  auto target = [&](int imagePercent) {
+    eng::Vec2 p;
+    if (uniform(1, 100) <= imagePercent && randomImagePoint(p)) return p;
+    return randomPoint();
+  };
+  int roll = uniform(1, 1000);
+  ++sent_;
+  if (roll <= 330) {  // a tap, most often on something that is drawn
+    eng::Vec2 p = target(70);
+    note("tap " + pt(p));
+    down(0, p);
+    if (!tick(uniform(1, 6))) return false;
+    up(0, p);
+    return tick(uniform(1, 4));
+  }
+  if (roll <= 410) {  // a long press
+    eng::Vec2 p = target(60);
+    note("long-press " + pt(p));
+    down(0, p);
+    if (!tick(uniform(30, 150))) return false;
+    up(0, p);
+    return tick(1);
+  }
+  if (roll <= 530) {  // a fast scribble
+    eng::Vec2 p = target(50);
+    note("scribble from " + pt(p));
+    down(0, p);
+    int n = uniform(8, 40);
+    for (int i = 0; i < n; ++i) {
+      p = p + eng::Vec2(real(-80, 80), real(-80, 80));
+      move(0, p);
+      if (!tick(1)) return false;
+    }
+    up(0, p);
+    return tick(1);
+  }
+  if (roll <= 680) {  // a drag from something to somewhere
+    eng::Vec2 a = target(70), b = target(40);
+    int n = uniform(6, 90);
+    note("drag " + pt(a) + " -> " + pt(b) + " in " + std::to_string(n) + " frames");
+    down(0, a);
+    if (!tick(1)) return false;
+    for (int i = 1; i <= n; ++i) {
+      move(0, a + (b - a) * (float(i) / float(n)));
+      if (!tick(1)) return false;
+    }
+    up(0, b);
+    return tick(1);
+  }
+  if (roll <= 750) {  // two fingers at once
+    eng::Vec2 a = target(50), b = target(50);
+    note("two fingers " + pt(a) + " and " + pt(b));
+    down(0, a);
+    down(1, b);
+    int n = uniform(3, 30);
+    for (int i = 0; i < n; ++i) {
+      a = a + eng::Vec2(real(-20, 20), real(-20, 20));
+      b = b + eng::Vec2(real(-20, 20), real(-20, 20));
+      move(0, a);
+      move(1, b);
+      if (!tick(1)) return false;
+    }
+    if (uniform(0, 1)) {
+      up(1, b);
+      up(0, a);
+    } else {
+      up(0, a);
+      up(1, b);
+    }
+    return tick(1);
+  }
+  if (roll <= 780) {
+    note("key back");
+    eng::Director::instance().events().keyDown(eng::kKeyBack);
+    eng::Director::instance().events().keyUp(eng::kKeyBack);
+    return tick(uniform(1, 10));
+  }
+  if (roll <= 795) {
+    int away = uniform(1, 180);
+    note("background for " + std::to_string(away) + " frames");
+    s_.enterBackground();
+    if (!tick(away)) return false;
+    s_.enterForeground();
+    return tick(1);
+  }
+  if (roll <= 815) {
+    bool on = uniform(0, 1);
+    note(std::string("host online ") + (on ? "1" : "0"));
+    host.setOnline(on);
+    return true;
+  }
+  if (roll <= 825) {
+    bool on = uniform(0, 1);
+    note(std::string("host icon-loaded ") + (on ? "1" : "0"));
+    host.setIconLoaded(on);
+    return true;
+  }
+  if (roll <= 832) {
+    static const char* kHeights[] = {"0", "50", "120", "", "garbage", "-5", "99999999999"};
+    const char* h = kHeights[uniform(0, 6)];
+    note(std::string("host banner-height '") + h + "'");
+    host.setBannerHeight(h);
+    return true;
+  }
+  if (roll <= 850) {
+    // Not joined: the reward lands whenever the other thread gets to it.
+    note("host reward (from another thread)");
+    host.deliverRewardFromThread();
+    return tick(uniform(0, 3));
+  }
+  if (roll <= 880) {
+    note("uneven frames");
+    int n = uniform(1, 20);
+    for (int i = 0; i < n; ++i)
+      if (!tickUneven(real(0.001f, 0.2f))) return false;
+    return true;
+  }
+  if (roll <= 900) {
+    int n = uniform(120, 480);
+    note("long wait " + std::to_string(n) + " frames");
+    return tick(n);
+  }
+  int n = uniform(1, 60);
+  note("wait " + std::to_string(n) + " frames");
+  return tick(n);
+}
+
+bool Monkey::run(const std::string& startScene, long events, std::string& failure) {
+  installCrashReport();
+  s_.resetWorld();
+  eng::setRandomSeed(seed_);
+  baselineNodes_ = eng::Node::liveCount();
+  const bool fromStart = startScene.empty() || startScene == "start";
+  auto launch = [&]() {
+    inputOffSince_ = -1;
+    if (fromStart) {
+      note("start");
+      return s_.start();
+    }
+    note("start-scene " + startScene);
+    return s_.startScene(startScene, failure);
+  };
+  if (!launch()) {
+    if (failure.empty()) failure = "the application did not start";
+    return false;
+  }
+  std::string err = checkSettingsFile(eng::Settings::instance().path());
+  while (err.empty() && sent_ < events) {
+    if (!sendOne()) {
+      err = failure_;
+      break;
+    }
+    err = checkSettingsFile(eng::Settings::instance().path());
+    if (!err.empty()) break;
+    if (eng::Director::instance().ended()) {
+      // The child left the game (Yes on the exit board); open it again, as a child would.
+      note("the application ended; starting it again");
+      host::DesktopHost::instance().joinRewardThread();
+      s_.resetWorld();
+      eng::setRandomSeed(seed_ + uint64_t(sent_));
+      if (!launch()) {
+        err = "the application did not start again";
+        break;
+      }
+    }
+  }
+  host::DesktopHost::instance().joinRewardThread();
+  if (err.empty()) {
+    // Every scene dropped: every node they made must be gone.
+    eng::Director::instance().reset();
+    long live = eng::Node::liveCount();
+    if (live != baselineNodes_)
+      err = std::to_string(live - baselineNodes_) +
+            " nodes are still alive after every scene was dropped (kept by a global, or a reference cycle)";
+  }
+  if (!err.empty()) {
+    failure = err;
+    return false;
+  }
+  return true;
+}
+
+int runMonkeyCommand(Session& s, const MonkeyPlan& plan) {
+  std::vector<std::string> starts;
+  if (plan.allScenes) {
+    starts.push_back("start");
+    for (const std::string& n : Session::sceneNames()) starts.push_back(n);
+  } else {
+    starts.push_back(plan.startScene.empty() ? "start" : plan.startScene);
+  }
+  // Only the last events matter for a report; a million of them need not stay in memory.
+  Trace::instance().setLimit(200);
+  int failures = 0;
+  for (const std::string& from : starts) {
+    std::fprintf(stderr, "monkey: %ld events from %s, seed %llu\n", plan.events, from.c_str(),
+                 static_cast<unsigned long long>(plan.seed));
+    Monkey m(s, plan.seed);
+    std::string failure;
+    if (m.run(from, plan.events, failure)) continue;
+    ++failures;
+    std::fprintf(stderr, "monkey: FAILED from %s after %ld events: %s\n", from.c_str(), m.eventsSent(),
+                 failure.c_str());
+    std::fprintf(stderr, "monkey: replay with: pawfolio --headless --monkey %ld --seed %llu%s%s\n", plan.events,
+                 static_cast<unsigned long long>(plan.seed), from == "start" ? "" : " --start-scene ",
+                 from == "start" ? "" : from.c_str());
+    std::fprintf(stderr, "monkey: last events:\n");
+    for (const std::string& e : m.lastEvents()) std::fprintf(stderr, "  %s\n", e.c_str());
+    std::fprintf(stderr, "monkey: last trace lines:\n");
+    for (const std::string& l : Trace::instance().tail(10)) std::fprintf(stderr, "  %s\n", l.c_str());
+  }
+  return failures ? 1 : 0;
+}
+
+}  // namespace driver

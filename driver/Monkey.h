@@ -1,0 +1,68 @@
+// The monkey: a seeded stream of what a small child does to a touch screen (taps, long
+// presses, scribbles, drags, two fingers, the back key, leaving the app and coming back,
+// a host that goes on and offline and rewards arriving on another thread), with the game's
+// invariants checked on every frame.
+#pragma once
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/base/Geometry.h"
+
+namespace driver {
+
+class Session;
+
+class Monkey {
+ public:
+  Monkey(Session& s, uint64_t seed);
+  // Starts the run ("" or "start": the application's start; otherwise a scene by name) and
+  // sends `events` events. False with the message when an invariant broke.
+  bool run(const std::string& startScene, long events, std::string& failure);
+  // The last events sent, oldest first (for the report).
+  std::vector<std::string> lastEvents() const;
+  long eventsSent() const { return sent_; }
+
+  // The invariants, each returning "" or what is wrong. Public for the tests.
+  static std::string checkStack(const std::vector<std::string>& bottomToTop);
+  static std::string checkGlobals();
+  static std::string checkSettingsFile(const std::string& path);
+
+ private:
+  void note(const std::string& what);
+  bool tick(int frames);
+  bool tickUneven(float dt);
+  bool checkFrame();
+  bool sendOne();
+  eng::Vec2 randomPoint();
+  bool randomImagePoint(eng::Vec2& out);
+  void down(int id, eng::Vec2 p);
+  void move(int id, eng::Vec2 p);
+  void up(int id, eng::Vec2 p);
+  int uniform(int lo, int hi);
+  float real(float lo, float hi);
+
+  Session& s_;
+  uint64_t seed_;
+  std::mt19937_64 rng_;
+  std::vector<std::string> ring_;
+  size_t ringNext_ = 0;
+  long sent_ = 0;
+  double inputOffSince_ = -1;
+  long baselineNodes_ = 0;
+  std::string failure_;
+};
+
+// The command line's monkey: one run, or (allScenes) one run from `start` and one from every
+// scene the routing tables name. Prints the seed and the last events when anything breaks.
+// Exit status 0 when every run held.
+struct MonkeyPlan {
+  long events = 1000;
+  uint64_t seed = 1;
+  std::string startScene;  // "" = start
+  bool allScenes = false;
+};
+int runMonkeyCommand(Session& s, const MonkeyPlan& plan);
+
+}  // namespace driver

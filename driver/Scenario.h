@@ -1,0 +1,72 @@
+// Scenario scripts: one command a line, `#` starts a comment. The reader only parses and
+// checks the lines (the fuzzer drives it alone); the runner executes them on a Session.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/base/Geometry.h"
+
+namespace driver {
+
+class Session;
+
+enum class Op {
+  Window, Start, StartScene, Wait, Tap, Down, Move, Up, TapImage, DownImage, Drag, KeyBack,
+  HostOnline, HostIconLoaded, HostBannerHeight, HostReward, Mark,
+  ExpectScene, ExpectStack, ExpectGlobal, ExpectSetting, ExpectSound, ExpectNoSound,
+  ExpectMusicVolume, ExpectEffectsVolume, ExpectHost, ExpectLog, ExpectEnded, ExpectNode,
+  Dump, Screenshot,
+};
+
+enum class NodeCheck { Visible, Hidden, Opacity, At, Scale };
+
+struct Command {
+  int line = 0;
+  Op op = Op::Start;
+  std::string text;               // scene, file, global, key, method, log text, path
+  std::vector<std::string> words; // stack names, host args; global / setting value as words[0]
+  eng::Vec2 p, p2;                // points (tap, drag, at)
+  double value = 0;               // seconds, volume, opacity, scale
+  int n = 1;                      // N-th node
+  bool flag = false;              // host on/off, setting value
+  eng::Size size;                 // window
+  NodeCheck check = NodeCheck::Visible;
+  bool isExpectation() const;
+};
+
+struct ParseError {
+  int line = 0;
+  std::string message;
+};
+
+// Parses a whole script. Every bad line is reported (with its line number); `out` holds the
+// good ones. True when there was no error.
+bool parseScenario(const std::string& text, std::vector<Command>& out, std::vector<ParseError>& errors);
+// One line (without its newline). False with a message for a bad line; true with
+// `empty` set for a blank or comment line.
+bool parseLine(const std::string& line, int lineNo, Command& out, bool& empty, std::string& error);
+// Whether the script takes a picture (the loop then makes a GL context up front).
+bool needsGL(const std::vector<Command>& cmds);
+
+// Runs the commands. Failures are printed to stderr as "FILE:LINE: message". Returns the
+// number of failed lines. Stops when the application ends (see the README).
+class ScenarioRunner {
+ public:
+  ScenarioRunner(Session& s, std::string fileName) : s_(s), file_(std::move(fileName)) {}
+  int run(const std::vector<Command>& cmds);
+  // Runs one command; false with the message when it failed.
+  bool execute(const Command& c, std::string& failure);
+
+ private:
+  void touchAt(int phase, eng::Vec2 p);
+  bool imagePoint(const Command& c, eng::Vec2& out, std::string& failure);
+  bool expect(const Command& c, std::string& failure);
+  Session& s_;
+  std::string file_;
+};
+
+// Reads and runs a script file with the session's options. Exit status: 0 all held,
+// 1 an expectation or command failed, 2 the file could not be read or parsed.
+int runScenarioFile(const std::string& path, Session& s);
+
+}  // namespace driver

@@ -1,0 +1,192 @@
+#include "driver/Session.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "driver/Trace.h"
+#include "engine/Engine.h"
+#include "game/app/Globals.h"
+#include "game/app/Routing.h"
+#include "host/desktop/DesktopHost.h"
+
+#ifndef PAWFOLIO_DEFAULT_ASSETS
+#define PAWFOLIO_DEFAULT_ASSETS "assets"
+#endif
+
+namespace driver {
+
+namespace {
+
+std::string makeTempDir() {
+  std::string base = (std::filesystem::temp_directory_path() / "pawfolio-XXXXXX").string();
+  std::vector<char> buf(base.begin(), base.end());
+  buf.push_back('\0');
+  if (!::mkdtemp(buf.data())) return {};
+  return buf.data();
+}
+
+// Scenes that stand on their own; every other one is an activity the room pushes.
+bool runsAlone(const std::string& name) {
+  return name == "LevelScreen" || name == "MainScreen" || name == "Loading_Screen";
+}
+
+}  // namespace
+
+bool parseSize(const std::string& text, eng::Size& out) {
+  size_t x = text.find('x');
+  if (x == std::string::npos || x == 0 || x + 1 >= text.size()) return false;
+  char* end = nullptr;
+  std::string ws = text.substr(0, x), hs = text.substr(x + 1);
+  long w = std::strtol(ws.c_str(), &end, 10);
+  if (*end) return false;
+  long h = std::strtol(hs.c_str(), &end, 10);
+  if (*end) return false;
+  // A window has at least one pixel each way and fits a texture.
+  if (w < 1 || h < 1 || w > 16384 || h > 16384) return false;
+  out = eng::Size(float(w), float(h));
+  return true;
+}
+
+Session::Session(Options opt) : opt_(std::move(opt)) {
+  dataDir_ = opt_.dataDir;
+  if (dataDir_.empty()) {
+    // Without --data-dir a headless run never touches the player's real settings.
+    dataDir_ = makeTempDir();
+    ownsDataDir_ = !dataDir_.empty();
+  }
+  Trace::instance().install(opt_.quietLog);
+  if (!opt_.tracePath.empty() && !Trace::instance().openFile(opt_.tracePath))
+    std::fprintf(stderr, "pawfolio: cannot write the trace to %s\n", opt_.tracePath.c_str());
+  resetWorld();
+}
+
+Session::~Session() {
+  host::DesktopHost::instance().joinRewardThread();
+  eng::Director::instance().reset();
+  loop_.reset();
+  Trace::instance().closeFile();
+  Trace::instance().uninstall();
+  if (ownsDataDir_) {
+    std::error_code ec;
+    std::filesystem::remove_all(dataDir_, ec);
+  }
+}
+
+void Session::resetWorld() {
+  host::DesktopHost::instance().reset();  // joins a reward thread still running
+  eng::Director::instance().reset();
+  loop_.reset();
+  eng::Audio::instance().reset();
+  game::resetGlobals();
+  eng::setRandomSeed(1);
+  eng::Files::instance().setSearchPaths({opt_.assets.empty() ? std::string(PAWFOLIO_DEFAULT_ASSETS) : opt_.assets});
+  eng::Files::instance().setWritableDir(dataDir_);
+  eng::Settings::instance().open(dataDir_);
+  Trace::instance().clear();
+  Trace::instance().setTime(0);
+}
+
+bool Session::start() {
+  if (loop_) return true;
+  eng::LoopConfig cfg;
+  cfg.window = opt_.window;
+  cfg.headless = true;
+  cfg.wantGL = opt_.wantGL;
+  loop_ = std::make_unique<eng::HeadlessLoop>(cfg);
+  bool ok = loop_->init(app_);
+  frame();
+  return ok;
+}
+
+bool Session::startScene(const std::string& name, std::string& error) {
+  const game::NamedScene* named = nullptr;
+  for (const game::NamedScene& n : game::namedScenes())
+    if (name == n.name && n.factory) named = &n;
+  if (!named) {
+    error = "unknown scene " + name + " (known:";
+    for (const std::string& n : sceneNames()) error += " " + n;
+    error += ")";
+    return false;
+  }
+  if (!start()) {
+    error = "the application did not start";
+    return false;
+  }
+  eng::Director& d = eng::Director::instance();
+  if (runsAlone(name)) {
+    d.replaceScene(named->factory().get());
+    d.releaseScenesBelowTop();
+    frame();
+    return true;
+  }
+  // The room is built first (it sets the routing code to 0), then the room's click: the
+  // activity's code, then the activity itself, pushed with the room's offline transition.
+  const game::Route* route = nullptr;
+  for (const game::Route& r : game::routes())
+    if (name == r.layerName) route = &r;
+  eng::RefPtr<eng::Scene> room = game::createSceneByName("LevelScreen");
+  if (!room) {
+    error = "no room to start " + name + " over";
+    return false;
+  }
+  d.replaceScene(room.get());
+  d.releaseScenesBelowTop();
+  frame();
+  if (route) Selected_Level = route->code;
+  eng::RefPtr<eng::Scene> activity = named->factory();
+  d.pushScene(activity.get(), route ? route->fromRoom : eng::Transition::none());
+  frame();
+  return true;
+}
+
+void Session::frame() {
+  if (!loop_) return;
+  loop_->frame();
+  Trace::instance().setTime(eng::Director::instance().time());
+}
+
+void Session::frames(int n) {
+  for (int i = 0; i < n; ++i) frame();
+}
+
+void Session::wait(double seconds) {
+  if (!(seconds > 0)) return;
+  // Whole frames covering the time; the tolerance keeps 0.5 s at 30 frames.
+  frames(int(std::ceil(seconds * 60.0 - 1e-6)));
+}
+
+void Session::unevenFrame(float dt) {
+  if (!loop_) return;
+  if (loop_->inBackground()) {
+    loop_->frame();
+    return;
+  }
+  dt = std::clamp(dt, 0.f, eng::kMaxFrameDt);
+  eng::Director::instance().stepLogic(dt);
+  Trace::instance().setTime(eng::Director::instance().time());
+}
+
+void Session::enterBackground() {
+  if (!loop_) return;
+  // No finger stays down while the app is away: the touches in flight end with a cancel.
+  eng::Director::instance().events().cancelAllTouches();
+  loop_->enterBackground();
+}
+
+void Session::enterForeground() {
+  if (loop_) loop_->enterForeground();
+}
+
+bool Session::screenshot(const std::string& path) { return loop_ && loop_->screenshot(path); }
+
+std::vector<std::string> Session::sceneNames() {
+  std::vector<std::string> out;
+  for (const game::NamedScene& n : game::namedScenes())
+    if (n.factory) out.push_back(n.name);
+  return out;
+}
+
+}  // namespace driver

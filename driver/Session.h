@@ -1,0 +1,73 @@
+// One headless run of the game: a fresh process state (Director, globals, audio, host,
+// settings, trace), the headless frame loop, and how a run starts (`start`, `start-scene`).
+// Shared by the scenario runner and the monkey.
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/base/Geometry.h"
+#include "engine/platform/Platform.h"
+#include "game/app/AppDelegate.h"
+
+namespace driver {
+
+struct Options {
+  eng::Size window{1136, 640};
+  std::string assets;    // asset folder ("" = the placeholder pack of the build)
+  std::string dataDir;   // writable directory ("" = a fresh temporary one)
+  std::string tracePath; // JSON lines file ("" = none)
+  bool wantGL = false;   // make an offscreen GL context so screenshots work
+  bool quietLog = true;  // debug lines to the trace only, not to stderr
+};
+
+class Session {
+ public:
+  explicit Session(Options opt);
+  ~Session();
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  // Puts the process state back to a fresh start (as a new process would have it), keeping
+  // the data directory and its settings file.
+  void resetWorld();
+  // The window size for the loop; only before start.
+  void setWindow(eng::Size s) { opt_.window = s; }
+  void setWantGL(bool on) { opt_.wantGL = on; }
+  const Options& options() const { return opt_; }
+  const std::string& dataDir() const { return dataDir_; }
+
+  bool started() const { return loop_ != nullptr; }
+  // The application start-up, then one frame so the first scene is on the stack.
+  bool start();
+  // Starts if needed, then builds the named scene: an activity is pushed over a fresh room
+  // as the room pushes it when offline; the room, title and loading screen run alone.
+  // False (with the reason) for a name that is not a scene.
+  bool startScene(const std::string& name, std::string& error);
+
+  // Time passes in 1/60 s frames on the virtual clock.
+  void frame();
+  void frames(int n);
+  void wait(double seconds);
+  // One frame of an uneven length (a real loop's dt, clamped like the window loop).
+  void unevenFrame(float dt);
+  void enterBackground();
+  void enterForeground();
+  bool inBackground() const { return loop_ && loop_->inBackground(); }
+  bool screenshot(const std::string& path);
+
+  // Names every scene the routing tables know, in table order.
+  static std::vector<std::string> sceneNames();
+
+ private:
+  Options opt_;
+  std::string dataDir_;
+  bool ownsDataDir_ = false;
+  game::PawfolioApp app_;
+  std::unique_ptr<eng::HeadlessLoop> loop_;
+};
+
+// Design points from "X" "Y" text etc. are parsed by the scenario reader; this one reads "WxH".
+bool parseSize(const std::string& text, eng::Size& out);
+
+}  // namespace driver

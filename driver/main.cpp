@@ -1,0 +1,148 @@
+// pawfolio: the game in a window, or headless for scenarios and the monkey.
+//   pawfolio [--window WxH] [--assets DIR] [--data-dir DIR]
+//   pawfolio --headless [--window WxH] [--assets DIR] [--data-dir DIR] [--trace FILE] --scenario FILE
+//   pawfolio --headless --monkey N --seed S [--start-scene NAME | --all-scenes]
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "driver/Monkey.h"
+#include "driver/Scenario.h"
+#include "driver/Session.h"
+#include "driver/Trace.h"
+#include "engine/Engine.h"
+#include "game/app/AppDelegate.h"
+#include "host/desktop/DesktopHost.h"
+
+namespace {
+
+void usage(std::FILE* to) {
+  std::fprintf(to,
+               "usage:\n"
+               "  pawfolio [--window WxH] [--assets DIR] [--data-dir DIR]\n"
+               "  pawfolio --headless [--window WxH] [--assets DIR] [--data-dir DIR] [--trace FILE] --scenario FILE\n"
+               "  pawfolio --headless [--assets DIR] [--data-dir DIR] [--trace FILE] --monkey N --seed S\n"
+               "           [--start-scene NAME | --all-scenes]\n"
+               "  pawfolio --list-scenes\n");
+}
+
+bool toLong(const char* s, long long& out) {
+  if (!s || !*s) return false;
+  char* end = nullptr;
+  out = std::strtoll(s, &end, 10);
+  return *end == '\0';
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  driver::Options opt;
+  bool headless = false, windowSet = false, allScenes = false, listScenes = false;
+  std::string scenario, startScene;
+  long long monkey = -1, seed = 1;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto value = [&](const char* what) -> const char* {
+      if (i + 1 >= argc) {
+        std::fprintf(stderr, "pawfolio: %s needs %s\n", a.c_str(), what);
+        std::exit(2);
+      }
+      return argv[++i];
+    };
+    if (a == "--headless") {
+      headless = true;
+    } else if (a == "--window") {
+      const char* v = value("WxH");
+      if (!driver::parseSize(v, opt.window)) {
+        std::fprintf(stderr, "pawfolio: --window takes WxH, e.g. 1136x640, not %s\n", v);
+        return 2;
+      }
+      windowSet = true;
+    } else if (a == "--assets") {
+      opt.assets = value("a folder");
+    } else if (a == "--data-dir") {
+      opt.dataDir = value("a folder");
+    } else if (a == "--trace") {
+      opt.tracePath = value("a file");
+    } else if (a == "--scenario") {
+      scenario = value("a file");
+    } else if (a == "--monkey") {
+      if (!toLong(value("a count"), monkey) || monkey < 0) {
+        std::fprintf(stderr, "pawfolio: --monkey takes a count of events\n");
+        return 2;
+      }
+    } else if (a == "--seed") {
+      if (!toLong(value("a number"), seed)) {
+        std::fprintf(stderr, "pawfolio: --seed takes a number\n");
+        return 2;
+      }
+    } else if (a == "--start-scene") {
+      startScene = value("a scene name");
+    } else if (a == "--all-scenes") {
+      allScenes = true;
+    } else if (a == "--list-scenes") {
+      listScenes = true;
+    } else if (a == "--help" || a == "-h") {
+      usage(stdout);
+      return 0;
+    } else {
+      std::fprintf(stderr, "pawfolio: unknown option %s\n", a.c_str());
+      usage(stderr);
+      return 2;
+    }
+  }
+
+  if (listScenes) {
+    for (const std::string& n : driver::Session::sceneNames()) std::printf("%s\n", n.c_str());
+    return 0;
+  }
+
+  if (headless) {
+    if (scenario.empty() == (monkey < 0)) {
+      std::fprintf(stderr, "pawfolio: --headless needs exactly one of --scenario FILE and --monkey N\n");
+      usage(stderr);
+      return 2;
+    }
+    // Debug lines go to the trace; a person running a scenario by hand still sees them.
+    opt.quietLog = monkey >= 0;
+    driver::Session session(opt);
+    if (!scenario.empty()) return driver::runScenarioFile(scenario, session);
+    driver::MonkeyPlan plan;
+    plan.events = long(monkey);
+    plan.seed = uint64_t(seed);
+    plan.startScene = startScene;
+    plan.allScenes = allScenes;
+    return driver::runMonkeyCommand(session, plan);
+  }
+
+  if (!scenario.empty() || monkey >= 0 || allScenes || !startScene.empty()) {
+    std::fprintf(stderr, "pawfolio: --scenario, --monkey and --start-scene need --headless\n");
+    return 2;
+  }
+  // The real window: the game's settings in the player's own preference folder.
+  std::string dir = opt.dataDir;
+  if (dir.empty()) {
+    if (char* pref = SDL_GetPrefPath("Pawfolio", "Pawfolio")) {
+      dir = pref;
+      SDL_free(pref);
+    }
+  }
+  eng::Files::instance().setSearchPaths({opt.assets.empty() ? std::string(PAWFOLIO_DEFAULT_ASSETS) : opt.assets});
+  eng::Files::instance().setWritableDir(dir);
+  eng::Settings::instance().open(dir);
+  if (!opt.tracePath.empty()) {
+    driver::Trace::instance().install(false);
+    driver::Trace::instance().openFile(opt.tracePath);
+  }
+  host::DesktopHost::instance().setOpenUrlForReal(true);
+  eng::LoopConfig cfg;
+  cfg.window = windowSet ? opt.window : eng::Size(1136, 640);
+  cfg.title = "Pawfolio";
+  game::PawfolioApp app;
+  int rc = eng::runWindowLoop(cfg, app);
+  host::DesktopHost::instance().joinRewardThread();
+  return rc;
+}
