@@ -208,7 +208,9 @@ TEST_F(TitleTest, PlayGoesToTheRoomThroughFadeTilesFromTopRight) {
   tap(m->Play_Btn);
   EXPECT_EQ(m->Play_Btn->tag(), 1);
   EXPECT_TRUE(played("Sparkle.mp3"));
-  if (m->Play_Particle->loaded()) EXPECT_TRUE(m->Play_Particle->isActive());
+  if (m->Play_Particle->loaded()) {
+    EXPECT_TRUE(m->Play_Particle->isActive());
+  }
   EXPECT_FALSE(m->Touch_Listener->enabled());
   EXPECT_FLOAT_EQ(m->Play_Btn->scaleX(), 1.0f);
   step(1.25);
