@@ -125,7 +125,8 @@ TEST_F(ActivityTest, ToolDoneSwapsToolsWithItsDelays) {
   p->Commom_Tool_Done(p->Shelf, p->Next);
   step(0.5);
   EXPECT_NEAR(p->Drag_Tool->position().x, 400 - 1200, 0.01);
-  EXPECT_NEAR(p->Shelf->position().x, shelf0.x - 600, 400);  // still moving
+  // The done tool left at 0.2 s: 0.3 s into its eased 0.5 s move.
+  EXPECT_NEAR(p->Shelf->position().x, shelf0.x - 1000 * act::easeBackInCurve(0.6f), 0.5);
   EXPECT_FALSE(p->Next->visible());
   step(0.25);  // 0.75 s
   EXPECT_FALSE(p->Shelf->visible());

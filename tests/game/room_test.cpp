@@ -52,8 +52,11 @@ TEST_F(RoomTest, FirstRoomOfARunShowsTheStartingState) {
   EXPECT_EQ(room->Bathroom_Floor->file(), "LS_Bathroom_Floor_1.png");
   EXPECT_EQ(room->Bathroom_FrontWall->file(), "LS_Bathroom_FrontWall_1.png");
   EXPECT_EQ(room->BathTub_Front->normalFile(), "BTV_BathTub_Front_1.png");
-  for (Sprite* d : room->Dressup_Slot)
-    if (d) EXPECT_EQ(d->file(), "");
+  for (Sprite* d : room->Dressup_Slot) {
+    if (d) {
+      EXPECT_EQ(d->file(), "");
+    }
+  }
   EXPECT_EQ(room->Makeup_Slot[0]->file(), "CMKPV_Use_Item_1_1.png");
   EXPECT_EQ(room->Makeup_Slot[3]->file(), "");
   EXPECT_FALSE(room->CupCake->visible());
