@@ -227,6 +227,18 @@ bool parseLine(const std::string& rawLine, int lineNo, Command& c, bool& empty, 
     error = "host: unknown answer " + what;
     return false;
   }
+  if (verb == "setting") {
+    // What an earlier run left in the settings file (before start).
+    c.op = Op::Setting;
+    if (!want(2)) return false;
+    c.text = w[1];
+    if (w[2] != "true" && w[2] != "false") {
+      error = "setting: the value is true or false, not " + w[2];
+      return false;
+    }
+    c.flag = w[2] == "true";
+    return true;
+  }
   if (verb == "mark") {
     c.op = Op::Mark;
     return want(0);
@@ -402,10 +414,10 @@ bool needsGL(const std::vector<Command>& cmds) {
 
 void ScenarioRunner::touchAt(int phase, eng::Vec2 p) {
   eng::EventDispatcher& ev = eng::Director::instance().events();
-  if (phase == 0) ev.touchDown(0, p);
+  if (phase == 0 || phase == 3) ev.touchDown(0, p);
   if (phase == 1) ev.touchMove(0, p);
-  if (phase == 2) ev.touchUp(0, p);
-  // Like a real loop: the events of a frame, then the frame.
+  if (phase == 2 || phase == 3) ev.touchUp(0, p);
+  // Like a real loop: the events of a frame, then the frame (a tap is down and up in one).
   s_.frame();
 }
 
@@ -452,10 +464,7 @@ bool ScenarioRunner::execute(const Command& c, std::string& failure) {
     case Op::Wait:
       s_.wait(c.value);
       return true;
-    case Op::Tap:
-      touchAt(0, c.p);
-      touchAt(2, c.p);
-      return true;
+    case Op::Tap: touchAt(3, c.p); return true;
     case Op::Down: touchAt(0, c.p); return true;
     case Op::Move: touchAt(1, c.p); return true;
     case Op::Up: touchAt(2, c.p); return true;
@@ -463,8 +472,7 @@ bool ScenarioRunner::execute(const Command& c, std::string& failure) {
     case Op::DownImage: {
       eng::Vec2 p;
       if (!imagePoint(c, p, failure)) return false;
-      touchAt(0, p);
-      if (c.op == Op::TapImage) touchAt(2, p);
+      touchAt(c.op == Op::TapImage ? 3 : 0, p);
       return true;
     }
     case Op::Drag: {
@@ -491,6 +499,17 @@ bool ScenarioRunner::execute(const Command& c, std::string& failure) {
       host.joinRewardThread();
       return true;
     case Op::Mark: Trace::instance().mark(); return true;
+    case Op::Setting:
+      if (s_.started()) {
+        failure = "setting presets what an earlier run left, so it comes before start";
+        return false;
+      }
+      eng::Settings::instance().setBool(c.text, c.flag);
+      if (!eng::Settings::instance().flush()) {
+        failure = "cannot write the settings file in " + s_.dataDir();
+        return false;
+      }
+      return true;
     case Op::Dump:
       if (!writeDump(c.text)) {
         failure = "cannot write the node dump to " + c.text;
@@ -592,7 +611,8 @@ bool ScenarioRunner::expect(const Command& c, std::string& failure) {
     case Op::ExpectEffectsVolume: {
       bool music = c.op == Op::ExpectMusicVolume;
       double have = music ? eng::Audio::instance().musicVolume() : eng::Audio::instance().effectsVolume();
-      if (std::fabs(have - c.value) <= 1e-3) return true;
+      // Tight enough to tell a muted 0.001 from 0.
+      if (std::fabs(have - c.value) <= 1e-5) return true;
       failure = std::string("expected ") + (music ? "music" : "effects") + " volume " + num(c.value) + ", it is " + num(have);
       return false;
     }

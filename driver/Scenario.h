@@ -12,7 +12,7 @@ class Session;
 
 enum class Op {
   Window, Start, StartScene, Wait, Tap, Down, Move, Up, TapImage, DownImage, Drag, KeyBack,
-  HostOnline, HostIconLoaded, HostBannerHeight, HostReward, Mark,
+  HostOnline, HostIconLoaded, HostBannerHeight, HostReward, Mark, Setting,
   ExpectScene, ExpectStack, ExpectGlobal, ExpectSetting, ExpectSound, ExpectNoSound,
   ExpectMusicVolume, ExpectEffectsVolume, ExpectHost, ExpectLog, ExpectEnded, ExpectNode,
   Dump, Screenshot,

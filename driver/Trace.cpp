@@ -1,6 +1,7 @@
 #include "driver/Trace.h"
 
 #include <charconv>
+#include <cmath>
 
 #include "engine/base/Log.h"
 #include "engine/base/Trace.h"
@@ -171,7 +172,8 @@ bool Trace::openFile(const std::string& path) {
 void Trace::closeFile() { openFile(""); }
 
 void Trace::record(const std::string& type, const std::string& fields) {
-  TraceRecord rec{type, fields, time_.load()};
+  // Microseconds are plenty; the float steps would otherwise print as 6.203284382354468.
+  TraceRecord rec{type, fields, std::round(time_.load() * 1e6) / 1e6};
   std::lock_guard<std::mutex> lock(mu_);
   if (file_) {
     std::string line = rec.json();
