@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -20,7 +21,7 @@ namespace {
 std::string makeTempDir() {
   char tmpl[] = "/tmp/pawfolio-app-XXXXXX";
   const char* d = mkdtemp(tmpl);
-  return d ? d : "/tmp";
+  return d ? d : "";
 }
 
 class AppTest : public GameFixture {
@@ -28,14 +29,15 @@ class AppTest : public GameFixture {
   void SetUp() override {
     GameFixture::SetUp();
     dir = makeTempDir();
+    ASSERT_FALSE(dir.empty()) << "no temporary directory";
     eng::Settings::instance().clear();
     eng::Settings::instance().open(dir);
   }
   void TearDown() override {
     GameFixture::TearDown();
     Lumivo::removeLumivoRewardListener();
-    std::string cmd = "rm -rf '" + dir + "'";
-    if (std::system(cmd.c_str()) != 0) {}
+    std::error_code ec;
+    if (!dir.empty()) std::filesystem::remove_all(dir, ec);
   }
   // Host calls since the last mark as "method args".
   std::vector<std::string> hostCalls() const {
