@@ -1,0 +1,38 @@
+# The scenario runner's own contract: a failing line is named and the exit is non-zero, a
+# bad line is named before anything runs, and a screenshot is a real PNG.
+set(_drv_scn ${CMAKE_SOURCE_DIR}/tests/scenarios)
+set(_drv_data ${CMAKE_BINARY_DIR}/scenario-data)
+set(_drv_bin $<TARGET_FILE:pawfolio>)
+set(_drv_run "${_drv_bin} --headless --assets '${CMAKE_BINARY_DIR}/assets'")
+
+add_test(NAME driver_failing_expectation_names_its_line
+  COMMAND sh -c "d='${_drv_data}/driver_fails'; rm -rf \"$d\"; mkdir -p \"$d\"; \
+out=$(${_drv_run} --data-dir \"$d\" --scenario '${_drv_scn}/runner_fails.fail.scn' 2>&1); rc=$?; \
+echo \"$out\"; echo \"exit status $rc\"; [ $rc -eq 1 ] && \
+echo \"$out\" | grep -q 'runner_fails.fail.scn:5: expected scene Bath_View, running scene is Loading_Screen' && \
+! echo \"$out\" | grep -q 'runner_fails.fail.scn:[46]:'")
+
+add_test(NAME driver_bad_line_names_its_line
+  COMMAND sh -c "d='${_drv_data}/driver_bad_command'; rm -rf \"$d\"; mkdir -p \"$d\"; \
+out=$(${_drv_run} --data-dir \"$d\" --trace \"$d/trace.jsonl\" --scenario '${_drv_scn}/runner_bad_command.fail.scn' 2>&1); rc=$?; \
+echo \"$out\"; echo \"exit status $rc\"; [ $rc -eq 2 ] && \
+echo \"$out\" | grep -q 'runner_bad_command.fail.scn:4: unknown command jump' && [ ! -s \"$d/trace.jsonl\" ]")
+
+add_test(NAME driver_screenshot_writes_a_png
+  COMMAND sh -c "d='${_drv_data}/driver_screenshot'; rm -rf \"$d\"; mkdir -p \"$d\" && cd \"$d\" && \
+${_drv_run} --data-dir \"$d\" --scenario '${_drv_scn}/runner_screenshot.scn' && \
+[ \"$(head -c 8 runner_screenshot.png | od -An -tx1 | tr -d ' \\n')\" = 89504e470d0a1a0a ]")
+
+add_test(NAME driver_trace_file_has_one_object_a_line
+  COMMAND sh -c "d='${_drv_data}/driver_trace'; rm -rf \"$d\"; mkdir -p \"$d\" && \
+${_drv_run} --data-dir \"$d\" --trace \"$d/trace.jsonl\" --scenario '${_drv_scn}/runner_basics.scn' >/dev/null 2>&1 && \
+[ -s \"$d/trace.jsonl\" ] && ! grep -Ev '^\\{\"type\":\"[a-z-]+\",\"t\":[0-9.e-]+(,.*)?\\}$' \"$d/trace.jsonl\" && \
+grep -q '\"type\":\"scene\",\"t\":[0-9.]*,\"op\":\"replace\",\"name\":\"MainScreen\",\"transition\":\"fade\",\"duration\":1' \"$d/trace.jsonl\"")
+
+add_test(NAME driver_usage_errors_exit_2
+  COMMAND sh -c "${_drv_bin} --headless; [ $? -eq 2 ] || exit 1; ${_drv_bin} --headless --monkey x; [ $? -eq 2 ] || exit 1; \
+${_drv_bin} --window 0x5 --headless --scenario /dev/null; [ $? -eq 2 ]")
+
+set_tests_properties(driver_failing_expectation_names_its_line driver_bad_line_names_its_line
+  driver_screenshot_writes_a_png driver_trace_file_has_one_object_a_line driver_usage_errors_exit_2
+  PROPERTIES LABELS driver TIMEOUT 300)
