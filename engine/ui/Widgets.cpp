@@ -87,14 +87,17 @@ Button::Button() {
     transferred_ = false;
     began_ = moved_ = t.location;
     press(true);
-    if (ScrollView* sv = enclosingScrollView()) sv->interceptChildTouch(TouchPhase::Began, t);
+    touchView_ = enclosingScrollView();
+    touchId_ = t.id;
+    if (touchView_) touchView_->interceptChildTouch(TouchPhase::Began, t);
     if (handler_) handler_(this, TouchPhase::Began);
     return true;
   };
   listener_->onMoved = [this](Touch& t) {
     RefPtr<Button> self(this);
     moved_ = t.location;
-    ScrollView* sv = enclosingScrollView();
+    // Moves go to the view only while the button is still inside it.
+    ScrollView* sv = enclosingScrollView() == touchView_.get() ? touchView_.get() : nullptr;
     if (transferred_) {
       if (sv) sv->interceptChildTouch(TouchPhase::Moved, t);
       return;
@@ -112,8 +115,7 @@ Button::Button() {
   listener_->onEnded = [this](Touch& t) {
     RefPtr<Button> self(this);
     ended_ = t.location;
-    ScrollView* sv = enclosingScrollView();
-    if (sv) sv->interceptChildTouch(TouchPhase::Ended, t);
+    if (RefPtr<ScrollView> sv = std::move(touchView_)) sv->interceptChildTouch(TouchPhase::Ended, t);
     if (transferred_) {
       transferred_ = false;
       return;
@@ -125,8 +127,7 @@ Button::Button() {
   listener_->onCancelled = [this](Touch& t) {
     RefPtr<Button> self(this);
     ended_ = t.location;
-    ScrollView* sv = enclosingScrollView();
-    if (sv) sv->interceptChildTouch(TouchPhase::Canceled, t);
+    if (RefPtr<ScrollView> sv = std::move(touchView_)) sv->interceptChildTouch(TouchPhase::Canceled, t);
     if (transferred_) {
       transferred_ = false;
       return;
@@ -134,6 +135,18 @@ Button::Button() {
     press(false);
     if (handler_) handler_(this, TouchPhase::Canceled);
   };
+}
+
+void Button::cleanup() {
+  // Removed mid-touch: end the view's drag for it (this also breaks the button-view cycle).
+  if (RefPtr<ScrollView> sv = std::move(touchView_)) {
+    Touch t;
+    t.id = touchId_;
+    t.location = t.previous = moved_;
+    t.start = began_;
+    sv->interceptChildTouch(TouchPhase::Canceled, t);
+  }
+  Widget::cleanup();
 }
 
 Button::~Button() {

@@ -51,6 +51,7 @@ class Button : public Widget {
   Vec2 touchEndPosition() const { return ended_; }
   bool highlighted() const { return down_; }
   void onEnter() override;
+  void cleanup() override;
   void draw(Renderer& r, const Affine& world, int opacity) override;
   const char* className() const override { return "Button"; }
 
@@ -63,6 +64,10 @@ class Button : public Widget {
   Texture* pressedTex_ = nullptr;
   Texture* disabledTex_ = nullptr;
   bool transferred_ = false;  // the enclosing scroll view took the current touch over
+  // The scroll view that saw this touch begin; it hears the end even if the button was
+  // moved out of it meanwhile (a toy lifted out of the room), so its drag never hangs.
+  RefPtr<ScrollView> touchView_;
+  int touchId_ = -1;
   float pressZoom_ = 0.1f;
   bool down_ = false;
   float restScaleX_ = 1, restScaleY_ = 1;

@@ -258,6 +258,18 @@ TEST_F(RoomTest, ExtinguisherOnTheRightSensorScrollsTowardTheBathroom) {
   EXPECT_EQ(room->Fire_Extinguisher->parent(), room->Content);
   EXPECT_NEAR(room->Fire_Extinguisher->position().x, 3364.01, 0.01);
   EXPECT_FALSE(room->Fire_Spray->visible());
+  // The lifted drag left the view free: a finger on a toy still drags the room.
+  room->Room_Scroll->jumpToPercentHorizontal(80);
+  step(0.1);
+  float before = room->Content->position().x;
+  Vec2 carpet = centre(room->Carpet);
+  down(carpet);
+  for (int i = 1; i <= 10; ++i) {
+    move(carpet + Vec2(-20.f * i, 0));
+    step(1.0 / 60);
+  }
+  up(carpet + Vec2(-200, 0));
+  EXPECT_LT(room->Content->position().x, before - 100);
 }
 
 TEST_F(RoomTest, TwoFingersDragTwoDifferentObjects) {
