@@ -12,6 +12,33 @@ namespace {
 const char* const kReenableKey = "Touch_Duration";
 }
 
+const std::vector<Activity_Config>& Activity_Configs() {
+  // name, overlay, hand, Direction, Enter_Effect after, first step after (-1: the scene
+  // starts it), Drag_Tool at Item_Scale, progress slide, reported screen name.
+  static const std::vector<Activity_Config> table = {
+      {"Bath_View", &BTV_STN, &BTV_Hand, 4, 0.5f, -1, false, +1000, nullptr},
+      {"Washbasin_View", &WBV_STN, &WBV_Hand, 1, 0.5f, 1.0f, false, -1000, nullptr},
+      {"Dentist_View", &DEV_STN, &DEV_Hand, 1, 0.5f, 1.0f, true, +1000, nullptr},
+      {"CatDressup_View", &CDRSV_STN, &CDRSV_Hand, 2, 0.1f, 1.0f, true, +1000, "CatDressup_View"},
+      {"PuppyDressup_View", &PDRSV_STN, &PDRSV_Hand, 2, 0.1f, 1.0f, true, +1000, "PuppyDressup_View"},
+      {"CatMakeup_View", &CMKPV_STN, &CMKPV_Hand, 2, 0.1f, -1, true, +1000, "CatMakeup_View"},
+      {"PuppyMakeup_View", &PMKPV_STN, &PMKPV_Hand, 2, 0.1f, -1, true, +1000, "PuppyMakeup_View"},
+      {"NailArt_View", &NAV_STN, &NAV_Hand, 1, 0.5f, 1.0f, true, +1000, nullptr},
+      {"FoodMaking_View", &FMV_STN, &FMV_Hand, 1, 0.5f, 1.0f, false, -1000, nullptr},
+      {"CupcakeDecoration_View", &CUDV_STN, &CUDV_Hand, 1, 0.5f, 1.0f, true, -1000, nullptr},
+      {"JigsawPuzzle_View", &JPV_STN, &JPV_Hand, 4, 0.5f, 1.0f, false, -1000, nullptr},
+      {"Pipe_Join_View", &PJV_STN, &PJV_Hand, 4, 0.1f, 1.0f, true, +1000, "Pipe_Join_View"},
+      {"MiniGame2_View", &MG2_STN, &MG2_Hand, 1, 0.5f, 1.0f, true, -1000, nullptr},
+  };
+  return table;
+}
+
+const Activity_Config* Activity_Config_For(const std::string& layerName) {
+  for (const Activity_Config& c : Activity_Configs())
+    if (layerName == c.layerName) return &c;
+  return nullptr;
+}
+
 Activity_View::Activity_View(const Activity_Config& cfg) : config_(cfg) {}
 
 Activity_View::~Activity_View() {

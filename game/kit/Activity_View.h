@@ -4,6 +4,7 @@
 // for its own steps.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "engine/Engine.h"
 
@@ -25,6 +26,12 @@ struct Activity_Config {
   // Reported through BridgeClass::Screen_Name when the scene is built; nullptr for none.
   const char* screenName = nullptr;
 };
+
+// The per-scene values of every activity scene, by layer class name ("Bath_View", ...);
+// nullptr for a name that is not an activity.
+const Activity_Config* Activity_Config_For(const std::string& layerName);
+// Every activity scene's values, in the order of the game's scene list.
+const std::vector<Activity_Config>& Activity_Configs();
 
 class Activity_View : public eng::Layer {
  public:

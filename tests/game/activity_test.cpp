@@ -224,6 +224,50 @@ TEST_F(ActivityTest, ReplacedSceneIsDestroyedWithItsOverlayAndHand) {
   EXPECT_LE(Node::liveCount(), baseline + 1);  // only the new empty scene
 }
 
+TEST_F(ActivityTest, EveryActivityHasItsOwnValuesAndHandles) {
+  ASSERT_EQ(Activity_Configs().size(), 13u);
+  std::set<Setting_Panel**> overlays;
+  std::set<Hand_Indication**> hands;
+  for (const Activity_Config& c : Activity_Configs()) {
+    SCOPED_TRACE(c.layerName);
+    EXPECT_EQ(Activity_Config_For(c.layerName), &c);
+    overlays.insert(c.overlayGlobal);
+    hands.insert(c.handGlobal);
+    EXPECT_TRUE(c.progressSlide == 1000 || c.progressSlide == -1000);
+    // Only the dress-up, makeup and pipe scenes report a screen name, and it is their class name.
+    if (c.screenName) {
+      EXPECT_STREQ(c.screenName, c.layerName);
+    }
+  }
+  EXPECT_EQ(overlays.size(), 13u);
+  EXPECT_EQ(hands.size(), 13u);
+  const Activity_Config* bath = Activity_Config_For("Bath_View");
+  ASSERT_NE(bath, nullptr);
+  EXPECT_EQ(bath->overlayGlobal, &BTV_STN);
+  EXPECT_EQ(bath->direction, 4);
+  EXPECT_LT(bath->firstStepDelay, 0);
+  EXPECT_FALSE(bath->dragToolAtItemScale);
+  const Activity_Config* pipe = Activity_Config_For("Pipe_Join_View");
+  ASSERT_NE(pipe, nullptr);
+  EXPECT_EQ(pipe->direction, 4);
+  EXPECT_FLOAT_EQ(pipe->enterEffectDelay, 0.1f);
+  EXPECT_EQ(Activity_Config_For("LevelScreen"), nullptr);
+}
+
+TEST_F(ActivityTest, ScreenNameIsReportedWhenTheSceneIsBuilt) {
+  struct Reporting : Activity_View {
+    Reporting() : Activity_View(*Activity_Config_For("CatDressup_View")) {}
+    void build() { initActivity(); }
+  };
+  auto layer = eng::make<Reporting>();
+  layer->build();
+  bool reported = false;
+  for (auto& e : events) reported |= e.type == "host" && e.has("Screen_View_Name") && e.has("CatDressup_View");
+  EXPECT_TRUE(reported);
+  EXPECT_EQ(Direction, 2);
+  EXPECT_EQ(CDRSV_STN, layer->overlay());
+}
+
 TEST_F(ActivityTest, PraiseCyclesThroughFiveVoicesFromWellDone) {
   mark();
   for (int i = 0; i < 6; ++i) Appriciation();
