@@ -2,15 +2,21 @@
 // drags, the hand-over from a button), menu items and label sizes.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/input/Events.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Sprite.h"
+#include "engine/store/Store.h"
 #include "engine/ui/Widgets.h"
+
+#include <unistd.h>
 
 using namespace eng;
 
@@ -532,6 +538,161 @@ TEST_F(WidgetsTest, WidgetsSetUpInTheirOwnConstructorSurvive) {
   scene->removeAllChildren();
   frames(1);
   EXPECT_EQ(Node::liveCount(), before);
+}
+
+}  // namespace
+
+namespace {
+
+// Remembers what was drawn and clipped, and rasterises text as 7 pixels a character.
+class RecordingRenderer : public Renderer {
+ public:
+  struct Draw {
+    std::string file;
+    Quad q;
+    BlendFunc blend;
+  };
+  bool draws() const override { return true; }
+  void submit(Texture* tex, const Quad& q, BlendFunc blend) override {
+    log.push_back({tex ? tex->file : std::string("<flat>"), q, blend});
+  }
+  void pushClip(const Rect& r) override { clips.push_back(r); ++depth; }
+  void popClip() override { --depth; }
+  RefPtr<Texture> makeText(const std::string& text, const std::string&, float size, Color3, int) override {
+    RefPtr<Texture> t = make<Texture>();
+    t->width = int(text.size()) * 7;
+    t->height = int(size);
+    return t;
+  }
+  std::vector<Draw> log;
+  std::vector<Rect> clips;
+  int depth = 0;
+};
+
+void writePngHeader(const std::string& path, uint32_t w, uint32_t h) {
+  std::ofstream f(path, std::ios::binary);
+  const unsigned char sig[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+  f.write(reinterpret_cast<const char*>(sig), 8);
+  auto be32 = [&](uint32_t v) {
+    unsigned char b[4] = {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)};
+    f.write(reinterpret_cast<const char*>(b), 4);
+  };
+  be32(13);
+  f.write("IHDR", 4);
+  be32(w);
+  be32(h);
+  const unsigned char rest[5] = {8, 6, 0, 0, 0};
+  f.write(reinterpret_cast<const char*>(rest), 5);
+  be32(0);
+}
+
+class DrawingTest : public WidgetsTest {
+ protected:
+  void SetUp() override {
+    WidgetsTest::SetUp();
+    dir = std::filesystem::temp_directory_path() / ("widgets_draw_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    writePngHeader((dir / "WD_Btn.png").string(), 100, 60);
+    writePngHeader((dir / "WD_Btn_Down.png").string(), 100, 60);
+    writePngHeader((dir / "WD_Sprite.png").string(), 40, 20);
+    saved = Files::instance().searchPaths();
+    Files::instance().setSearchPaths({dir.string()});
+    auto r = std::make_unique<RecordingRenderer>();
+    rec = r.get();
+    Director::instance().setRenderer(std::move(r));
+  }
+  void TearDown() override {
+    Director::instance().reset();
+    Director::instance().setRenderer(nullptr);
+    TextureCache::instance().dropUnused();
+    Files::instance().setSearchPaths(saved);
+    std::filesystem::remove_all(dir);
+  }
+  void draw() {
+    rec->log.clear();
+    rec->clips.clear();
+    Director::instance().drawFrame();
+  }
+  std::filesystem::path dir;
+  std::vector<std::string> saved;
+  RecordingRenderer* rec = nullptr;
+};
+
+TEST_F(DrawingTest, SpritesSubmitTheirPictureWithFlipsColourAndBlend) {
+  RefPtr<Sprite> s = Sprite::create("WD_Sprite.png");
+  s->setPosition(100, 100);
+  s->setFlipX(true);
+  s->setColor({10, 20, 30});
+  s->setOpacity(90);
+  s->setBlendFunc(BlendFunc::additive());
+  scene->addChild(s.get());
+  RefPtr<Sprite> hidden = Sprite::create("WD_Sprite.png");
+  hidden->setVisible(false);
+  scene->addChild(hidden.get());
+  draw();
+  ASSERT_EQ(rec->log.size(), 1u);
+  const auto& d = rec->log[0];
+  EXPECT_EQ(d.file, "WD_Sprite.png");
+  EXPECT_EQ(d.blend, BlendFunc::additive());
+  EXPECT_FLOAT_EQ(d.q.v[0].x, 80);   // bottom-left corner at position - anchor * size
+  EXPECT_FLOAT_EQ(d.q.v[0].y, 90);
+  EXPECT_FLOAT_EQ(d.q.v[3].x, 120);
+  EXPECT_FLOAT_EQ(d.q.v[0].u, 1);    // flipped: the left corner shows the right of the picture
+  EXPECT_EQ(d.q.v[0].a, 90);
+  EXPECT_EQ(d.q.v[0].g, 20);
+}
+
+TEST_F(DrawingTest, APressedButtonShowsItsPressedPictureGrownAboutItsCentre) {
+  RefPtr<Button> b = Button::create("WD_Btn.png", "WD_Btn_Down.png");
+  EXPECT_EQ(b->contentSize(), Size(100, 60));
+  b->setPosition(500, 300);
+  scene->addChild(b.get());
+  draw();
+  ASSERT_EQ(rec->log.size(), 1u);
+  EXPECT_EQ(rec->log[0].file, "WD_Btn.png");
+  EXPECT_FLOAT_EQ(rec->log[0].q.v[0].x, 450);
+  ev().touchDown(0, {500, 300});
+  draw();
+  ASSERT_EQ(rec->log.size(), 1u);
+  EXPECT_EQ(rec->log[0].file, "WD_Btn_Down.png");
+  EXPECT_FLOAT_EQ(rec->log[0].q.v[0].x, 445);  // 110 wide about x = 500
+  EXPECT_FLOAT_EQ(rec->log[0].q.v[3].y, 333);
+  ev().touchUp(0, {500, 300});
+  draw();
+  EXPECT_EQ(rec->log[0].file, "WD_Btn.png");
+  EXPECT_FLOAT_EQ(rec->log[0].q.v[0].x, 450);
+}
+
+TEST_F(DrawingTest, ClippingScrollViewsClipToTheirViewInWorldSpace) {
+  RefPtr<Node> holder = Node::create();
+  holder->setPosition(100, 50);
+  scene->addChild(holder.get());
+  RefPtr<ScrollView> sv = ScrollView::create();
+  sv->setViewSize({300, 200});
+  sv->setInnerSize({900, 200});
+  sv->setPosition(10, 20);
+  holder->addChild(sv.get());
+  RefPtr<Sprite> item = Sprite::create("WD_Sprite.png");
+  sv->innerContainer()->addChild(item.get());
+  draw();
+  ASSERT_EQ(rec->clips.size(), 1u);
+  EXPECT_EQ(rec->clips[0].origin, Vec2(110, 70));
+  EXPECT_EQ(rec->clips[0].size, Size(300, 200));
+  EXPECT_EQ(rec->depth, 0);
+  EXPECT_EQ(rec->log.size(), 1u);
+  sv->setClippingEnabled(false);
+  draw();
+  EXPECT_TRUE(rec->clips.empty());
+}
+
+TEST_F(DrawingTest, LabelsTakeTheRasterisedSize) {
+  RefPtr<Label> l = Label::create("Meow", "MyriadPro-Regular.otf", 24);
+  EXPECT_EQ(l->contentSize(), Size(28, 24));
+  scene->addChild(l.get());
+  l->setString("Purr!!");
+  EXPECT_EQ(l->contentSize(), Size(42, 24));
+  draw();
+  EXPECT_EQ(rec->log.size(), 1u);
 }
 
 }  // namespace
