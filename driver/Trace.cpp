@@ -117,10 +117,11 @@ bool parseFields(const std::string& fields, std::map<std::string, std::string>& 
     if (!readValue(fields, i, value)) return false;
     out[key] = value;
     skipSpace(fields, i);
-    if (i >= fields.size()) break;
+    if (i >= fields.size()) return true;
     if (fields[i] != ',') return false;
     ++i;
     skipSpace(fields, i);
+    if (i >= fields.size()) return false;  // a comma with nothing after it
   }
   return true;
 }

@@ -1,0 +1,541 @@
+// The driver: the scenario reader, the trace writer, the runner against the game, the
+// monkey's invariants, and the reward path across threads.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "driver/Dump.h"
+#include "driver/Monkey.h"
+#include "driver/Scenario.h"
+#include "driver/Session.h"
+#include "driver/Trace.h"
+#include "engine/Engine.h"
+#include "game/app/Bridge.h"
+#include "game/app/Globals.h"
+#include "host/desktop/DesktopHost.h"
+
+namespace {
+
+using driver::Command;
+using driver::Op;
+
+std::string tempDir(const char* name) {
+  auto p = std::filesystem::temp_directory_path() / ("pawfolio-driver-test-" + std::string(name));
+  std::filesystem::remove_all(p);
+  std::filesystem::create_directories(p);
+  return p.string();
+}
+
+driver::Options testOptions(const char* name) {
+  driver::Options o;
+  o.assets = PAWFOLIO_ASSETS;
+  o.dataDir = tempDir(name);
+  return o;
+}
+
+// ---------------------------------------------------------------- the reader
+
+struct BadLine {
+  const char* line;
+  const char* message;  // a part of the error
+};
+
+TEST(ScenarioReader, MalformedLinesAreRejectedWithAReason) {
+  const BadLine cases[] = {
+      {"jump 1 2", "unknown command jump"},
+      {"tap 1", "tap takes 2 arguments, not 1"},
+      {"tap 1 2 3", "tap takes 2 arguments, not 3"},
+      {"tap x 2", "not a point"},
+      {"tap nan 2", "not a point"},
+      {"tap 1e999 2", "not a point"},
+      {"wait -1", "not a time"},
+      {"wait 1e9", "not a time"},
+      {"wait", "wait takes 1 argument"},
+      {"window 1136", "not a size"},
+      {"window 0x640", "not a size"},
+      {"window 1136x640x2", "not a size"},
+      {"start now", "start takes 0 arguments"},
+      {"key home", "the only key is back"},
+      {"host online 2", "expected 0 or 1"},
+      {"host online", "host online takes 0 or 1"},
+      {"host reward 1", "host reward takes no argument"},
+      {"host gps 1", "unknown answer gps"},
+      {"host", "host needs"},
+      {"tap-image", "tap-image takes FILE [N]"},
+      {"tap-image a.png 0", "N counts from 1"},
+      {"tap-image a.png -1", "N counts from 1"},
+      {"down-image a.png 1 2", "down-image takes FILE [N]"},
+      {"drag 1 2 3 4", "drag takes 5 arguments"},
+      {"drag 1 2 3 4 -2", "not a time"},
+      {"expect", "expect what?"},
+      {"expect weather sunny", "unknown expectation weather"},
+      {"expect scene", "expect scene takes 1 argument"},
+      {"expect global SND_CNT", "expect global takes 2 arguments"},
+      {"expect setting SoundOn yes", "true or false"},
+      {"expect music-volume loud", "not a number"},
+      {"expect host", "the method's name"},
+      {"expect log", "needs the text"},
+      {"expect ended now", "expect ended takes 0 arguments"},
+      {"expect node a.png", "expect node FILE"},
+      {"expect node a.png 2", "what about the node?"},
+      {"expect node a.png spinning", "unknown check spinning"},
+      {"expect node a.png at 1", "at takes 2 values"},
+      {"expect node a.png opacity", "opacity takes 1 value"},
+      {"expect node a.png scale big", "not a number"},
+      {"setting SoundOn maybe", "true or false"},
+      {"dump", "dump takes 1 argument"},
+  };
+  for (const BadLine& c : cases) {
+    Command cmd;
+    bool empty = true;
+    std::string err;
+    EXPECT_FALSE(driver::parseLine(c.line, 7, cmd, empty, err)) << c.line;
+    EXPECT_FALSE(empty) << c.line;
+    EXPECT_NE(err.find(c.message), std::string::npos) << c.line << " -> " << err;
+  }
+}
+
+TEST(ScenarioReader, ANulByteIsNotPartOfAnyCommand) {
+  Command cmd;
+  bool empty = true;
+  std::string err;
+  EXPECT_FALSE(driver::parseLine(std::string("tap 1 2\0 3", 10), 1, cmd, empty, err));
+  EXPECT_EQ(err, "a NUL byte in the line");
+}
+
+TEST(ScenarioReader, EveryBadLineIsReportedWithItsNumber) {
+  const std::string text =
+      "# a comment\n"
+      "start\n"
+      "\n"
+      "fly away\n"
+      "   # indented comment\n"
+      "wait 1 # trailing comment\n"
+      "tap one two\r\n"
+      "expect scene LevelScreen";  // no newline at the end
+  std::vector<Command> cmds;
+  std::vector<driver::ParseError> errors;
+  EXPECT_FALSE(driver::parseScenario(text, cmds, errors));
+  ASSERT_EQ(errors.size(), 2u);
+  EXPECT_EQ(errors[0].line, 4);
+  EXPECT_EQ(errors[0].message, "unknown command fly");
+  EXPECT_EQ(errors[1].line, 7);
+  ASSERT_EQ(cmds.size(), 3u);
+  EXPECT_EQ(cmds[0].op, Op::Start);
+  EXPECT_EQ(cmds[0].line, 2);
+  EXPECT_EQ(cmds[1].op, Op::Wait);
+  EXPECT_DOUBLE_EQ(cmds[1].value, 1.0);
+  EXPECT_EQ(cmds[2].op, Op::ExpectScene);
+  EXPECT_EQ(cmds[2].text, "LevelScreen");
+  EXPECT_EQ(cmds[2].line, 8);
+}
+
+TEST(ScenarioReader, GoodLinesCarryTheirValues) {
+  std::vector<Command> cmds;
+  std::vector<driver::ParseError> errors;
+  ASSERT_TRUE(driver::parseScenario(
+      "window 2160x1080\n"
+      "drag 10 20 30.5 -40 0.75\n"
+      "tap-image BT_YES.png 3\n"
+      "expect node MS_Play.png 2 at 568 -400\n"
+      "expect node MS_Play.png opacity 128\n"
+      "expect stack LevelScreen Bath_View Washbasin_View\n"
+      "expect stack\n"
+      "expect host showIconAd 568 413\n"
+      "expect log  Key with keycode 6 # released  \n"
+      "host banner-height garbage\n"
+      "host online 1\n"
+      "screenshot shot.png\n",
+      cmds, errors));
+  ASSERT_EQ(cmds.size(), 12u);
+  EXPECT_EQ(cmds[0].size.width, 2160);
+  EXPECT_EQ(cmds[0].size.height, 1080);
+  EXPECT_EQ(cmds[1].p, eng::Vec2(10, 20));
+  EXPECT_EQ(cmds[1].p2, eng::Vec2(30.5f, -40));
+  EXPECT_DOUBLE_EQ(cmds[1].value, 0.75);
+  EXPECT_EQ(cmds[2].n, 3);
+  EXPECT_EQ(cmds[3].n, 2);
+  EXPECT_EQ(cmds[3].check, driver::NodeCheck::At);
+  EXPECT_EQ(cmds[3].p, eng::Vec2(568, -400));
+  EXPECT_EQ(cmds[4].n, 1);
+  EXPECT_EQ(cmds[4].check, driver::NodeCheck::Opacity);
+  EXPECT_EQ(cmds[5].words, (std::vector<std::string>{"LevelScreen", "Bath_View", "Washbasin_View"}));
+  EXPECT_TRUE(cmds[6].words.empty());
+  EXPECT_EQ(cmds[7].words, (std::vector<std::string>{"568", "413"}));
+  // A log text is the rest of the line as written.
+  EXPECT_EQ(cmds[8].text, "Key with keycode 6 # released");
+  EXPECT_EQ(cmds[9].text, "garbage");
+  EXPECT_TRUE(cmds[10].flag);
+  EXPECT_TRUE(driver::needsGL(cmds));
+  cmds.pop_back();
+  EXPECT_FALSE(driver::needsGL(cmds));
+}
+
+// ---------------------------------------------------------------- the trace
+
+TEST(TraceWriter, LinesAreJsonWithTypeAndGameTime) {
+  driver::TraceRecord r{"sound", "\"file\":\"a \\\"b\\\".mp3\",\"loop\":false,\"id\":3", 1.5};
+  EXPECT_EQ(r.json(), "{\"type\":\"sound\",\"t\":1.5,\"file\":\"a \\\"b\\\".mp3\",\"loop\":false,\"id\":3}");
+  std::string v;
+  ASSERT_TRUE(r.field("file", v));
+  EXPECT_EQ(v, "a \"b\".mp3");
+  ASSERT_TRUE(r.field("loop", v));
+  EXPECT_EQ(v, "false");
+  ASSERT_TRUE(r.field("id", v));
+  EXPECT_EQ(v, "3");
+  EXPECT_FALSE(r.field("pitch", v));
+  driver::TraceRecord bare{"end", "", 2};
+  EXPECT_EQ(bare.json(), "{\"type\":\"end\",\"t\":2}");
+}
+
+TEST(TraceWriter, FieldsReadBackWhatTheEngineWrote) {
+  struct Case {
+    std::string value;
+  };
+  const Case cases[] = {{""}, {"plain"}, {"tab\there"}, {"new\nline"}, {"back\\slash"}, {"quote\"d"},
+                        {std::string("\x01\x1f", 2)}, {"caf\xc3\xa9"}};
+  for (const Case& c : cases) {
+    eng::TraceEvent e("log");
+    e.str("text", c.value).num("v", 0.05).boolean("b", true);
+    std::map<std::string, std::string> m;
+    ASSERT_TRUE(driver::parseFields(e.fields(), m)) << e.fields();
+    EXPECT_EQ(m["text"], c.value);
+    EXPECT_EQ(m["v"], "0.05");
+    EXPECT_EQ(m["b"], "true");
+  }
+  std::map<std::string, std::string> m;
+  ASSERT_TRUE(driver::parseFields("\"method\":\"showIconAd\",\"args\":[\"1\",\"2\",3]", m));
+  EXPECT_EQ(m["args"], "1 2 3");
+  for (const char* bad : {"\"a\"", "\"a\":", "a:1", "\"a\":\"open", "\"a\":1,", "\"a\":[1,", "\"a\":\"\\q\""})
+    EXPECT_FALSE(driver::parseFields(bad, m)) << bad;
+}
+
+TEST(TraceWriter, FileGetsEveryEventAndMarkLimitsTheView) {
+  std::string dir = tempDir("trace");
+  std::string path = dir + "/trace.jsonl";
+  driver::Trace& t = driver::Trace::instance();
+  t.install(true);
+  t.clear();
+  ASSERT_TRUE(t.openFile(path));
+  t.setTime(0.25);
+  eng::TraceEvent("sound").str("file", "a.mp3");
+  t.mark();
+  t.setTime(0.5);
+  eng::TraceEvent("sound").str("file", "b.mp3");
+  eng::logf("hello %d", 42);
+  t.closeFile();
+  t.uninstall();
+  std::vector<driver::TraceRecord> since = t.sinceMark();
+  ASSERT_EQ(since.size(), 2u);
+  EXPECT_EQ(since[0].fields, "\"file\":\"b.mp3\"");
+  EXPECT_EQ(since[1].type, "log");
+  std::string text;
+  ASSERT_TRUE(since[1].field("text", text));
+  EXPECT_EQ(text, "hello 42");
+  std::ifstream in(path);
+  std::vector<std::string> lines;
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0], "{\"type\":\"sound\",\"t\":0.25,\"file\":\"a.mp3\"}");
+  EXPECT_EQ(lines[2], "{\"type\":\"log\",\"t\":0.5,\"text\":\"hello 42\"}");
+  t.clear();
+}
+
+TEST(TraceWriter, ALimitKeepsTheLastRecordsAndTheMark) {
+  driver::Trace& t = driver::Trace::instance();
+  t.clear();
+  t.setLimit(10);
+  for (int i = 0; i < 15; ++i) t.record("n", "\"i\":" + std::to_string(i));
+  t.mark();
+  for (int i = 15; i < 30; ++i) t.record("n", "\"i\":" + std::to_string(i));
+  EXPECT_LE(t.size(), 20u);
+  std::vector<std::string> tail = t.tail(2);
+  ASSERT_EQ(tail.size(), 2u);
+  EXPECT_NE(tail[1].find("\"i\":29"), std::string::npos);
+  // The mark moved with the dropped records: what came after it is still all there or cut
+  // from the front, never mixed with what came before it.
+  for (const driver::TraceRecord& r : t.sinceMark()) {
+    std::string v;
+    ASSERT_TRUE(r.field("i", v));
+    EXPECT_GE(std::stoi(v), 15);
+  }
+  t.setLimit(0);
+  t.clear();
+}
+
+// ---------------------------------------------------------------- the runner on the game
+
+class RunnerTest : public ::testing::Test {
+ protected:
+  int runText(driver::Session& s, const std::string& text, std::string& errors) {
+    std::vector<Command> cmds;
+    std::vector<driver::ParseError> perr;
+    EXPECT_TRUE(driver::parseScenario(text, cmds, perr));
+    driver::ScenarioRunner runner(s, "inline.scn");
+    int failed = 0;
+    errors.clear();
+    for (const Command& c : cmds) {
+      std::string f;
+      if (!runner.execute(c, f)) {
+        ++failed;
+        errors += std::to_string(c.line) + ": " + f + "\n";
+      }
+    }
+    return failed;
+  }
+};
+
+TEST_F(RunnerTest, ExpectationsHoldAndFailOnTheRealStart) {
+  driver::Session s(testOptions("runner"));
+  std::string errors;
+  EXPECT_EQ(runText(s,
+                    "start\n"
+                    "expect scene Loading_Screen\n"
+                    "expect global Selected_Level 1\n"
+                    "expect global Max_ScaleX 1.0009\n"
+                    "expect setting SoundOn true\n"
+                    "expect music-volume 0.05\n"
+                    "expect host showIconAd 0 0\n",
+                    errors),
+            0)
+      << errors;
+  // Each wrong one fails, with what was found.
+  struct Case {
+    const char* line;
+    const char* says;
+  };
+  const Case wrong[] = {
+      {"expect scene MainScreen", "running scene is Loading_Screen"},
+      {"expect stack LevelScreen", "stack is Loading_Screen"},
+      {"expect global Max_ScaleX 1.002", "it is 1"},
+      {"expect global First_Time_Enter false", "it is true"},
+      {"expect global NoSuchThing 1", "no shared global is named NoSuchThing"},
+      {"expect setting SoundOn false", "the settings file has true"},
+      {"expect setting Replace_Time true", "no such key"},
+      {"expect music-volume 0", "it is 0.05"},
+      {"expect effects-volume 0.001", "it is 1"},
+      {"expect host showIconAd 1", "calls: showIconAd(0 0 0 0)"},
+      {"expect host vibrate", "expected host call vibrate"},
+      {"expect ended", "expected the application to have ended"},
+      {"expect node NoSuch.png visible", "no node 1 shows NoSuch.png"},
+      {"expect node MS_Play.png 2 visible", "nodes showing it: 1"},
+      {"expect node MS_Play.png at 568 -399", "is at 568 -400"},
+      {"expect node LD_Loading_1.png visible", "is hidden"},
+      {"tap-image LD_Loading_1.png", "no visible node 1 shows LD_Loading_1.png"},
+      {"window 800x600", "before start"},
+      {"start", "already started"},
+      {"start-scene Nowhere_View", "unknown scene Nowhere_View (known:"},
+  };
+  for (const Case& c : wrong) {
+    EXPECT_EQ(runText(s, c.line, errors), 1) << c.line;
+    EXPECT_NE(errors.find(c.says), std::string::npos) << c.line << " -> " << errors;
+  }
+  // Sounds and host calls only count after the last mark.
+  EXPECT_EQ(runText(s, "mark\nexpect host showIconAd\n", errors), 1);
+}
+
+TEST_F(RunnerTest, SettingNotFlushedIsNamed) {
+  driver::Session s(testOptions("runner-flush"));
+  std::string errors;
+  ASSERT_EQ(runText(s, "start\n", errors), 0) << errors;
+  eng::Settings::instance().setBool("Replace_Time", true);  // in memory only
+  EXPECT_EQ(runText(s, "expect setting Replace_Time true\n", errors), 1);
+  EXPECT_NE(errors.find("not flushed"), std::string::npos) << errors;
+  eng::Settings::instance().flush();
+  EXPECT_EQ(runText(s, "expect setting Replace_Time true\n", errors), 0) << errors;
+}
+
+TEST_F(RunnerTest, PresetSettingsAreWhatAnEarlierRunLeft) {
+  driver::Session s(testOptions("runner-preset"));
+  std::string errors;
+  EXPECT_EQ(runText(s,
+                    "setting First_Time true\nsetting MusicOn false\nsetting SoundOn false\nstart\n"
+                    "expect music-volume 0\nexpect effects-volume 0.001\nexpect setting MusicOn false\n",
+                    errors),
+            0)
+      << errors;
+  EXPECT_EQ(runText(s, "setting MusicOn true\n", errors), 1);
+  EXPECT_NE(errors.find("before start"), std::string::npos);
+}
+
+TEST_F(RunnerTest, TapsAndDragsTakeOneFrameAnEvent) {
+  driver::Session s(testOptions("runner-frames"));
+  std::string errors;
+  ASSERT_EQ(runText(s, "start\n", errors), 0);
+  auto frames = [] { return eng::Director::instance().frames(); };
+  unsigned long f0 = frames();
+  ASSERT_EQ(runText(s, "tap 10 10\n", errors), 0);
+  EXPECT_EQ(frames() - f0, 1u);
+  f0 = frames();
+  ASSERT_EQ(runText(s, "drag 10 10 100 10 0.5\n", errors), 0);
+  EXPECT_EQ(frames() - f0, 32u);  // down, 30 moves, up
+  f0 = frames();
+  ASSERT_EQ(runText(s, "wait 0.5\nwait 0.01\n", errors), 0);
+  EXPECT_EQ(frames() - f0, 31u);
+}
+
+TEST_F(RunnerTest, StartSceneBuildsOverAFreshRoom) {
+  driver::Session s(testOptions("runner-scene"));
+  std::string errors;
+  EXPECT_EQ(runText(s, "start-scene Editing\nwait 2\nexpect stack LevelScreen Editing\n", errors), 0) << errors;
+  EXPECT_EQ(runText(s, "start-scene LevelScreen\nexpect stack LevelScreen\n", errors), 0) << errors;
+}
+
+TEST(Dump, DrawingOrderAndWorldBoxes) {
+  eng::Director::instance().reset();
+  auto root = eng::Node::create();
+  auto a = eng::Sprite::create();
+  auto b = eng::Sprite::create();
+  auto c = eng::Sprite::create();
+  a->setZOrder(1);
+  b->setZOrder(-1);
+  root->addChild(a.get());
+  root->addChild(b.get());
+  root->addChild(c.get());
+  std::vector<eng::Node*> order;
+  driver::drawingOrder(root.get(), order);
+  ASSERT_EQ(order.size(), 4u);
+  EXPECT_EQ(order[0], b.get());
+  EXPECT_EQ(order[1], root.get());
+  EXPECT_EQ(order[2], c.get());
+  EXPECT_EQ(order[3], a.get());
+  c->setContentSize({100, 50});
+  c->setAnchor({0.5f, 0.5f});
+  c->setPosition(200, 100);
+  c->setScale(2);
+  root->setPosition(10, 0);
+  eng::Rect box = driver::worldBox(c.get());
+  EXPECT_FLOAT_EQ(box.minX(), 110);
+  EXPECT_FLOAT_EQ(box.minY(), 50);
+  EXPECT_FLOAT_EQ(box.size.width, 200);
+  std::string json = driver::dumpNode(root.get());
+  EXPECT_NE(json.find("\"worldBox\":[110,50,200,100]"), std::string::npos) << json;
+  EXPECT_EQ(json.find("\"class\":\"Node\""), 1u);
+}
+
+// ---------------------------------------------------------------- the monkey's invariants
+
+TEST(MonkeyInvariants, SceneStackShapes) {
+  struct Case {
+    std::vector<std::string> stack;
+    bool ok;
+  };
+  const Case cases[] = {
+      {{}, true},
+      {{"Loading_Screen"}, true},
+      {{"LevelScreen"}, true},
+      {{"LevelScreen", "Loading_Screen"}, true},
+      {{"LevelScreen", "Bath_View"}, true},
+      {{"LevelScreen", "Bath_View", "Washbasin_View"}, true},
+      {{"LevelScreen", "Loading_Screen", "Bath_View"}, true},
+      {{"LevelScreen", "Bath_View", "Dentist_View"}, false},
+      {{"LevelScreen", "LevelScreen"}, false},
+      {{"LevelScreen", "Washbasin_View", "Washbasin_View"}, false},
+      {{"LevelScreen", "Dentist_View", "Washbasin_View"}, false},
+      {{"MainScreen", "LevelScreen", "Bath_View"}, false},
+  };
+  for (const Case& c : cases) {
+    std::string err = driver::Monkey::checkStack(c.stack);
+    EXPECT_EQ(err.empty(), c.ok) << err;
+  }
+}
+
+TEST(MonkeyInvariants, GlobalsOutOfRangeAreNamed) {
+  game::resetGlobals();
+  EXPECT_EQ(driver::Monkey::checkGlobals(), "");
+  struct Case {
+    int* global;
+    int value;
+    const char* says;
+  };
+  const Case cases[] = {
+      {&SOFA_DIRT2, -15, "SOFA_DIRT2 = -15, outside 0..255"}, {&SOFA_DIRT1, 256, "SOFA_DIRT1 = 256"},
+      {&STORE_FLOOR, 0, "STORE_FLOOR = 0, outside 1..8"},     {&STORE_WASHBASIN, 9, "STORE_WASHBASIN = 9"},
+      {&SND_CNT, 6, "SND_CNT = 6, outside 0..5"},
+  };
+  for (const Case& c : cases) {
+    game::resetGlobals();
+    *c.global = c.value;
+    EXPECT_NE(driver::Monkey::checkGlobals().find(c.says), std::string::npos) << c.says;
+  }
+  game::resetGlobals();
+}
+
+TEST(MonkeyInvariants, SettingsFileMustParse) {
+  std::string dir = tempDir("settings-check");
+  std::string path = dir + "/settings.txt";
+  EXPECT_EQ(driver::Monkey::checkSettingsFile(path), "");  // absent is fine
+  {
+    std::ofstream(path) << eng::Settings::serialize({{"SoundOn", true}});
+  }
+  EXPECT_EQ(driver::Monkey::checkSettingsFile(path), "");
+  std::string good = eng::Settings::serialize({{"SoundOn", true}, {"MusicOn", false}});
+  {
+    std::ofstream(path) << good.substr(0, good.size() - 3);  // torn
+  }
+  EXPECT_NE(driver::Monkey::checkSettingsFile(path).find("does not parse"), std::string::npos);
+}
+
+TEST(Monkey, ShortRunsHoldFromEveryScene) {
+  driver::Options o = testOptions("monkey");
+  driver::Session s(o);
+  std::vector<std::string> starts = {"start"};
+  for (const std::string& n : driver::Session::sceneNames()) starts.push_back(n);
+  for (const std::string& from : starts) {
+    driver::Monkey m(s, 5);
+    std::string failure;
+    EXPECT_TRUE(m.run(from, 150, failure)) << from << ": " << failure;
+    EXPECT_EQ(m.eventsSent(), 150);
+    EXPECT_FALSE(m.lastEvents().empty());
+  }
+}
+
+TEST(Monkey, TheSameSeedSendsTheSameEvents) {
+  driver::Session s(testOptions("monkey-seed"));
+  std::vector<std::string> first, second;
+  for (auto* out : {&first, &second}) {
+    driver::Monkey m(s, 99);
+    std::string failure;
+    ASSERT_TRUE(m.run("LevelScreen", 120, failure)) << failure;
+    *out = m.lastEvents();
+  }
+  EXPECT_EQ(first, second);
+}
+
+// ---------------------------------------------------------------- the reward path
+
+// The dress-up scenes listen like this: the host's thread only sets the atomic flag.
+struct FlagListener : LumivoRewardListener {
+  void onRewardAdLoaded() override {}
+  void onRewardAdFailedToLoad() override {}
+  void onUserEarnedReward() override { Unlock_Item = true; }
+};
+
+TEST(RewardPath, RewardsFromTheHostThreadReachTheFramePoll) {
+  driver::Session s(testOptions("reward"));
+  ASSERT_TRUE(s.start());
+  FlagListener listener;
+  Lumivo::setLumivoRewardListener(&listener);
+  host::DesktopHost& host = host::DesktopHost::instance();
+  int seen = 0;
+  for (int i = 0; i < 200; ++i) {
+    Unlock_Item = false;
+    host.deliverRewardFromThread();
+    // The frame loop polls while the other thread may still be running, and both trace.
+    for (int f = 0; f < 1000 && !Unlock_Item.load(); ++f) {
+      s.frame();
+      eng::logf("poll %d", f);
+      std::this_thread::yield();
+    }
+    host.joinRewardThread();
+    if (Unlock_Item.exchange(false)) ++seen;
+  }
+  Lumivo::removeLumivoRewardListener();
+  EXPECT_EQ(seen, 200);
+}
+
+}  // namespace
