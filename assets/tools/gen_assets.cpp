@@ -12,7 +12,7 @@
 //   particle  a particle definition (.plist) plus its small round texture
 // Image options: shape=rect|round|ring, top=F / bottom=F (only that fraction of the height
 // is painted, the rest is transparent, for layers that stack such as wall over floor), band=A:B
-// (rows from A to B of the height, measured from the top).
+// (rows from A to B of the height, measured from the top), left=F / right=F likewise across.
 // Particle options: duration, max, life, speed, spread (angle variance), angle, gravity=x:y,
 // size, endsize, additive, radius (emitter box half-size), tex (texture size).
 #include <SDL.h>
@@ -206,15 +206,15 @@ bool inside(Shape sh, float x, float y, float w, float h, float inset, float rad
   }
 }
 
-void paintShape(Canvas& c, Shape sh, Rgb fill, Rgb border, int y0, int y1, bool bevel) {
-  float w = float(c.w), h = float(y1 - y0);
+void paintShape(Canvas& c, Shape sh, Rgb fill, Rgb border, int x0, int x1, int y0, int y1, bool bevel) {
+  float w = float(x1 - x0), h = float(y1 - y0);
   float bw = std::clamp(std::min(w, h) * 0.06f, 1.f, 6.f);
   float radius = std::min(w, h) * 0.25f;
   Rgb light = {uint8_t(std::min(255, fill.r + 40)), uint8_t(std::min(255, fill.g + 40)),
                uint8_t(std::min(255, fill.b + 40))};
   for (int y = y0; y < y1; ++y) {
-    for (int x = 0; x < c.w; ++x) {
-      float fx = x + 0.5f, fy = (y - y0) + 0.5f;
+    for (int x = x0; x < x1; ++x) {
+      float fx = float(x - x0) + 0.5f, fy = float(y - y0) + 0.5f;
       if (!inside(sh, fx, fy, w, h, 0, radius)) continue;
       if (!inside(sh, fx, fy, w, h, bw, radius)) {
         c.put(x, y, border);
@@ -361,23 +361,33 @@ bool drawImage(const Entry& e, const std::string& dir, TTF_Font* font) {
     y0 = int(float(e.h) * a);
     y1 = std::max(y0 + 1, int(float(e.h) * b));
   }
-  paintShape(c, sh, fill, border, y0, y1, e.kind == "button");
-  int bh = y1 - y0, bcy = (y0 + y1) / 2;
+  int x0 = 0, x1 = e.w;
+  if (e.opt.count("left")) x1 = std::max(1, int(float(e.w) * std::clamp(optNum(e, "left", 1), 0.f, 1.f)));
+  if (e.opt.count("right")) x0 = e.w - std::max(1, int(float(e.w) * std::clamp(optNum(e, "right", 1), 0.f, 1.f)));
+  paintShape(c, sh, fill, border, x0, x1, y0, y1, e.kind == "button");
+  int bh = y1 - y0, bcy = (y0 + y1) / 2, bw = x1 - x0, bcx = (x0 + x1) / 2;
+  if (sh == Shape::Ring) {
+    // A notch on the ring, so that a turning ring is seen to turn.
+    int r = std::max(2, std::min(bw, bh) / 14), mx = bcx, my = y0 + std::min(bw, bh) / 8;
+    for (int y = my - r; y <= my + r; ++y)
+      for (int x = mx - r; x <= mx + r; ++x)
+        if ((x - mx) * (x - mx) + (y - my) * (y - my) <= r * r) c.put(x, y, border);
+  }
   Rgb ink = (fill.r * 3 + fill.g * 6 + fill.b) / 10 > 140 ? Rgb{20, 20, 30} : Rgb{250, 250, 250};
   if (isFrame) {
     // A marker that walks round the picture, and the number, large.
     float a = float(n) * 1.1f;
-    int r = std::max(2, std::min(e.w, bh) / 8);
-    int mx = int(float(e.w) / 2 + std::cos(a) * (float(e.w) / 2 - float(r) * 1.6f));
+    int r = std::max(2, std::min(bw, bh) / 8);
+    int mx = int(float(bcx) + std::cos(a) * (float(bw) / 2 - float(r) * 1.6f));
     int my = int(float(bcy) + std::sin(a) * (float(bh) / 2 - float(r) * 1.6f));
     for (int y = my - r; y <= my + r; ++y)
       for (int x = mx - r; x <= mx + r; ++x)
         if ((x - mx) * (x - mx) + (y - my) * (y - my) <= r * r && y >= y0 && y < y1) c.put(x, y, border);
-    blitText(c, font, std::to_string(n), ink, e.w / 2, bcy - bh / 10, e.w * 6 / 10, bh * 6 / 10);
-    blitText(c, font, e.name, ink, e.w / 2, y1 - bh / 8, e.w * 9 / 10, bh / 6);
+    blitText(c, font, std::to_string(n), ink, bcx, bcy - bh / 10, bw * 6 / 10, bh * 6 / 10);
+    blitText(c, font, e.name, ink, bcx, y1 - bh / 8, bw * 9 / 10, bh / 6);
   } else {
-    int maxW = sh == Shape::Round || sh == Shape::Ring ? e.w * 7 / 10 : e.w * 9 / 10;
-    blitText(c, font, e.name, ink, e.w / 2, bcy, maxW, std::min(bh * 4 / 10, 40));
+    int maxW = sh == Shape::Round || sh == Shape::Ring ? bw * 7 / 10 : bw * 9 / 10;
+    blitText(c, font, e.name, ink, bcx, bcy, maxW, std::min(bh * 4 / 10, 40));
   }
   bool ok = save(c.s, dir + "/" + e.name, hasSuffix(e.name, ".jpg") || hasSuffix(e.name, ".jpeg"));
   SDL_FreeSurface(c.s);

@@ -1,0 +1,168 @@
+// The placeholder pack: every manifest entry is in the generated folder with its size, every
+// particle definition loads with its texture, and frame sequences really change frame to frame.
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/fx/Particles.h"
+#include "engine/render/Renderer.h"
+
+namespace {
+
+const std::string kManifest = std::string(PAWFOLIO_TEST_DATA) + "/../../assets/manifest.tsv";
+const std::string kPack = PAWFOLIO_ASSETS;
+
+struct Line {
+  std::string name, kind;
+  int w = 0, h = 0, lineNo = 0;
+};
+
+std::vector<Line> readManifest() {
+  std::vector<Line> out;
+  std::ifstream in(kManifest);
+  std::string s;
+  int n = 0;
+  while (std::getline(in, s)) {
+    ++n;
+    if (s.empty() || s[0] == '#') continue;
+    std::vector<std::string> f;
+    std::stringstream ss(s);
+    std::string cell;
+    while (std::getline(ss, cell, '\t')) f.push_back(cell);
+    Line l;
+    l.lineNo = n;
+    if (f.size() >= 4) {
+      l.name = f[0];
+      l.w = std::atoi(f[1].c_str());
+      l.h = std::atoi(f[2].c_str());
+      l.kind = f[3];
+    }
+    out.push_back(l);
+  }
+  return out;
+}
+
+std::string stemOf(const std::string& name, int& number) {
+  std::string stem = name.substr(0, name.rfind('.'));
+  size_t e = stem.size();
+  while (e > 0 && std::isdigit(static_cast<unsigned char>(stem[e - 1]))) --e;
+  number = e < stem.size() ? std::atoi(stem.c_str() + e) : -1;
+  return stem.substr(0, e);
+}
+
+}  // namespace
+
+TEST(AssetPack, ManifestIsWellFormedWithoutDuplicates) {
+  auto lines = readManifest();
+  ASSERT_GT(lines.size(), 1000u) << "manifest missing or cut short: " << kManifest;
+  const std::set<std::string> kinds{"image", "button", "bg", "frame", "particle"};
+  std::map<std::string, int> seen;
+  for (const Line& l : lines) {
+    EXPECT_FALSE(l.name.empty()) << "line " << l.lineNo << " needs name, width, height, kind";
+    EXPECT_TRUE(kinds.count(l.kind)) << "line " << l.lineNo << ": kind " << l.kind;
+    EXPECT_GT(l.w, 0) << l.name;
+    EXPECT_GT(l.h, 0) << l.name;
+    auto [it, fresh] = seen.emplace(l.name, l.lineNo);
+    EXPECT_TRUE(fresh) << l.name << " on lines " << it->second << " and " << l.lineNo;
+  }
+}
+
+TEST(AssetPack, EveryPictureIsInThePackWithItsSize) {
+  int checked = 0;
+  for (const Line& l : readManifest()) {
+    if (l.kind == "particle") continue;
+    int w = 0, h = 0;
+    ASSERT_TRUE(eng::readImageSize(kPack + "/" + l.name, w, h)) << l.name << " missing or unreadable";
+    EXPECT_EQ(w, l.w) << l.name;
+    EXPECT_EQ(h, l.h) << l.name;
+    ++checked;
+  }
+  EXPECT_GT(checked, 1000);
+}
+
+// Full-screen pictures fill the design; buttons are big enough for a child's finger at scale 1.
+TEST(AssetPack, BackgroundsFillTheDesignAndButtonsCanBeTapped) {
+  for (const Line& l : readManifest()) {
+    if (l.kind == "bg" && l.name.rfind("LS_Bathroom_", 0) != 0) {
+      EXPECT_GE(l.w, 1136) << l.name;
+      EXPECT_EQ(l.h, 640) << l.name;
+    }
+  }
+  std::map<std::string, Line> byName;
+  for (const Line& l : readManifest()) byName[l.name] = l;
+  for (const char* b : {"MS_Play.png", "BT_SETTING.png", "BT_Level.png", "BT_CLOSE.png", "BT_YES.png", "BT_NO.png",
+                        "BT_MORE.png", "BT_Previous.png", "BT_Done.png", "BT_Help.png", "PJV_Valve.png"}) {
+    ASSERT_TRUE(byName.count(b)) << b;
+    EXPECT_GE(byName[b].w, 60) << b;
+    EXPECT_GE(byName[b].h, 60) << b;
+  }
+}
+
+TEST(AssetPack, EveryParticleDefinitionLoadsWithItsTexture) {
+  int checked = 0;
+  for (const Line& l : readManifest()) {
+    if (l.kind != "particle") continue;
+    eng::ParticleDef d;
+    ASSERT_TRUE(eng::loadParticleDef(kPack + "/" + l.name, d)) << l.name;
+    EXPECT_GT(d.maxParticles, 0) << l.name;
+    EXPECT_GT(d.particleLifespan, 0) << l.name;
+    EXPECT_EQ(d.emitterType, 0) << l.name;
+    EXPECT_TRUE(d.duration == -1 || (d.duration >= 0.5f && d.duration <= 2.0f)) << l.name << " " << d.duration;
+    EXPECT_GT(d.startParticleSize, 0) << l.name;
+    int w = 0, h = 0;
+    ASSERT_FALSE(d.textureFileName.empty()) << l.name;
+    EXPECT_TRUE(eng::readImageSize(kPack + "/" + d.textureFileName, w, h)) << l.name << " -> " << d.textureFileName;
+    ++checked;
+  }
+  EXPECT_GE(checked, 30);
+}
+
+// Neighbouring frames of a sequence must not look alike (a different number and a marker that
+// moves, and a different colour unless the manifest fixes one): a frame animation of identical
+// pictures would hide a game that never advances its frames.
+TEST(AssetPack, NeighbouringFramesDiffer) {
+  std::map<std::string, std::map<int, std::string>> seqs;
+  for (const Line& l : readManifest()) {
+    if (l.kind != "frame") continue;
+    int n = 0;
+    std::string stem = stemOf(l.name, n);
+    if (n >= 0) seqs[stem + "|" + std::to_string(l.w) + "x" + std::to_string(l.h)][n] = l.name;
+  }
+  int pairs = 0;
+  for (const auto& [key, frames] : seqs) {
+    for (auto it = frames.begin(); std::next(it) != frames.end(); ++it) {
+      const std::string& a = it->second;
+      const std::string& b = std::next(it)->second;
+      SDL_Surface* sa = IMG_Load((kPack + "/" + a).c_str());
+      SDL_Surface* sb = IMG_Load((kPack + "/" + b).c_str());
+      ASSERT_TRUE(sa && sb) << a << " / " << b;
+      SDL_Surface* ca = SDL_ConvertSurfaceFormat(sa, SDL_PIXELFORMAT_RGBA32, 0);
+      SDL_Surface* cb = SDL_ConvertSurfaceFormat(sb, SDL_PIXELFORMAT_RGBA32, 0);
+      ASSERT_TRUE(ca && cb);
+      ASSERT_EQ(ca->w, cb->w);
+      ASSERT_EQ(ca->h, cb->h);
+      long differ = 0;
+      for (int y = 0; y < ca->h; ++y) {
+        const uint8_t* ra = static_cast<const uint8_t*>(ca->pixels) + y * ca->pitch;
+        const uint8_t* rb = static_cast<const uint8_t*>(cb->pixels) + y * cb->pitch;
+        for (int x = 0; x < ca->w * 4; x += 4)
+          if (std::abs(ra[x] - rb[x]) + std::abs(ra[x + 1] - rb[x + 1]) + std::abs(ra[x + 2] - rb[x + 2]) > 48) ++differ;
+      }
+      EXPECT_GT(differ, long(ca->w) * ca->h / 33) << a << " and " << b << " look alike";
+      SDL_FreeSurface(ca);
+      SDL_FreeSurface(cb);
+      SDL_FreeSurface(sa);
+      SDL_FreeSurface(sb);
+      ++pairs;
+    }
+  }
+  EXPECT_GT(pairs, 300);
+}
