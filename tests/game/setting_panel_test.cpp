@@ -413,6 +413,29 @@ TEST_F(OverlayTest, ClosedSettingsBoardButtonsCannotBeHit) {
   EXPECT_EQ(p->Music_Btn->numberOfRunningActions(), 0);
 }
 
+TEST_F(OverlayTest, HiddenButtonsIgnoreTapsUntilShownAgain) {
+  Direction = 1;
+  Selected_Level = 2;
+  Setting_Panel* p = runOverlay();
+  p->Hide_All_Btn();
+  for (Node* n : std::initializer_list<Node*>{p->Sound_Btn, p->Music_Btn, p->Home_Btn, p->Setting_Btn, p->Level_Btn})
+    EXPECT_FALSE(n->visible());
+  // Close and resume are not among them.
+  EXPECT_TRUE(p->Close_Btn->visible());
+  EXPECT_TRUE(p->Resume_Btn->visible());
+  mark();
+  tap(p->Setting_Btn);
+  tap(p->Level_Btn);
+  step(0.5);
+  EXPECT_FALSE(PopupOpen);
+  EXPECT_TRUE(sounds().empty());
+  p->Show_All_Btn();
+  for (Node* n : std::initializer_list<Node*>{p->Sound_Btn, p->Music_Btn, p->Home_Btn, p->Setting_Btn, p->Level_Btn})
+    EXPECT_TRUE(n->visible());
+  tap(p->Setting_Btn);
+  EXPECT_EQ(p->Setting_Open, 1);
+}
+
 // ---- back key and the exit board's buttons ----
 
 TEST_F(OverlayTest, BackKeyGuardAndTheExitBoard) {
