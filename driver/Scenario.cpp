@@ -239,6 +239,14 @@ bool parseLine(const std::string& rawLine, int lineNo, Command& c, bool& empty, 
     c.flag = w[2] == "true";
     return true;
   }
+  if (verb == "global") {
+    // A shared global as an earlier scene of the run would have left it (number or boolean).
+    c.op = Op::SetGlobal;
+    if (!want(2)) return false;
+    c.text = w[1];
+    c.words = {w[2]};
+    return true;
+  }
   if (verb == "mark") {
     c.op = Op::Mark;
     return want(0);
@@ -334,7 +342,7 @@ bool parseLine(const std::string& rawLine, int lineNo, Command& c, bool& empty, 
     if (what == "node") {
       c.op = Op::ExpectNode;
       if (rest < 2) {
-        error = "expect node FILE [N] visible|hidden|opacity V|at X Y|scale S";
+        error = "expect node FILE [N] visible|hidden|opacity V|at X Y|world X Y|scale S";
         return false;
       }
       c.text = w[2];
@@ -345,7 +353,7 @@ bool parseLine(const std::string& rawLine, int lineNo, Command& c, bool& empty, 
         ++i;
       }
       if (i >= w.size()) {
-        error = "expect node: what about the node? visible, hidden, opacity V, at X Y or scale S";
+        error = "expect node: what about the node? visible, hidden, opacity V, at X Y, world X Y or scale S";
         return false;
       }
       const std::string& check = w[i];
@@ -370,6 +378,11 @@ bool parseLine(const std::string& rawLine, int lineNo, Command& c, bool& empty, 
       }
       if (check == "at") {
         c.check = NodeCheck::At;
+        return wantLeft(2) && point(i + 1, c.p);
+      }
+      if (check == "world") {
+        // The centre of the node's box on the screen, in design points.
+        c.check = NodeCheck::World;
         return wantLeft(2) && point(i + 1, c.p);
       }
       error = "expect node: unknown check " + check;
@@ -499,6 +512,14 @@ bool ScenarioRunner::execute(const Command& c, std::string& failure) {
       host.joinRewardThread();
       return true;
     case Op::Mark: Trace::instance().mark(); return true;
+    case Op::SetGlobal:
+      if (!game::writeGlobal(c.text.c_str(), c.words[0])) {
+        std::string have;
+        failure = game::readGlobal(c.text.c_str(), have) ? "global " + c.text + " cannot be set to " + c.words[0]
+                                                         : "no shared global is named " + c.text;
+        return false;
+      }
+      return true;
     case Op::Setting:
       if (s_.started()) {
         failure = "setting presets what an earlier run left, so it comes before start";
@@ -676,6 +697,13 @@ bool ScenarioRunner::expect(const Command& c, std::string& failure) {
           eng::Vec2 p = n->position();
           if (std::fabs(p.x - c.p.x) <= 0.5f && std::fabs(p.y - c.p.y) <= 0.5f) return true;
           failure = what + " is at " + num(p.x) + " " + num(p.y) + ", expected " + num(c.p.x) + " " + num(c.p.y);
+          return false;
+        }
+        case NodeCheck::World: {
+          eng::Rect b = worldBox(n);
+          eng::Vec2 p(b.midX(), b.midY());
+          if (std::fabs(p.x - c.p.x) <= 0.5f && std::fabs(p.y - c.p.y) <= 0.5f) return true;
+          failure = what + " is seen at " + num(p.x) + " " + num(p.y) + ", expected " + num(c.p.x) + " " + num(c.p.y);
           return false;
         }
         case NodeCheck::Scale:

@@ -15,10 +15,10 @@ enum class Op {
   HostOnline, HostIconLoaded, HostBannerHeight, HostReward, Mark, Setting,
   ExpectScene, ExpectStack, ExpectGlobal, ExpectSetting, ExpectSound, ExpectNoSound,
   ExpectMusicVolume, ExpectEffectsVolume, ExpectHost, ExpectLog, ExpectEnded, ExpectNode,
-  Dump, Screenshot,
+  Dump, Screenshot, SetGlobal,
 };
 
-enum class NodeCheck { Visible, Hidden, Opacity, At, Scale };
+enum class NodeCheck { Visible, Hidden, Opacity, At, Scale, World };
 
 struct Command {
   int line = 0;
