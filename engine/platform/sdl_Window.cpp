@@ -86,6 +86,7 @@ class WindowLoop {
       return;
     }
     videoInit_ = true;
+    gl::keepDriverLoaded();
     gl::setSurfaceAttributes();
     int w = std::max(1, int(cfg_.window.width)), h = std::max(1, int(cfg_.window.height));
     win_ = SDL_CreateWindow(cfg_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,

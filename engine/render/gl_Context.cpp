@@ -25,6 +25,12 @@ void setSurfaceAttributes() {
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
 }
 
+void keepDriverLoaded() {
+  static bool loaded = false;
+  if (loaded || !SDL_WasInit(SDL_INIT_VIDEO)) return;
+  loaded = SDL_GL_LoadLibrary(nullptr) == 0;
+}
+
 std::unique_ptr<OffscreenContext> OffscreenContext::create(int w, int h) {
   if (w <= 0 || h <= 0) return nullptr;
   if (!SDL_WasInit(SDL_INIT_VIDEO)) {
@@ -38,6 +44,7 @@ std::unique_ptr<OffscreenContext> OffscreenContext::create(int w, int h) {
   } else if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     return nullptr;
   }
+  keepDriverLoaded();
   setSurfaceAttributes();
   SDL_Window* win = SDL_CreateWindow("Pawfolio", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, w, h,
                                      SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
@@ -62,7 +69,8 @@ std::unique_ptr<OffscreenContext> OffscreenContext::create(int w, int h) {
 OffscreenContext::~OffscreenContext() {
   if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
   if (window_) SDL_DestroyWindow(window_);
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  // The video subsystem stays up for the process: shutting it unloads the GL driver, whose
+  // own allocations would then show up as leaks, and the next context would load it again.
 }
 
 void OffscreenContext::makeCurrent() { SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_)); }

@@ -16,6 +16,11 @@ namespace eng::gl {
 // blue and alpha, 24-bit depth, 8-bit stencil, no multisampling. Call before creating a window.
 void setSurfaceAttributes();
 
+// Keeps the GL driver loaded for the rest of the process (once video is up). SDL unloads it
+// with the last GL window; loading it again for every context is slow, and an unloaded
+// driver's own allocations read as leaks to the sanitizers.
+void keepDriverLoaded();
+
 class OffscreenContext {
  public:
   // nullptr when no GL context can be made (no driver, no EGL); never an error.
