@@ -12,7 +12,8 @@
 //   particle  a particle definition (.plist) plus its small round texture
 // Image options: shape=rect|round|ring, top=F / bottom=F (only that fraction of the height
 // is painted, the rest is transparent, for layers that stack such as wall over floor), band=A:B
-// (rows from A to B of the height, measured from the top), left=F / right=F likewise across.
+// (rows from A to B of the height, measured from the top), left=F / right=F likewise across,
+// notext (no name written: dimmers).
 // Particle options: duration, max, life, speed, spread (angle variance), angle, gravity=x:y,
 // size, endsize, additive, radius (emitter box half-size), tex (texture size).
 #include <SDL.h>
@@ -374,7 +375,9 @@ bool drawImage(const Entry& e, const std::string& dir, TTF_Font* font) {
         if ((x - mx) * (x - mx) + (y - my) * (y - my) <= r * r) c.put(x, y, border);
   }
   Rgb ink = (fill.r * 3 + fill.g * 6 + fill.b) / 10 > 140 ? Rgb{20, 20, 30} : Rgb{250, 250, 250};
-  if (isFrame) {
+  if (e.opt.count("notext")) {
+    // Dimmers: nothing written on them, they are seen through.
+  } else if (isFrame) {
     // A marker that walks round the picture, and the number, large.
     float a = float(n) * 1.1f;
     int r = std::max(2, std::min(bw, bh) / 8);

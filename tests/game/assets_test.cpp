@@ -91,7 +91,7 @@ TEST(AssetPack, EveryPictureIsInThePackWithItsSize) {
 // Full-screen pictures fill the design; buttons are big enough for a child's finger at scale 1.
 TEST(AssetPack, BackgroundsFillTheDesignAndButtonsCanBeTapped) {
   for (const Line& l : readManifest()) {
-    if (l.kind == "bg" && l.name.rfind("LS_Bathroom_", 0) != 0) {
+    if (l.kind == "bg") {
       EXPECT_GE(l.w, 1136) << l.name;
       EXPECT_EQ(l.h, 640) << l.name;
     }
