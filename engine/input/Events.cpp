@@ -38,6 +38,7 @@ struct EventDispatcher::Impl {
   std::vector<RefPtr<Listener>> all;  // registration order
   std::unordered_map<Node*, std::vector<Listener*>> byNode;
   std::vector<Listener*> unattached;  // no node: heard after every node's listeners
+  size_t multiCount = 0;              // registered multi-touch listeners (moves skip the walk when 0)
 
   struct TouchRecord {
     Touch touch;
@@ -47,15 +48,24 @@ struct EventDispatcher::Impl {
   std::map<int, TouchRecord> touches;
 
   void collect(Node* n, std::vector<Listener*>& out) const {
-    std::vector<Node*> kids = n->sortedChildren();
+    const auto& children = n->children();
+    // Children are kept in arrival order, so with non-decreasing z-orders that is the
+    // drawing order already and the sort can be skipped (the common case).
+    bool inOrder = true;
+    for (size_t k = 1; k < children.size() && inOrder; ++k)
+      inOrder = children[k - 1]->zOrder() <= children[k]->zOrder();
+    std::vector<Node*> sorted;
+    if (!inOrder) sorted = n->sortedChildren();
+    size_t count = children.size();
+    auto kid = [&](size_t k) { return inOrder ? children[k].get() : sorted[k]; };
     size_t i = 0;
-    for (; i < kids.size() && kids[i]->zOrder() < 0; ++i) collect(kids[i], out);
+    for (; i < count && kid(i)->zOrder() < 0; ++i) collect(kid(i), out);
     auto it = byNode.find(n);
     if (it != byNode.end()) {
       // Within one node the later listener is the nearer one, as it would be drawn later.
       for (auto li = it->second.rbegin(); li != it->second.rend(); ++li) out.push_back(*li);
     }
-    for (; i < kids.size(); ++i) collect(kids[i], out);
+    for (; i < count; ++i) collect(kid(i), out);
   }
 
   // Listeners front to back, held for the duration of one event.
@@ -83,6 +93,7 @@ void EventDispatcher::add(Listener* l, Node* node) {
   l->removed_ = false;
   l->node_ = node;
   impl_->all.emplace_back(l);
+  if (l->kind_ == Listener::Kind::MultiTouch) ++impl_->multiCount;
   if (node)
     impl_->byNode[node].push_back(l);
   else
@@ -106,7 +117,9 @@ void EventDispatcher::remove(Listener* l) {
   }
   l->node_ = nullptr;
   auto& a = impl_->all;
-  a.erase(std::remove_if(a.begin(), a.end(), [l](auto& p) { return p.get() == l; }), a.end());
+  auto end = std::remove_if(a.begin(), a.end(), [l](auto& p) { return p.get() == l; });
+  if (end != a.end() && l->kind_ == Listener::Kind::MultiTouch) --impl_->multiCount;
+  a.erase(end, a.end());
 }
 
 void EventDispatcher::removeForNode(Node* node) {
@@ -128,12 +141,13 @@ void EventDispatcher::touchDown(int id, Vec2 p) {
   std::vector<RefPtr<MultiTouchListener>> multis;
   for (auto& lp : ls) {
     Listener* l = lp.get();
-    if (auto* ml = dynamic_cast<MultiTouchListener*>(l)) {
-      multis.emplace_back(ml);
+    if (l->kind_ == Listener::Kind::MultiTouch) {
+      multis.emplace_back(static_cast<MultiTouchListener*>(l));
       continue;
     }
-    auto* tl = dynamic_cast<TouchListener*>(l);
-    if (!tl || !isOpen(tl) || !tl->onBegan) continue;
+    if (l->kind_ != Listener::Kind::Touch) continue;
+    auto* tl = static_cast<TouchListener*>(l);
+    if (!isOpen(tl) || !tl->onBegan) continue;
     Touch t = rec.touch;
     bool claimed = tl->onBegan(t);
     // The handler may have ended this very touch (or everything) by now.
@@ -187,11 +201,12 @@ void EventDispatcher::deliver(int id, Vec2 p, int phase) {
     if ((phase == 2 || phase == 3) && tl->onCancelled) tl->onCancelled(t);
   }
   if (swallowed || phase == 3) return;
-  if (!enabled_) return;
+  if (!enabled_ || impl_->multiCount == 0) return;
   std::vector<RefPtr<Listener>> ls = impl_->ordered();
   for (auto& lp : ls) {
-    auto* ml = dynamic_cast<MultiTouchListener*>(lp.get());
-    if (!ml || !isOpen(ml)) continue;
+    if (lp->kind_ != Listener::Kind::MultiTouch) continue;
+    auto* ml = static_cast<MultiTouchListener*>(lp.get());
+    if (!isOpen(ml)) continue;
     Touch t = snapshot;
     std::vector<Touch*> v{&t};
     if (phase == 0 && ml->onMoved) ml->onMoved(v);
@@ -214,8 +229,9 @@ void EventDispatcher::cancelAllTouches() {
 void EventDispatcher::keyDown(int code) {
   if (!enabled_) return;
   for (auto& lp : impl_->ordered()) {
-    auto* kl = dynamic_cast<KeyListener*>(lp.get());
-    if (!kl || !isOpen(kl) || !kl->onPressed) continue;
+    if (lp->kind_ != Listener::Kind::Key) continue;
+    auto* kl = static_cast<KeyListener*>(lp.get());
+    if (!isOpen(kl) || !kl->onPressed) continue;
     kl->onPressed(code);
     if (!enabled_) return;
   }
@@ -224,8 +240,9 @@ void EventDispatcher::keyDown(int code) {
 void EventDispatcher::keyUp(int code) {
   if (!enabled_) return;
   for (auto& lp : impl_->ordered()) {
-    auto* kl = dynamic_cast<KeyListener*>(lp.get());
-    if (!kl || !isOpen(kl) || !kl->onReleased) continue;
+    if (lp->kind_ != Listener::Kind::Key) continue;
+    auto* kl = static_cast<KeyListener*>(lp.get());
+    if (!isOpen(kl) || !kl->onReleased) continue;
     kl->onReleased(code);
     if (!enabled_) return;
   }
@@ -243,6 +260,7 @@ void EventDispatcher::clear() {
   impl_->byNode.clear();
   impl_->unattached.clear();
   impl_->touches.clear();
+  impl_->multiCount = 0;
 }
 
 }  // namespace eng

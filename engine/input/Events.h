@@ -31,9 +31,13 @@ class Listener : public Ref {
 
  protected:
   friend class EventDispatcher;
+  // What kind of listener this is; dispatch reads it instead of asking the type system.
+  enum class Kind { Touch, MultiTouch, Key };
+  explicit Listener(Kind k) : kind_(k) {}
   Node* node_ = nullptr;  // not owned; the dispatcher drops the listener when the node is cleaned up
   bool enabled_ = true;
   bool removed_ = false;
+  Kind kind_;
 };
 
 // One touch at a time. onBegan returning true claims the touch: the listener then gets
@@ -41,6 +45,7 @@ class Listener : public Ref {
 class TouchListener : public Listener {
  public:
   static RefPtr<TouchListener> create();
+  TouchListener() : Listener(Kind::Touch) {}
   std::function<bool(Touch&)> onBegan;
   std::function<void(Touch&)> onMoved;
   std::function<void(Touch&)> onEnded;
@@ -58,6 +63,7 @@ class TouchListener : public Listener {
 class MultiTouchListener : public Listener {
  public:
   static RefPtr<MultiTouchListener> create();
+  MultiTouchListener() : Listener(Kind::MultiTouch) {}
   std::function<void(const std::vector<Touch*>&)> onBegan;
   std::function<void(const std::vector<Touch*>&)> onMoved;
   std::function<void(const std::vector<Touch*>&)> onEnded;
@@ -67,6 +73,7 @@ class MultiTouchListener : public Listener {
 class KeyListener : public Listener {
  public:
   static RefPtr<KeyListener> create();
+  KeyListener() : Listener(Kind::Key) {}
   std::function<void(int keyCode)> onPressed;
   std::function<void(int keyCode)> onReleased;
 };
