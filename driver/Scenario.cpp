@@ -301,8 +301,9 @@ bool parseLine(const std::string& rawLine, int lineNo, Command& c, bool& empty, 
     }
     if (what == "sound" || what == "no-sound") {
       c.op = what == "sound" ? Op::ExpectSound : Op::ExpectNoSound;
-      if (!wantRest(1)) return false;
-      c.text = w[2];
+      // Sound files may have a space in their name ("Mouth Spray.mp3"): the file is the rest.
+      if (rest < 1) return wantRest(1);
+      c.text = joinWords(std::vector<std::string>(w.begin() + 2, w.end()));
       return true;
     }
     if (what == "music-volume" || what == "effects-volume") {
