@@ -124,7 +124,13 @@ Node* Node::childByName(const std::string& name) const {
 std::vector<Node*> Node::sortedChildren() const {
   std::vector<Node*> out;
   out.reserve(children_.size());
-  for (auto& c : children_) out.push_back(c.get());
+  bool inOrder = true;
+  for (auto& c : children_) {
+    if (!out.empty() && out.back()->z_ > c->z_) inOrder = false;
+    out.push_back(c.get());
+  }
+  // Kept in arrival order, so non-decreasing z-orders are already the drawing order.
+  if (inOrder) return out;
   std::stable_sort(out.begin(), out.end(), [](const Node* a, const Node* b) {
     if (a->z_ != b->z_) return a->z_ < b->z_;
     return a->arrival_ < b->arrival_;
@@ -140,8 +146,13 @@ Scene* Node::scene() const {
 
 void Node::setZOrder(int z) {
   z_ = z;
-  // A re-ordered node goes after its equals, as if it had just arrived.
-  if (parent_) arrival_ = ++gArrival;
+  // A re-ordered node goes after its equals, as if it had just arrived. The parent's list
+  // stays in arrival order, so drawing and dispatch can skip sorting when z-orders agree.
+  if (!parent_) return;
+  arrival_ = ++gArrival;
+  auto& v = parent_->children_;
+  auto it = std::find_if(v.begin(), v.end(), [this](const RefPtr<Node>& c) { return c.get() == this; });
+  if (it != v.end()) std::rotate(it, it + 1, v.end());
 }
 
 // ---- transform ----
@@ -269,6 +280,10 @@ void Node::visit(Renderer& r, const Affine& parentWorld, int parentOpacity) {
   Affine world = parentWorld * toParent();
   int shown = opacity_ * parentOpacity / 255;
   int childOpacity = cascadeOpacity_ ? shown : 255;
+  if (children_.empty()) {
+    draw(r, world, shown);
+    return;
+  }
   std::vector<Node*> kids = sortedChildren();
   size_t i = 0;
   // Children below zero go behind their parent, the rest in front.

@@ -85,6 +85,19 @@ TEST_F(InputTest, FrontToBackByDrawingOrder) {
   }
 }
 
+TEST_F(InputTest, ReorderingMovesAListenerToTheFrontOfItsEquals) {
+  Probe a = probe("a", 0, false);
+  probe("b", 0, false);
+  Probe c = probe("c", 0, false);
+  a.node->setZOrder(0);
+  ev().touchDown(0, {1, 1});
+  EXPECT_EQ(joined(), "a:began c:began b:began");
+  ev().touchUp(0, {1, 1});
+  c.node->setZOrder(-2);
+  ev().touchDown(1, {1, 1});
+  EXPECT_EQ(joined(), "a:began b:began c:began");
+}
+
 TEST_F(InputTest, NestingCountsAsDrawingOrderToo) {
   Probe parent = probe("parent", 0, false);
   probe("child", 0, false, false, parent.node);
