@@ -35,6 +35,9 @@ class TextureCache {
   // Releases cached textures that nothing but the cache holds.
   void dropUnused();
   void clear();
+  // Forgets the GPU handles of cached textures whose renderer (and GL context) is gone, so a
+  // later renderer uploads them afresh instead of binding or deleting ids it never made.
+  void forgetUploads();
   size_t size() const;
   bool contains(const std::string& file) const;
 

@@ -53,6 +53,14 @@ void TextureCache::dropUnused() {
 
 void TextureCache::clear() { impl_->byFile.clear(); }
 
+void TextureCache::forgetUploads() {
+  for (auto& [file, t] : impl_->byFile) {
+    t->glTexture = 0;
+    t->glFramebuffer = 0;
+    t->uploadFailed = false;
+  }
+}
+
 size_t TextureCache::size() const { return impl_->byFile.size(); }
 
 bool TextureCache::contains(const std::string& file) const { return impl_->byFile.count(file) != 0; }

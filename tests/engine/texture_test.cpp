@@ -260,6 +260,18 @@ TEST_F(TextureCacheTest, DropUnusedKeepsOnlyWhatSomethingStillShows) {
   EXPECT_EQ(t->refCount(), 1);
 }
 
+TEST_F(TextureCacheTest, ForgettingUploadsLeavesTexturesToUploadAgain) {
+  writeBytes(dir_ + "/first/a.png", pngHeader(8, 4));
+  Texture* t = TextureCache::instance().load("a.png");
+  ASSERT_NE(t, nullptr);
+  t->glTexture = 12;  // as a renderer that has since gone left it
+  t->uploadFailed = true;
+  TextureCache::instance().forgetUploads();
+  EXPECT_EQ(t->glTexture, 0u);
+  EXPECT_FALSE(t->uploadFailed);
+  EXPECT_EQ(t->width, 8) << "the size stays known";
+}
+
 // ---------------------------------------------------------------- quads and handles
 
 namespace {
