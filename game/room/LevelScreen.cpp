@@ -282,6 +282,14 @@ void LevelScreen::buildContent() {
   Size bin = Dustbin->contentSize();
   Dustbin_Front = addSprite(Dustbin, "LS_Dustbin_Front.png", Vec2(bin.width / 2, bin.height / 2));
 
+  // The drop zones are never drawn: only their boxes are used, as targets for the cat.
+  for (Button* zone : {Dentist_Drop, Makeup_Drop, NailArt_Drop, Dressup_Drop, Sofa_Drop, Oven_Drop, Game_Drop})
+    zone->setVisible(false);
+
+  // The drop zones are never shown; only their boxes are used.
+  for (Button* zone : {Dentist_Drop, Makeup_Drop, NailArt_Drop, Dressup_Drop, Sofa_Drop, Oven_Drop, Game_Drop})
+    zone->setVisible(false);
+
   // Effects that live on furniture.
   Mirror_Sparkle = addEffect(Makeup_Table, "LS_Mirror_particls.plist", Vec2(164, 195.5f), true);
   Oven_Smoke = addEffect(Oven_Door, "LS_Ovan_Smoke_Particls.plist", Vec2(126.5f, 105), true, 1, -1);
