@@ -60,6 +60,9 @@ TEST_F(RoomTest, FirstRoomOfARunShowsTheStartingState) {
   EXPECT_EQ(room->Makeup_Slot[0]->file(), "CMKPV_Use_Item_1_1.png");
   EXPECT_EQ(room->Makeup_Slot[3]->file(), "");
   EXPECT_FALSE(room->CupCake->visible());
+  for (Button* zone : {room->Dentist_Drop, room->Makeup_Drop, room->NailArt_Drop, room->Dressup_Drop,
+                       room->Sofa_Drop, room->Oven_Drop, room->Game_Drop})
+    EXPECT_FALSE(zone->visible());
   EXPECT_EQ(Selected_Level, 0);
   EXPECT_EQ(static_cast<Node*>(LS_Hand), room->children()[0].get());
   // Built disabled, showing the bathroom end.
