@@ -286,10 +286,6 @@ void LevelScreen::buildContent() {
   for (Button* zone : {Dentist_Drop, Makeup_Drop, NailArt_Drop, Dressup_Drop, Sofa_Drop, Oven_Drop, Game_Drop})
     zone->setVisible(false);
 
-  // The drop zones are never shown; only their boxes are used.
-  for (Button* zone : {Dentist_Drop, Makeup_Drop, NailArt_Drop, Dressup_Drop, Sofa_Drop, Oven_Drop, Game_Drop})
-    zone->setVisible(false);
-
   // Effects that live on furniture.
   Mirror_Sparkle = addEffect(Makeup_Table, "LS_Mirror_particls.plist", Vec2(164, 195.5f), true);
   Oven_Smoke = addEffect(Oven_Door, "LS_Ovan_Smoke_Particls.plist", Vec2(126.5f, 105), true, 1, -1);
