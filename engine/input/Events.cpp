@@ -49,11 +49,10 @@ struct EventDispatcher::Impl {
 
   void collect(Node* n, std::vector<Listener*>& out) const {
     const auto& children = n->children();
-    // Children are kept in arrival order, so with non-decreasing z-orders that is the
-    // drawing order already and the sort can be skipped (the common case).
+    // Usually the list is in drawing order already and the sort can be skipped.
     bool inOrder = true;
     for (size_t k = 1; k < children.size() && inOrder; ++k)
-      inOrder = children[k - 1]->zOrder() <= children[k]->zOrder();
+      inOrder = !Node::drawsAfter(children[k - 1].get(), children[k].get());
     std::vector<Node*> sorted;
     if (!inOrder) sorted = n->sortedChildren();
     size_t count = children.size();

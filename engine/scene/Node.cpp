@@ -126,16 +126,18 @@ std::vector<Node*> Node::sortedChildren() const {
   out.reserve(children_.size());
   bool inOrder = true;
   for (auto& c : children_) {
-    if (!out.empty() && out.back()->z_ > c->z_) inOrder = false;
+    if (!out.empty() && drawsAfter(out.back(), c.get())) inOrder = false;
     out.push_back(c.get());
   }
-  // Kept in arrival order, so non-decreasing z-orders are already the drawing order.
+  // Usually the list is in drawing order already (nothing re-ordered since it was added).
   if (inOrder) return out;
-  std::stable_sort(out.begin(), out.end(), [](const Node* a, const Node* b) {
-    if (a->z_ != b->z_) return a->z_ < b->z_;
-    return a->arrival_ < b->arrival_;
-  });
+  std::sort(out.begin(), out.end(), [](const Node* a, const Node* b) { return drawsAfter(b, a); });
   return out;
+}
+
+bool Node::drawsAfter(const Node* a, const Node* b) {
+  if (a->z_ != b->z_) return a->z_ > b->z_;
+  return a->arrival_ > b->arrival_;
 }
 
 Scene* Node::scene() const {
@@ -146,13 +148,9 @@ Scene* Node::scene() const {
 
 void Node::setZOrder(int z) {
   z_ = z;
-  // A re-ordered node goes after its equals, as if it had just arrived. The parent's list
-  // stays in arrival order, so drawing and dispatch can skip sorting when z-orders agree.
-  if (!parent_) return;
-  arrival_ = ++gArrival;
-  auto& v = parent_->children_;
-  auto it = std::find_if(v.begin(), v.end(), [this](const RefPtr<Node>& c) { return c.get() == this; });
-  if (it != v.end()) std::rotate(it, it + 1, v.end());
+  // A re-ordered node goes after its equals, as if it had just arrived. (The parent's list
+  // keeps its order: the game may count children as it added them.)
+  if (parent_) arrival_ = ++gArrival;
 }
 
 // ---- transform ----

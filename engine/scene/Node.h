@@ -37,6 +37,8 @@ class Node : public Ref {
   Node* childByName(const std::string& name) const;
   // Children sorted by z-order, ties by arrival order: the drawing order.
   std::vector<Node*> sortedChildren() const;
+  // Whether a is drawn after (in front of) b among siblings.
+  static bool drawsAfter(const Node* a, const Node* b);
   Scene* scene() const;  // the scene this node is in, or nullptr
 
   // ---- transform ----

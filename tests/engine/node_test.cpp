@@ -178,6 +178,9 @@ TEST_F(NodeTest, ReorderingPutsANodeAfterItsEquals) {
   std::vector<std::string> order;
   for (Node* n : p->sortedChildren()) order.push_back(static_cast<Recorder*>(n)->label);
   EXPECT_EQ(joined(order), "b c a");
+  // The child list itself keeps the order they were added in.
+  EXPECT_EQ(p->children()[0].get(), a.get());
+  EXPECT_EQ(p->children()[2].get(), c.get());
   // Invisible subtrees are skipped entirely.
   b->setVisible(false);
   NullRenderer r;
