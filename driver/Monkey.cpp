@@ -30,7 +30,6 @@ namespace driver {
 namespace {
 
 constexpr size_t kRing = 20;
-constexpr double kMaxInputOff = 15.0;
 // Far more nodes than any scene has; a count past it is a runaway.
 constexpr long kMaxLiveNodes = 200000;
 
@@ -102,6 +101,18 @@ std::vector<std::string> Monkey::lastEvents() const {
   return out;
 }
 
+std::string InputOffClock::update(bool inputOn, double now) {
+  if (inputOn) {
+    since_ = -1;
+    return {};
+  }
+  if (since_ < 0 || now < since_) since_ = now;  // a restarted clock starts over
+  if (now - since_ <= limit_) return {};
+  char b[160];
+  std::snprintf(b, sizeof b, "input has been off for more than %.0f s of game time (since t=%.3f)", limit_, since_);
+  return b;
+}
+
 std::string Monkey::checkStack(const std::vector<std::string>& names) {
   int rooms = 0, loadings = 0, activities = 0;
   for (size_t i = 0; i < names.size(); ++i) {
@@ -157,18 +168,10 @@ std::string Monkey::checkSettingsFile(const std::string& path) {
 bool Monkey::checkFrame() {
   eng::Director& d = eng::Director::instance();
   if (d.ended()) return true;  // run() starts the application again
-  double now = d.time();
-  if (!d.events().enabled()) {
-    if (inputOffSince_ < 0) inputOffSince_ = now;
-    if (now - inputOffSince_ > kMaxInputOff) {
-      char b[160];
-      std::snprintf(b, sizeof b, "input has been off for more than %.0f s of game time (since t=%.3f) in ",
-                    kMaxInputOff, inputOffSince_);
-      failure_ = b + (d.runningScene() ? d.runningScene()->sceneName() : std::string("(no scene)"));
-      return false;
-    }
-  } else {
-    inputOffSince_ = -1;
+  std::string off = inputOff_.update(d.events().enabled(), d.time());
+  if (!off.empty()) {
+    failure_ = off + " in " + (d.runningScene() ? d.runningScene()->sceneName() : std::string("(no scene)"));
+    return false;
   }
   std::vector<std::string> names;
   for (eng::Scene* sc : d.sceneStack()) names.push_back(sc->sceneName());
@@ -369,7 +372,7 @@ bool Monkey::run(const std::string& startScene, long events, std::string& failur
   baselineNodes_ = eng::Node::liveCount();
   const bool fromStart = startScene.empty() || startScene == "start";
   auto launch = [&]() {
-    inputOffSince_ = -1;
+    inputOff_.reset();
     if (fromStart) {
       note("start");
       return s_.start();

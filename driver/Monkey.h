@@ -14,6 +14,19 @@ namespace driver {
 
 class Session;
 
+// How long input has been switched off, in game time; breaks past the limit.
+class InputOffClock {
+ public:
+  explicit InputOffClock(double limit = 15.0) : limit_(limit) {}
+  // Called every frame; "" while fine, otherwise what is wrong.
+  std::string update(bool inputOn, double now);
+  void reset() { since_ = -1; }
+
+ private:
+  double limit_;
+  double since_ = -1;
+};
+
 class Monkey {
  public:
   Monkey(Session& s, uint64_t seed);
@@ -49,7 +62,7 @@ class Monkey {
   std::vector<std::string> ring_;
   size_t ringNext_ = 0;
   long sent_ = 0;
-  double inputOffSince_ = -1;
+  InputOffClock inputOff_;
   long baselineNodes_ = 0;
   std::string failure_;
 };

@@ -444,6 +444,26 @@ TEST(MonkeyInvariants, SceneStackShapes) {
   }
 }
 
+TEST(MonkeyInvariants, InputOffForMoreThanFifteenSecondsBreaks) {
+  struct Step {
+    bool on;
+    double t;
+    bool breaks;
+  };
+  // Off from 1.0; still fine at 16.0 (exactly 15 s); broken just after. Switching it back on
+  // starts the count again.
+  const Step steps[] = {{true, 0.0, false}, {false, 1.0, false}, {false, 16.0, false}, {true, 16.01, false},
+                        {false, 20.0, false}, {false, 35.0, false}, {false, 35.02, true}};
+  driver::InputOffClock clock;
+  for (const Step& s : steps) {
+    std::string err = clock.update(s.on, s.t);
+    EXPECT_EQ(!err.empty(), s.breaks) << "t=" << s.t << " " << err;
+    if (s.breaks) {
+      EXPECT_NE(err.find("since t=20.000"), std::string::npos) << err;
+    }
+  }
+}
+
 TEST(MonkeyInvariants, GlobalsOutOfRangeAreNamed) {
   game::resetGlobals();
   EXPECT_EQ(driver::Monkey::checkGlobals(), "");
