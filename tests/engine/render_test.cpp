@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -16,6 +17,7 @@
 
 #include "engine/audio/sdl_Audio.h"
 #include "engine/fx/Particles.h"
+#include "engine/input/Events.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/gl_Context.h"
 #include "engine/render/gl_Renderer.h"
@@ -655,6 +657,117 @@ TEST(HeadlessLoopTest, StepsWholeFramesAndStopsInTheBackground) {
   EXPECT_EQ(app.foreground, 1);
   loop.advance(1.0 / 60);
   EXPECT_EQ(Director::instance().frames(), fb + 1);
+  Director::instance().reset();
+}
+
+// The real window loop, on the offscreen driver: input arrives as SDL events pushed from
+// inside the game's own timers, the way a window system would deliver them.
+class WindowApp : public AppDelegate {
+ public:
+  bool applicationDidFinishLaunching() override {
+    RefPtr<Scene> s = Scene::create();
+    scene = s.get();
+    auto touch = TouchListener::create();
+    touch->onBegan = [this](Touch& t) {
+      began.push_back(t.location);
+      return true;
+    };
+    touch->onEnded = [this](Touch& t) { ended.push_back(t.location); };
+    Director::instance().events().add(touch.get(), s.get());
+    auto keys = KeyListener::create();
+    keys->onReleased = [this](int code) { released.push_back(code); };
+    Director::instance().events().add(keys.get(), s.get());
+    s->scheduleOnce([] {
+      push(mouse(SDL_MOUSEBUTTONDOWN, 100, 540));
+      push(mouse(SDL_MOUSEBUTTONUP, 300, 140));
+      push(key(SDLK_ESCAPE));
+      push(key(SDLK_BACKSPACE));
+      push(key(SDLK_a));
+    }, 0.05f, "input");
+    s->scheduleOnce([] { push(window(SDL_WINDOWEVENT_MINIMIZED)); }, 0.2f, "minimise");
+    s->schedule([this](float dt) { maxDt = std::max(maxDt, dt); }, 0, "dt");
+    Director::instance().runScene(s.get());
+    return true;
+  }
+  void applicationDidEnterBackground() override {
+    ++backgrounds;
+    framesAtBackground = Director::instance().frames();
+    SDL_AddTimer(150, [](Uint32, void*) -> Uint32 {
+      push(window(SDL_WINDOWEVENT_RESTORED));
+      return 0;
+    }, nullptr);
+  }
+  void applicationWillEnterForeground() override {
+    ++foregrounds;
+    framesAtForeground = Director::instance().frames();
+    timeAtForeground = Director::instance().time();
+    scene->scheduleOnce([] { Director::instance().end(); }, 0.1f, "end");
+  }
+
+  static void push(SDL_Event e) { SDL_PushEvent(&e); }
+  static SDL_Event mouse(Uint32 type, int x, int y) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = x;
+    e.button.y = y;
+    return e;
+  }
+  static SDL_Event key(SDL_Keycode k) {
+    SDL_Event e{};
+    e.type = SDL_KEYUP;
+    e.key.keysym.sym = k;
+    return e;
+  }
+  static SDL_Event window(Uint8 what) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = what;
+    return e;
+  }
+
+  Scene* scene = nullptr;
+  std::vector<Vec2> began, ended;
+  std::vector<int> released;
+  int backgrounds = 0, foregrounds = 0;
+  unsigned long framesAtBackground = 0, framesAtForeground = 0;
+  double timeAtForeground = 0;
+  float maxDt = 0;
+};
+
+TEST(WindowLoopTest, MouseKeysAndMinimisingReachTheGame) {
+  if (!SDL_WasInit(SDL_INIT_VIDEO)) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+  SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "no-such-driver", SDL_HINT_OVERRIDE);
+  // However it goes, the loop ends: a stuck run is a failure, not a hang.
+  SDL_TimerID guard = SDL_AddTimer(10000, [](Uint32, void*) -> Uint32 {
+    SDL_Event q{};
+    q.type = SDL_QUIT;
+    SDL_PushEvent(&q);
+    return 0;
+  }, nullptr);
+  Director::instance().reset();
+  Director::instance().setDesignResolution({1136, 640});
+  WindowApp app;
+  LoopConfig cfg;  // 1136 x 640, as the game opens by default
+  int rc = runWindowLoop(cfg, app);
+  SDL_RemoveTimer(guard);
+  SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+  SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+  EXPECT_EQ(rc, 0);
+  EXPECT_TRUE(Director::instance().ended()) << "ended by the game, not by the guard";
+  ASSERT_EQ(app.began.size(), 1u);
+  // Window pixels run down from the top; design points run up from the bottom.
+  EXPECT_EQ(app.began[0], Vec2(100, 100));
+  ASSERT_EQ(app.ended.size(), 1u);
+  EXPECT_EQ(app.ended[0], Vec2(300, 500));
+  EXPECT_EQ(app.released, (std::vector<int>{kKeyBack, kKeyBack})) << "Escape and Backspace only";
+  EXPECT_EQ(app.backgrounds, 1);
+  EXPECT_EQ(app.foregrounds, 1);
+  EXPECT_EQ(app.framesAtForeground, app.framesAtBackground) << "nothing steps while minimised";
+  // The return from the background is a short step, not the 150 ms spent away.
+  EXPECT_GT(app.maxDt, 0.f);
+  EXPECT_LE(app.maxDt, kMaxFrameDt + 1e-6f);
+  Audio::instance().setBackend(nullptr);
   Director::instance().reset();
 }
 
