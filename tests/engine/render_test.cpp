@@ -241,6 +241,56 @@ TEST_F(RenderTest, OpacityAndTintChangeThePixels) {
   }
 }
 
+TEST_F(RenderTest, AdditiveBlendingAddsLight) {
+  RefPtr<Sprite> below = Sprite::create("green.png");
+  below->setAnchor({0, 0});
+  below->setScale(16);
+  RefPtr<Sprite> glow = Sprite::create("white.png");
+  glow->setAnchor({0, 0});
+  glow->setScale(4);
+  glow->setPosition(8, 8);
+  glow->setColor({255, 0, 0});
+  glow->setOpacity(128);
+  glow->setBlendFunc(BlendFunc::additive());  // source alpha, one: as particle definitions say
+  frame({below.get(), glow.get()});
+  expectNear(at(10, 10), {128, 255, 0, 255}, 2, "half red added to green");
+  expectNear(at(30, 30), kGreen, 0, "green alone");
+}
+
+struct BarCase {
+  const char* name;
+  Vec2 midpoint, rate;
+  float percent;
+  std::vector<Probe> probes;
+};
+
+TEST_F(RenderTest, BarProgressShowsTheMatchingPartOfItsPicture) {
+  // The quadrant picture at scale 4 (32 x 16) with its bottom-left corner at (16, 24).
+  const std::vector<BarCase> cases = {
+      {"left half, growing rightwards", {0, 0.5f}, {1, 0}, 50,
+       {{20, 36, kRed}, {20, 28, kBlue}, {36, 36, kBlack}, {44, 28, kBlack}}},
+      {"right half, growing leftwards", {1, 0.5f}, {1, 0}, 50,
+       {{36, 36, kGreen}, {44, 28, kWhite}, {20, 36, kBlack}, {28, 28, kBlack}}},
+      {"bottom half, growing upwards", {0.5f, 0}, {0, 1}, 50,
+       {{20, 28, kBlue}, {44, 28, kWhite}, {20, 36, kBlack}, {44, 36, kBlack}}},
+      {"full", {0, 0.5f}, {1, 0}, 100, {{20, 36, kRed}, {44, 28, kWhite}}},
+      {"empty", {0, 0.5f}, {1, 0}, 0, {{20, 36, kBlack}, {44, 28, kBlack}}},
+  };
+  for (const BarCase& c : cases) {
+    RefPtr<ProgressBar> bar = ProgressBar::create("quad.png");
+    bar->setType(ProgressType::Bar);
+    bar->setMidpoint(c.midpoint);
+    bar->setBarChangeRate(c.rate);
+    bar->setPercentage(c.percent);
+    bar->setAnchor({0, 0});
+    bar->setScale(4);
+    bar->setPosition(16, 24);
+    frame({bar.get()});
+    for (const Probe& p : c.probes)
+      expectNear(at(p.x, p.y), p.want, 2, std::string(c.name) + " at " + std::to_string(p.x) + "," + std::to_string(p.y));
+  }
+}
+
 TEST_F(RenderTest, ConsecutiveQuadsWithTheSameTextureAndBlendShareOneDrawCall) {
   RefPtr<Node> root = Node::create();
   for (int i = 0; i < 10; ++i) {
