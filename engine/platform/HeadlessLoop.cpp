@@ -38,7 +38,9 @@ HeadlessLoop::HeadlessLoop(const LoopConfig& cfg) : cfg_(cfg), glState_(new Head
 HeadlessLoop::~HeadlessLoop() {
   auto* st = static_cast<HeadlessState*>(glState_);
   if (st->rendererInstalled) {
-    // The renderer's GL objects die with the context, so hand the Director a null renderer first.
+    // The renderer's GL objects die with the context, so hand the Director a null renderer
+    // first, with our context current so the deletes reach the right objects.
+    if (st->gl) st->gl->makeCurrent();
     Director::instance().setRenderer(std::make_unique<NullRenderer>());
   }
   st->gl.reset();

@@ -33,7 +33,10 @@ class WindowLoop {
   WindowLoop(const LoopConfig& cfg, AppDelegate& app) : cfg_(cfg), app_(app) {}
   ~WindowLoop() {
     Director& d = Director::instance();
-    if (glRenderer_) d.setRenderer(std::make_unique<NullRenderer>());
+    if (glRenderer_) {
+      SDL_GL_MakeCurrent(win_, ctx_);
+      d.setRenderer(std::make_unique<NullRenderer>());
+    }
     if (ctx_) SDL_GL_DeleteContext(ctx_);
     if (win_) SDL_DestroyWindow(win_);
     if (videoInit_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
