@@ -455,10 +455,17 @@ void LevelScreen::ScrollCallback(ScrollView*, ScrollEvent e) {
     Toilet_Dust->stopSystem();
     Mirror_Sparkle->stopSystem();
   };
+  // The view reports the end of an automatic scroll together with the end of the scrolling
+  // (in either order); the effects the first brings back must survive the second, or the room
+  // would come to rest after its opening pan with the smoke, dust and sparkle all stopped.
+  const bool afterAutoEnd = AutoScroll_Just_Ended;
+  AutoScroll_Just_Ended = false;
   switch (e) {
     case ScrollEvent::Scrolling:
-    case ScrollEvent::ScrollingEnded:
       stopEffects();
+      break;
+    case ScrollEvent::ScrollingEnded:
+      if (!afterAutoEnd) stopEffects();
       break;
     case ScrollEvent::ContainerMoved:
       stopEffects();
@@ -468,6 +475,7 @@ void LevelScreen::ScrollCallback(ScrollView*, ScrollEvent e) {
       Oven_Smoke->resetSystem();
       Toilet_Dust->resetSystem();
       Mirror_Sparkle->resetSystem();
+      AutoScroll_Just_Ended = true;
       break;
     default:
       break;

@@ -149,6 +149,7 @@ class LevelScreen : public eng::Layer {
   bool Cat_AutoScroll = false, MiniGame_Open = false, Stich_Open = false, Stich_Touch = false;
   int Stich_Step = 0, Stich_Count = 0;
   int Trash_Held = 0;  // 1..4 while a trash object is dragged
+  bool AutoScroll_Just_Ended = false;  // the last scroll event was the end of an automatic scroll
 
  private:
   bool init();

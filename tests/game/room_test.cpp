@@ -306,6 +306,25 @@ TEST_F(RoomTest, WideScreenNarrowsAboutTheBottomCentre) {
   EXPECT_NEAR(bc.y, 0, 1e-3);
 }
 
+TEST_F(RoomTest, FurnitureEffectsStopWhileScrollingAndRunAgainAfterThePan) {
+  LevelScreen* room = build();
+  ParticleSystem* effects[3] = {room->Oven_Smoke, room->Toilet_Dust, room->Mirror_Sparkle};
+  step(1.5);  // mid-pan: the content moves every frame
+  for (ParticleSystem* p : effects) EXPECT_FALSE(p->isActive());
+  step(2.1);  // the pan has ended and the room rests at its left end
+  EXPECT_NEAR(room->Content->position().x, 0, 0.5);
+  for (ParticleSystem* p : effects) EXPECT_TRUE(p->isActive());
+  // A drag by the player stops them again.
+  Vec2 wall(700, 560);
+  down(wall);
+  for (int i = 1; i <= 5; ++i) {
+    move(wall + Vec2(-30.f * i, 0));
+    step(1.0 / 60);
+  }
+  for (ParticleSystem* p : effects) EXPECT_FALSE(p->isActive());
+  up(wall + Vec2(-150, 0));
+}
+
 TEST_F(RoomTest, ReplacedRoomIsReleased) {
   build();
   step(4);
