@@ -710,6 +710,45 @@ TEST(HeadlessLoopTest, StepsWholeFramesAndStopsInTheBackground) {
   Director::instance().reset();
 }
 
+class SwapApp : public AppDelegate {
+ public:
+  bool applicationDidFinishLaunching() override {
+    RefPtr<Scene> s = Scene::create();
+    RefPtr<Sprite> sp = Sprite::create("swap.png");
+    s->addChild(sp.get());
+    Director::instance().runScene(s.get());
+    return true;
+  }
+  void applicationDidEnterBackground() override {}
+  void applicationWillEnterForeground() override {}
+};
+
+TEST(HeadlessLoopTest, ReplacingTheSceneDropsPicturesNoSceneUses) {
+  std::string dir = (std::filesystem::temp_directory_path() / ("pawfolio-swap-" + std::to_string(getpid()))).string();
+  std::filesystem::create_directories(dir);
+  writePng(dir + "/swap.png", 2, 2, [](int, int) { return kWhite; });
+  Files::instance().setSearchPaths({dir});
+  Director::instance().reset();
+  TextureCache::instance().clear();
+  {
+    LoopConfig cfg;
+    cfg.headless = true;
+    HeadlessLoop loop(cfg);
+    SwapApp app;
+    ASSERT_TRUE(loop.init(app));
+    loop.advance(0.1);
+    EXPECT_TRUE(TextureCache::instance().contains("swap.png"));
+    Director::instance().replaceScene(Scene::create().get(), Transition::fade(0.5f));
+    loop.advance(0.2);
+    EXPECT_TRUE(TextureCache::instance().contains("swap.png")) << "still shown while the fade runs";
+    loop.advance(0.5);
+    EXPECT_FALSE(TextureCache::instance().contains("swap.png"));
+  }
+  Director::instance().setOnSceneReplaced(nullptr);
+  Director::instance().reset();
+  std::filesystem::remove_all(dir);
+}
+
 // The real window loop, on the offscreen driver: input arrives as SDL events pushed from
 // inside the game's own timers, the way a window system would deliver them.
 class WindowApp : public AppDelegate {
