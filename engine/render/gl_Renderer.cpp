@@ -291,6 +291,8 @@ bool GLRenderer::upload(Texture* t) {
   if (!ok() || !t) return false;
   adopt(t);
   if (t->glTexture) return true;
+  // A canvas made before any GL renderer existed gets its framebuffer now, empty.
+  if (t->isRenderTarget) return t->width > 0 && t->height > 0 && createTarget(t, t->width, t->height);
   if (t->uploadFailed) return false;
   std::vector<uint8_t> px;
   int w = 0, h = 0;
