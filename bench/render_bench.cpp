@@ -24,7 +24,7 @@ namespace {
 constexpr int kWidth = 1136, kHeight = 640;
 constexpr int kSprites = 300, kTextures = 40, kFrames = 600, kWarmup = 10;
 
-struct SpriteSpec {
+struct SpriteSetup {
   int tex;
   float x, y, scale, rotation;
   int opacity;
@@ -61,11 +61,11 @@ std::vector<std::string> writeTextures(const std::string& dir) {
   return names;
 }
 
-std::vector<SpriteSpec> makeScene() {
-  std::vector<SpriteSpec> v;
+std::vector<SpriteSetup> makeScene() {
+  std::vector<SpriteSetup> v;
   unsigned seed = 12345;
   for (int i = 0; i < kSprites; ++i) {
-    SpriteSpec s;
+    SpriteSetup s;
     // Sprites come in runs that share a picture, as a game's layers do (rows of props, stars, tiles).
     s.tex = i * kTextures / kSprites;
     s.x = float(lcg(seed) % kWidth);
@@ -95,7 +95,7 @@ int main() {
   std::filesystem::create_directories(dir);
   std::vector<std::string> files = writeTextures(dir);
   eng::Files::instance().setSearchPaths({dir});
-  std::vector<SpriteSpec> specs = makeScene();
+  std::vector<SpriteSetup> setups = makeScene();
 
   // ---- ours: the scene graph and the GLES2 renderer ----
   eng::Director& d = eng::Director::instance();
@@ -105,7 +105,7 @@ int main() {
   auto* ours = dynamic_cast<eng::GLRenderer*>(&d.renderer());
   eng::RefPtr<eng::Scene> scene = eng::Scene::create();
   std::vector<eng::Sprite*> sprites;
-  for (const SpriteSpec& s : specs) {
+  for (const SpriteSetup& s : setups) {
     eng::RefPtr<eng::Sprite> sp = eng::Sprite::create(files[size_t(s.tex)]);
     sp->setPosition(s.x, s.y);
     sp->setScale(s.scale);
@@ -116,7 +116,7 @@ int main() {
     sprites.push_back(sp.get());
   }
   auto drawOurs = [&](int frame) {
-    for (size_t i = 0; i < sprites.size(); ++i) sprites[i]->setRotation(specs[i].rotation + float(frame) * 0.5f);
+    for (size_t i = 0; i < sprites.size(); ++i) sprites[i]->setRotation(setups[i].rotation + float(frame) * 0.5f);
     ours->beginFrame();
     scene->visit(*ours, eng::Affine{}, 255);
     ours->endFrame();
@@ -151,7 +151,7 @@ int main() {
   auto drawSdl = [&](int frame) {
     SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
     SDL_RenderClear(sdl);
-    for (const SpriteSpec& s : specs) {
+    for (const SpriteSetup& s : setups) {
       SDL_Texture* t = texs[size_t(s.tex)];
       SDL_FPoint sz = sizes[size_t(s.tex)];
       float w = sz.x * s.scale, h = sz.y * s.scale;
