@@ -1,0 +1,124 @@
+// The room's frame once the opening pan is over (the living-room end in view, the toys pulsing,
+// the cat blinking, the furniture effects running): the logic step alone, the logic step with
+// the draw submitted to the GLES2 renderer (the CPU side of drawing), and the whole frame with
+// the picture waited for (glFinish; llvmpipe rasterises on the CPU here), on SDL's offscreen
+// driver. Counters: draw calls per frame and the peak resident
+// memory of the process (getrusage).
+#include <GLES2/gl2.h>
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "driver/Session.h"
+#include "engine/Engine.h"
+#include "engine/render/Renderer.h"
+
+namespace {
+
+constexpr float kFrame = 1.f / 60;
+
+std::unique_ptr<driver::Session>& session() {
+  static std::unique_ptr<driver::Session> s;
+  return s;
+}
+
+bool hasGL() { return eng::Director::instance().renderer().draws(); }
+
+double peakRssMiB() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return double(u.ru_maxrss) / 1024.0;  // Linux reports kilobytes
+}
+
+// What the frame has to step: running actions and live particles in the scene.
+void census(eng::Node* n, long& actions, long& particles, long& emitting) {
+  actions += n->numberOfRunningActions();
+  if (auto* p = dynamic_cast<eng::ParticleSystem*>(n)) {
+    particles += p->particleCount();
+    emitting += p->isActive();
+  }
+  for (auto& c : n->children()) census(c.get(), actions, particles, emitting);
+}
+
+void report(benchmark::State& st) {
+  st.counters["peak_rss_MiB"] = peakRssMiB();
+  st.counters["draw_calls"] = double(eng::Director::instance().renderer().drawCallsLastFrame());
+}
+
+void BM_RoomLogic(benchmark::State& st) {
+  eng::Director& d = eng::Director::instance();
+  for (auto _ : st) d.stepLogic(kFrame);
+  report(st);
+}
+
+void BM_RoomLogicAndDraw(benchmark::State& st) {
+  if (!hasGL()) {
+    st.SkipWithError("no GL context (SDL's offscreen driver)");
+    return;
+  }
+  eng::Director& d = eng::Director::instance();
+  for (auto _ : st) {
+    d.stepLogic(kFrame);
+    d.drawFrame();
+    // The rasteriser's work is left out of this figure, but it must not pile up frame after frame.
+    st.PauseTiming();
+    glFinish();
+    st.ResumeTiming();
+  }
+  report(st);
+}
+
+void BM_RoomLogicDrawFinished(benchmark::State& st) {
+  if (!hasGL()) {
+    st.SkipWithError("no GL context (SDL's offscreen driver)");
+    return;
+  }
+  eng::Director& d = eng::Director::instance();
+  for (auto _ : st) {
+    d.stepLogic(kFrame);
+    d.drawFrame();
+    glFinish();
+  }
+  report(st);
+}
+
+BENCHMARK(BM_RoomLogic)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RoomLogicAndDraw)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RoomLogicDrawFinished)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  driver::Options opt;
+  opt.assets = PAWFOLIO_ASSETS;
+  opt.wantGL = true;
+  opt.quietLog = true;
+  session() = std::make_unique<driver::Session>(opt);
+  std::string error;
+  if (!session()->startScene("LevelScreen", error)) {
+    std::fprintf(stderr, "room_bench: %s\n", error.c_str());
+    return 1;
+  }
+  // The opening pan (0.5 s + 3.0 s) and a little more: the room at its living-room end.
+  session()->wait(4.0);
+  eng::Scene* running = eng::Director::instance().runningScene();
+  long actions = 0, particles = 0, emitting = 0;
+  if (running) census(running, actions, particles, emitting);
+  std::printf("scene %s, %ld live nodes, %ld running actions, %ld particle systems emitting, %ld live particles, GL %s, peak RSS after build %.1f MiB\n",
+              running ? running->sceneName().c_str() : "(none)", eng::Node::liveCount(), actions, emitting, particles,
+              hasGL() ? "yes" : "no", peakRssMiB());
+  // One picture first, so the textures are uploaded before anything is timed.
+  if (hasGL()) {
+    std::string shot = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/room_bench_frame.png";
+    session()->screenshot(shot);
+  }
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  session().reset();
+  return 0;
+}
