@@ -43,6 +43,8 @@ EventDispatcher& Director::events() { return *events_; }
 Renderer& Director::renderer() { return *renderer_; }
 
 void Director::setRenderer(std::unique_ptr<Renderer> r) {
+  // Cached textures carry handles of the old renderer's context; the new one uploads afresh.
+  TextureCache::instance().forgetUploads();
   renderer_ = r ? std::move(r) : std::make_unique<NullRenderer>();
 }
 

@@ -70,7 +70,6 @@ class Button : public Widget {
   int touchId_ = -1;
   float pressZoom_ = 0.1f;
   bool down_ = false;
-  float restScaleX_ = 1, restScaleY_ = 1;
   Handler handler_;
   RefPtr<TouchListener> listener_;
   Vec2 began_, moved_, ended_;
