@@ -45,6 +45,19 @@ class RefPtr {
   T* p_ = nullptr;
 };
 
+// Keeps an object alive across a callback that might release it, without ever deleting one
+// that nobody owns yet (a count of 0 during construction).
+class Hold final {
+ public:
+  explicit Hold(Ref* r) : r_(r && r->refCount() > 0 ? r : nullptr) { if (r_) r_->retain(); }
+  ~Hold() { if (r_) r_->release(); }
+  Hold(const Hold&) = delete;
+  Hold& operator=(const Hold&) = delete;
+
+ private:
+  Ref* r_;
+};
+
 // Create a T owned by nobody yet; the first RefPtr (usually addChild) takes ownership.
 // Objects made this way but never adopted would leak, so factories return RefPtr where it matters.
 template <class T, class... A>

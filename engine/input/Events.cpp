@@ -19,21 +19,6 @@ RefPtr<TouchListener> TouchListener::create() { return make<TouchListener>(); }
 RefPtr<MultiTouchListener> MultiTouchListener::create() { return make<MultiTouchListener>(); }
 RefPtr<KeyListener> KeyListener::create() { return make<KeyListener>(); }
 
-namespace {
-// Keeps an object alive across a callback that might release it, without ever deleting one
-// that nobody owns yet (a count of 0 during construction).
-class Hold {
- public:
-  explicit Hold(Ref* r) : r_(r && r->refCount() > 0 ? r : nullptr) { if (r_) r_->retain(); }
-  ~Hold() { if (r_) r_->release(); }
-  Hold(const Hold&) = delete;
-  Hold& operator=(const Hold&) = delete;
-
- private:
-  Ref* r_;
-};
-}  // namespace
-
 struct EventDispatcher::Impl {
   std::vector<RefPtr<Listener>> all;  // registration order
   std::unordered_map<Node*, std::vector<Listener*>> byNode;

@@ -14,18 +14,6 @@
 namespace eng {
 
 namespace {
-// Keeps an object alive across a callback that might release it, without ever deleting one
-// that nobody owns yet (a count of 0 during construction).
-class Hold {
- public:
-  explicit Hold(Ref* r) : r_(r && r->refCount() > 0 ? r : nullptr) { if (r_) r_->retain(); }
-  ~Hold() { if (r_) r_->release(); }
-  Hold(const Hold&) = delete;
-  Hold& operator=(const Hold&) = delete;
-
- private:
-  Ref* r_;
-};
 
 long gLiveNodes = 0;
 unsigned gArrival = 0;
