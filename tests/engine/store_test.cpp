@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -266,31 +267,48 @@ TEST_F(StoreTest, AKillDuringFlushLeavesTheOldOrTheNewSettings) {
   // Two states flushed in turn by a child that is killed at a random moment, many times.
   const Values a = {{"First_Time", true}, {"MusicOn", true}, {"Replace_Time", false}, {"SoundOn", true}};
   const Values b = {{"First_Time", false}, {"MusicOn", false}, {"Replace_Time", true}, {"SoundOn", false}};
+  // The child reports each finished flush through a pipe. The parent waits for a random
+  // number of them and then kills at a random moment inside the next one, so both outcomes
+  // occur however slow the machine's fsync is.
+  auto t0 = std::chrono::steady_clock::now();
   {
     Settings s;
     s.open(dir_);
     for (const auto& [k, v] : a) s.setBool(k, v);
     ASSERT_TRUE(s.flush());
   }
+  auto flushTime = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0);
+  long window = std::max<long>(200, 2 * flushTime.count());
   unsigned seed = 12345;
   int sawA = 0, sawB = 0;
   const int trials = 150;
   for (int i = 0; i < trials; ++i) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
     pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
+      close(fds[0]);
       Settings s;
       s.open(dir_);
       for (bool flip = true;; flip = !flip) {
         for (const auto& [k, v] : flip ? b : a) s.setBool(k, v);
         s.flush();
+        char done = 1;
+        if (write(fds[1], &done, 1) != 1) _exit(0);
       }
     }
+    close(fds[1]);
     seed = seed * 1103515245u + 12345u;
-    std::this_thread::sleep_for(std::chrono::microseconds(200 + (seed >> 8) % 3000));
+    for (unsigned n = (seed >> 16) % 4; n > 0; --n) {
+      char c;
+      ASSERT_EQ(read(fds[0], &c, 1), 1);
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds((seed >> 4) % window));
     kill(pid, SIGKILL);
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    close(fds[0]);
     Values got;
     ASSERT_TRUE(Settings::parse(readText(dir_ + "/settings.txt"), got)) << "trial " << i;
     ASSERT_TRUE(got == a || got == b) << "trial " << i;
