@@ -86,7 +86,10 @@ void Monkey::note(const std::string& what) {
   std::snprintf(t, sizeof t, "t=%.3f ", eng::Director::instance().time());
   ring_[ringNext_] = "#" + std::to_string(sent_) + " " + t + what;
   ringNext_ = (ringNext_ + 1) % kRing;
-  std::string report = "\nmonkey: crashed with seed " + std::to_string(seed_) + "; last events:\n";
+  std::string report = "\nmonkey: crashed with seed " + std::to_string(seed_) + "; replay with: pawfolio --headless --monkey " +
+                       std::to_string(events_) + " --seed " + std::to_string(seed_) +
+                       (from_ == "start" || from_.empty() ? std::string() : " --start-scene " + from_) +
+                       "\nmonkey: last events:\n";
   for (const std::string& e : lastEvents()) report += "  " + e + "\n";
   g_crashLen = std::min(report.size(), sizeof g_crashReport);
   std::memcpy(g_crashReport, report.data(), g_crashLen);
@@ -367,6 +370,8 @@ bool Monkey::sendOne() {
 
 bool Monkey::run(const std::string& startScene, long events, std::string& failure) {
   installCrashReport();
+  from_ = startScene;
+  events_ = events;
   s_.resetWorld();
   eng::setRandomSeed(seed_);
   baselineNodes_ = eng::Node::liveCount();

@@ -65,6 +65,8 @@ class Monkey {
   InputOffClock inputOff_;
   long baselineNodes_ = 0;
   std::string failure_;
+  std::string from_;
+  long events_ = 0;
 };
 
 // The command line's monkey: one run, or (allScenes) one run from `start` and one from every
