@@ -175,6 +175,27 @@ TEST(ScenarioReader, GoodLinesCarryTheirValues) {
   EXPECT_FALSE(driver::needsGL(cmds));
 }
 
+TEST(ScenarioReader, GlobalsWorldPointsAndSoundsWithSpaces) {
+  std::vector<Command> cmds;
+  std::vector<driver::ParseError> errors;
+  ASSERT_TRUE(driver::parseScenario(
+      "global STORE_FLOOR 5\n"
+      "expect node LS_Dustbin.png world 900 120.5\n"
+      "expect sound Mouth Spray.mp3\n",
+      cmds, errors));
+  ASSERT_EQ(cmds.size(), 3u);
+  EXPECT_EQ(cmds[0].op, Op::SetGlobal);
+  EXPECT_EQ(cmds[0].text, "STORE_FLOOR");
+  EXPECT_EQ(cmds[0].words, std::vector<std::string>{"5"});
+  EXPECT_EQ(cmds[1].check, driver::NodeCheck::World);
+  EXPECT_EQ(cmds[1].p, eng::Vec2(900, 120.5f));
+  EXPECT_EQ(cmds[2].text, "Mouth Spray.mp3");
+  EXPECT_FALSE(driver::parseScenario("global STORE_FLOOR\nexpect node a.png world 1\n", cmds, errors));
+  ASSERT_EQ(errors.size(), 2u);
+  EXPECT_EQ(errors[0].line, 1);
+  EXPECT_EQ(errors[1].line, 2);
+}
+
 // ---------------------------------------------------------------- the trace
 
 TEST(TraceWriter, LinesAreJsonWithTypeAndGameTime) {
