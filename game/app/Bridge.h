@@ -19,12 +19,14 @@ class BridgeClass {
   static void Vibrate(int duration);
 };
 
+// The ad SDK calls these by their position in the virtual table, so they come first, in this
+// order; the destructor is declared after them.
 class LumivoRewardListener {
  public:
-  virtual ~LumivoRewardListener() = default;
   virtual void onRewardAdLoaded() = 0;
   virtual void onRewardAdFailedToLoad() = 0;
   virtual void onUserEarnedReward() = 0;
+  virtual ~LumivoRewardListener() = default;
 };
 
 class Lumivo {

@@ -3,7 +3,9 @@
 
 #include <cstdio>
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -304,6 +306,29 @@ TEST_F(AppTest, RewardFromAnotherThreadReachesOnlyTheLastListener) {
   host::DesktopHost::instance().joinRewardThread();
   EXPECT_FALSE(Unlock_Item.load());
   EXPECT_EQ(second.earned.load(), 1);
+}
+
+// The ad SDK's wrapper reaches the listener through its table of virtual calls by position:
+// the three notifications must be the first three entries, in this order.
+TEST(RewardListenerLayout, NotificationsTakeTheFirstThreeVirtualSlots) {
+#if defined(__x86_64__) || defined(__i386__)
+  // On these targets a pointer to a virtual member holds 1 + the entry's byte offset.
+  auto slot = [](auto member) {
+    struct {
+      std::uintptr_t ptr;
+      std::ptrdiff_t adj;
+    } rep;
+    static_assert(sizeof member == sizeof rep);
+    std::memcpy(&rep, &member, sizeof rep);
+    EXPECT_EQ(rep.ptr & 1u, 1u) << "not a virtual member";
+    return (rep.ptr - 1) / sizeof(void*);
+  };
+  EXPECT_EQ(slot(&LumivoRewardListener::onRewardAdLoaded), 0u);
+  EXPECT_EQ(slot(&LumivoRewardListener::onRewardAdFailedToLoad), 1u);
+  EXPECT_EQ(slot(&LumivoRewardListener::onUserEarnedReward), 2u);
+#else
+  GTEST_SKIP() << "member pointer layout of this target not checked";
+#endif
 }
 
 // ---- effect helpers ----
