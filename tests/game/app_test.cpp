@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
