@@ -238,6 +238,9 @@ void Setting_Panel::ExitPopup() {
   auto menu = Menu::create({Yes_Item, No_Item, More_Item});
   Exit_Menu = menu.get();
   Exit_Menu->setPosition(0, 0);
+  // A closed board has scale 0 and no inverse, so its items could be "hit" anywhere near the
+  // screen's origin: the menu only listens while the board is open.
+  Exit_Menu->setEnabled(false);
   Exit_Board->addChild(menu.get(), 0);
 }
 
@@ -316,6 +319,7 @@ void Setting_Panel::Open_Exit_Popup() {
   if (Exit_Board->numberOfRunningActions() > 0) return;
   Exit_Open = 1;
   PopupOpen = true;
+  Exit_Menu->setEnabled(true);
   unschedule(kReenableKey);
   Touch_Disable();
   Exit_Board->stopAllActions();
@@ -351,6 +355,7 @@ void Setting_Panel::Close_Setting_Popup() {
 void Setting_Panel::Close_Exit_Popup() {
   if (Exit_Board->numberOfRunningActions() > 0) return;
   Exit_Open = 0;
+  Exit_Menu->setEnabled(false);
   Tap_Sound();
   Exit_Board->stopAllActions();
   Exit_Black->stopAllActions();
