@@ -30,8 +30,12 @@ void swapTexture(Texture*& slot, Texture* t) {
 }
 
 bool localHit(const Node* n, Vec2 world) {
+  // A node collapsed to nothing (scale 0 on it or an ancestor: a closed board) covers no
+  // point, though its transform cannot be inverted to say so.
+  Affine w = n->toWorld();
+  if (w.a * w.d - w.b * w.c == 0) return false;
   Size s = n->contentSize();
-  return Rect(0, 0, s.width, s.height).contains(n->toNodeSpace(world));
+  return Rect(0, 0, s.width, s.height).contains(w.inverse().apply(world));
 }
 
 void submitSprite(Renderer& r, Texture* tex, const Affine& world, Size size, Color3 c, int opacity) {

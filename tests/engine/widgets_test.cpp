@@ -486,6 +486,36 @@ TEST_F(WidgetsTest, MenuGuards) {
   EXPECT_FALSE(a->selected());
 }
 
+TEST_F(WidgetsTest, ACollapsedBoardCoversNoPoint) {
+  // A board closed to scale 0 cannot be inverted; its items and buttons must not be hit
+  // anywhere, in particular not near the origin where a naive inverse would put them.
+  int fired = 0;
+  RefPtr<Sprite> board = Sprite::create();
+  board->setContentSize({400, 300});
+  board->setPosition(568, 320);
+  scene->addChild(board.get());
+  RefPtr<MenuItem> item = MenuItem::create("WT_A.png", "", [&](MenuItem*) { ++fired; });
+  item->setContentSize({80, 80});
+  RefPtr<Menu> menu = Menu::create({item.get()});
+  menu->setPosition(0, 0);
+  board->addChild(menu.get());
+  RefPtr<Button> b = Button::create("WT_A.png");
+  b->setContentSize({80, 80});
+  b->setPosition(200, 150);
+  int presses = 0;
+  b->setTouchHandler([&](Button*, TouchPhase p) { presses += p == TouchPhase::Began; });
+  board->addChild(b.get());
+  for (float scale : {0.f, 1.f}) {
+    SCOPED_TRACE(scale);
+    board->setScale(scale);
+    fired = presses = 0;
+    Vec2 itemAt = item->toWorldSpace({40, 40}), buttonAt = b->toWorldSpace({40, 40});
+    for (Vec2 p : {Vec2(10, 10), Vec2(30, 30), Vec2(60, 60), itemAt, buttonAt}) play(ev(), {{'d', p}, {'u', p}});
+    EXPECT_EQ(fired, scale == 0 ? 0 : 1);
+    EXPECT_EQ(presses, scale == 0 ? 0 : 1);
+  }
+}
+
 TEST_F(WidgetsTest, LabelSizeIsEstimatedWithoutARasteriser) {
   struct Case {
     const char* text;
