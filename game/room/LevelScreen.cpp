@@ -118,7 +118,6 @@ bool LevelScreen::init() {
   Room_Scroll->setScrollBarEnabled(true);
   Room_Scroll->setClippingEnabled(false);
   Room_Scroll->setInnerSize(Size(kContentWidth, 640));
-  Room_Scroll->setEventHandler([this](ScrollView* v, ScrollEvent e) { ScrollCallback(v, e); });
   addChild(scroll.get());
   Content = Room_Scroll->innerContainer();
 
@@ -143,10 +142,12 @@ bool LevelScreen::init() {
   Done_Sparkle = addEffect(Content, "Tool_Complete_2.plist", Dustbin->position() + Vec2(0, 100), false, 1, 3);
   buildStichBoard();
 
-  // The scroll view is built disabled and shows the bathroom end.
+  // The scroll view is built disabled and shows the bathroom end. It reports to the room only
+  // after that jump, so the furniture effects are running when the room first shows.
   Room_Scroll->setEnabled(false);
   Room_Scroll->jumpToRight();
   Content_Offset = Content->position();
+  Room_Scroll->setEventHandler([this](ScrollView* v, ScrollEvent e) { ScrollCallback(v, e); });
 
   // 4. The wish list is filled with the wishes' behaviour.
   Wish_List.clear();
@@ -681,7 +682,7 @@ void LevelScreen::onTrash(Button* b, TouchPhase phase) {
       Vec2 p = toLayer(b->touchMovePosition());
       float y = b->position().y;
       float lift = y <= 250 ? 80 : y < 389 ? 90 : y < 390 ? 80 : y < 529 ? 100 : y < 530 ? 80 : 110;
-      logf("%0.02f", p.y);
+      logf("%0.02f", b->touchMovePosition().y);
       b->setPosition(p + Vec2(0, lift));
       if (!b->boundingBox().intersects(box(Dustbin)) || Dustbin->numberOfRunningActions() > 0 || copy->tag() != -1)
         return;

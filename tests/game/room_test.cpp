@@ -291,6 +291,22 @@ TEST_F(RoomTest, TwoFingersDragTwoDifferentObjects) {
   EXPECT_NEAR(room->Trash[1]->position().x, 754, 0.01);
 }
 
+TEST_F(RoomTest, CarriedTrashLogsTheTouchHeightOnATallScreen) {
+  game::computeScreenFit(1024, 768);  // the room is flattened: layer y and touch y differ
+  LevelScreen* room = buildAndPan();
+  std::vector<std::string> lines;
+  setLogSink([&](const std::string& text) { lines.push_back(text); });
+  down(centre(room->Trash[0]));
+  move(Vec2(800, 300));
+  setLogSink(nullptr);
+  EXPECT_EQ(lines, std::vector<std::string>{"300.00"});
+  // The object itself is placed in the layer's space, under the finger and lifted above it.
+  Vec2 at = room->toWorldSpace(room->Trash[0]->position());
+  EXPECT_NEAR(at.x, 800, 0.01);
+  EXPECT_GT(at.y, 300);
+  up(Vec2(800, 300));
+}
+
 TEST_F(RoomTest, WideScreenNarrowsAboutTheBottomCentre) {
   game::computeScreenFit(2160, 1080);
   LevelScreen* room = build();
@@ -309,7 +325,13 @@ TEST_F(RoomTest, WideScreenNarrowsAboutTheBottomCentre) {
 TEST_F(RoomTest, FurnitureEffectsStopWhileScrollingAndRunAgainAfterThePan) {
   LevelScreen* room = build();
   ParticleSystem* effects[3] = {room->Oven_Smoke, room->Toilet_Dust, room->Mirror_Sparkle};
-  step(1.5);  // mid-pan: the content moves every frame
+  // Built running; the other effects wait for their moment.
+  step(0.4);  // before the pan: the room rests at its bathroom end
+  for (ParticleSystem* p : effects) EXPECT_TRUE(p->isActive());
+  for (ParticleSystem* p : {room->Sleep_Effect, room->Pot1_Leaves, room->Pot2_Leaves, room->Music_Notes,
+                            room->Selection_Sparkle, room->Done_Sparkle})
+    EXPECT_FALSE(p->isActive());
+  step(1.1);  // mid-pan: the content moves every frame
   for (ParticleSystem* p : effects) EXPECT_FALSE(p->isActive());
   step(2.1);  // the pan has ended and the room rests at its left end
   EXPECT_NEAR(room->Content->position().x, 0, 0.5);
