@@ -69,6 +69,7 @@ void Director::reset() {
   events_->clear();
   events_->setEnabled(true);
   inputWasSwitchedByTransition_ = false;
+  replacedDue_ = false;
   time_ = 0;
   frames_ = 0;
   ended_ = false;
@@ -116,7 +117,7 @@ void Director::runScene(Scene* s) {
       out->cleanup();
       keep->onEnter();
       out.reset();
-      if (onReplaced_) onReplaced_();
+      replacedDue_ = true;
     }
   });
 }
@@ -144,7 +145,7 @@ void Director::replaceScene(Scene* s, Transition t) {
       out->cleanup();
       keep->onEnter();
       out.reset();
-      if (onReplaced_) onReplaced_();
+      replacedDue_ = true;
     } else {
       outgoingHold_ = out;
       startTransition(t, out.get(), keep.get(), TransitionOp::Replace);
@@ -239,7 +240,7 @@ void Director::finishTransition() {
   }
   events_->setEnabled(true);
   inputWasSwitchedByTransition_ = false;
-  if (op == TransitionOp::Replace && st.outgoing && onReplaced_) onReplaced_();
+  if (op == TransitionOp::Replace && st.outgoing) replacedDue_ = true;
 }
 
 void Director::applyPending() {
@@ -257,7 +258,10 @@ void Director::stepLogic(float dt) {
   time_ += dt;
   ++frames_;
   applyPending();
+  const bool replaced = replacedDue_;
+  replacedDue_ = false;
   scheduler_->update(dt);
+  if (replaced && onReplaced_) onReplaced_();
   if (transition_.active) {
     transition_.elapsed += dt;
     // A small tolerance: sixty steps of 1/60 make a second even in float.

@@ -117,6 +117,9 @@ class Director {
   std::unique_ptr<EventDispatcher> events_;
   std::unique_ptr<Renderer> renderer_;
   std::function<void()> onReplaced_;
+  // A replace happened; onReplaced_ runs after the next tick, once the action manager has let
+  // go of the old scene's nodes (until then their pictures still count as used).
+  bool replacedDue_ = false;
 };
 
 }  // namespace eng

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/action/Action.h"
+#include "engine/platform/Platform.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
@@ -270,6 +272,53 @@ TEST_F(TextureCacheTest, ForgettingUploadsLeavesTexturesToUploadAgain) {
   EXPECT_EQ(t->glTexture, 0u);
   EXPECT_FALSE(t->uploadFailed);
   EXPECT_EQ(t->width, 8) << "the size stays known";
+}
+
+namespace {
+
+// The loop's start-up runs a scene showing "old.png", one sprite of it still moving.
+struct OldSceneApp : AppDelegate {
+  bool applicationDidFinishLaunching() override {
+    RefPtr<Scene> s = Scene::create();
+    RefPtr<Sprite> still = Sprite::create("old.png");
+    RefPtr<Sprite> moving = Sprite::create("old.png");
+    s->addChild(still.get());
+    s->addChild(moving.get());
+    moving->runAction(act::moveBy(10, {100, 0}).get());
+    Director::instance().runScene(s.get());
+    return true;
+  }
+  void applicationDidEnterBackground() override {}
+  void applicationWillEnterForeground() override {}
+};
+
+}  // namespace
+
+// Even a picture shown by a node that was still running an action when its scene left
+// (the action manager lets go of it a tick later) is dropped by that replace.
+TEST_F(TextureCacheTest, ReplacingASceneDropsThePicturesOnlyItShowed) {
+  writeBytes(dir_ + "/first/old.png", pngHeader(8, 8));
+  writeBytes(dir_ + "/first/new.png", pngHeader(8, 8));
+  for (Transition t : {Transition::none(), Transition::fade(0.5f)}) {
+    SCOPED_TRACE(t.name());
+    Director::instance().reset();
+    TextureCache::instance().clear();
+    OldSceneApp app;
+    HeadlessLoop loop(LoopConfig{});
+    ASSERT_TRUE(loop.init(app));
+    loop.frame();
+    ASSERT_TRUE(TextureCache::instance().contains("old.png"));
+    RefPtr<Scene> next = Scene::create();
+    RefPtr<Sprite> shown = Sprite::create("new.png");
+    next->addChild(shown.get());
+    Director::instance().replaceScene(next.get(), t);
+    next.reset();
+    loop.advance(t.duration + 3.f / 60);
+    EXPECT_FALSE(Director::instance().transition().active);
+    EXPECT_FALSE(TextureCache::instance().contains("old.png"));
+    EXPECT_TRUE(TextureCache::instance().contains("new.png"));
+    Director::instance().setOnSceneReplaced(nullptr);
+  }
 }
 
 // ---------------------------------------------------------------- quads and handles
