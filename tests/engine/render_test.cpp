@@ -860,6 +860,49 @@ TEST(WindowLoopTest, MouseKeysAndMinimisingReachTheGame) {
   Director::instance().reset();
 }
 
+// A frame that stalls (a debugger, a slow disk) hands the next frame a clamped dt, so running
+// animations do not finish at once.
+class StallApp : public AppDelegate {
+ public:
+  bool applicationDidFinishLaunching() override {
+    RefPtr<Scene> s = Scene::create();
+    s->schedule([this](float dt) {
+      dts.push_back(dt);
+      if (dts.size() == 3) SDL_Delay(250);
+      if (dts.size() == 6) Director::instance().end();
+    }, 0, "frames");
+    Director::instance().runScene(s.get());
+    return true;
+  }
+  void applicationDidEnterBackground() override {}
+  void applicationWillEnterForeground() override {}
+  std::vector<float> dts;
+};
+
+TEST(WindowLoopTest, AStalledFrameGivesTheNextOneAClampedDt) {
+  if (!SDL_WasInit(SDL_INIT_VIDEO)) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+  SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "no-such-driver", SDL_HINT_OVERRIDE);
+  SDL_TimerID guard = SDL_AddTimer(10000, [](Uint32, void*) -> Uint32 {
+    SDL_Event q{};
+    q.type = SDL_QUIT;
+    SDL_PushEvent(&q);
+    return 0;
+  }, nullptr);
+  Director::instance().reset();
+  Director::instance().setDesignResolution({1136, 640});
+  StallApp app;
+  int rc = runWindowLoop(LoopConfig{}, app);
+  SDL_RemoveTimer(guard);
+  SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+  SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+  EXPECT_EQ(rc, 0);
+  ASSERT_EQ(app.dts.size(), 6u);
+  EXPECT_FLOAT_EQ(app.dts[3], kMaxFrameDt) << "the 250 ms stall is cut to the clamp";
+  for (float dt : app.dts) EXPECT_LE(dt, kMaxFrameDt);
+  Audio::instance().setBackend(nullptr);
+  Director::instance().reset();
+}
+
 TEST(OpenUrlTest, RefusesWhatIsNotAWebAddress) {
   // None of these may reach a program: an option, a file, a command line.
   for (const char* u : {"", "-h", "--help", "file:///etc/passwd", "/bin/sh", "javascript:alert(1)",
