@@ -286,6 +286,42 @@ TEST_F(WidgetsTest, ScrollToTakesItsTimeAndAttenuates) {
   }
 }
 
+TEST_F(WidgetsTest, ScrollingUpAndDownAndInBothAxes) {
+  struct Case {
+    const char* name;
+    ScrollDirection dir;
+    std::function<void(ScrollView*)> scroll;  // over 1 s
+    Vec2 atHalf, atEnd;
+    const char* endEvents;
+  } cases[] = {
+      {"down to the bottom", ScrollDirection::Vertical, [](ScrollView* sv) { sv->scrollToBottom(1, false); },
+       {0, -350}, {0, 0}, "bottom scrolling moved auto-ended scrolling-ended"},
+      {"attenuated back to the top", ScrollDirection::Vertical,
+       [](ScrollView* sv) { sv->jumpToBottom(); sv->scrollToTop(1, true); }, {0, -700 * 0.875f}, {0, -700},
+       "top scrolling moved auto-ended scrolling-ended"},
+      {"both axes at once", ScrollDirection::Both,
+       [](ScrollView* sv) { sv->scrollToContainerPosition({-1800, -100}, 1, false); }, {-900, -400},
+       {-1800, -100}, "scrolling moved auto-ended scrolling-ended"},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    ScrollView* sv = scrollView(scene, c.dir);
+    sv->setInnerSize({c.dir == ScrollDirection::Both ? 3000.f : 1136.f, 1340});
+    ASSERT_EQ(sv->innerContainer()->position(), Vec2(0, -700)) << "starts with the top in view";
+    c.scroll(sv);
+    frames(30);
+    EXPECT_NEAR(sv->innerContainer()->position().x, c.atHalf.x, 0.5f);
+    EXPECT_NEAR(sv->innerContainer()->position().y, c.atHalf.y, 0.5f);
+    takeEvents();
+    frames(30);
+    EXPECT_FALSE(sv->isAutoScrolling());
+    EXPECT_EQ(sv->innerContainer()->position(), c.atEnd);
+    std::string ev = takeEvents();
+    EXPECT_NE(ev.find(c.endEvents), std::string::npos) << ev;
+  }
+}
+
 TEST_F(WidgetsTest, StoppingAnAutoScrollAndAZeroTimeScroll) {
   ScrollView* sv = scrollView(scene);
   sv->scrollToContainerPosition({-1000, 0}, 2.0f, false);
