@@ -2,6 +2,7 @@
 // covered scene, destroying scenes that leave, the scene trace, and design coordinates.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -184,6 +185,30 @@ TEST_F(DirectorTest, PushWithATransitionPausesTheCoveredSceneOnlyWhenItEnds) {
   frames(29);
   EXPECT_EQ(stackNames(), std::vector<std::string>{"Room"});
   EXPECT_FALSE(d().transition().active);
+}
+
+TEST_F(DirectorTest, APoppedSceneIsDestroyedDirectOrThroughATransition) {
+  struct Case {
+    const char* name;
+    Transition t;
+  } cases[] = {{"direct", Transition::none()}, {"zero-length fade", Transition::fade(0)},
+               {"tiles 0.5 s", Transition::fadeTilesBottomLeft(0.5f)}, {"jump-zoom 1 s", Transition::jumpZoom(1)}};
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    d().reset();
+    d().runScene(build("Room").scene);
+    frames(1);
+    long roomOnly = Node::liveCount();
+    d().pushScene(build("Activity").scene);
+    letGo();
+    frames(1);
+    d().popScene(c.t);
+    frames(int(std::lround(c.t.duration * 60)) + 2);  // the transition, then the tick that lets go
+    EXPECT_FALSE(d().transition().active);
+    EXPECT_EQ(stackNames(), std::vector<std::string>{"Room"});
+    EXPECT_EQ(Node::liveCount(), roomOnly);
+    EXPECT_TRUE(d().events().enabled());
+  }
 }
 
 // The input switch around scene changes: a transition turns it off while it runs and on when
