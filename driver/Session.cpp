@@ -58,6 +58,7 @@ Session::Session(Options opt) : opt_(std::move(opt)) {
     ownsDataDir_ = !dataDir_.empty();
   }
   Trace::instance().install(opt_.quietLog);
+  Trace::instance().setClock([] { return eng::Director::instance().time(); });
   if (!opt_.tracePath.empty() && !Trace::instance().openFile(opt_.tracePath))
     std::fprintf(stderr, "pawfolio: cannot write the trace to %s\n", opt_.tracePath.c_str());
   resetWorld();
@@ -68,6 +69,7 @@ Session::~Session() {
   eng::Director::instance().reset();
   loop_.reset();
   Trace::instance().closeFile();
+  Trace::instance().setClock(nullptr);
   Trace::instance().uninstall();
   if (ownsDataDir_) {
     std::error_code ec;

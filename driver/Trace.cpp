@@ -172,10 +172,17 @@ bool Trace::openFile(const std::string& path) {
 
 void Trace::closeFile() { openFile(""); }
 
-void Trace::record(const std::string& type, const std::string& fields) {
-  // Microseconds are plenty; the float steps would otherwise print as 6.203284382354468.
-  TraceRecord rec{type, fields, std::round(time_.load() * 1e6) / 1e6};
+void Trace::setClock(std::function<double()> clock) {
   std::lock_guard<std::mutex> lock(mu_);
+  clock_ = std::move(clock);
+  clockThread_ = std::this_thread::get_id();
+}
+
+void Trace::record(const std::string& type, const std::string& fields) {
+  std::lock_guard<std::mutex> lock(mu_);
+  double t = clock_ && std::this_thread::get_id() == clockThread_ ? clock_() : time_.load();
+  // Microseconds are plenty; the float steps would otherwise print as 6.203284382354468.
+  TraceRecord rec{type, fields, std::round(t * 1e6) / 1e6};
   if (file_) {
     std::string line = rec.json();
     line += '\n';

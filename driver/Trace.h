@@ -3,9 +3,11 @@
 #pragma once
 #include <atomic>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace eng { class TraceEvent; }
@@ -40,6 +42,10 @@ class Trace {
   // because a reward arriving on the host's thread is traced from there.
   void setTime(double t) { time_.store(t); }
   double time() const { return time_.load(); }
+  // The game clock, read for events traced on the calling thread (the one that runs the
+  // frames), so a timer or action that fires inside a frame carries that frame's time rather
+  // than the previous one's. Other threads keep the time set by setTime. nullptr removes it.
+  void setClock(std::function<double()> clock);
 
   void record(const std::string& type, const std::string& fields);
   // Forgets everything in memory (a new run); the file keeps what was written.
@@ -63,6 +69,8 @@ class Trace {
   size_t limit_ = 0;
   std::FILE* file_ = nullptr;
   std::atomic<double> time_{0};
+  std::function<double()> clock_;
+  std::thread::id clockThread_;
 };
 
 }  // namespace driver

@@ -135,6 +135,7 @@ int main(int argc, char** argv) {
   eng::Settings::instance().open(dir);
   if (!opt.tracePath.empty()) {
     driver::Trace::instance().install(false);
+    driver::Trace::instance().setClock([] { return eng::Director::instance().time(); });
     driver::Trace::instance().openFile(opt.tracePath);
   }
   host::DesktopHost::instance().setOpenUrlForReal(true);

@@ -288,6 +288,37 @@ TEST(TraceWriter, ALimitKeepsTheLastRecordsAndTheMark) {
   t.clear();
 }
 
+TEST(TraceWriter, AnEventInsideAFrameCarriesThatFramesTime) {
+  driver::Session s(testOptions("trace-clock"));
+  ASSERT_TRUE(s.start());
+  eng::Scene* scene = eng::Director::instance().runningScene();
+  ASSERT_NE(scene, nullptr);
+  double firedAt = -1;
+  scene->scheduleOnce(
+      [&] {
+        firedAt = eng::Director::instance().time();
+        eng::TraceEvent("probe");
+      },
+      0.25f, "probe");
+  s.wait(0.5);
+  // A reward thread has no frame of its own: it gets the time of the last finished frame.
+  double lastFrame = eng::Director::instance().time();
+  std::thread([] { eng::TraceEvent("other"); }).join();
+  int seen = 0;
+  for (const driver::TraceRecord& r : driver::Trace::instance().all()) {
+    if (r.type == "probe") {
+      ++seen;
+      EXPECT_NEAR(r.t, firedAt, 1e-6);
+      EXPECT_GE(r.t, 0.25);
+    }
+    if (r.type == "other") {
+      ++seen;
+      EXPECT_NEAR(r.t, lastFrame, 1e-6);
+    }
+  }
+  EXPECT_EQ(seen, 2);
+}
+
 // ---------------------------------------------------------------- the runner on the game
 
 class RunnerTest : public ::testing::Test {
@@ -404,6 +435,79 @@ TEST_F(RunnerTest, StartSceneBuildsOverAFreshRoom) {
   std::string errors;
   EXPECT_EQ(runText(s, "start-scene Editing\nwait 2\nexpect stack LevelScreen Editing\n", errors), 0) << errors;
   EXPECT_EQ(runText(s, "start-scene LevelScreen\nexpect stack LevelScreen\n", errors), 0) << errors;
+}
+
+TEST_F(RunnerTest, SoundsHostCallsAndLogsCountOnlyAfterTheLastMark) {
+  driver::Session s(testOptions("runner-mark"));
+  std::string errors;
+  ASSERT_EQ(runText(s, "start\nwait 3.5\ntap-image MS_Play.png\n", errors), 0) << errors;
+  eng::logf("before the mark %d", 1);
+  const char* seen = "expect sound Tap_Button.mp3\nexpect host showIconAd 0 0 0 0\nexpect log before the mark 1\n";
+  EXPECT_EQ(runText(s, seen, errors), 0) << errors;
+  EXPECT_EQ(runText(s, "expect no-sound Tap_Button.mp3\n", errors), 1);
+  EXPECT_NE(errors.find("but it played"), std::string::npos) << errors;
+  // Two marks: only the last one counts, and everything before it is out of view.
+  EXPECT_EQ(runText(s, "mark\nwait 0.01\nmark\n", errors), 0) << errors;
+  EXPECT_EQ(runText(s, seen, errors), 3) << errors;
+  EXPECT_EQ(runText(s, "expect no-sound Tap_Button.mp3\n", errors), 0) << errors;
+  eng::logf("after the mark");
+  EXPECT_EQ(runText(s, "expect log after the mark\nexpect log before\n", errors), 1) << errors;
+  EXPECT_NE(errors.find("2: expected a log line with \"before\""), std::string::npos) << errors;
+}
+
+TEST_F(RunnerTest, ImageTapsCountVisibleNodesAndNodeChecksCountAll) {
+  driver::Session s(testOptions("runner-images"));
+  std::string errors;
+  ASSERT_EQ(runText(s, "start\n", errors), 0) << errors;
+  eng::Scene* scene = eng::Director::instance().runningScene();
+  ASSERT_NE(scene, nullptr);
+  // In drawing order: a hidden one, one under a hidden parent, then two that are shown.
+  auto hidden = eng::Sprite::create("probe.png");
+  hidden->setVisible(false);
+  auto parent = eng::Node::create();
+  parent->setVisible(false);
+  auto underHidden = eng::Sprite::create("probe.png");
+  auto shown = eng::Sprite::create("probe.png");
+  auto last = eng::Sprite::create("probe.png");
+  for (eng::Sprite* sp : {hidden.get(), underHidden.get(), shown.get(), last.get()}) {
+    sp->setContentSize({40, 20});
+    sp->setAnchor({0.5f, 0.5f});
+  }
+  shown->setPosition(300, 200);
+  last->setPosition(700, 100);
+  scene->addChild(hidden.get(), 1000);
+  parent->addChild(underHidden.get());
+  scene->addChild(parent.get(), 1001);
+  scene->addChild(shown.get(), 1002);
+  scene->addChild(last.get(), 1003);
+  std::vector<eng::Vec2> downs;
+  auto l = eng::TouchListener::create();
+  l->onBegan = [&](eng::Touch& t) {
+    downs.push_back(t.location);
+    return true;
+  };
+  l->setSwallow(true);
+  eng::Director::instance().events().add(l.get(), last.get());
+  EXPECT_EQ(runText(s,
+                    "expect node probe.png 1 hidden\n"
+                    "expect node probe.png 2 hidden\n"
+                    "expect node probe.png 3 visible\n"
+                    "expect node probe.png 3 at 300 200\n"
+                    "expect node probe.png 4 at 700 100\n"
+                    "tap-image probe.png\n"
+                    "down-image probe.png 2\n"
+                    "up 700 100\n",
+                    errors),
+            0)
+      << errors;
+  // The first visible one is the third in the tree, the second visible one the fourth.
+  ASSERT_EQ(downs.size(), 2u);
+  EXPECT_EQ(downs[0], eng::Vec2(300, 200));
+  EXPECT_EQ(downs[1], eng::Vec2(700, 100));
+  EXPECT_EQ(runText(s, "tap-image probe.png 3\n", errors), 1);
+  EXPECT_NE(errors.find("(visible: 2)"), std::string::npos) << errors;
+  EXPECT_EQ(runText(s, "expect node probe.png 5 hidden\n", errors), 1);
+  EXPECT_NE(errors.find("nodes showing it: 4"), std::string::npos) << errors;
 }
 
 TEST(Dump, DrawingOrderAndWorldBoxes) {
