@@ -903,6 +903,49 @@ TEST(WindowLoopTest, AStalledFrameGivesTheNextOneAClampedDt) {
   Director::instance().reset();
 }
 
+// Closing the window (or the system asking the program to quit) ends the game at once.
+class CloseApp : public AppDelegate {
+ public:
+  explicit CloseApp(SDL_Event e) : close(e) {}
+  bool applicationDidFinishLaunching() override {
+    RefPtr<Scene> s = Scene::create();
+    s->schedule([this](float) {
+      if (++frames == 3) SDL_PushEvent(&close);
+      if (frames == 120) Director::instance().end();  // not reached when closing works
+    }, 0, "frames");
+    Director::instance().runScene(s.get());
+    return true;
+  }
+  void applicationDidEnterBackground() override {}
+  void applicationWillEnterForeground() override {}
+  SDL_Event close;
+  int frames = 0;
+};
+
+TEST(WindowLoopTest, ClosingTheWindowEndsTheLoop) {
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  SDL_Event closeWindow{};
+  closeWindow.type = SDL_WINDOWEVENT;
+  closeWindow.window.event = SDL_WINDOWEVENT_CLOSE;
+  for (const SDL_Event& e : {quit, closeWindow}) {
+    SCOPED_TRACE(e.type == SDL_QUIT ? "quit" : "window close");
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "no-such-driver", SDL_HINT_OVERRIDE);
+    Director::instance().reset();
+    Director::instance().setDesignResolution({1136, 640});
+    CloseApp app(e);
+    int rc = runWindowLoop(LoopConfig{}, app);
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+    EXPECT_EQ(rc, 0);
+    EXPECT_GE(app.frames, 3);
+    EXPECT_LT(app.frames, 10) << "the loop stopped soon after the close";
+    Audio::instance().setBackend(nullptr);
+    Director::instance().reset();
+  }
+}
+
 TEST(OpenUrlTest, RefusesWhatIsNotAWebAddress) {
   // None of these may reach a program: an option, a file, a command line.
   for (const char* u : {"", "-h", "--help", "file:///etc/passwd", "/bin/sh", "javascript:alert(1)",
