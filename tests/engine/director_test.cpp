@@ -211,6 +211,27 @@ TEST_F(DirectorTest, APoppedSceneIsDestroyedDirectOrThroughATransition) {
   }
 }
 
+// The pop resumes only what the push paused: a node the game paused itself stays paused.
+TEST_F(DirectorTest, PopDoesNotResumeWhatTheGamePausedItself) {
+  for (Transition t : {Transition::none(), Transition::fade(0.5f)}) {
+    SCOPED_TRACE(t.name());
+    d().reset();
+    Built room = build("Room");
+    room.mover->pause();
+    d().runScene(room.scene);
+    frames(1);
+    d().pushScene(build("Activity").scene, t);
+    letGo();
+    frames(40);
+    EXPECT_TRUE(room.scene->isEffectivelyPaused());
+    d().popScene(t);
+    frames(40);
+    EXPECT_FALSE(room.scene->isEffectivelyPaused());
+    EXPECT_TRUE(room.mover->isPaused());
+    EXPECT_EQ(room.mover->position().x, 0);
+  }
+}
+
 // The input switch around scene changes: a transition turns it off while it runs and on when
 // it ends, whatever it was; a direct change leaves it alone.
 TEST_F(DirectorTest, InputSwitchAroundSceneChanges) {
