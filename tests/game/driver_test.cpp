@@ -651,6 +651,29 @@ TEST(Monkey, TheSameSeedSendsTheSameEvents) {
   EXPECT_EQ(first, second);
 }
 
+TEST(Monkey, AFailedRunPrintsTheSeedTheReplayAndTheLastEvents) {
+  driver::Session s(testOptions("monkey-report"));
+  driver::MonkeyPlan plan;
+  plan.events = 40;
+  plan.seed = 77;
+  plan.startScene = "Nowhere_View";  // cannot start: the run fails at once
+  testing::internal::CaptureStderr();
+  int rc = driver::runMonkeyCommand(s, plan);
+  std::string out = testing::internal::GetCapturedStderr();
+  EXPECT_NE(rc, 0);
+  for (const char* says : {"seed 77", "FAILED from Nowhere_View", "unknown scene Nowhere_View",
+                           "replay with: pawfolio --headless --monkey 40 --seed 77 --start-scene Nowhere_View",
+                           "last events:", "start-scene Nowhere_View"})
+    EXPECT_NE(out.find(says), std::string::npos) << says << " in:\n" << out;
+  plan.startScene = "LevelScreen";
+  plan.events = 30;
+  testing::internal::CaptureStderr();
+  rc = driver::runMonkeyCommand(s, plan);
+  out = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(rc, 0) << out;
+  EXPECT_EQ(out.find("FAILED"), std::string::npos) << out;
+}
+
 // ---------------------------------------------------------------- the reward path
 
 // The dress-up scenes listen like this: the host's thread only sets the atomic flag.
