@@ -106,6 +106,15 @@ int main(int argc, char** argv) {
       usage(stderr);
       return 2;
     }
+    // A scenario says where it starts itself; a start for the monkey there would be ignored unseen.
+    if (!scenario.empty() && (allScenes || !startScene.empty())) {
+      std::fprintf(stderr, "pawfolio: --start-scene and --all-scenes go with --monkey, not --scenario\n");
+      return 2;
+    }
+    if (allScenes && !startScene.empty()) {
+      std::fprintf(stderr, "pawfolio: --start-scene NAME or --all-scenes, not both\n");
+      return 2;
+    }
     // Debug lines go to the trace; a person running a scenario by hand still sees them.
     opt.quietLog = monkey >= 0;
     driver::Session session(opt);

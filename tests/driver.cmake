@@ -31,7 +31,10 @@ grep -q '\"type\":\"scene\",\"t\":[0-9.]*,\"op\":\"replace\",\"name\":\"MainScre
 
 add_test(NAME driver_usage_errors_exit_2
   COMMAND sh -c "${_drv_bin} --headless; [ $? -eq 2 ] || exit 1; ${_drv_bin} --headless --monkey x; [ $? -eq 2 ] || exit 1; \
-${_drv_bin} --window 0x5 --headless --scenario /dev/null; [ $? -eq 2 ]")
+${_drv_bin} --window 0x5 --headless --scenario /dev/null; [ $? -eq 2 ] || exit 1; \
+${_drv_bin} --headless --scenario /dev/null --start-scene LevelScreen; [ $? -eq 2 ] || exit 1; \
+${_drv_bin} --headless --monkey 1 --seed 1 --start-scene LevelScreen --all-scenes; [ $? -eq 2 ] || exit 1; \
+${_drv_bin} --headless --scenario /dev/null; [ $? -eq 0 ]")
 
 set_tests_properties(driver_failing_expectation_names_its_line driver_bad_line_names_its_line
   driver_screenshot_writes_a_png driver_trace_file_has_one_object_a_line driver_usage_errors_exit_2
