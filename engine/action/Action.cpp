@@ -83,9 +83,11 @@ class Instant : public InstantAction {
 // Movement. Moves and jumps stack: if something else moved the node since the last frame
 // (another move in a spawn, a jump), the path is shifted by that much instead of fighting it.
 
-class MoveAction : public IntervalAction {
+// A path from the start to an end point (given, or relative to the start); the subclass
+// says where along it the node is at t. Drift since the last frame shifts the whole path.
+class PathAction : public IntervalAction {
  public:
-  MoveAction(float d, Vec2 v, bool relative) : IntervalAction(d), v_(v), relative_(relative) {}
+  PathAction(float d, Vec2 v, bool relative) : IntervalAction(d), v_(v), relative_(relative) {}
   void start(Node* target) override {
     IntervalAction::start(target);
     if (!target) return;
@@ -100,46 +102,36 @@ class MoveAction : public IntervalAction {
       from_ += drift;
       to_ += drift;
     }
-    prev_ = lerp(from_, to_, t);
+    prev_ = at(t);
     target_->setPosition(prev_);
   }
 
- private:
+ protected:
+  virtual Vec2 at(float t) const { return lerp(from_, to_, t); }
   Vec2 v_, from_, to_, prev_;
   bool relative_;
 };
 
-class JumpAction : public IntervalAction {
+class MoveAction : public PathAction {
+ public:
+  using PathAction::PathAction;
+};
+
+class JumpAction : public PathAction {
  public:
   JumpAction(float d, Vec2 v, float height, int jumps, bool relative)
-      : IntervalAction(d), v_(v), height_(height), jumps_(jumps), relative_(relative) {}
-  void start(Node* target) override {
-    IntervalAction::start(target);
-    if (!target) return;
-    from_ = prev_ = target->position();
-    to_ = relative_ ? from_ + v_ : v_;
-  }
-  void update(float t) override {
-    if (!target_) return;
-    Vec2 cur = target_->position();
-    if (!(cur == prev_)) {
-      Vec2 drift = cur - prev_;
-      from_ += drift;
-      to_ += drift;
-    }
+      : PathAction(d, v, relative), height_(height), jumps_(jumps) {}
+
+ private:
+  Vec2 at(float t) const override {
     float ft = t * float(jumps_);
     float f = ft - std::floor(ft);
     Vec2 p = lerp(from_, to_, t);
     p.y += height_ * 4 * f * (1 - f);
-    prev_ = p;
-    target_->setPosition(p);
+    return p;
   }
-
- private:
-  Vec2 v_, from_, to_, prev_;
   float height_;
   int jumps_;
-  bool relative_;
 };
 
 class ScaleAction : public IntervalAction {
