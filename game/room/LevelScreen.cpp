@@ -529,6 +529,10 @@ void LevelScreen::liftToLayer(Node* n, Vec2 layerPoint) {
 }
 
 void LevelScreen::putBack(Node* n, Vec2 home) {
+  // Every drag ends alike: the room scrolls again, by hand only, and the object goes home.
+  Room_Scroll->setEnabled(true);
+  Room_Scroll->stopAutoScroll();
+  n->stopAllActions();
   RefPtr<Node> keep(n);
   n->removeFromParent(false);
   n->setPosition(home);
@@ -555,9 +559,6 @@ void LevelScreen::onExtinguisher(Button* b, TouchPhase phase) {
     case TouchPhase::Canceled:
       if (!Extinguisher_Dragged) return;
       Audio::instance().stopEffect(Spray_Sound_Id);
-      Room_Scroll->setEnabled(true);
-      Room_Scroll->stopAutoScroll();
-      b->stopAllActions();
       putBack(b, kExtinguisherHome);
       Fire_Spray->setVisible(false);
       Fire_Spray->stopAllActions();
@@ -627,9 +628,6 @@ void LevelScreen::onTissue(Button* b, TouchPhase phase) {
       if (!Tissue_Dragged) return;
       Tissue_Dragged = false;
       Audio::instance().stopEffect(Wipe_Sound_Id);
-      Room_Scroll->setEnabled(true);
-      Room_Scroll->stopAutoScroll();
-      b->stopAllActions();
       putBack(b, kTissueHome);
       setButtonImage(b, "LS_Tissue_Thumb.png");
       break;
@@ -713,9 +711,6 @@ void LevelScreen::onTrash(Button* b, TouchPhase phase) {
       Trash_Dragged = false;
       Trash_Held = 0;
       Trashbin_IN_Out();
-      Room_Scroll->setEnabled(true);
-      Room_Scroll->stopAutoScroll();
-      b->stopAllActions();
       putBack(b, kTrashHome[n - 1]);
       break;
   }

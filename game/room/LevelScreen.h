@@ -160,6 +160,8 @@ class LevelScreen : public eng::Layer {
   void applySharedState();
   // Moves a content object onto the layer at a layer point (z 2), keeping it alive.
   void liftToLayer(eng::Node* n, eng::Vec2 layerPoint);
+  // Ends a drag: the scroll view is enabled with its auto-scroll stopped, the object stops
+  // its actions and returns to the content at `home`.
   void putBack(eng::Node* n, eng::Vec2 home);
   eng::Vec2 toLayer(eng::Vec2 designPoint) const;
 
