@@ -22,6 +22,23 @@ RefPtr<Sprite> sprite(const char* file, Vec2 at) {
   return s;
 }
 
+struct EyePart {
+  const char* file;
+  Vec2 at;
+};
+
+// A pet's eye parts in order: white and eyeball behind the face, lash and closed eye (hidden) on it.
+void addEyes(Sprite* pet, const EyePart (&parts)[4], Sprite*& white, Sprite*& ball, Sprite*& lash, Sprite*& blink) {
+  Sprite** slots[4] = {&white, &ball, &lash, &blink};
+  const int z[4] = {-1, -1, 0, 0};
+  for (int i = 0; i < 4; ++i) {
+    auto s = sprite(parts[i].file, parts[i].at);
+    *slots[i] = s.get();
+    pet->addChild(s.get(), z[i]);
+  }
+  blink->setVisible(false);
+}
+
 // Eyes closed for `closed` seconds every `open + closed` seconds, forever.
 void startBlinking(Sprite* lash, Sprite* blink, float open, float closed) {
   blink->runAction(act::repeatForever(act::sequence({act::delay(open), act::show(), act::delay(closed), act::hide()})).get());
@@ -90,36 +107,16 @@ bool MainScreen::init() {
   auto c1 = sprite("MS_Char_1.png", Vec2(929, 145));
   Char_1 = c1.get();
   addChild(c1.get(), 1);
-  auto c1w = sprite("MS_Char_1Eyewhit_Part.png", Vec2(159, 334));
-  auto c1b = sprite("MS_Char_1_Eyeball.png", Vec2(160, 337));
-  auto c1l = sprite("MS_Char_1Eyelash.png", Vec2(158, 333));
-  auto c1c = sprite("MS_Char_1Eyeblink.png", Vec2(159, 331));
-  Char_1_Eyewhite = c1w.get();
-  Char_1_Eyeball = c1b.get();
-  Char_1_Eyelash = c1l.get();
-  Char_1_Eyeblink = c1c.get();
-  Char_1->addChild(c1w.get(), -1);
-  Char_1->addChild(c1b.get(), -1);
-  Char_1->addChild(c1l.get(), 0);
-  Char_1->addChild(c1c.get(), 0);
-  Char_1_Eyeblink->setVisible(false);
+  addEyes(Char_1, {{"MS_Char_1Eyewhit_Part.png", Vec2(159, 334)}, {"MS_Char_1_Eyeball.png", Vec2(160, 337)},
+                  {"MS_Char_1Eyelash.png", Vec2(158, 333)}, {"MS_Char_1Eyeblink.png", Vec2(159, 331)}},
+          Char_1_Eyewhite, Char_1_Eyeball, Char_1_Eyelash, Char_1_Eyeblink);
 
   auto c2 = sprite("MS_Char_2.png", Vec2(239, 145));
   Char_2 = c2.get();
   addChild(c2.get(), 1);
-  auto c2w = sprite("MS_Char_2Eyewhit_Part.png", Vec2(194, 380));
-  auto c2b = sprite("MS_Char_2Eyeball.png", Vec2(193, 386));
-  auto c2l = sprite("MS_Char_2Eyelash.png", Vec2(195, 382));
-  auto c2c = sprite("MS_Char_2_Eyeblink.png", Vec2(196, 379));
-  Char_2_Eyewhite = c2w.get();
-  Char_2_Eyeball = c2b.get();
-  Char_2_Eyelash = c2l.get();
-  Char_2_Eyeblink = c2c.get();
-  Char_2->addChild(c2w.get(), -1);
-  Char_2->addChild(c2b.get(), -1);
-  Char_2->addChild(c2l.get(), 0);
-  Char_2->addChild(c2c.get(), 0);
-  Char_2_Eyeblink->setVisible(false);
+  addEyes(Char_2, {{"MS_Char_2Eyewhit_Part.png", Vec2(194, 380)}, {"MS_Char_2Eyeball.png", Vec2(193, 386)},
+                  {"MS_Char_2Eyelash.png", Vec2(195, 382)}, {"MS_Char_2_Eyeblink.png", Vec2(196, 379)}},
+          Char_2_Eyewhite, Char_2_Eyeball, Char_2_Eyelash, Char_2_Eyeblink);
 
   auto more = sprite("BT_MORE.png", Vec2(65 - Max_Gap_WIDTH, 480));
   More_Btn = more.get();

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "RunningScene.h"
 #include "engine/action/Action.h"
 #include "engine/fx/Particles.h"
 #include "engine/scene/Director.h"
@@ -377,33 +378,7 @@ TEST(ActionTiming, EasedSequenceReachesTheEnd) {
 
 // ---- the action manager ----
 
-namespace {
-
-class ActionManagerTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    Director::instance().reset();
-    scene_ = Scene::create();
-    Director::instance().runScene(scene_.get());
-    Director::instance().stepLogic(0);
-    ASSERT_TRUE(scene_->isRunning());
-  }
-  void TearDown() override {
-    Director::instance().reset();
-    scene_.reset();
-  }
-  // A node in the running scene; the scene owns it.
-  Node* addNode() {
-    RefPtr<Node> n = Node::create();
-    scene_->addChild(n.get());
-    return n.get();
-  }
-  void step(float dt) { Director::instance().stepLogic(dt); }
-
-  RefPtr<Scene> scene_;
-};
-
-}  // namespace
+using ActionManagerTest = RunningSceneTest;
 
 TEST_F(ActionManagerTest, CountsRunningActionsUntilTheyFinish) {
   Node* n = addNode();

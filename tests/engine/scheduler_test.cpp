@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "RunningScene.h"
 #include "engine/action/Scheduler.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
@@ -14,25 +15,8 @@ using namespace eng;
 
 namespace {
 
-class SchedulerTest : public ::testing::Test {
+class SchedulerTest : public RunningSceneTest {
  protected:
-  void SetUp() override {
-    Director::instance().reset();
-    scene_ = Scene::create();
-    Director::instance().runScene(scene_.get());
-    Director::instance().stepLogic(0);
-    ASSERT_TRUE(scene_->isRunning());
-  }
-  void TearDown() override {
-    Director::instance().reset();
-    scene_.reset();
-  }
-  Node* addNode() {
-    RefPtr<Node> n = Node::create();
-    scene_->addChild(n.get());
-    return n.get();
-  }
-  void step(float dt) { Director::instance().stepLogic(dt); }
   // Steps frames of 1/60 s and returns the frame numbers (from 1) at which `fired` grew.
   std::vector<int> framesWhere(const int& fired, int frames) {
     std::vector<int> out;
@@ -44,8 +28,6 @@ class SchedulerTest : public ::testing::Test {
     return out;
   }
   Scheduler& sched() { return Director::instance().scheduler(); }
-
-  RefPtr<Scene> scene_;
 };
 
 }  // namespace
