@@ -17,7 +17,8 @@
 
 namespace {
 
-const std::string kManifest = std::string(PAWFOLIO_TEST_DATA) + "/../../assets/manifest.tsv";
+// The joined manifest of the build: assets/manifest.tsv and every list in assets/manifest/.
+const std::string kManifest = PAWFOLIO_MANIFEST;
 const std::string kPack = PAWFOLIO_ASSETS;
 
 struct Line {
