@@ -1,4 +1,5 @@
 #include "driver/Monkey.h"
+#include "engine/store/Store.h"
 
 #include <csignal>
 #include <cstdio>
@@ -160,9 +161,10 @@ std::string Monkey::checkGlobals() {
 
 std::string Monkey::checkSettingsFile(const std::string& path) {
   if (path.empty()) return {};
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return {};  // not written yet, or the directory is not writable: absent is allowed
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string text;
+  // Not written yet, a directory that is not writable, or something else in its place (a
+  // folder): the game reads all of these as no settings, so they are allowed.
+  if (!eng::readRegularFile(path, text, size_t(1) << 20)) return {};
   std::map<std::string, bool> values;
   if (!eng::Settings::parse(text, values)) return "the settings file " + path + " does not parse";
   return {};

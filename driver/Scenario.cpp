@@ -1,4 +1,5 @@
 #include "driver/Scenario.h"
+#include "engine/store/Store.h"
 
 #include <cmath>
 #include <cstdio>
@@ -587,10 +588,10 @@ bool ScenarioRunner::expect(const Command& c, std::string& failure) {
     case Op::ExpectSetting: {
       // What a restart would read: the file, not the values in memory.
       const std::string& path = eng::Settings::instance().path();
-      std::ifstream in(path, std::ios::binary);
-      std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      // A directory or a device in its place reads as no file, never as a crash or a hang.
+      std::string text;
+      const bool readable = eng::readRegularFile(path, text, size_t(1) << 20);
       std::map<std::string, bool> file;
-      bool readable = in.good() || in.eof();
       bool parsed = !text.empty() && eng::Settings::parse(text, file);
       auto it = file.find(c.text);
       bool have = it != file.end() && it->second;
@@ -743,17 +744,25 @@ int ScenarioRunner::run(const std::vector<Command>& cmds) {
   return failed;
 }
 
+std::string clipForMessage(const std::string& text, size_t most) {
+  if (text.size() <= most) return text;
+  return text.substr(0, most) + "... (" + std::to_string(text.size() - most) + " more bytes)";
+}
+
 int runScenarioFile(const std::string& path, Session& s) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    std::fprintf(stderr, "%s: cannot read the scenario\n", path.c_str());
+  std::string text;
+  // A script is a few kilobytes: a directory, a device or a huge file is a mistake, said in one line.
+  if (!eng::readRegularFile(path, text, kMaxScenarioBytes)) {
+    std::fprintf(stderr, "%s: cannot read the scenario (it must be a regular file of at most %zu bytes)\n",
+                 clipForMessage(path, 200).c_str(), kMaxScenarioBytes);
     return 2;
   }
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   std::vector<Command> cmds;
   std::vector<ParseError> errors;
   if (!parseScenario(text, cmds, errors)) {
-    for (const ParseError& e : errors) std::fprintf(stderr, "%s:%d: %s\n", path.c_str(), e.line, e.message.c_str());
+    // A line can be megabytes of junk; its message names it, cut short.
+    for (const ParseError& e : errors)
+      std::fprintf(stderr, "%s:%d: %s\n", clipForMessage(path, 200).c_str(), e.line, clipForMessage(e.message, 200).c_str());
     return 2;
   }
   if (needsGL(cmds)) s.setWantGL(true);

@@ -65,6 +65,11 @@ class ScenarioRunner {
   std::string file_;
 };
 
+// The largest script read; anything bigger is refused before it is parsed.
+constexpr size_t kMaxScenarioBytes = size_t(4) << 20;
+// `text` cut to `most` bytes with a note of how much was left out (for messages).
+std::string clipForMessage(const std::string& text, size_t most);
+
 // Reads and runs a script file with the session's options. Exit status: 0 all held,
 // 1 an expectation or command failed, 2 the file could not be read or parsed.
 int runScenarioFile(const std::string& path, Session& s);

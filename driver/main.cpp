@@ -4,7 +4,9 @@
 //   pawfolio --headless --monkey N --seed S [--start-scene NAME | --all-scenes]
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -95,6 +97,16 @@ int main(int argc, char** argv) {
     }
   }
 
+  // A game with no pictures is a black window: say so once, then play on (nothing crashes).
+  {
+    const std::string assets = opt.assets.empty() ? std::string(PAWFOLIO_DEFAULT_ASSETS) : opt.assets;
+    std::error_code ec;
+    const bool isDir = std::filesystem::is_directory(assets, ec);
+    if (!listScenes && (!isDir || std::filesystem::directory_iterator(assets, ec) == std::filesystem::directory_iterator()))
+      std::fprintf(stderr, "pawfolio: the asset folder %s is %s; the game runs with nothing to show\n", assets.c_str(),
+                   isDir ? "empty" : "missing");
+  }
+
   if (listScenes) {
     for (const std::string& n : driver::Session::sceneNames()) std::printf("%s\n", n.c_str());
     return 0;
@@ -119,6 +131,14 @@ int main(int argc, char** argv) {
     opt.quietLog = monkey >= 0;
     driver::Session session(opt);
     if (!scenario.empty()) return driver::runScenarioFile(scenario, session);
+    if (!startScene.empty()) {
+      const auto names = driver::Session::sceneNames();
+      if (std::find(names.begin(), names.end(), startScene) == names.end()) {
+        std::fprintf(stderr, "pawfolio: no scene named %s (pawfolio --list-scenes lists them)\n",
+                     driver::clipForMessage(startScene, 100).c_str());
+        return 2;
+      }
+    }
     driver::MonkeyPlan plan;
     plan.events = long(monkey);
     plan.seed = uint64_t(seed);

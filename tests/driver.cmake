@@ -34,8 +34,22 @@ add_test(NAME driver_usage_errors_exit_2
 ${_drv_bin} --window 0x5 --headless --scenario /dev/null; [ $? -eq 2 ] || exit 1; \
 ${_drv_bin} --headless --scenario /dev/null --start-scene LevelScreen; [ $? -eq 2 ] || exit 1; \
 ${_drv_bin} --headless --monkey 1 --seed 1 --start-scene LevelScreen --all-scenes; [ $? -eq 2 ] || exit 1; \
-${_drv_bin} --headless --scenario /dev/null; [ $? -eq 0 ]")
+${_drv_bin} --headless --monkey 10 --seed 1 --start-scene NoSuchScene; [ $? -eq 2 ] || exit 1; \
+d='${_drv_data}/usage'; rm -rf \"$d\"; mkdir -p \"$d/dir\" && : > \"$d/empty.scn\" && \
+${_drv_bin} --headless --scenario \"$d/empty.scn\"; [ $? -eq 0 ] || exit 1")
+
+# Scenario files that are not scripts: a directory, a device that never ends, one that is
+# empty forever, a line of 50 MB. Each is a usage error said in one short line, never a crash.
+add_test(NAME driver_scenario_that_is_no_script_is_a_usage_error
+  COMMAND sh -c "d='${_drv_data}/noscript'; rm -rf \"$d\"; mkdir -p \"$d/dir\" && \
+printf '%050000000d' 0 > \"$d/long.scn\" && printf 'wait 1\\nx%03000000d\\n' 0 > \"$d/line.scn\" && \
+for f in \"$d/dir\" /dev/zero /dev/null \"$d/long.scn\" \"$d/line.scn\"; do \
+  ${_drv_bin} --headless --scenario \"$f\" 2> \"$d/err\"; rc=$?; \
+  echo \"$f: exit $rc, $(wc -l < \"$d/err\") lines, $(wc -c < \"$d/err\") bytes\"; \
+  [ $rc -eq 2 ] && [ $(wc -l < \"$d/err\") -eq 1 ] && [ $(wc -c < \"$d/err\") -lt 600 ] || exit 1; \
+done")
 
 set_tests_properties(driver_failing_expectation_names_its_line driver_bad_line_names_its_line
   driver_screenshot_writes_a_png driver_trace_file_has_one_object_a_line driver_usage_errors_exit_2
+  driver_scenario_that_is_no_script_is_a_usage_error
   PROPERTIES LABELS driver TIMEOUT 300)

@@ -4,6 +4,15 @@ add_executable(flush_killer ${CMAKE_SOURCE_DIR}/tests/tools/flush_killer.cpp)
 target_compile_options(flush_killer PRIVATE ${PAWFOLIO_WARNINGS})
 target_link_libraries(flush_killer PRIVATE pawfolio_engine)
 
+add_executable(settings_racer ${CMAKE_SOURCE_DIR}/tests/tools/settings_racer.cpp)
+target_compile_options(settings_racer PRIVATE ${PAWFOLIO_WARNINGS})
+target_link_libraries(settings_racer PRIVATE pawfolio_engine)
+
+find_package(ZLIB REQUIRED)
+add_executable(huge_png ${CMAKE_SOURCE_DIR}/tests/tools/huge_png.cpp)
+target_compile_options(huge_png PRIVATE ${PAWFOLIO_WARNINGS} -O2)
+target_link_libraries(huge_png PRIVATE ZLIB::ZLIB)
+
 set(_flt_data ${CMAKE_BINARY_DIR}/fault-data)
 set(_flt_bin $<TARGET_FILE:pawfolio>)
 set(_flt_room ${CMAKE_SOURCE_DIR}/tests/faults/play_to_room.scn)
@@ -20,16 +29,40 @@ head -c 100 MS_BG.jpg > cut.jpg && mv cut.jpg MS_BG.jpg && \
 for f in *.plist; do printf '<plist><dict><key>maxParticles' > \"$f\"; done && \
 exec '${_flt_bin}' --headless --assets \"$d/assets\" --data-dir \"$d/data\" --scenario '${_flt_room}'")
 
-# An empty asset folder: nothing can be seen or tapped, and nothing may crash.
+# Two copies of the game flipping settings at full speed on one data directory (over a
+# planted link and folder at temporary-looking names), a third reading: every flush lands,
+# every read parses, and the file ends as one writer's last flush.
+add_test(NAME faults_two_copies_flush_settings
+  COMMAND sh -c "d='${_flt_data}/two'; rm -rf \"$d\"; r='$<TARGET_FILE:settings_racer>'; \"$r\" plant \"$d\" && \
+\"$r\" write \"$d\" a 3 & pa=$!; \"$r\" write \"$d\" b 3 & pb=$!; \"$r\" read \"$d\" 3.5 & pr=$!; \
+wait $pa; ra=$?; wait $pb; rb=$?; wait $pr; rr=$?; echo \"writers $ra $rb reader $rr\"; \
+[ $ra -eq 0 ] && [ $rb -eq 0 ] && [ $rr -eq 0 ] && [ \"$(readlink -f /etc/passwd)\" = /etc/passwd ] && \
+[ -z \"$(find \"$d\" -maxdepth 1 -name 'settings.txt.??????' -type f)\" ]")
+
+# A picture whose header claims sides no renderer holds (a small file that decodes to 2.3 GB)
+# in place of the loading screen's title: it is refused before decoding and the game plays on.
+add_test(NAME faults_huge_picture_play_to_room
+  COMMAND sh -c "d='${_flt_data}/huge'; rm -rf \"$d\"; mkdir -p \"$d/data\" && cp -r '${CMAKE_BINARY_DIR}/assets' \"$d/assets\" && \
+'$<TARGET_FILE:huge_png>' \"$d/assets/LD_Title.png\" 24000 24000 && cd \"$d\" && \
+exec '${_flt_bin}' --headless --assets \"$d/assets\" --data-dir \"$d/data\" --scenario '${CMAKE_SOURCE_DIR}/tests/faults/play_to_room_drawn.scn'")
+
+# An empty asset folder: nothing can be seen or tapped, and nothing may crash. The player is
+# told once on standard error.
 add_test(NAME faults_empty_assets_no_crash
   COMMAND sh -c "d='${_flt_data}/empty'; rm -rf \"$d\"; mkdir -p \"$d/assets\" \"$d/data\" && \
-'${_flt_bin}' --headless --assets \"$d/assets\" --data-dir \"$d/data\" --monkey 300 --seed 3 --all-scenes")
+'${_flt_bin}' --headless --assets \"$d/assets\" --data-dir \"$d/data\" --monkey 300 --seed 3 --all-scenes 2> \"$d/err\" || exit 1; \
+n=$(grep -c 'asset folder .* is empty' \"$d/err\"); echo \"warnings: $n\"; [ \"$n\" -eq 1 ]")
+add_test(NAME faults_missing_assets_said_once
+  COMMAND sh -c "d='${_flt_data}/missing'; rm -rf \"$d\"; mkdir -p \"$d\" && \
+'${_flt_bin}' --headless --assets \"$d/no-such-folder\" --data-dir \"$d/data\" --scenario '${_flt_room}' 2> \"$d/err\" || exit 1; \
+n=$(grep -c 'asset folder .* is missing' \"$d/err\"); echo \"warnings: $n\"; [ \"$n\" -eq 1 ]")
 
 # A data directory that cannot be created (a file stands where its parent should be): the
-# settings stay in memory, the game plays on.
+# settings stay in memory, the game plays on, and the player is told once, not per flush.
 add_test(NAME faults_unwritable_data_dir_play_to_room
   COMMAND sh -c "d='${_flt_data}/unwritable'; rm -rf \"$d\"; mkdir -p \"$d\" && : > \"$d/file\" && \
-exec '${_flt_bin}' --headless --assets '${CMAKE_BINARY_DIR}/assets' --data-dir \"$d/file/data\" --scenario '${_flt_room}'")
+'${_flt_bin}' --headless --assets '${CMAKE_BINARY_DIR}/assets' --data-dir \"$d/file/data\" --scenario '${CMAKE_SOURCE_DIR}/tests/faults/toggle_settings.scn' 2> \"$d/err\" || exit 1; \
+n=$(grep -c 'settings cannot be saved' \"$d/err\"); echo \"warnings: $n\"; [ \"$n\" -eq 1 ]")
 
 # The real window loop with no sound device and no display server: it must come up and keep
 # running until it is told to quit.
@@ -38,6 +71,25 @@ add_test(NAME faults_window_without_audio_device
 SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=no-such-device timeout -s INT -k 10 4 '${_flt_bin}' --data-dir \"$d\" \
 --assets '${CMAKE_BINARY_DIR}/assets'; rc=$?; echo \"exit status $rc\"; [ $rc -eq 0 ] || [ $rc -eq 124 ]")
 
-set_tests_properties(faults_kill_during_flush faults_corrupt_assets_play_to_room faults_empty_assets_no_crash
+set_tests_properties(faults_kill_during_flush faults_corrupt_assets_play_to_room faults_huge_picture_play_to_room faults_two_copies_flush_settings faults_empty_assets_no_crash faults_missing_assets_said_once
   faults_unwritable_data_dir_play_to_room faults_window_without_audio_device
   PROPERTIES LABELS faults TIMEOUT 600)
+
+# A headless run without --data-dir plays in a fresh temporary folder and removes it when it
+# ends, whether the scenario passes, fails, or the child leaves the game (Yes).
+add_test(NAME faults_headless_removes_its_temporary_data_dir
+  COMMAND sh -c "d='${_flt_data}/tmpdir'; rm -rf \"$d\"; mkdir -p \"$d\" && export TMPDIR=\"$d\" && \
+'${_flt_bin}' --headless --assets '${CMAKE_BINARY_DIR}/assets' --scenario '${CMAKE_SOURCE_DIR}/tests/scenarios/settings_yes_ends.scn' && \
+'${_flt_bin}' --headless --assets '${CMAKE_BINARY_DIR}/assets' --monkey 400 --seed 5 && \
+! '${_flt_bin}' --headless --assets '${CMAKE_BINARY_DIR}/assets' --scenario '${CMAKE_SOURCE_DIR}/tests/scenarios/runner_fails.fail.scn' && \
+left=$(ls -A \"$d\"); echo \"left: $left\"; [ -z \"$left\" ]")
+set_tests_properties(faults_headless_removes_its_temporary_data_dir PROPERTIES LABELS faults TIMEOUT 600)
+
+# In the sanitized build a leak of our own fails the run even with the suppressions that
+# scripts/test uses for the GL driver and SDL.
+if(PAWFOLIO_SANITIZE)
+  add_executable(leak_probe ${CMAKE_SOURCE_DIR}/tests/tools/leak_probe.cpp)
+  add_test(NAME faults_own_leak_is_reported
+    COMMAND sh -c "ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions='${CMAKE_SOURCE_DIR}/tests/lsan.supp' '$<TARGET_FILE:leak_probe>' 2>&1 | grep -q 'detected memory leaks'")
+  set_tests_properties(faults_own_leak_is_reported PROPERTIES LABELS faults)
+endif()

@@ -54,5 +54,7 @@ class HeadlessLoop {
 
 // Opens a web address with the system's opener, passed as an argument (never through a shell).
 bool openUrl(const std::string& url);
+// The same with the given opener program, which must be an absolute path (PATH is not searched).
+bool openUrlWith(const std::string& opener, const std::string& url);
 
 }  // namespace eng

@@ -250,7 +250,9 @@ int runWindowLoop(const LoopConfig& cfg, AppDelegate& app) {
   return loop.run();
 }
 
-bool openUrl(const std::string& url) {
+bool openUrl(const std::string& url) { return openUrlWith(PAWFOLIO_URL_OPENER, url); }
+
+bool openUrlWith(const std::string& opener, const std::string& url) {
   // Only web addresses; anything else (an option-looking "-x", a file path) is refused.
   if (url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0) return false;
   for (char c : url)
@@ -260,10 +262,15 @@ bool openUrl(const std::string& url) {
   // The opener's chatter is not ours to show.
   posix_spawn_file_actions_addopen(&fa, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&fa, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  std::string prog = "xdg-open";
+  // The opener by its absolute path: a program of that name earlier on PATH is not run.
+  if (opener.empty() || opener[0] != '/') {
+    posix_spawn_file_actions_destroy(&fa);
+    return false;
+  }
+  std::string prog = opener;
   char* argv[] = {prog.data(), const_cast<char*>(url.c_str()), nullptr};
   pid_t pid = 0;
-  int rc = posix_spawnp(&pid, prog.c_str(), &fa, nullptr, argv, environ);
+  int rc = posix_spawn(&pid, prog.c_str(), &fa, nullptr, argv, environ);
   posix_spawn_file_actions_destroy(&fa);
   if (rc != 0) return false;
   // Reap the opener when it exits so no zombie is left behind.

@@ -1,5 +1,7 @@
 // Textures known by file name, the image header reader and quad building.
 // Nothing here decodes pixels: sizes come from headers so hit tests work without drawing.
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <unordered_map>
 
@@ -67,10 +69,14 @@ bool TextureCache::contains(const std::string& file) const { return impl_->byFil
 
 // ---------------------------------------------------------------- image headers
 
+bool imageSizeAllowed(int64_t w, int64_t h, int64_t maxSide) {
+  if (w <= 0 || h <= 0) return false;
+  const int64_t side = std::min<int64_t>(kMaxImageSide, maxSide > 0 ? maxSide : kMaxImageSide);
+  return w <= side && h <= side && w * h * 4 <= kMaxImageBytes;
+}
+
 namespace {
 
-// Larger than any texture a phone can hold; a header claiming more is not a picture we can use.
-constexpr uint32_t kMaxSide = 65535;
 
 class ByteSource {
  public:
@@ -117,7 +123,7 @@ class FileSource : public ByteSource {
   std::FILE* f_;
 };
 
-bool validSize(uint32_t w, uint32_t h) { return w > 0 && h > 0 && w <= kMaxSide && h <= kMaxSide; }
+bool validSize(uint32_t w, uint32_t h) { return imageSizeAllowed(int64_t(w), int64_t(h)); }
 
 // After the 8-byte signature the first chunk must be IHDR: length 13, then width and height.
 bool pngSize(ByteSource& s, int& w, int& h) {

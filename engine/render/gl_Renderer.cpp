@@ -304,7 +304,16 @@ bool GLRenderer::upload(Texture* t) {
   } else if (!t->file.empty()) {
     std::string path = Files::instance().fullPath(t->file);
     if (path.empty()) path = t->file;
-    if (SDL_Surface* s = IMG_Load(path.c_str())) {
+    // The header is read again here, not trusted from the cache: the file may have changed,
+    // and a texture made from pixels never had its header checked. Nothing is decoded
+    // beyond what this GPU can hold.
+    GLint maxSide = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSide);
+    int hw = 0, hh = 0;
+    const bool fits = readImageSize(path, hw, hh) && imageSizeAllowed(hw, hh, maxSide);
+    if (!fits) {
+      // Treated as missing, like a file that is not a picture.
+    } else if (SDL_Surface* s = IMG_Load(path.c_str())) {
       if (!surfaceToRGBA(s, px, w, h)) px.clear();
       SDL_FreeSurface(s);
     }

@@ -7,7 +7,10 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include "engine/base/Trace.h"
@@ -27,8 +30,10 @@ std::string joinPath(const std::string& dir, const std::string& file) {
   return dir + "/" + file;
 }
 
+}  // namespace
+
 // Reads a whole regular file; false for anything that is not one or fails midway.
-bool readFile(const std::string& path, std::string& out, size_t limit) {
+bool readRegularFile(const std::string& path, std::string& out, size_t limit) {
   out.clear();
   // Non-blocking, so a pipe or device in the file's place is refused instead of hanging us.
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -58,6 +63,8 @@ bool readFile(const std::string& path, std::string& out, size_t limit) {
   if (!ok) out.clear();
   return ok;
 }
+
+namespace {
 
 bool writeAll(int fd, const std::string& data) {
   size_t done = 0;
@@ -156,7 +163,7 @@ bool Files::readAll(const std::string& file, std::string& out) const {
   std::string p = fullPath(file);
   if (p.empty()) return false;
   // Assets are small; anything past this is not one of ours.
-  return readFile(p, out, size_t(256) << 20);
+  return readRegularFile(p, out, size_t(256) << 20);
 }
 
 // ---------------------------------------------------------------- Settings
@@ -170,12 +177,30 @@ void Settings::open(const std::string& dir) {
   dir_ = dir;
   path_ = dir.empty() ? std::string() : joinPath(dir, "settings.txt");
   values_.clear();
+  warnedUnsaved_ = false;
   if (path_.empty()) return;
+  removeStaleTemporaries();
   std::string text;
   // A settings file is a few hundred bytes; a big one is garbage.
-  if (!readFile(path_, text, 1 << 20)) return;
+  if (!readRegularFile(path_, text, 1 << 20)) return;
   std::map<std::string, bool> parsed;
   if (parse(text, parsed)) values_ = std::move(parsed);
+}
+
+void Settings::removeStaleTemporaries() const {
+  // A flush cut short by a crash leaves its temporary behind. One younger than a minute may be
+  // another running copy's flush in progress, so only old ones go.
+  std::error_code ec;
+  const std::string prefix = std::filesystem::path(path_).filename().string() + ".";
+  const auto now = std::filesystem::file_time_type::clock::now();
+  for (auto it = std::filesystem::directory_iterator(dir_, ec); !ec && it != std::filesystem::directory_iterator();
+       it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
+    if (!it->is_regular_file(ec) || it->is_symlink(ec)) continue;
+    auto t = it->last_write_time(ec);
+    if (!ec && now - t > std::chrono::minutes(1)) std::filesystem::remove(it->path(), ec);
+  }
 }
 
 bool Settings::getBool(const std::string& key, bool def) const {
@@ -192,15 +217,18 @@ void Settings::clear() { values_.clear(); }
 
 bool Settings::flush() {
   bool ok = false;
+  int err = 0;
   if (!dir_.empty()) {
     std::error_code ec;
     std::filesystem::create_directories(dir_, ec);  // a fresh data directory may not exist yet
     const std::string text = serialize(values_);
-    const std::string tmp = path_ + ".tmp";
-    // A fresh file of our own: whatever was left at that name (a link included) is not written through.
-    ::unlink(tmp.c_str());
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    // A fresh file of our own under a name no other copy of the game uses: mkstemp creates it
+    // exclusively (never through a link or over a file left behind), so two copies flushing at
+    // once each rename a whole file and the last rename wins.
+    std::string tmp = path_ + ".XXXXXX";
+    int fd = ::mkstemp(tmp.data());
     if (fd >= 0) {
+      ::fchmod(fd, 0644);
       bool written = writeAll(fd, text) && ::fsync(fd) == 0;
       written = (::close(fd) == 0) && written;
       if (written && ::rename(tmp.c_str(), path_.c_str()) == 0) {
@@ -212,9 +240,18 @@ bool Settings::flush() {
           ::close(dfd);
         }
       } else {
+        err = errno;
         ::unlink(tmp.c_str());
       }
+    } else {
+      err = errno;
     }
+  }
+  if (!ok && !dir_.empty() && !warnedUnsaved_) {
+    // Once a run: the player should know, but not on every toggle.
+    warnedUnsaved_ = true;
+    std::fprintf(stderr, "pawfolio: settings cannot be saved in %s (%s); they last until the game is closed\n",
+                 dir_.c_str(), err ? std::strerror(err) : "no such directory");
   }
   TraceEvent("flush").boolean("ok", ok);
   return ok;

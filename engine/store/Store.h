@@ -6,6 +6,10 @@
 
 namespace eng {
 
+// Reads a whole regular file of at most `limit` bytes. False (and `out` empty) for a missing
+// file, a directory, a pipe or device (never waited on), a bigger file, or a failed read.
+bool readRegularFile(const std::string& path, std::string& out, size_t limit);
+
 class Files {
  public:
   static Files& instance();
@@ -45,8 +49,11 @@ class Settings {
   static std::string serialize(const std::map<std::string, bool>& values);
 
  private:
+  void removeStaleTemporaries() const;
+
   std::map<std::string, bool> values_;
   std::string path_, dir_;
+  bool warnedUnsaved_ = false;
 };
 
 }  // namespace eng

@@ -2,6 +2,9 @@
 // same 64 x 64, so one design point is one pixel and expectations are plain coordinates.
 #include <SDL.h>
 #include <SDL_image.h>
+#include <fstream>
+#include <thread>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -951,6 +954,32 @@ TEST(OpenUrlTest, RefusesWhatIsNotAWebAddress) {
   for (const char* u : {"", "-h", "--help", "file:///etc/passwd", "/bin/sh", "javascript:alert(1)",
                         "https://ok.example/\nrm -rf"})
     EXPECT_FALSE(openUrl(u)) << u;
+}
+
+TEST(OpenUrlTest, RunsTheOpenerByItsAbsolutePathNeverOneFoundOnPath) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("pawfolio-opener-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "bin");
+  auto script = [&](const fs::path& p, const fs::path& out) {
+    std::ofstream(p) << "#!/bin/sh\nprintf '%s' \"$1\" > '" << out.string() << "'\n";
+    fs::permissions(p, fs::perms::owner_all);
+  };
+  // A program named like the opener, first on PATH: it must never run.
+  script(dir / "bin" / "xdg-open", dir / "from-path");
+  script(dir / "opener", dir / "from-opener");
+  const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+  ::setenv("PATH", (dir / "bin").c_str(), 1);
+  EXPECT_FALSE(openUrlWith("xdg-open", "https://a.example/")) << "a bare name is refused";
+  EXPECT_FALSE(openUrlWith((dir / "missing").string(), "https://a.example/"));
+  EXPECT_TRUE(openUrlWith((dir / "opener").string(), "https://a.example/x?y=1 2"));
+  ::setenv("PATH", oldPath.c_str(), 1);
+  for (int i = 0; i < 200 && !fs::exists(dir / "from-opener"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  std::string got;
+  std::getline(std::ifstream(dir / "from-opener"), got);
+  EXPECT_EQ(got, "https://a.example/x?y=1 2") << "the address arrives as one argument";
+  EXPECT_FALSE(fs::exists(dir / "from-path"));
+  fs::remove_all(dir);
 }
 
 }  // namespace

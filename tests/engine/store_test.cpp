@@ -1,6 +1,8 @@
 // Asset lookup and the settings file: surviving restarts (also of the process), torn and garbage
 // files read as absent, unwritable directories keep the values, and a kill mid-flush leaves the
 // old or the new settings.
+#include <sys/resource.h>
+#include <csignal>
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -229,14 +231,42 @@ TEST_F(StoreTest, AFailedFlushLeavesTheOldFileIntact) {
     ASSERT_TRUE(s.flush());
   }
   const std::string before = readText(dir_ + "/settings.txt");
-  // The temporary cannot be created: a directory sits in its place.
-  std::filesystem::create_directories(dir_ + "/settings.txt.tmp");
+  // The temporary cannot be written in full: a file size limit (which holds even for root)
+  // stops the write part way, as a full disk would.
+  struct rlimit old {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit tiny = old;
+  tiny.rlim_cur = 8;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tiny), 0);
   Settings s;
   s.open(dir_);
   s.setBool("SoundOn", false);
-  EXPECT_FALSE(s.flush());
+  const bool flushed = s.flush();
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_FALSE(flushed);
   EXPECT_EQ(readText(dir_ + "/settings.txt"), before);
   EXPECT_EQ(reopen(), (Values{{"SoundOn", true}}));
+  // The cut temporary is gone, not left beside the settings.
+  for (const auto& e : std::filesystem::directory_iterator(dir_))
+    EXPECT_EQ(e.path().filename(), "settings.txt") << "left behind: " << e.path();
+}
+
+TEST_F(StoreTest, ThingsPlantedAtTemporaryNamesNeitherBlockNorAreWrittenThrough) {
+  const std::string target = dir_ + "/outside.txt";
+  { std::ofstream(target) << "untouched"; }
+  std::filesystem::create_directories(dir_ + "/settings.txt.tmp");
+  for (const char* suffix : {"AAAAAA", "aaaaaa", "tmp123"})
+    std::filesystem::create_symlink(target, dir_ + "/settings.txt." + suffix);
+  Settings s;
+  s.open(dir_);
+  for (int i = 0; i < 20; ++i) {
+    s.setBool("SoundOn", i % 2 == 0);
+    EXPECT_TRUE(s.flush()) << "flush " << i;
+  }
+  EXPECT_EQ(reopen(), (Values{{"SoundOn", false}}));
+  EXPECT_EQ(readText(target), "untouched");
 }
 
 TEST_F(StoreTest, AMissingDataDirectoryIsCreatedByTheFirstFlush) {

@@ -150,6 +150,29 @@ TEST(ImageHeader, EveryTruncationOfAHeaderFailsQuietly) {
   }
 }
 
+TEST(ImageHeader, SidesAndDecodedSizeBeyondTheLimitsAreRefused) {
+  struct Case { int64_t w, h, maxSide; bool ok; };
+  const Case cases[] = {
+      {8192, 4096, 0, true},    // the budget exactly: 128 MiB of RGBA
+      {8192, 4097, 0, false},   // one row over the budget
+      {8193, 1, 0, false},      // a side over the limit
+      {1, 8193, 0, false},
+      {24000, 24000, 0, false}, // 2.3 GB decoded
+      {4096, 4096, 2048, false},  // beyond what this GPU holds
+      {2048, 2048, 2048, true},
+      {0, 10, 0, false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(imageSizeAllowed(c.w, c.h, c.maxSide), c.ok) << c.w << " x " << c.h << " max " << c.maxSide;
+  for (const Case& c : cases) {
+    if (c.maxSide) continue;
+    std::vector<uint8_t> png = pngHeader(uint32_t(c.w), uint32_t(c.h)), jpg = jpegHeader(0xC0, int(c.w), int(c.h), false, false);
+    int w = 0, h = 0;
+    EXPECT_EQ(readImageSize(png.data(), png.size(), w, h), c.ok) << "png " << c.w << " x " << c.h;
+    EXPECT_EQ(readImageSize(jpg.data(), jpg.size(), w, h), c.ok) << "jpeg " << c.w << " x " << c.h;
+  }
+}
+
 TEST(ImageHeader, NonImagesAndImpossibleSizesAreRefused) {
   auto bytes = [](const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); };
   std::vector<uint8_t> zeroWidth = pngHeader(0, 10), huge = pngHeader(0x80000000u, 10),
@@ -177,8 +200,14 @@ TEST(ImageHeader, NonImagesAndImpossibleSizesAreRefused) {
   }
   const std::string dir = tempDir("imgbad");
   writeBytes(dir + "/text.png", bytes("this is not a picture\n"));
+  // A picture with huge sides in a small file is refused from its header, before decoding:
+  // as a file too, so the cache never hands it to the decoder.
+  writeBytes(dir + "/huge.png", pngHeader(24000, 24000));
+  writeBytes(dir + "/huge.jpg", jpegHeader(0xC0, 24000, 24000, false, false));
   int w = 0, h = 0;
   EXPECT_FALSE(readImageSize(dir + "/text.png", w, h));
+  EXPECT_FALSE(readImageSize(dir + "/huge.png", w, h));
+  EXPECT_FALSE(readImageSize(dir + "/huge.jpg", w, h));
   EXPECT_FALSE(readImageSize(dir + "/missing.png", w, h));
   EXPECT_FALSE(readImageSize(dir, w, h)) << "a directory";
   EXPECT_FALSE(readImageSize(nullptr, 10, w, h));

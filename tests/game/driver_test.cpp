@@ -401,6 +401,18 @@ TEST_F(RunnerTest, SettingNotFlushedIsNamed) {
   EXPECT_EQ(runText(s, "expect setting Replace_Time true\n", errors), 0) << errors;
 }
 
+TEST_F(RunnerTest, ASettingsFileThatIsAFolderReadsAsNoFile) {
+  driver::Session s(testOptions("runner-settings-folder"));
+  std::string errors;
+  ASSERT_EQ(runText(s, "start\n", errors), 0) << errors;
+  const std::string path = eng::Settings::instance().path();
+  std::filesystem::remove(path);
+  std::filesystem::create_directories(path + "/inner");
+  EXPECT_EQ(runText(s, "expect setting SoundOn true\n", errors), 1);
+  EXPECT_NE(errors.find("no settings file"), std::string::npos) << errors;
+  std::filesystem::remove_all(path);
+}
+
 TEST_F(RunnerTest, PresetSettingsAreWhatAnEarlierRunLeft) {
   driver::Session s(testOptions("runner-preset"));
   std::string errors;
@@ -623,6 +635,10 @@ TEST(MonkeyInvariants, SettingsFileMustParse) {
     std::ofstream(path) << good.substr(0, good.size() - 3);  // torn
   }
   EXPECT_NE(driver::Monkey::checkSettingsFile(path).find("does not parse"), std::string::npos);
+  // A folder in the file's place is what the game reads as no settings: no throw, no abort.
+  std::filesystem::remove(path);
+  std::filesystem::create_directories(path + "/inner");
+  EXPECT_EQ(driver::Monkey::checkSettingsFile(path), "");
 }
 
 TEST(Monkey, ShortRunsHoldFromEveryScene) {
