@@ -6,6 +6,8 @@
 #include "engine/scene/Sprite.h"
 #include "game/app/Loading_Screen.h"
 #include "game/app/MainScreen.h"
+#include "game/care/Bath_View.h"
+#include "game/care/Washbasin_View.h"
 #include "game/kit/Activity_View.h"
 #include "game/room/LevelScreen.h"
 
@@ -27,7 +29,7 @@ std::vector<Route> makeRoutes() {
   std::vector<Route> r = {
       {0, "LevelScreen", factoryOf(&LevelScreen::createScene), Transition::fade(0), Transition::none(), false},
       {1, "Puzzle_Level", notBuilt, Transition::fade(0), Transition::fadeTilesBottomLeft(1.0f)},
-      {2, "Bath_View", notBuilt, Transition::fade(0), Transition::fadeTilesTopRight(1.0f)},
+      {2, "Bath_View", factoryOf(&Bath_View::createScene), Transition::fade(0), Transition::fadeTilesTopRight(1.0f)},
       {3, "CatDressup_View", notBuilt, Transition::fade(0), Transition::fadeTilesTopRight(1.0f)},
       {4, "CatMakeup_View", notBuilt, Transition::fadeTilesBottomLeft(0), Transition::fadeTilesBottomLeft(1.0f)},
       {5, "PuppyDressup_View", notBuilt, Transition::fadeTilesBottomLeft(0), Transition::jumpZoom(1.0f)},
@@ -60,6 +62,7 @@ const std::vector<NamedScene>& namedScenes() {
         {"Loading_Screen", factoryOf(&Loading_Screen::createScene)},
         {"MainScreen", factoryOf(&MainScreen::createScene)},
         {"Editing", factoryOf(&Editing::createScene)},
+        {"Washbasin_View", factoryOf(&Washbasin_View::createScene)},
     };
     for (const Route& r : routes())
       if (r.factory) v.push_back({r.layerName, r.factory});

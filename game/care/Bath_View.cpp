@@ -1,0 +1,709 @@
+#include "game/care/Bath_View.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "game/app/Globals.h"
+#include "game/care/Washbasin_View.h"
+#include "game/kit/Effects.h"
+#include "game/kit/Hand_Indication.h"
+#include "game/kit/Setting_Panel.h"
+
+using namespace eng;
+
+namespace {
+
+constexpr unsigned kUntilStopped = 4294967295u;
+constexpr unsigned kUntilHidden = static_cast<unsigned>(-1);
+
+// Where the pet stands on the floor, sits in the tub and on the toilet.
+const Vec2 kFloorSpot(399, 98);
+const Vec2 kTubSpot(576, 293);
+const Vec2 kToiletSpot(984, 351);
+// The tub's opening, the target of the first drop.
+const Rect kTubOpening(475, 267, 150, 100);
+// The plunger in the bowl never leaves this box.
+constexpr float kPlungeMinX = 942, kPlungeMaxX = 1011, kPlungeMinY = 318, kPlungeMaxY = 362;
+
+// The bar's fill per counted rub: 17 rubs fill it.
+constexpr float kRub17 = 5.8823529412f;
+
+const Vec2 kFoamAt[Bath_View::kFoamCount] = {
+    {-52.83f, 364.82f}, {-2.83f, 374.47f},  {50.5f, 373.46f},   {90.5f, 366.69f},   {133.83f, 374.74f},
+    {180.5f, 374.48f},  {192.17f, 339.3f},  {195.5f, 278.03f},  {207.17f, 219.63f}, {193.84f, 175.04f},
+    {160.5f, 148.61f},  {123.83f, 130.61f}, {85.5f, 126.3f},    {45.5f, 113.75f},   {5.5f, 125.88f},
+    {-26.17f, 148.82f}, {-71.17f, 165.41f}, {-96.17f, 204.47f}, {-102.83f, 257.97f}, {-89.5f, 302.74f},
+    {-77.83f, 322.76f}, {-47.83f, 327.22f}, {-9.5f, 314.19f},   {17.17f, 316.36f},  {55.5f, 330.76f},
+    {107.17f, 320.47f}, {147.17f, 317.11f}, {55.5f, 281.93f},   {38.83f, 240.96f},  {47.17f, 216.67f},
+    {103.83f, 170.2f},  {143.83f, 181.8f},  {172.17f, 208.18f}, {-16.17f, 168.01f}, {-54.5f, 177.51f},
+    {30.5f, 72.54f},    {72.17f, 70.82f},   {113.83f, 74.01f},  {147.17f, 87.83f},  {172.17f, 86.27f},
+    {178.83f, 57.29f},  {152.17f, 45.18f},  {112.17f, 38.47f},  {78.83f, 35.67f},   {43.83f, 31.34f},
+};
+
+const Vec2 kDropAt[Bath_View::kDropCount] = {
+    {-26.5f, 357.87f}, {37.5f, 285.29f}, {87.5f, 346.71f}, {183.5f, 331.46f}, {171.5f, 173.52f}, {103.5f, 144.01f},
+    {-28.5f, 144.77f}, {-84.5f, 191.57f}, {71.5f, 66.03f},  {135.5f, 32.83f},  {173.5f, 76.19f},  {33.5f, 33.22f},
+};
+
+float unit_random() { return float(double(random32()) / 4294967295.0); }
+
+ActionPtr breath(float s) {
+  return act::repeat(act::sequence({act::scaleTo(2, s, s - 0.02f), act::scaleTo(2, s)}), kUntilStopped);
+}
+
+}  // namespace
+
+Bath_View::Bath_View() : Activity_View(*Activity_Config_For("Bath_View")) {}
+
+Bath_View::~Bath_View() = default;
+
+RefPtr<Bath_View> Bath_View::create() {
+  auto v = make<Bath_View>();
+  v->initActivity();
+  return v;
+}
+
+RefPtr<Scene> Bath_View::createScene() { return wrapInScene(create().get()); }
+
+Vec2 Bath_View::progressClosedPosition() const { return Vec2(40 - Max_Gap_WIDTH - 1000, 239); }
+
+// ---- building ----
+
+Sprite* Bath_View::add(const char* file, Vec2 at, int z) {
+  auto s = file ? Sprite::create(file) : Sprite::create();
+  s->setPosition(at);
+  addChild(s.get(), z);
+  return s.get();
+}
+
+ParticleSystem* Bath_View::addEffect(const char* file, Vec2 at, int z, Node* parent) {
+  auto p = ParticleSystem::create(file);
+  p->stopSystem();
+  p->setPosition(at);
+  (parent ? parent : this)->addChild(p.get(), z);
+  return p.get();
+}
+
+void Bath_View::Build_Content() {
+  Foam_Count = 0;
+  // The pieces open in the styles the bathroom was left in (all 1 on a first visit); the
+  // mirror's style is not kept.
+  Item_Style[0] = STORE_TOILET;
+  Item_Style[1] = STORE_WASHBASIN;
+  Item_Style[2] = 1;
+  Item_Style[3] = STORE_FLOOR;
+  Item_Style[4] = STORE_WALL;
+  Item_Style[5] = STORE_BATHTUB;
+  for (int& s : Item_Style)
+    if (s < 1 || s > 8) s = 1;
+
+  Main_Node = add(nullptr, Vec2(568, 320));
+  Floor = add("BTV_Floor_1.png", Vec2(568, 64));
+  Wall = add("BTV_Wall_1.png", Vec2(558, 435));
+  Shelf = add("BTV_Shelf.png", Vec2(466, 508));
+  Sponge = add("BTV_Sponge_Thumb.png", Vec2(510, 503));
+  BathTub_Back = add("BTV_BathTub_Back_1.png", Vec2(599, 335));
+  BathTub_Front = add("BTV_BathTub_Front_1.png", Vec2(599, 335), 2);
+  Tap = add("BTV_BathTub_Tap_1.png", Vec2(717, 346), 2);
+  Tap->setTag(-1);
+  Towel_Holder = add("BTV_Towel_Holder.png", Vec2(355, 355));
+  Towel = add("BTV_Towel_Thumb.png", Vec2(355, 355));
+  Towel->setTag(-1);
+  Mirror = add("BTV_Mirror_1.png", Vec2(206, 474));
+  Washbasin = add("BTV_Washbasin_1.png", Vec2(196, 311));
+  Washbasin->setTag(-1);
+  Mug_Back = add("BTV_Mug_Back.png", Vec2(152, 407));
+  Toothbrush = add("BTV_Toothbrush.png", Vec2(152, 407));
+  Toothbrush->setTag(-1);
+  Mug_Front = add("BTV_Mug_Front.png", Vec2(152, 407));
+  Switch_Board = add("BTV_SwitchBord.png", Vec2(72, 465));
+  Switch = add("BTV_Switch_Off.png", Vec2(72, 465));
+  Window = add("BTV_Window.png", Vec2(1078, 536));
+  Flush_Handle = add("BTV_Toilet_Flush_1.png", Vec2(911, 410));
+  Flush_Handle->setAnchor(Vec2(0.9f, 0.9f));
+  Flush_Handle->setTag(-1);
+  Toilet_Back = add("BTV_Toilet_Back_1.png", Vec2(951, 329));
+  Toilet_Open = add("BTV_Toilet_Open_1.png", Vec2(951, 329));
+  Toilet_Open->setVisible(false);
+  Toilet_Dirt = add("BTV_Toilet_Dirt_1.png", Vec2(969, 361));
+  Toilet_Dirt->setVisible(false);
+  const Vec2 flyAt[3] = {{948, 377}, {972, 395}, {993, 369}};
+  for (int i = 0; i < 3; ++i) {
+    Fly[i] = add("BTV_Fly_1.png", flyAt[i]);
+    Fly[i]->setVisible(false);
+  }
+  Flush_Water = addEffect("FlushWater_Particls.plist", Vec2(978, 313), 0);
+  Plunger_In_Bowl = add("BTV_FlushTool_Thumb.png", Vec2(974, 332));
+  Plunger_In_Bowl->setVisible(false);
+  Plunger_In_Bowl->setTag(-1);
+  Toilet_Front = add("BTV_Toilet_Front_1.png", Vec2(951, 329));
+  Toilet_Close = add("BTV_Toilet_Close_1.png", Vec2(951, 329));
+  Toilet_Close->setTag(-1);
+  Plunger_Stand_Back = add("BTV_FlushTool_Stand_Back.png", Vec2(1076, 214));
+  Plunger = add("BTV_FlushTool_Thumb.png", Vec2(1076, 214));
+  Plunger_Stand_Front = add("BTV_FlushTool_Stand_Front.png", Vec2(1076, 214));
+
+  Build_Decor();
+
+  // The pet, off screen on the right until the walk-in; foam and drops ride on its body.
+  Pet_Rig_Style style = Bath_Rig_Style();
+  style.bodyPos = Vec2(1599, 98);
+  style.bodyScale = 0.5f;
+  style.bodyZ = 2;
+  style.addExtras = [this](Pet_Rig& rig) {
+    for (int i = 0; i < kFoamCount; ++i) {
+      auto f = Sprite::create("BTV_Foam.png");
+      f->setScale(2);
+      f->setOpacity(0);
+      f->setPosition(kFoamAt[i]);
+      rig.Body->addChild(f.get(), 0);
+      Foam[i] = f.get();
+    }
+    for (int i = 0; i < kDropCount; ++i) {
+      auto d = Sprite::create("BTV_Face_Drops.png");
+      d->setScale(2);
+      d->setOpacity(0);
+      d->setPosition(kDropAt[i]);
+      rig.Body->addChild(d.get(), 0);
+      Drops[i] = d.get();
+      // The drops trickle all the time; they are seen only once they have opacity.
+      float d1 = 1 + 0.5f * unit_random();
+      float d2 = 2 + 0.5f * unit_random();
+      d->runAction(act::repeatForever(act::sequence(
+                       {act::show(), act::scaleTo(0, 2),
+                        act::spawn({act::moveBy(d1, Vec2(0, -20)), act::scaleTo(d2, 0.15f)}), act::hide(),
+                        act::moveBy(0, Vec2(0, 20))}))
+                       .get());
+    }
+  };
+  Create_Selected_Charcter(Rig, this, style);
+
+  // The bar and the picked tool take their places in the drawing order here.
+  Progress_Back->setZOrder(0);
+  Brush_Foam = addEffect("Tooth_Brush_Particle.plist", Vec2(365, 138), 2);
+  Drag_Tool->setZOrder(2);
+  Drag_Tool->setScale(1);
+  Drag_Tool->setPosition(0, 0);
+  Shower = addEffect("BTV_Shower_Particle.plist", Vec2(631, 465), 2);
+  Sponge_Suds = addEffect("Spong_Particls.plist", Vec2(22.5f, 9), -1, Drag_Tool);
+  Floor_Marker = add("BTV_Use_Sponge.png", Vec2(410, 58), 2);
+  Floor_Marker->setVisible(false);
+  Mouth_Target = add("CDRSV_Mouth_Close.png", Vec2(367, 147), 2);
+  Mouth_Target->setScale(0.5f);
+  Mouth_Target->setVisible(false);
+
+  for (int piece = 1; piece <= kPieces; ++piece) Apply_Style(piece, Item_Style[piece - 1]);
+}
+
+void Bath_View::onExit() {
+  // Loops must not outlive the bathroom (the child may leave through the overlay mid-step).
+  if (Shower_Sound_Id) Audio::instance().stopEffect(Shower_Sound_Id);
+  if (Walk_Sound_Id) Audio::instance().stopEffect(Walk_Sound_Id);
+  Shower_Sound_Id = Walk_Sound_Id = 0;
+  Activity_View::onExit();
+}
+
+// ---- small helpers ----
+
+bool Bath_View::On(Node* n, Vec2 p) const { return n && n->boundingBox().contains(p); }
+
+bool Bath_View::Idle(Node* n) const { return n && n->numberOfRunningActions() == 0; }
+
+bool Bath_View::On_Pet(Vec2 p) const {
+  if (!Rig.Body) return false;
+  if (Rig.Body->boundingBox().contains(p)) return true;
+  // The face is tested in the body's own space.
+  Vec2 local = Rig.Body->toNodeSpace(toWorldSpace(p));
+  return Rig.Face && Rig.Face->boundingBox().contains(local);
+}
+
+Rect Bath_View::Drop_Square() const {
+  Rect b = Rig.Body->boundingBox();
+  return Rect(b.midX(), b.midY(), 50, 50);
+}
+
+Rect Bath_View::Tool_Square() const {
+  Rect b = Drag_Tool->boundingBox();
+  return Rect(b.midX(), b.midY(), 50, 50);
+}
+
+Sprite* Bath_View::Step_Tool() const {
+  switch (Step_No) {
+    case 1: return Sponge;
+    case 5: return Towel;
+    case 6: return Toothbrush;
+    case 10: return Plunger;
+    default: return nullptr;
+  }
+}
+
+void Bath_View::Arrow_Over(Node* n) {
+  if (n) hand()->Arrow1Indi(n->position() + Vec2(0, 50), 0, 0.5f, 180, kUntilHidden, false);
+}
+
+void Bath_View::Progress_Step(float delta) {
+  float target = Progress_Bar->percentage() + delta;
+  // Seventeen (or twenty) float steps may land a hair under 100; that is a full bar.
+  if (target > 99.99f) target = 100;
+  Progress_Bar->stopAllActions();
+  Progress_Bar->runAction(act::progressTo(0.2f, target).get());
+}
+
+bool Bath_View::Progress_Full() const { return Progress_Bar->percentage() >= 100; }
+
+void Bath_View::Tap_Sound1() { Audio::instance().playEffect("Tap_Button.mp3"); }
+
+void Bath_View::Character_Expression(int n) { ::Character_Expression(Rig, n); }
+
+// ---- steps and hints ----
+
+void Bath_View::Run_Step(int step) {
+  if (step >= -1 && step <= 11)
+    Tool_Indication();
+  else if (step == 12)
+    scheduleOnce([this] { View_Done(); }, 2.0f, "View_Done");
+}
+
+void Bath_View::Tool_Indication() {
+  Hand_Indication* h = hand();
+  h->HideHand();
+  h->HideRound1();
+  h->HideRound2();
+  h->HideArrow1();
+  switch (Step_No) {
+    case 0: h->TwoMove(Vec2(372, 249), Vec2(584, 343), Vec2(372, 249), 180, 0, 0.4f, kUntilHidden); break;
+    case 1: Arrow_Over(Sponge); break;
+    case 2:
+    case 3: Arrow_Over(Tap); break;
+    case 4: h->TwoMove(Vec2(559, 418), Vec2(408, 94), Vec2(559, 418), 180, 0, 0.4f, kUntilHidden); break;
+    case 5: Arrow_Over(Towel); break;
+    case 6: Arrow_Over(Toothbrush); break;
+    case 7: Arrow_Over(Toilet_Close); break;
+    case 8: h->TwoMove(Vec2(372, 249), Vec2(971, 368), Vec2(372, 249), 180, 0, 0.4f, kUntilHidden); break;
+    case 9: h->TwoMove(Vec2(988, 352), Vec2(408, 94), Vec2(988, 352), 180, 0, 0.4f, kUntilHidden); break;
+    case 10: Arrow_Over(Plunger); break;
+    case 11: Arrow_Over(Flush_Handle); break;
+    case 12: Arrow_Over(Washbasin); break;
+    default: break;
+  }
+}
+
+void Bath_View::Tap_Indication() {
+  Hand_Indication* h = hand();
+  h->HideHand();
+  h->HideRound1();
+  h->HideRound2();
+  h->HideArrow1();
+  switch (Step_No) {
+    case 0: Arrow_Over(BathTub_Back); break;
+    case 1: h->TowWayMove(Vec2(535, 396), Vec2(586, 320), -90, 0, 0.4f, kUntilHidden); break;
+    case 4:
+    case 9: Arrow_Over(Floor_Marker); break;
+    case 5: h->TowWayMove(Vec2(362, 207), Vec2(422, 107), -90, 0, 0.4f, kUntilHidden); break;
+    case 6: Arrow_Over(Mouth_Target); break;
+    case 8: Arrow_Over(Toilet_Front); break;
+    case 10: Arrow_Over(Plunger_In_Bowl); break;
+    default: break;
+  }
+}
+
+void Bath_View::Walk_In() {
+  Character_Expression(1);
+  Walk_Sound_Id = Audio::instance().playEffect("Ch_Walk.mp3", true);
+  Loop_Sound_Id = Walk_Sound_Id;
+  Rig.Body->runAction(act::sequence({act::moveBy(10, Vec2(-1200, 0)), act::call([this] {
+                                       Audio::instance().stopEffect(Walk_Sound_Id);
+                                       Walk_Sound_Id = 0;
+                                       Character_Expression(3);
+                                       scheduleOnce([this] { Tool_Entry_Exit(); }, 0.2f, "Tool_Entry_Exit");
+                                     })})
+                          .get());
+  // Picking the pet up waits for its arrival.
+  Floor_Marker->runAction(act::delay(10).get());
+}
+
+// ---- touches ----
+
+bool Bath_View::Props_Busy() const { return Progress_Bar->numberOfRunningActions() > 0 || Restyle_Busy(); }
+
+void Bath_View::Pick_Pet() {
+  Tap_Sound();
+  CatHit_SFX();
+  Tap_Indication();
+  Tool_Held = 1;
+  overlay()->Hide_All_Btn();
+  Hide_Point_Action();
+  Rig.Body->setZOrder(2);
+  Rig.Body->setPosition(Touch_Point);
+  if (Step_No == 4) BathTub_Front->setZOrder(1);  // lifted in front of the tub
+  if (Step_No == 9) {
+    Rig.Body->setRotation(0);
+    Rig.Face->setRotation(0);
+  }
+}
+
+void Bath_View::Touch_Began(Vec2 p) {
+  const int tag = Rig.Body->tag();
+  const bool petFree = Idle(Floor_Marker);
+  auto pick = [this, p](Sprite* tool, const char* picture) {
+    Click_Common_Action(tool, picture, p);
+    Hide_Point_Action();
+  };
+
+  if (Step_No == 0 && On_Pet(p) && tag == -1 && petFree) {
+    Pick_Pet();
+  } else if (Step_No == 1 && On(Sponge, p) && Idle(Sponge) && Sponge->visible()) {
+    Sponge_Suds->resetSystem();
+    pick(Sponge, "BTV_Use_Sponge.png");
+  } else if (Step_No == 2 && On(Tap, p) && Idle(Tap) && Tap->visible() && Tap->tag() == -1) {
+    Tap_Sound();
+    Tap->setTag(1);
+    Loop_Sound_Id = Audio::instance().playEffect("water_tap.mp3");
+    Tap->runAction(act::sequence({act::rotateBy(0.5f, 360), act::call([this] {
+                                    Shower->resetSystem();
+                                    Shower_Sound_Id = Audio::instance().playEffect("HV_shower.mp3", true);
+                                    for (Sprite* f : Foam) f->runAction(act::fadeOut(5).get());
+                                    for (Sprite* d : Drops) d->runAction(act::fadeIn(5).get());
+                                    if (Rig.Dirt)
+                                      Rig.Dirt->runAction(act::sequence({act::fadeOut(5), act::delay(0.2f),
+                                                                         act::call([this] { Tool_Entry_Exit(); })})
+                                                              .get());
+                                    else
+                                      scheduleOnce([this] { Tool_Entry_Exit(); }, 5.2f, "Tool_Entry_Exit");
+                                  })})
+                       .get());
+  } else if (Step_No == 3 && On(Tap, p) && Idle(Tap) && Tap->visible() && Tap->tag() == 1) {
+    Tap_Sound();
+    Loop_Sound_Id = Audio::instance().playEffect("water_tap.mp3");
+    Tap->setTag(2);
+    Audio::instance().stopEffect(Shower_Sound_Id);
+    Shower_Sound_Id = 0;
+    Tap->runAction(act::sequence({act::rotateBy(0.5f, -360), act::call([this] {
+                                    Shower->stopSystem();
+                                    Tool_Done_Particle(Rig.Body->position());
+                                  }),
+                                  act::delay(0.2f), act::call([this] { Tool_Entry_Exit(); })})
+                       .get());
+  } else if (Step_No == 4 && On_Pet(p) && tag == 1 && petFree) {
+    Pick_Pet();
+  } else if (Step_No == 5 && On(Towel, p) && Idle(Towel) && Towel->visible()) {
+    Rig.Body->setZOrder(1);
+    BathTub_Front->setZOrder(0);
+    if (Towel->tag() == -1) {
+      Towel->setTag(1);
+      Progress_Entry_Exit();
+    }
+    pick(Towel, "BTV_Use_Towel.png");
+  } else if (Step_No == 6 && On(Toothbrush, p) && Idle(Toothbrush) && Toothbrush->visible()) {
+    if (Toothbrush->tag() == -1) {
+      Toothbrush->setTag(1);
+      Progress_Entry_Exit();
+    }
+    pick(Toothbrush, "BTV_Use_Tooth brush.png");
+  } else if (Step_No == 7 && On(Toilet_Close, p) && Idle(Toilet_Close) && Toilet_Close->visible() &&
+             Toilet_Close->tag() == -1) {
+    Tap_Sound();
+    Toilet_Close->setTag(1);
+    Toilet_Close->setVisible(false);
+    Toilet_Open->setVisible(true);
+    Tool_Done_Particle(Toilet_Close->position());
+    scheduleOnce([this] { Tool_Entry_Exit(); }, 0.2f, "Tool_Entry_Exit");
+  } else if (Step_No == 8 && On_Pet(p) && tag == 2 && petFree) {
+    Pick_Pet();
+  } else if (Step_No == 9 && On_Pet(p) && tag == 3 && petFree) {
+    Pick_Pet();
+  } else if (Step_No == 10 && On(Plunger, p) && Idle(Plunger) && Plunger->visible()) {
+    pick(Plunger, "BTV_FlushTool_Thumb.png");
+    Drag_Tool->setAnchor(Vec2(0.5f, 1));  // the plunger hangs from the finger
+  } else if (Step_No == 11 && On(Flush_Handle, p) && Idle(Flush_Handle) && Flush_Handle->visible() &&
+             Flush_Handle->tag() == -1) {
+    Tap_Sound();
+    Loop_Sound_Id = Audio::instance().playEffect("flush water admission.mp3");
+    Flush_Handle->setTag(1);
+    Flush_Water->resetSystem();
+    Flush_Handle->runAction(act::sequence({act::moveBy(0.2f, Vec2(0, -10)), act::moveBy(0.2f, Vec2(0, 10))}).get());
+    Toilet_Dirt->runAction(act::sequence({act::fadeOut(2), act::call([this] {
+                                            Audio::instance().stopEffect(Loop_Sound_Id);
+                                            Flush_Water->stopSystem();
+                                            Tool_Done_Particle(Toilet_Dirt->position());
+                                          }),
+                                          act::delay(0.2f), act::call([this] { Tool_Entry_Exit(); })})
+                               .get());
+    for (Sprite* f : Fly) f->runAction(act::fadeOut(2).get());
+  } else if (Step_No == 12 && On(Washbasin, p) && Idle(Washbasin) && Washbasin->visible() &&
+             Washbasin->tag() == -1) {
+    Tap_Sound();
+    Washbasin->setTag(1);
+    Director::instance().pushScene(Washbasin_View::createScene().get(), Transition::fadeTilesBottomLeft(1.0f));
+    // Paused with the bath while the washbasin is on top, so it ends after the return.
+    Washbasin->runAction(act::sequence({act::delay(1.5f), act::call([this] { Tool_Done_Particle(Washbasin->position()); }),
+                                        act::delay(0.2f), act::call([this] { Tool_Entry_Exit(); })})
+                             .get());
+  }
+
+  Decor_Touch(p);
+}
+
+void Bath_View::Drag_Pet(Vec2 p) { Rig.Body->setPosition(p.x, p.y + 40); }
+
+void Bath_View::Tool_Move(Vec2 p) {
+  movedHolding_ = true;
+  switch (Step_No) {
+    case 0: Drag_Pet(p); BathTub_Action(); break;
+    case 4: Drag_Pet(p); BathTubOut_Action(); break;
+    case 8: Drag_Pet(p); Toilet_Action(); break;
+    case 9: Drag_Pet(p); ToiletOut_Action(); break;
+    case 1: Foam_Action(); break;
+    case 5: Towel_Action(); break;
+    case 6: ToothBrush_Action(); break;
+    case 10: FlushTool_Action(); break;
+    default: break;
+  }
+}
+
+void Bath_View::Touch_Moved(Vec2 p) {
+  // The move that dropped the plunger into the bowl does not also plunge.
+  bool held = movedHolding_;
+  movedHolding_ = false;
+  if (!held && !Tool_Held && Step_No == 10) Plunge(p);
+}
+
+void Bath_View::Touch_Ended(Vec2) {
+  if (Step_No == 10 && Plunger_In_Bowl->tag() == 1 && !Tool_Held) Audio::instance().stopEffect(Loop_Sound_Id);
+}
+
+// ---- drop tests ----
+
+void Bath_View::Pet_Lands(Vec2 at, int jumps, std::function<void()> then) {
+  Rig.Body->setPosition(at);
+  Rig.Body->runAction(act::sequence({act::jumpTo(0.5f, at, 50, jumps), act::call(std::move(then))}).get());
+}
+
+void Bath_View::BathTub_Action() {
+  if (!Drop_Square().intersects(kTubOpening) || Rig.Body->tag() != -1) return;
+  Reset_Began();
+  Rig.Body->setTag(1);
+  Rig.Body->setZOrder(1);  // sits in the water behind the rim
+  BathTub_Front->setZOrder(2);
+  Rig.Body->stopAllActions();
+  Rig.Body->setScale(0.4f);
+  Loop_Sound_Id = Audio::instance().playEffect("WaterPut.mp3");
+  Character_Expression(2);
+  Pet_Lands(kTubSpot, 2, [this] {
+    CatMeow_SFX();
+    scheduleOnce([this] { Tool_Entry_Exit(); }, 0.2f, "Tool_Entry_Exit");
+  });
+  Rig.Body->runAction(breath(0.4f).get());
+}
+
+void Bath_View::BathTubOut_Action() {
+  if (!Drop_Square().intersects(Floor_Marker->boundingBox()) || Rig.Body->tag() != 1) return;
+  Reset_Began();
+  Rig.Body->setTag(2);
+  Rig.Body->stopAllActions();
+  Rig.Body->setScale(0.5f);
+  Loop_Sound_Id = Audio::instance().playEffect("Put_Sfx.mp3");
+  Character_Expression(2);
+  Pet_Lands(kFloorSpot, 2, [this] {
+    CatMeow_SFX();
+    scheduleOnce([this] { Tool_Entry_Exit(); }, 0.2f, "Tool_Entry_Exit");
+  });
+  Rig.Body->runAction(breath(0.5f).get());
+}
+
+void Bath_View::Toilet_Action() {
+  if (!Drop_Square().intersects(Toilet_Front->boundingBox()) || Rig.Body->tag() != 2) return;
+  Reset_Began();
+  Loop_Sound_Id = Audio::instance().playEffect("Put_Sfx.mp3");
+  Rig.Body->setTag(3);
+  Pet_Lands(kToiletSpot, 1, [this] {
+    // It sits tilted with its head upright.
+    Rig.Body->setRotation(45);
+    Rig.Face->setRotation(-45);
+    Tool_Done_Particle(Toilet_Front->position());
+    char purr[48];
+    std::snprintf(purr, sizeof purr, "Cat_Expression_purreow%u.mp3", (random32() & 1u) + 1);
+    Loop_Sound_Id = Audio::instance().playEffect(purr);
+    scheduleOnce([this] { Tool_Entry_Exit(); }, 4.0f, "Tool_Entry_Exit");
+  });
+}
+
+void Bath_View::ToiletOut_Action() {
+  if (!Drop_Square().intersects(Floor_Marker->boundingBox()) || Rig.Body->tag() != 3) return;
+  Reset_Began();
+  Rig.Body->setTag(4);
+  Loop_Sound_Id = Audio::instance().playEffect("Put_Sfx.mp3");
+  Pet_Lands(kFloorSpot, 2, [this] {
+    Tool_Done_Particle(Rig.Body->position());
+    Toilet_Dirt->setVisible(true);
+    Frame_Animation_WO_SOUND(Toilet_Dirt, 0, 1, 5, "BTV_Toilet_Dirt_", -1, 0.2f);
+    for (Sprite* f : Fly) {
+      f->setVisible(true);
+      f->runAction(act::repeatForever(act::sequence({act::moveBy(0.5f, Vec2(0, -10)), act::moveBy(0.5f, Vec2(0, 10))}))
+                       .get());
+      Frame_Animation_WO_SOUND(f, 0, 1, 2, "BTV_Fly_", -1, 0.2f);
+    }
+    scheduleOnce([this] { Tool_Entry_Exit(); }, 0.2f, "Tool_Entry_Exit");
+  });
+}
+
+// ---- rub tests ----
+
+void Bath_View::Foam_Action() {
+  Rect tool = Drag_Tool->boundingBox();
+  for (Sprite* blob : Foam) {
+    Size s = blob->contentSize();
+    Vec2 c = toNodeSpace(Rig.Body->toWorldSpace(blob->position()));
+    Rect r(c.x - s.width / 2, c.y - s.height / 2, s.width, s.height);
+    if (!tool.intersects(r) || blob->opacity() == 255) continue;
+    Foam_Count++;
+    hand()->HideHand();
+    if (Idle(Main_Node)) {
+      Loop_Sound_Id = Audio::instance().playEffect("sponge rub.mp3");
+      Main_Node->runAction(act::delay(1.28f).get());
+    }
+    blob->setOpacity(255);
+    if (Foam_Count == kFoamCount) {
+      Tool_End();
+      CatMeow_SFX();
+      Tool_Done_Particle(Rig.Body->position());
+      scheduleOnce([this] { Tool_Entry_Exit(); }, 0.2f, "Tool_Entry_Exit");
+    }
+    return;  // one blob a move
+  }
+}
+
+void Bath_View::Towel_Action() {
+  if (Progress_Bar->numberOfRunningActions() > 0) return;
+  if (Tool_Square().intersects(Rig.Body->boundingBox()) && Progress_Bar->percentage() < 100) {
+    hand()->HideHand();
+    if (Idle(Main_Node)) {
+      Loop_Sound_Id = Audio::instance().playEffect("Towel_RUB.mp3");
+      Main_Node->runAction(act::delay(0.79f).get());
+    }
+    for (Sprite* d : Drops)
+      if (d->opacity() != 0) d->setOpacity(std::max(0, d->opacity() - 15));
+    Progress_Step(kRub17);
+  }
+  if (Progress_Full()) {
+    Tool_End();
+    CatMeow_SFX();
+    Progress_Entry_Exit();
+    Tool_Done_Particle(Rig.Body->position());
+    scheduleOnce([this] { Tool_Entry_Exit(); }, 0.2f, "Tool_Entry_Exit");
+  }
+}
+
+void Bath_View::ToothBrush_Action() {
+  if (Progress_Bar->numberOfRunningActions() > 0) return;
+  if (Drag_Tool->boundingBox().intersects(Mouth_Target->boundingBox()) && Mouth_Target->opacity() != 0) {
+    hand()->HideArrow1();
+    if (!Brush_Foam->isActive()) Brush_Foam->resetSystem();
+    if (Idle(Main_Node)) {
+      Loop_Sound_Id = Audio::instance().playEffect("BrushClean.mp3");
+      Main_Node->runAction(act::delay(0.46f).get());
+    }
+    Mouth_Target->setOpacity(std::max(0, Mouth_Target->opacity() - 15));
+    Progress_Step(kRub17);
+  }
+  if (Progress_Full()) {
+    Tool_End();
+    CatMeow_SFX();
+    Progress_Entry_Exit();
+    Tool_Done_Particle(Mouth_Target->position());
+    scheduleOnce([this] { Tool_Entry_Exit(); }, 0.2f, "Tool_Entry_Exit");
+  }
+}
+
+void Bath_View::FlushTool_Action() {
+  if (!Tool_Square().intersects(Plunger_In_Bowl->boundingBox()) || Plunger_In_Bowl->tag() != -1) return;
+  Reset_Began();
+  Loop_Sound_Id = Audio::instance().playEffect("Put_Sfx.mp3");
+  Plunger_In_Bowl->setTag(1);
+  Plunger_In_Bowl->setVisible(true);
+  Drag_Tool->setVisible(false);
+  Progress_Entry_Exit();
+  Tool_Done_Particle(Plunger_In_Bowl->position());
+}
+
+void Bath_View::Plunge(Vec2 p) {
+  if (Plunger_In_Bowl->tag() != 1) return;
+  Vec2 at = p;
+  at.x = std::min(std::max(at.x, kPlungeMinX), kPlungeMaxX);
+  at.y = std::min(std::max(at.y, kPlungeMinY), kPlungeMaxY);
+  Plunger_In_Bowl->setPosition(at);
+  if (On(Plunger_In_Bowl, p) && Plunger_In_Bowl->visible() && Idle(Main_Node)) {
+    Loop_Sound_Id = Audio::instance().playEffect("Spray1.mp3");
+    Main_Node->runAction(act::delay(1.2f).get());
+  }
+  // Every move counts, wherever the finger is.
+  float before = Progress_Bar->percentage();
+  Progress_Step(5);
+  if (before >= 100) {
+    Progress_Entry_Exit();
+    Plunger_In_Bowl->setTag(2);
+    Plunger_In_Bowl->setVisible(false);
+    Drag_Tool->setVisible(true);
+    Tool_End();  // the plunger flies back to its stand
+    CatMeow_SFX();
+    Tool_Done_Particle(Toilet_Dirt->position());
+    scheduleOnce([this] { Tool_Entry_Exit(); }, 0.2f, "Tool_Entry_Exit");
+  }
+}
+
+// ---- ending a drag ----
+
+void Bath_View::Tool_End() {
+  Drag_Tool->stopAllActions();
+  Brush_Foam->stopSystem();
+  Sponge_Suds->stopSystem();
+  Node* body = Rig.Body;
+  switch (Step_No) {
+    case 0:
+    case 8:
+      Floor_Marker->runAction(act::delay(0.2f).get());
+      body->runAction(act::moveTo(0.2f, kFloorSpot).get());
+      break;
+    case 4:
+      Floor_Marker->runAction(act::delay(0.2f).get());
+      body->runAction(act::sequence({act::moveTo(0.2f, kTubSpot), act::call([this] {
+                                       Rig.Body->setZOrder(1);
+                                       BathTub_Front->setZOrder(2);
+                                       Points[5]->setZOrder(2);
+                                     })})
+                          .get());
+      break;
+    case 9:
+      Floor_Marker->runAction(act::delay(0.2f).get());
+      body->runAction(act::sequence({act::moveTo(0.2f, kToiletSpot), act::call([this] {
+                                       Rig.Body->setRotation(75);
+                                       Rig.Face->setRotation(-75);
+                                     })})
+                          .get());
+      break;
+    case 1:
+    case 5:
+    case 6:
+    case 10:
+      if (Sprite* tool = Step_Tool()) {
+        Audio::instance().playEffect("Tool_Exit.mp3");
+        Drag_Tool->runAction(act::sequence({act::moveTo(0.2f, tool->position()), act::hide()}).get());
+        tool->runAction(act::sequence({act::delay(0.2f), act::show()}).get());
+      }
+      break;
+    default:
+      break;
+  }
+  Reset_Began();
+}
+
+void Bath_View::Reset_Began() {
+  Activity_View::Reset_Began();
+  Show_Point_Action();
+}
+
+void Bath_View::View_Done() {
+  Finished_ = true;
+  Hide_Point_Action();
+  Activity_View::View_Done();
+}

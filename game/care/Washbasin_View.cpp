@@ -1,0 +1,285 @@
+#include "game/care/Washbasin_View.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "game/app/Globals.h"
+#include "game/kit/Effects.h"
+#include "game/kit/Hand_Indication.h"
+#include "game/kit/Setting_Panel.h"
+
+using namespace eng;
+
+namespace {
+
+constexpr unsigned kUntilHidden = static_cast<unsigned>(-1);
+
+const Vec2 kLeftRest(535, 56);
+const Vec2 kRightRest(763, 56);
+// A paw under the tap stays low and between the basin's edges.
+constexpr float kHandMaxY = 104, kHandMinX = 477, kHandMaxX = 782;
+// 34 counted rubs fill the bar: 17 a paw.
+constexpr float kRub34 = 2.9411764706f;
+
+}  // namespace
+
+Washbasin_View::Washbasin_View() : Activity_View(*Activity_Config_For("Washbasin_View")) {}
+
+RefPtr<Washbasin_View> Washbasin_View::create() {
+  auto v = make<Washbasin_View>();
+  v->initActivity();
+  return v;
+}
+
+RefPtr<Scene> Washbasin_View::createScene() { return wrapInScene(create().get()); }
+
+Vec2 Washbasin_View::progressClosedPosition() const { return Vec2(Max_Gap_WIDTH + 1093 + 1000, 239); }
+
+Sprite* Washbasin_View::add(Node* parent, const char* file, Vec2 at, int z) {
+  auto s = file ? Sprite::create(file) : Sprite::create();
+  s->setPosition(at);
+  parent->addChild(s.get(), z);
+  return s.get();
+}
+
+void Washbasin_View::Build_Content() {
+  const bool puppy = SEL_CHAR == 2;
+  const char* handFile = puppy ? "WBV_Puppy_Hand.png" : "WBV_Cat_Hand.png";
+  const char* dirtFile = puppy ? "WBV_Puppy_Hand_Dirt.png" : "WBV_Cat_Hand_Dirt.png";
+
+  Background = add(this, "WBV_BG.jpg", Vec2(568, 320));
+  Main_Node = Background;
+  Cupboard = add(this, "WBV_Cupboard.png", Vec2(643, 290));
+  int style = (STORE_WASHBASIN >= 1 && STORE_WASHBASIN <= 8) ? STORE_WASHBASIN : 1;
+  char basin[48];
+  std::snprintf(basin, sizeof basin, "WBV_Washbasin_%d.png", style);
+  Washbasin = add(this, basin, Vec2(647, 278));
+  Mug = add(this, "WBV_Mug.png", Vec2(853, 453));
+  Water = add(this, "WBV_Water.png", Vec2(643, 226));
+  Water->setScale(0);
+
+  auto hand = [&](Vec2 at, bool flipped, Sprite*& dirt, Sprite*& bubbles, Sprite*& counter) {
+    Sprite* h = add(this, handFile, at);
+    h->setTag(-1);
+    h->setFlipX(flipped);
+    Size s = h->contentSize();
+    dirt = add(h, dirtFile, Vec2(76.5f, 245));
+    dirt->setOpacity(255);
+    bubbles = add(h, "WBV_Cat_Hand_Bubbls.png", Vec2(s.width / 2, s.height / 2));
+    bubbles->setOpacity(0);
+    counter = add(h, dirtFile, Vec2(76.5f, 245));
+    counter->setVisible(false);
+    counter->setOpacity(0);
+    for (Sprite* c : {dirt, bubbles, counter}) c->setFlipX(flipped);
+    return h;
+  };
+  Left_Hand = hand(kLeftRest, false, Left_Dirt, Left_Bubbles, Left_Soap);
+  Right_Hand = hand(kRightRest, true, Right_Dirt, Right_Bubbles, Right_Soap);
+
+  Tap_Body = add(this, "WBV_Tap_Cock.png", Vec2(642, 364));
+  Water_Stream = add(this, nullptr, Vec2(640, 245));
+  Tap = add(this, "WBV_Tap.png", Vec2(642, 364));
+  Tap->setTag(-1);
+  Soap = add(this, "WBV_Soap_Thumb.png", Vec2(446, 428));
+  Soap->setTag(-1);
+
+  // The bar and the picked tool come after the washbasin's pieces in the drawing order.
+  Progress_Back->setZOrder(0);
+  Drag_Tool->setZOrder(2);
+  Drag_Tool->setScale(1);
+  Drag_Tool->setPosition(0, 0);
+  auto foam = ParticleSystem::create("Soap_Bubbls_Particls.plist");
+  foam->stopSystem();
+  foam->setPosition(53.5f, 47);
+  Drag_Tool->addChild(foam.get(), -1);
+  Soap_Foam = foam.get();
+}
+
+void Washbasin_View::onExit() {
+  if (Water_Sound_Id) Audio::instance().stopEffect(Water_Sound_Id);
+  Water_Sound_Id = 0;
+  Activity_View::onExit();
+}
+
+void Washbasin_View::Run_Step(int step) {
+  switch (step) {
+    case -1: scheduleOnce([this] { Tool_Indication(); }, 0.51f, "Tool_Indication"); break;
+    case 0: Tool_Indication(); break;
+    case 1:
+      Progress_Entry_Exit();
+      Tool_Indication();
+      break;
+    case 2: Tool_Indication(); break;
+    case 3: scheduleOnce([this] { View_Done(); }, 3.0f, "View_Done"); break;
+    default: break;
+  }
+}
+
+void Washbasin_View::Tool_Indication() {
+  Hand_Indication* h = hand();
+  h->HideHand();
+  h->HideRound1();
+  h->HideRound2();
+  h->HideArrow1();
+  auto arrow = [h](Vec2 p) { h->Arrow1Indi(p, 0, 0.5f, 180, kUntilHidden, false); };
+  switch (Step_No) {
+    case 0: arrow(Soap->position() + Vec2(0, 50)); break;
+    case 2: arrow(Left_Hand->position() + Vec2(0, 50)); break;
+    case 1:
+    case 3: arrow(Water_Stream->position() + Vec2(0, 100)); break;
+    default: break;
+  }
+}
+
+void Washbasin_View::Tap_Indication() {
+  Hand_Indication* h = hand();
+  h->HideHand();
+  h->HideRound1();
+  h->HideRound2();
+  h->HideArrow1();
+  if (Step_No == 0) h->TowWayMove(Vec2(538, 182), Vec2(758, 182), -180, 0, 0.4f, kUntilHidden);
+  if (Step_No == 2) h->TowWayMove(Vec2(600, 284), Vec2(690, 275), -180, 0, 0.4f, kUntilHidden);
+}
+
+bool Washbasin_View::Props_Busy() const { return Progress_Bar->numberOfRunningActions() > 0; }
+
+bool Washbasin_View::Pick_Hand(int which, Vec2 p) {
+  Sprite* h = which == 1 ? Left_Hand : Right_Hand;
+  Sprite* dirt = which == 1 ? Left_Dirt : Right_Dirt;
+  // A clean paw stays put.
+  if (!On(h, p) || h->numberOfRunningActions() > 0 || dirt->opacity() == 0) return false;
+  Tap_Sound();
+  Tap_Indication();
+  overlay()->Hide_All_Btn();
+  Dragged_Hand = which;
+  Tool_Held = 1;
+  h->setPosition(Touch_Point);
+  return true;
+}
+
+void Washbasin_View::Touch_Began(Vec2 p) {
+  // Each test names its own step; they all look at the same touch.
+  if (Step_No == 0 && On(Soap, p) && Soap->visible() && Soap->numberOfRunningActions() == 0) {
+    if (Soap->tag() == -1) {
+      Soap->setTag(1);
+      Progress_Entry_Exit();
+    }
+    Soap_Foam->resetSystem();
+    Click_Common_Action(Soap, "WBV_Soap Use.png", Touch_Point);
+  }
+  if (Step_No == 1 && On(Tap, p) && Tap->tag() == -1) {
+    Tap_Sound();
+    Tap->setTag(1);
+    Water_Sound_Id = Audio::instance().playEffect("HV_shower.mp3", true);
+    Water->runAction(act::sequence({act::delay(2), act::scaleTo(3, 1)}).get());
+    Frame_Animation_WO_SOUND(Water_Stream, 0, 1, 2, "WBV_Water_Anim", -1, 0.15f);
+    scheduleOnce([this] { Tool_Entry_Exit(); }, 0.2f, "Tool_Entry_Exit");
+  }
+  if (Step_No == 2) {
+    if (!Pick_Hand(1, p)) Pick_Hand(2, p);
+  }
+  if (Step_No == 3 && On(Tap, p) && Tap->tag() == 1) {
+    Tap_Sound();
+    Tap->setTag(2);
+    Audio::instance().stopEffect(Water_Sound_Id);
+    Water_Sound_Id = 0;
+    Water_Stream->stopAllActions();
+    Water_Stream->setVisible(false);
+    Water->runAction(act::scaleTo(3, 0).get());
+    scheduleOnce([this] { Tool_Entry_Exit(); }, 0.2f, "Tool_Entry_Exit");
+  }
+}
+
+void Washbasin_View::Tool_Move(Vec2 p) {
+  if (Step_No == 0) {
+    Soap_Action();
+  } else if (Step_No == 2) {
+    Sprite* h = Dragged_Hand == 1 ? Left_Hand : Dragged_Hand == 2 ? Right_Hand : nullptr;
+    if (!h) return;
+    Vec2 at = p;
+    if (at.y > kHandMaxY) at.y = kHandMaxY;
+    at.x = std::min(std::max(at.x, kHandMinX), kHandMaxX);
+    h->setPosition(at);
+    HandWash_Action();
+  }
+}
+
+void Washbasin_View::Progress_Step(float delta) {
+  float target = Progress_Bar->percentage() + delta;
+  // 34 float steps may land a hair under 100; that is a full bar.
+  if (target > 99.99f) target = 100;
+  Progress_Bar->stopAllActions();
+  Progress_Bar->runAction(act::progressTo(0.2f, target).get());
+}
+
+bool Washbasin_View::Progress_Full() const { return Progress_Bar->percentage() >= 100; }
+
+void Washbasin_View::Soap_Hand(Sprite* h, Sprite* counter, Sprite* bubbles) {
+  hand()->HideHand();
+  if (Background->numberOfRunningActions() == 0) {
+    Loop_Sound_Id = Audio::instance().playEffect("snd_Soap_Rub.mp3");
+    Background->runAction(act::delay(1.28f).get());
+  }
+  counter->setOpacity(std::min(255, counter->opacity() + 15));
+  bubbles->setOpacity(std::min(255, bubbles->opacity() + 15));
+  Progress_Step(kRub34);
+  if (counter->opacity() == 255) Tool_Done_Particle(h->position());
+}
+
+void Washbasin_View::Soap_Action() {
+  if (Progress_Bar->numberOfRunningActions() > 0) return;
+  Rect tool = Drag_Tool->boundingBox();
+  if (tool.intersects(Left_Hand->boundingBox()) && Left_Soap->opacity() != 255)
+    Soap_Hand(Left_Hand, Left_Soap, Left_Bubbles);
+  else if (tool.intersects(Right_Hand->boundingBox()) && Right_Soap->opacity() != 255)
+    Soap_Hand(Right_Hand, Right_Soap, Right_Bubbles);
+  if (Progress_Full()) {
+    Tool_End();
+    Progress_Entry_Exit();
+    scheduleOnce([this] { Tool_Entry_Exit(); }, 0.2f, "Tool_Entry_Exit");
+  }
+}
+
+void Washbasin_View::HandWash_Action() {
+  if (Progress_Bar->numberOfRunningActions() > 0) return;
+  Rect stream = Water_Stream->boundingBox();
+  struct Paw {
+    int which;
+    Sprite *hand, *dirt, *bubbles;
+  };
+  for (const Paw& paw : {Paw{1, Left_Hand, Left_Dirt, Left_Bubbles}, Paw{2, Right_Hand, Right_Dirt, Right_Bubbles}}) {
+    if (!paw.hand->boundingBox().intersects(stream) || paw.dirt->opacity() == 0 || Dragged_Hand != paw.which)
+      continue;
+    hand()->HideHand();
+    paw.dirt->setOpacity(std::max(0, paw.dirt->opacity() - 15));
+    paw.bubbles->setOpacity(std::max(0, paw.bubbles->opacity() - 15));
+    Progress_Step(kRub34);
+    if (paw.dirt->opacity() == 0) {
+      Tool_Done_Particle(paw.hand->position());
+      Tool_End();  // the clean paw goes home
+    }
+  }
+  if (Left_Dirt->opacity() == 0 && Right_Dirt->opacity() == 0) {
+    Progress_Entry_Exit();
+    scheduleOnce([this] { Tool_Entry_Exit(); }, 0.2f, "Tool_Entry_Exit");
+  }
+}
+
+void Washbasin_View::Tool_End() {
+  Drag_Tool->stopAllActions();
+  Soap_Foam->stopSystem();
+  if (Step_No == 0) {
+    Audio::instance().playEffect("Tool_Exit.mp3");
+    Drag_Tool->runAction(act::sequence({act::moveTo(0.2f, Soap->position()), act::hide()}).get());
+    Soap->runAction(act::sequence({act::delay(0.2f), act::show()}).get());
+  } else if (Step_No == 2) {
+    if (Dragged_Hand == 1) Left_Hand->runAction(act::moveTo(0.2f, kLeftRest).get());
+    if (Dragged_Hand == 2) Right_Hand->runAction(act::moveTo(0.2f, kRightRest).get());
+  }
+  Reset_Began();
+}
+
+void Washbasin_View::Completion_Path() {
+  // Back to the bath, whose washbasin step then finishes.
+  scheduleOnce([] { Director::instance().popScene(); }, 2.0f, "Pop");
+}
