@@ -12,7 +12,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int w = -1, h = -1;
   bool ok = eng::readImageSize(data, size, w, h);
-  if (ok && (w <= 0 || h <= 0 || w > 65535 || h > 65535)) std::abort();
+  if (ok && !eng::imageSizeAllowed(w, h)) std::abort();
   if (!ok && (w != -1 || h != -1)) std::abort();
   static const std::string path = "/tmp/image_header_fuzz." + std::to_string(getpid());
   if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
