@@ -1,0 +1,409 @@
+// The bath's care steps played with real touches up to the step under test, then the step's
+// counting, its bounds and what an abandoned drag leaves behind.
+#include <cmath>
+
+#include "GameFixture.h"
+#include "game/care/Bath_View.h"
+#include "game/care/Washbasin_View.h"
+#include "game/kit/Hand_Indication.h"
+
+using namespace eng;
+
+namespace {
+
+class BathTest : public GameFixture {
+ protected:
+  Bath_View* build() {
+    auto layer = Bath_View::create();
+    run(Activity_View::wrapInScene(layer.get()));
+    bath = layer.get();
+    return bath;
+  }
+
+  void frame() { step(1.0 / 60); }
+  void tap(Vec2 p) {
+    down(p);
+    frame();
+    up(p);
+    frame();
+  }
+  // A finger drawn from a to b over n frames and lifted there.
+  void drag(Vec2 a, Vec2 b, int n = 12) {
+    down(a);
+    frame();
+    for (int i = 1; i <= n; ++i) {
+      move(a + (b - a) * (float(i) / n));
+      frame();
+    }
+    up(b);
+    frame();
+  }
+  Vec2 okButton() const { return bath->Panel->toWorldSpace(bath->Panel_OK->position()); }
+  Vec2 rightArrow() const { return bath->Panel->toWorldSpace(bath->Panel_Right->position()); }
+  Vec2 petAt() const { return bath->Rig.Body->position(); }
+  int litFoam() const {
+    int n = 0;
+    for (Sprite* f : bath->Foam) n += f->opacity() == 255;
+    return n;
+  }
+  // Rubs: one move, then time for the bar's fill to end.
+  void rubUntil(Vec2 a, Vec2 b, int untilStep, int most) {
+    for (int i = 0; i < most && bath->Step_No < untilStep; ++i) {
+      move(i % 2 ? b : a);
+      step(0.25);
+    }
+  }
+  static size_t depth() { return Director::instance().sceneStack().size(); }
+  // The id of the first effect started with this file, 0 if none.
+  unsigned idOf(const std::string& file) const {
+    for (auto& e : events)
+      if (e.type == "sound" && e.has("\"file\":\"" + file + "\"")) {
+        auto k = e.fields.find("\"id\":");
+        return k == std::string::npos ? 0 : unsigned(std::stoul(e.fields.substr(k + 5)));
+      }
+    return 0;
+  }
+  bool stoppedId(unsigned id) const {
+    for (auto& e : events)
+      if (e.type == "sound-stop" && e.has("\"id\":" + std::to_string(id))) return true;
+    return false;
+  }
+  // Where the finger goes so that the sponge above it covers foam blob i.
+  Vec2 overBlob(int i) const {
+    Vec2 c = bath->toNodeSpace(bath->Rig.Body->toWorldSpace(bath->Foam[i]->position()));
+    return c - Vec2(0, 40);
+  }
+
+  // Plays the bath with real touches until its step counter reads `target`.
+  void playTo(int target) {
+    build();
+    step(2.0);
+    for (Sprite* p : bath->Points) {
+      tap(p->position());
+      tap(okButton());
+    }
+    step(10.5);
+    ASSERT_EQ(bath->Step_No, 0);
+    if (target == 0) return;
+
+    drag(petAt(), Vec2(560, 240));
+    step(0.8);
+    ASSERT_EQ(bath->Step_No, 1);
+    if (target == 1) return;
+
+    down(bath->Sponge->position());
+    frame();
+    for (int pass = 0; pass < 3 && bath->Step_No == 1; ++pass)
+      for (int i = 0; i < Bath_View::kFoamCount && bath->Foam_Count < Bath_View::kFoamCount; ++i) {
+        move(overBlob(i));
+        frame();
+      }
+    up(Vec2(500, 300));
+    step(0.5);
+    ASSERT_EQ(bath->Step_No, 2);
+    if (target == 2) return;
+
+    tap(bath->Tap->position());
+    step(6.0);
+    ASSERT_EQ(bath->Step_No, 3);
+    if (target == 3) return;
+    tap(bath->Tap->position());
+    step(0.8);
+    ASSERT_EQ(bath->Step_No, 4);
+    if (target == 4) return;
+
+    drag(petAt(), Vec2(410, 20));
+    step(0.8);
+    ASSERT_EQ(bath->Step_No, 5);
+    if (target == 5) return;
+
+    down(bath->Towel->position());
+    frame();
+    rubUntil(Vec2(380, 20), Vec2(392, 26), 6, 30);
+    up(Vec2(380, 20));
+    step(0.8);
+    ASSERT_EQ(bath->Step_No, 6);
+    if (target == 6) return;
+
+    down(bath->Toothbrush->position());
+    frame();
+    rubUntil(Vec2(367, 60), Vec2(371, 63), 7, 30);
+    up(Vec2(367, 60));
+    step(0.8);
+    ASSERT_EQ(bath->Step_No, 7);
+    if (target == 7) return;
+
+    tap(bath->Toilet_Close->position());
+    step(0.3);
+    ASSERT_EQ(bath->Step_No, 8);
+    if (target == 8) return;
+
+    drag(petAt(), Vec2(950, 250));
+    step(4.8);
+    ASSERT_EQ(bath->Step_No, 9);
+    if (target == 9) return;
+
+    drag(petAt(), Vec2(410, 20));
+    step(0.8);
+    ASSERT_EQ(bath->Step_No, 10);
+    if (target == 10) return;
+
+    down(bath->Plunger->position());
+    frame();
+    move(Vec2(1000, 350));
+    frame();
+    move(Vec2(974, 400));
+    step(0.6);
+    rubUntil(Vec2(974, 340), Vec2(985, 350), 11, 30);
+    up(Vec2(974, 340));
+    step(0.8);
+    ASSERT_EQ(bath->Step_No, 11);
+    if (target == 11) return;
+
+    tap(Vec2(880, 380));
+    step(2.5);
+    ASSERT_EQ(bath->Step_No, 12);
+  }
+
+  Bath_View* bath = nullptr;
+};
+
+TEST_F(BathTest, SpongeLightsOneBlobPerMoveAndTheFortyFifthEndsTheStep) {
+  playTo(1);
+  down(bath->Sponge->position());
+  frame();
+  ASSERT_EQ(bath->Tool_Held, 1);
+  // The sponge over blob 1 also covers blobs 2 and 3: each move lights only the first unlit one.
+  Vec2 spot = overBlob(1);
+  int before = litFoam();
+  move(spot);
+  frame();
+  EXPECT_EQ(litFoam(), before + 1);
+  move(spot + Vec2(1, 0));
+  frame();
+  EXPECT_EQ(litFoam(), before + 2);
+  // Staying over blobs that are all lit makes no progress.
+  for (int i = 0; i < 20; ++i) {
+    move(spot + Vec2(float(i % 2), 0));
+    frame();
+  }
+  int settled = litFoam();
+  for (int i = 0; i < 5; ++i) {
+    move(spot + Vec2(float(i % 2), 0));
+    frame();
+  }
+  EXPECT_EQ(litFoam(), settled);
+  EXPECT_EQ(bath->Foam_Count, settled);
+
+  // Light all but one: still scrubbing.
+  for (int i = 0; i < Bath_View::kFoamCount && bath->Foam_Count < Bath_View::kFoamCount - 1; ++i) {
+    if (bath->Foam[i]->opacity() == 255) continue;
+    move(overBlob(i));
+    frame();
+  }
+  ASSERT_EQ(bath->Foam_Count, Bath_View::kFoamCount - 1);
+  EXPECT_EQ(bath->Tool_Held, 1);
+  EXPECT_EQ(bath->Step_No, 1);
+  for (int i = 0; i < Bath_View::kFoamCount; ++i) {
+    if (bath->Foam[i]->opacity() == 255) continue;
+    mark();
+    move(overBlob(i));
+    frame();
+    break;
+  }
+  EXPECT_EQ(bath->Foam_Count, Bath_View::kFoamCount);
+  EXPECT_EQ(bath->Tool_Held, 0);
+  EXPECT_TRUE(played("Tool_Exit.mp3"));
+  step(0.25);
+  EXPECT_EQ(bath->Step_No, 2);
+  EXPECT_TRUE(bath->Sponge->visible());
+  up(Vec2(500, 300));
+  frame();
+}
+
+TEST_F(BathTest, ADropAwayFromTheTubPutsThePetBackAndTheHintReturns) {
+  playTo(0);
+  drag(petAt(), Vec2(150, 500));
+  EXPECT_EQ(bath->Step_No, 0);
+  step(0.25);
+  EXPECT_NEAR(petAt().x, 399, 0.5);
+  EXPECT_NEAR(petAt().y, 98, 0.5);
+  EXPECT_EQ(bath->Rig.Body->tag(), -1);
+  // The hand is shown again: it runs its two-leg hint.
+  EXPECT_GT(bath->hand()->Hand->numberOfRunningActions(), 0);
+  // And the pet can be taken again.
+  drag(petAt(), Vec2(560, 240));
+  step(0.8);
+  EXPECT_EQ(bath->Step_No, 1);
+  EXPECT_EQ(bath->Rig.Body->tag(), 1);
+}
+
+TEST_F(BathTest, PickingThePetOrAToolHidesTheDecorAndPuttingItDownShowsIt) {
+  playTo(0);
+  tap(bath->Points[3]->position());
+  ASSERT_TRUE(bath->Panel->visible());
+  down(petAt());
+  frame();
+  ASSERT_EQ(bath->Tool_Held, 1);
+  for (Sprite* p : bath->Points) EXPECT_FALSE(p->visible());
+  EXPECT_FALSE(bath->Panel->visible());
+  up(petAt());
+  step(0.3);
+  for (Sprite* p : bath->Points) EXPECT_TRUE(p->visible());
+  EXPECT_FALSE(bath->Panel->visible());
+
+  drag(petAt(), Vec2(560, 240));
+  step(0.8);
+  ASSERT_EQ(bath->Step_No, 1);
+  down(bath->Sponge->position());
+  frame();
+  ASSERT_EQ(bath->Tool_Held, 1);
+  for (Sprite* p : bath->Points) EXPECT_FALSE(p->visible());
+  up(Vec2(800, 500));
+  step(0.3);
+  for (Sprite* p : bath->Points) EXPECT_TRUE(p->visible());
+  EXPECT_TRUE(bath->Sponge->visible());
+}
+
+TEST_F(BathTest, TheTowelCountsOneRubPerFillAndSeventeenFillTheBar) {
+  playTo(5);
+  down(bath->Towel->position());
+  frame();
+  ASSERT_EQ(bath->Tool_Held, 1);
+  step(0.6);  // the bar slides in
+  for (Sprite* d : bath->Drops) ASSERT_EQ(d->opacity(), 255);
+  // Moves faster than the bar's 0.2 s fill count once.
+  for (int i = 0; i < 8; ++i) {
+    move(Vec2(380.f + float(i % 2) * 8, 20));
+    frame();
+  }
+  for (Sprite* d : bath->Drops) EXPECT_EQ(d->opacity(), 240);
+  step(0.25);
+  EXPECT_NEAR(bath->Progress_Bar->percentage(), 100.0 / 17, 1e-3);
+  // Sixteen more spaced rubs fill it; the step ends on the move after the fill.
+  for (int i = 0; i < 16; ++i) {
+    move(Vec2(380.f + float(i % 2) * 8, 20));
+    step(0.25);
+  }
+  EXPECT_FLOAT_EQ(bath->Progress_Bar->percentage(), 100);
+  for (Sprite* d : bath->Drops) EXPECT_EQ(d->opacity(), 0);
+  EXPECT_EQ(bath->Tool_Held, 1);
+  move(Vec2(384, 22));
+  frame();
+  EXPECT_EQ(bath->Tool_Held, 0);
+  step(0.25);
+  EXPECT_EQ(bath->Step_No, 6);
+  up(Vec2(384, 22));
+  frame();
+}
+
+TEST_F(BathTest, ThePlungerNeverLeavesItsBoxAndTwentySpacedMovesFillTheBar) {
+  playTo(10);
+  down(bath->Plunger->position());
+  frame();
+  move(Vec2(974, 400));
+  frame();
+  // That move dropped it into the bowl and did not plunge yet.
+  ASSERT_EQ(bath->Plunger_In_Bowl->tag(), 1);
+  ASSERT_EQ(bath->Tool_Held, 0);
+  step(0.6);
+  ASSERT_FLOAT_EQ(bath->Progress_Bar->percentage(), 0);
+  const Vec2 far[] = {{0, 0}, {1136, 640}, {500, 600}, {1100, 10}, {960, 340}};
+  int moves = 0;
+  for (int i = 0; i < 19; ++i, ++moves) {
+    Vec2 p = far[i % 5];
+    move(p);
+    Vec2 at = bath->Plunger_In_Bowl->position();
+    EXPECT_GE(at.x, 942);
+    EXPECT_LE(at.x, 1011);
+    EXPECT_GE(at.y, 318);
+    EXPECT_LE(at.y, 362);
+    step(0.25);
+  }
+  EXPECT_NEAR(bath->Progress_Bar->percentage(), 95, 1e-3);
+  EXPECT_EQ(bath->Step_No, 10);
+  move(Vec2(970, 330));
+  step(0.25);
+  EXPECT_FLOAT_EQ(bath->Progress_Bar->percentage(), 100);
+  move(Vec2(970, 330));
+  frame();
+  EXPECT_EQ(bath->Plunger_In_Bowl->tag(), 2);
+  EXPECT_FALSE(bath->Plunger_In_Bowl->visible());
+  step(0.3);
+  EXPECT_EQ(bath->Step_No, 11);
+  EXPECT_TRUE(bath->Plunger->visible());
+  up(Vec2(970, 330));
+  frame();
+}
+
+TEST_F(BathTest, OnTheToiletThePetTiltsBy45AndAnAbandonedLiftSeatsItBackAt75) {
+  playTo(9);
+  EXPECT_FLOAT_EQ(bath->Rig.Body->rotation(), 45);
+  EXPECT_FLOAT_EQ(bath->Rig.Face->rotation(), -45);
+  down(petAt());
+  frame();
+  ASSERT_EQ(bath->Tool_Held, 1);
+  EXPECT_FLOAT_EQ(bath->Rig.Body->rotation(), 0);
+  move(Vec2(800, 400));
+  frame();
+  up(Vec2(800, 400));
+  step(0.3);
+  EXPECT_NEAR(petAt().x, 984, 0.5);
+  EXPECT_NEAR(petAt().y, 351, 0.5);
+  EXPECT_FLOAT_EQ(bath->Rig.Body->rotation(), 75);
+  EXPECT_FLOAT_EQ(bath->Rig.Face->rotation(), -75);
+  EXPECT_EQ(bath->Step_No, 9);
+}
+
+TEST_F(BathTest, TheWashbasinOpensOnlyAtTheLastStepAndTheBathFinishesAfterTheReturn) {
+  playTo(11);
+  size_t before = depth();
+  tap(bath->Washbasin->position());
+  step(1.2);
+  EXPECT_EQ(depth(), before);
+  EXPECT_EQ(bath->Washbasin->tag(), -1);
+
+  tap(Vec2(880, 380));
+  step(2.5);
+  ASSERT_EQ(bath->Step_No, 12);
+  tap(bath->Washbasin->position());
+  EXPECT_EQ(depth(), before + 1);
+  step(30);
+  // However long the washbasin takes, the bath waits.
+  EXPECT_EQ(bath->Step_No, 12);
+  Director::instance().popScene();
+  step(1.0);
+  EXPECT_EQ(bath->Step_No, 13);
+  EXPECT_EQ(depth(), before);
+}
+
+TEST_F(BathTest, LeavingTheBathStopsTheShowerAndTheWalk) {
+  build();
+  step(2.0);
+  for (Sprite* p : bath->Points) {
+    tap(p->position());
+    tap(okButton());
+  }
+  step(2.0);
+  unsigned walk = idOf("Ch_Walk.mp3");
+  ASSERT_NE(walk, 0u);
+  EXPECT_FALSE(stoppedId(walk));
+  // Leaving mid-walk.
+  Director::instance().replaceScene(Scene::create().get());
+  step(0.1);
+  EXPECT_TRUE(stoppedId(walk));
+}
+
+TEST_F(BathTest, LeavingDuringTheShowerStopsItsLoop) {
+  playTo(2);
+  tap(bath->Tap->position());
+  step(1.0);
+  unsigned shower = idOf("HV_shower.mp3");
+  ASSERT_NE(shower, 0u);
+  EXPECT_FALSE(stoppedId(shower));
+  Director::instance().replaceScene(Scene::create().get());
+  step(0.1);
+  EXPECT_TRUE(stoppedId(shower));
+}
+
+}  // namespace
