@@ -9,6 +9,8 @@
 #include "game/care/Bath_View.h"
 #include "game/care/Washbasin_View.h"
 #include "game/kit/Activity_View.h"
+#include "game/kitchen/CupcakeDecoration_View.h"
+#include "game/kitchen/FoodMaking_View.h"
 #include "game/room/LevelScreen.h"
 
 namespace game {
@@ -35,7 +37,7 @@ std::vector<Route> makeRoutes() {
       {5, "PuppyDressup_View", notBuilt, Transition::fadeTilesBottomLeft(0), Transition::jumpZoom(1.0f)},
       {6, "PuppyMakeup_View", notBuilt, Transition::fadeTilesBottomLeft(0.5f), Transition::fadeTilesTopRight(1.0f)},
       {7, "Pipe_Join_View", notBuilt, Transition::fadeTilesBottomLeft(0), Transition::fadeTilesTopRight(1.0f)},
-      {8, "FoodMaking_View", notBuilt, Transition::fadeTilesBottomLeft(0), Transition::fadeTilesBottomLeft(1.0f)},
+      {8, "FoodMaking_View", factoryOf(&FoodMaking_View::createScene), Transition::fadeTilesBottomLeft(0), Transition::fadeTilesBottomLeft(1.0f)},
       {9, "NailArt_View", notBuilt, Transition::fadeTilesBottomLeft(0), Transition::fadeTilesTopRight(1.0f)},
       {10, "Dentist_View", notBuilt, Transition::fadeTilesBottomLeft(0), Transition::jumpZoom(1.0f)},
       {11, "MiniGame2_View", notBuilt, Transition::fadeTilesBottomLeft(0), Transition::jumpZoom(1.0f)},
@@ -63,6 +65,8 @@ const std::vector<NamedScene>& namedScenes() {
         {"MainScreen", factoryOf(&MainScreen::createScene)},
         {"Editing", factoryOf(&Editing::createScene)},
         {"Washbasin_View", factoryOf(&Washbasin_View::createScene)},
+        // Reached by food making's replace, not by a code of its own.
+        {"CupcakeDecoration_View", factoryOf(&CupcakeDecoration_View::createScene)},
     };
     for (const Route& r : routes())
       if (r.factory) v.push_back({r.layerName, r.factory});

@@ -1,0 +1,52 @@
+// The cupcake from the oven on a plate: the child picks a category from the side panel and
+// flies items onto the cupcake, one per category; after all four, Done takes the cupcake to
+// the room, which shows what was chosen (STORE_CACK1..4).
+#pragma once
+#include "engine/Engine.h"
+#include "game/kit/Activity_View.h"
+
+class CupcakeDecoration_View : public Activity_View {
+ public:
+  static constexpr int kCategories = 4;
+  static constexpr int kItems = 4;
+
+  CupcakeDecoration_View();
+  static eng::RefPtr<CupcakeDecoration_View> create();
+  static eng::RefPtr<eng::Scene> createScene();
+
+  // ---- props (the scene graph owns them) ----
+  eng::Sprite* Background = nullptr;
+  eng::Sprite* Apply_Guard = nullptr;  // never drawn; busy while an item is being applied
+  eng::Sprite* Bottom_Panel = nullptr;
+  eng::Sprite* Plate = nullptr;
+  eng::Sprite* CupCake = nullptr;
+  eng::Sprite* Decor[kCategories] = {};
+  eng::Sprite* Side_Panel = nullptr;
+  eng::Sprite* Category_Thumb[kCategories] = {};
+  eng::Sprite* Item_Panel = nullptr;
+  eng::Sprite* Item_Thumb[kItems] = {};
+  eng::Sprite* Done_Btn = nullptr;
+
+  int Selected_Category = 0;  // 1..4, 0 before the first choice
+  int Selected_Item = 1;
+
+  void Panel_Entry_Exit();
+  void Apply_Items();
+
+  void Tool_Indication() override;
+  void Tap_Indication() override;
+
+ protected:
+  void Build_Content() override;
+  void Run_Step(int step) override;
+  void Touch_Began(eng::Vec2 p) override;
+  bool Props_Busy() const override;
+
+ private:
+  eng::Sprite* Add(eng::Node* parent, const std::string& file, eng::Vec2 at, int z = 0);
+  bool Hit(eng::Node* n, eng::Vec2 p) const;
+  void Pulse(eng::Node* n);
+  void Set_Item_Thumbs();
+  void Item_Landed(int category, int item);
+  bool Decorating_Over() const;
+};
