@@ -1,0 +1,283 @@
+// The kitchen: food making's state flags, looping sounds and hand-over, the decoration's
+// flights, and the room's cupcake drawn from what the decoration stored.
+#include <functional>
+
+#include "GameFixture.h"
+#include "game/kitchen/CupcakeDecoration_View.h"
+#include "game/kitchen/FoodMaking_View.h"
+#include "game/room/LevelScreen.h"
+
+using namespace eng;
+
+namespace {
+
+// Where the child's finger goes, in design points (the default window fits 1:1).
+const Vec2 kStrip(610, 230);
+const Vec2 kEgg[2] = {{892, 198}, {952, 198}};
+const Vec2 kCupAim[7] = {{801.5f, 151.5f}, {816.5f, 190.5f}, {894.5f, 209.5f}, {968.5f, 190.5f},
+                         {980.5f, 151.5f}, {892.5f, 172.5f}, {893.5f, 128.5f}};
+const Vec2 kDoor(850, 300), kOpenDoor(800, 120), kSwitch(1064.5f, 410.5f), kOvenTray(845.5f, 275.5f);
+const Vec2 kMarker(412, 207);
+
+class KitchenTest : public GameFixture {
+ protected:
+  FoodMaking_View* buildFood() {
+    Selected_Level = 8;
+    auto scene = FoodMaking_View::createScene();
+    run(scene);
+    return static_cast<FoodMaking_View*>(scene->children().front().get());
+  }
+  CupcakeDecoration_View* buildCupcake() {
+    auto scene = CupcakeDecoration_View::createScene();
+    run(scene);
+    return static_cast<CupcakeDecoration_View*>(scene->children().front().get());
+  }
+  // Picks at `from`, moves once to `to` and lets go.
+  void carry(Vec2 from, Vec2 to) {
+    down(from);
+    step(1.f / 60);
+    move(to);
+    step(1.f / 60);
+    up(to);
+    step(1.f / 60);
+  }
+  void tap(Vec2 p) {
+    down(p);
+    up(p);
+    step(1.f / 60);
+  }
+  // Plays food making as a child would until `Step_No` reaches `target` and the scene waits
+  // for the child again.
+  void playTo(FoodMaking_View* v, int target) {
+    step(3);
+    struct Move {
+      std::function<void()> act;
+      double wait;
+    };
+    const std::vector<Move> moves = {
+        {[&] { carry(kEgg[0], kStrip); }, 3},           {[&] { carry(kEgg[1], kStrip); }, 7.2},
+        {[&] { carry({914, 180}, {610, 220}); }, 5},    {[&] { carry({922, 192}, {610, 251}); }, 7},
+        {[&] { carry({924, 246}, {610, 200}); }, 8},    {[&] { carry({940, 213}, {610, 300}); }, 10},
+        {[&] { carry({591, 187}, kCupAim[0]); }, 2.8},  {[&] { carry({591, 187}, kCupAim[1]); }, 2.8},
+        {[&] { carry({591, 187}, kCupAim[2]); }, 2.8},  {[&] { carry({591, 187}, kCupAim[3]); }, 2.8},
+        {[&] { carry({591, 187}, kCupAim[4]); }, 2.8},  {[&] { carry({591, 187}, kCupAim[5]); }, 2.8},
+        {[&] { carry({591, 187}, kCupAim[6]); }, 8.8},  {[&] { tap(kDoor); }, 0.5},
+        {[&] { carry({418, 191}, {776, 249}); }, 0.5},  {[&] { tap(kOpenDoor); }, 0.5},
+        {[&] { tap(kSwitch); }, 2.2},                   {[&] { tap(kSwitch); }, 0.5},
+        {[&] { tap(kDoor); }, 0.5},
+    };
+    for (const Move& m : moves) {
+      if (v->Step_No >= target) return;
+      m.act();
+      step(m.wait);
+    }
+  }
+  static int countImage(Node* root, const std::string& file) {
+    int n = root->imageFile() == file ? 1 : 0;
+    for (auto& c : root->children()) n += countImage(c.get(), file);
+    return n;
+  }
+  // The id of the last effect started with this file, 0 if none.
+  unsigned soundId(const std::string& file) const {
+    unsigned id = 0;
+    for (auto& e : events)
+      if (e.type == "sound" && e.has("\"file\":\"" + file + "\"")) {
+        auto k = e.fields.find("\"id\":");
+        id = unsigned(std::stoul(e.fields.substr(k + 5)));
+      }
+    return id;
+  }
+  bool stopped(unsigned id) const {
+    for (auto& e : events)
+      if (e.type == "sound-stop" && e.has("\"id\":" + std::to_string(id))) return true;
+    return false;
+  }
+};
+
+TEST_F(KitchenTest, TheEggThatCracksIsTheOneDroppedEvenWithTheOtherInTheFinger) {
+  FoodMaking_View* v = buildFood();
+  step(3);
+  carry(kEgg[0], kStrip);
+  EXPECT_EQ(v->Drag_Tool->tag(), 1);  // cracking
+  step(1.0);
+  // The second egg is picked during the first one's crack and held over the bowl: it does
+  // not crack while the first is still cracking.
+  mark();
+  down(kEgg[1]);
+  step(1.f / 60);
+  move(kStrip);
+  step(1.f / 60);
+  ASSERT_EQ(v->Egg_In_Finger, 2);
+  EXPECT_EQ(v->Tool_Held, 1);
+  EXPECT_FALSE(played("egg_crack.mp3"));
+  move(kStrip + Vec2(0, 400));
+  step(1.8);
+  // The first crack (0.8 s of jump and lift, 1.8 s of frames and wait) is over: the first egg is marked and its yolk shows.
+  EXPECT_EQ(v->Egg[0]->tag(), 1);
+  EXPECT_EQ(v->Egg[1]->tag(), -1);
+  EXPECT_TRUE(v->Yolk[0]->visible());
+  EXPECT_FALSE(v->Yolk[1]->visible());
+  EXPECT_EQ(v->Drag_Tool->tag(), -1);
+  EXPECT_EQ(v->Step_No, 0);
+  move(kStrip);
+  step(1.f / 60);
+  EXPECT_TRUE(played("egg_crack.mp3"));
+  up(kStrip);
+  step(3.0);
+  EXPECT_EQ(v->Egg[1]->tag(), 1);
+  EXPECT_TRUE(v->Yolk[1]->visible());
+  EXPECT_EQ(v->Step_No, 1);
+}
+
+TEST_F(KitchenTest, StateFlagsFollowTheOvenAndTheTrayThroughTheirSteps) {
+  FoodMaking_View* v = buildFood();
+  playTo(v, 6);
+  ASSERT_EQ(v->Step_No, 6);
+  EXPECT_EQ(v->Filled_Cups, 7);
+  for (Sprite* c : v->Tray_Cup) EXPECT_EQ(c->tag(), 1);
+  EXPECT_EQ(v->Oven_Door->tag(), -1);
+  tap(kDoor);
+  EXPECT_EQ(v->Oven_Door->tag(), 1);
+  step(0.5);
+  carry({418, 191}, {776, 249});
+  EXPECT_EQ(v->Cupcake_Tray->tag(), 1);
+  step(0.5);
+  tap(kOpenDoor);
+  EXPECT_EQ(v->Oven_Door->tag(), 2);
+  step(0.5);
+  ASSERT_EQ(v->Step_No, 9);
+  tap(kSwitch);
+  EXPECT_EQ(v->Oven_Switch->tag(), 1);
+  EXPECT_GT(v->Oven->numberOfRunningActions(), 0);
+  step(2.2);
+  ASSERT_EQ(v->Step_No, 10);
+  tap(kSwitch);
+  EXPECT_EQ(v->Oven_Switch->tag(), 2);
+  EXPECT_EQ(v->Oven->numberOfRunningActions(), 0);
+  EXPECT_FLOAT_EQ(v->Oven->scaleX(), 1.0f);
+  step(0.5);
+  tap(kDoor);
+  EXPECT_EQ(v->Oven_Door->tag(), 3);
+  step(0.5);
+  ASSERT_EQ(v->Step_No, 12);
+  carry(kOvenTray, kMarker);
+  EXPECT_EQ(v->Cupcake_Tray->tag(), 2);
+  EXPECT_EQ(v->Cupcake_Tray->position(), Vec2(418, 191));
+}
+
+TEST_F(KitchenTest, LoopingSoundsStopWithTheirStep) {
+  FoodMaking_View* v = buildFood();
+  playTo(v, 4);
+  mark();
+  carry({940, 213}, {610, 300});
+  unsigned blender = soundId("blender.mp3");
+  ASSERT_NE(blender, 0u);
+  step(5.0);
+  EXPECT_FALSE(stopped(blender));
+  step(0.3);
+  EXPECT_TRUE(stopped(blender));
+  playTo(v, 9);
+  mark();
+  tap(kSwitch);
+  unsigned oven = soundId("OvenSound.mp3");
+  ASSERT_NE(oven, 0u);
+  step(2.2);
+  EXPECT_FALSE(stopped(oven));
+  tap(kSwitch);
+  EXPECT_TRUE(stopped(oven));
+}
+
+TEST_F(KitchenTest, LeavingMidBakeTakesNoOvenHumIntoTheNextScene) {
+  FoodMaking_View* v = buildFood();
+  playTo(v, 9);
+  mark();
+  tap(kSwitch);
+  unsigned oven = soundId("OvenSound.mp3");
+  ASSERT_NE(oven, 0u);
+  step(0.5);
+  // What Yes on the exit board does: a new room in the kitchen's place.
+  Director::instance().replaceScene(LevelScreen::createScene().get());
+  step(0.1);
+  EXPECT_TRUE(stopped(oven));
+}
+
+TEST_F(KitchenTest, FoodMakingHandsOverToTheDecorationWithTheKitchenCode) {
+  FoodMaking_View* v = buildFood();
+  playTo(v, 12);
+  ASSERT_EQ(v->Step_No, 12);
+  mark();
+  carry(kOvenTray, kMarker);
+  step(5.3);
+  bool replaced = false, popped = false;
+  for (auto& e : events) {
+    if (e.type != "scene") continue;
+    popped = popped || e.has("\"op\":\"pop\"");
+    if (e.has("\"op\":\"replace\"") && e.has("\"name\":\"CupcakeDecoration_View\"")) {
+      replaced = true;
+      EXPECT_TRUE(e.has("\"transition\":\"fade-tiles-tr\"")) << e.fields;
+      EXPECT_TRUE(e.has("\"duration\":1")) << e.fields;
+      // After the oven leaves (3 s) and the finale (2 s).
+      EXPECT_NEAR(e.t - events.front().t, 5.2, 0.1);
+    }
+  }
+  EXPECT_TRUE(replaced);
+  EXPECT_FALSE(popped);  // no Level_Complete_Call: the room stays where it is
+  EXPECT_EQ(Selected_Level, 8);
+  step(1.1);
+  EXPECT_EQ(Director::instance().runningScene()->sceneName(), "CupcakeDecoration_View");
+}
+
+TEST_F(KitchenTest, AFlyingItemLandsAsTheCategorysDecorAndGoes) {
+  CupcakeDecoration_View* v = buildCupcake();
+  step(2);
+  ASSERT_EQ(v->Step_No, 0);
+  tap({1057, 424});
+  // The panel is still coming out: another category waits.
+  step(0.2);
+  tap({1057, 323});
+  EXPECT_EQ(v->Selected_Category, 1);
+  step(0.5);
+  tap({329, 339});
+  EXPECT_EQ(v->Category_Thumb[0]->tag(), 1);
+  step(0.1);
+  EXPECT_EQ(countImage(v, "CUDV_Use_1_2.png"), 1);  // the flight; the decor still shows item 1
+  EXPECT_FALSE(v->Decor[0]->visible());
+  step(0.5);
+  EXPECT_EQ(countImage(v, "CUDV_Use_1_2.png"), 1);  // the decor; the flight has removed itself
+  EXPECT_TRUE(v->Decor[0]->visible());
+  EXPECT_EQ(v->Decor[0]->imageFile(), "CUDV_Use_1_2.png");
+  EXPECT_EQ(STORE_CACK1, 2);
+  for (int c = 1; c < 4; ++c) EXPECT_EQ(v->Category_Thumb[c]->tag(), -1);
+}
+
+TEST_F(KitchenTest, TheRoomServesTheCupcakeWithTheStoredToppings) {
+  CupcakeDecoration_View* v = buildCupcake();
+  step(2);
+  const Vec2 cat[4] = {{1057, 424}, {1057, 323}, {1056, 211}, {1058, 92}};
+  const Vec2 item[4] = {{136, 341}, {329, 339}, {149, 139}, {336, 143}};
+  const int chosen[4] = {3, 4, 2, 1};
+  for (int c = 0; c < 4; ++c) {
+    tap(cat[c]);
+    step(1.2);
+    tap(item[chosen[c] - 1]);
+    step(0.7);
+  }
+  EXPECT_EQ(v->Done_Btn->opacity(), 255);
+  const int stored[4] = {STORE_CACK1, STORE_CACK2, STORE_CACK3, STORE_CACK4};
+  for (int c = 0; c < 4; ++c) EXPECT_EQ(stored[c], chosen[c]);
+
+  auto scene = LevelScreen::createScene();
+  Director::instance().replaceScene(scene.get());
+  step(0.1);
+  auto* room = static_cast<LevelScreen*>(scene->children().front().get());
+  EXPECT_FALSE(room->CupCake->visible());
+  room->Change_Cacke_Texure();
+  EXPECT_TRUE(room->CupCake->visible());
+  for (int c = 0; c < 4; ++c) {
+    EXPECT_TRUE(room->Topping[c]->visible());
+    EXPECT_EQ(room->Topping[c]->imageFile(),
+              "CUDV_Use_" + std::to_string(c + 1) + "_" + std::to_string(chosen[c]) + ".png");
+  }
+}
+
+}  // namespace
