@@ -105,4 +105,18 @@ std::vector<eng::Node*> nodesShowing(eng::Node* root, const std::string& file, b
   return out;
 }
 
+std::vector<eng::Node*> nodesNamed(eng::Node* root, const std::string& name, bool onlyVisible) {
+  std::vector<eng::Node*> all, out;
+  drawingOrder(root, all);
+  bool byFile = false;
+  for (eng::Node* n : all)
+    if (n->imageFile() == name) byFile = true;
+  for (eng::Node* n : all) {
+    if ((byFile ? n->imageFile() : n->name()) != name) continue;
+    if (onlyVisible && !n->isVisibleInTree()) continue;
+    out.push_back(n);
+  }
+  return out;
+}
+
 }  // namespace driver

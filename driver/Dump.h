@@ -24,6 +24,9 @@ void drawingOrder(eng::Node* root, std::vector<eng::Node*>& out);
 // Nodes under root whose imageFile() is file, in drawing order; only those visible in the
 // tree when onlyVisible.
 std::vector<eng::Node*> nodesShowing(eng::Node* root, const std::string& file, bool onlyVisible);
+// The nodes a script names: those showing the image or particle file; when no node in the
+// tree shows it, those with that node name (labels, progress bars, effects named in code).
+std::vector<eng::Node*> nodesNamed(eng::Node* root, const std::string& name, bool onlyVisible);
 // The axis-aligned box of the node's content rectangle in world (design) points.
 eng::Rect worldBox(const eng::Node* n);
 

@@ -66,6 +66,13 @@ void installCrashReport() {
   std::signal(SIGABRT, onFatalSignal);
 }
 
+// The wall clock a seed starts at: the run's --epoch (or the first second of 2026), moved
+// by the seed so that different seeds draw differently from the clock too.
+int64_t monkeyEpoch(long long epoch, uint64_t seed) {
+  const int64_t base = epoch >= 0 ? epoch : 1767225600;
+  return base + int64_t(seed % 100000000ull) * 61;
+}
+
 bool isRoom(const std::string& n) { return n == "LevelScreen"; }
 bool isLoading(const std::string& n) { return n == "Loading_Screen"; }
 
@@ -376,6 +383,8 @@ bool Monkey::run(const std::string& startScene, long events, std::string& failur
   events_ = events;
   s_.resetWorld();
   eng::setRandomSeed(seed_);
+  // Every draw seeded from the wall clock replays from the seed as well.
+  eng::pinWallClock(monkeyEpoch(s_.options().epoch, seed_));
   baselineNodes_ = eng::Node::liveCount();
   const bool fromStart = startScene.empty() || startScene == "start";
   auto launch = [&]() {
@@ -403,8 +412,10 @@ bool Monkey::run(const std::string& startScene, long events, std::string& failur
       // The child left the game (Yes on the exit board); open it again, as a child would.
       note("the application ended; starting it again");
       host::DesktopHost::instance().joinRewardThread();
+      const int64_t now = eng::wallClockSeconds();
       s_.resetWorld();
       eng::setRandomSeed(seed_ + uint64_t(sent_));
+      eng::pinWallClock(now);  // the child opens the game again a moment later
       if (!launch()) {
         err = "the application did not start again";
         break;

@@ -1,6 +1,7 @@
 #include "driver/Scenario.h"
 #include "engine/store/Store.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -21,7 +22,12 @@ namespace {
 
 // A wait or drag longer than this is a typo, and would keep a test busy for hours.
 constexpr double kMaxSeconds = 3600;
+// Touch ids a script may use; a phone tracks about ten fingers.
+constexpr int kMaxFinger = 15;
+// The last second a clock may be pinned to (the end of the year 9999).
+constexpr long long kMaxEpoch = 253402300799LL;
 
+// Words split on blanks; `#` at the start of a word starts a comment. Used for host arguments.
 std::vector<std::string> splitWords(const std::string& line) {
   std::vector<std::string> out;
   std::istringstream in(line);
@@ -31,6 +37,43 @@ std::vector<std::string> splitWords(const std::string& line) {
     out.push_back(w);
   }
   return out;
+}
+
+struct Words {
+  std::vector<std::string> w;
+  std::vector<bool> quoted;
+};
+
+bool isBlank(char ch) { return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n' || ch == '\v' || ch == '\f'; }
+
+// The words of a command line: as splitWords, and a word written in double quotes is the text
+// between them, blanks and '#' included (file names have spaces).
+bool tokenize(const std::string& line, Words& out, std::string& error) {
+  size_t i = 0;
+  while (true) {
+    while (i < line.size() && isBlank(line[i])) ++i;
+    if (i >= line.size() || line[i] == '#') return true;
+    if (line[i] == '"') {
+      size_t close = line.find('"', i + 1);
+      if (close == std::string::npos) {
+        error = "a quoted name has no closing quote";
+        return false;
+      }
+      if (close + 1 < line.size() && !isBlank(line[close + 1])) {
+        error = "a blank must follow the closing quote";
+        return false;
+      }
+      out.w.push_back(line.substr(i + 1, close - i - 1));
+      out.quoted.push_back(true);
+      i = close + 1;
+      continue;
+    }
+    size_t j = i;
+    while (j < line.size() && !isBlank(line[j])) ++j;
+    out.w.push_back(line.substr(i, j - i));
+    out.quoted.push_back(false);
+    i = j;
+  }
 }
 
 bool toNumber(const std::string& s, double& out) {
@@ -46,6 +89,16 @@ bool toCount(const std::string& s, int& out) {
     if (c < '0' || c > '9') return false;
   out = std::atoi(s.c_str());
   return out >= 1;
+}
+
+// A whole number, optionally negative, within [lo, hi].
+bool toInteger(const std::string& s, long long lo, long long hi, long long& out) {
+  size_t i = s.size() > 0 && s[0] == '-' ? 1 : 0;
+  if (s.size() <= i || s.size() - i > 15) return false;
+  for (size_t k = i; k < s.size(); ++k)
+    if (s[k] < '0' || s[k] > '9') return false;
+  out = std::strtoll(s.c_str(), nullptr, 10);
+  return out >= lo && out <= hi;
 }
 
 std::string trim(const std::string& s) {
@@ -73,6 +126,29 @@ std::string stackNames() {
   return out.empty() ? "(empty)" : out;
 }
 
+// '*' stands for any run of characters (sounds picked at random among numbered files).
+bool wildcardMatch(const std::string& pattern, const std::string& text) {
+  size_t p = 0, t = 0, star = std::string::npos, mark = 0;
+  while (t < text.size()) {
+    if (p < pattern.size() && pattern[p] == '*') {
+      star = p++;
+      mark = t;
+    } else if (p < pattern.size() && pattern[p] == text[t]) {
+      ++p;
+      ++t;
+    } else if (star != std::string::npos) {
+      p = star + 1;
+      t = ++mark;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
+}
+
+int frameCount(double seconds) { return std::max(1, int(std::ceil(seconds * 60.0 - 1e-6))); }
+
 struct Shape {
   const char* verb;
   Op op;
@@ -85,6 +161,7 @@ bool Command::isExpectation() const {
     case Op::ExpectScene: case Op::ExpectStack: case Op::ExpectGlobal: case Op::ExpectSetting:
     case Op::ExpectSound: case Op::ExpectNoSound: case Op::ExpectMusicVolume: case Op::ExpectEffectsVolume:
     case Op::ExpectHost: case Op::ExpectLog: case Op::ExpectEnded: case Op::ExpectNode:
+    case Op::ExpectNoHost: case Op::ExpectSoundStopped: case Op::ExpectSoundCount: case Op::ExpectClock:
       return true;
     default:
       return false;
@@ -101,12 +178,18 @@ bool parseLine(const std::string& rawLine, int lineNo, Command& c, bool& empty, 
     error = "a NUL byte in the line";
     return false;
   }
-  std::vector<std::string> w = splitWords(line);
+  Words words;
+  if (!tokenize(line, words, error)) return false;
+  const std::vector<std::string>& w = words.w;
   if (w.empty()) {
     empty = true;
     return true;
   }
-  const std::string& verb = w[0];
+  const std::string verb = w[0];
+  if (words.quoted[0]) {
+    error = "a command is not quoted: \"" + verb + "\"";
+    return false;
+  }
   const size_t nargs = w.size() - 1;
   auto want = [&](size_t n) {
     if (nargs == n) return true;
@@ -123,9 +206,41 @@ bool parseLine(const std::string& rawLine, int lineNo, Command& c, bool& empty, 
     p = eng::Vec2(float(x), float(y));
     return true;
   };
-  auto seconds = [&](const std::string& s) {
-    if (!toNumber(s, c.value) || c.value < 0 || c.value > kMaxSeconds) {
+  auto secondsInto = [&](const std::string& s, double& out) {
+    if (!toNumber(s, out) || out < 0 || out > kMaxSeconds) {
       error = verb + ": not a time in seconds (0.." + num(kMaxSeconds) + "): " + s;
+      return false;
+    }
+    return true;
+  };
+  auto seconds = [&](const std::string& s) { return secondsInto(s, c.value); };
+  auto finger = [&](size_t i) {
+    long long f = 0;
+    if (words.quoted[i] || !toInteger(w[i], 0, kMaxFinger, f)) {
+      error = verb + ": a finger is 0.." + std::to_string(kMaxFinger) + ", not " + w[i];
+      return false;
+    }
+    c.finger = int(f);
+    return true;
+  };
+  // A file (or node) name: one word, quoted or not, never empty.
+  auto fileAt = [&](size_t i) {
+    if (w[i].empty()) {
+      error = verb + ": an empty file name";
+      return false;
+    }
+    c.text = w[i];
+    return true;
+  };
+  // FILE [N] at w[1], then `rest` more words; false with a message when it is not that shape.
+  auto fileAndCount = [&](size_t rest, const char* shape) {
+    if (nargs != 1 + rest && nargs != 2 + rest) {
+      error = verb + " takes " + shape;
+      return false;
+    }
+    if (!fileAt(1)) return false;
+    if (nargs == 2 + rest && (words.quoted[2] || !toCount(w[2], c.n))) {
+      error = verb + ": N counts from 1, not " + w[2];
       return false;
     }
     return true;
@@ -162,28 +277,86 @@ bool parseLine(const std::string& rawLine, int lineNo, Command& c, bool& empty, 
     c.op = Op::Wait;
     return want(1) && seconds(w[1]);
   }
-  static const Shape kTouches[] = {{"tap", Op::Tap}, {"down", Op::Down}, {"move", Op::Move}, {"up", Op::Up}};
-  for (const Shape& s : kTouches) {
-    if (verb != s.verb) continue;
-    c.op = s.op;
-    return want(2) && point(1, c.p);
-  }
-  if (verb == "tap-image" || verb == "down-image") {
-    c.op = verb == "tap-image" ? Op::TapImage : Op::DownImage;
-    if (nargs < 1 || nargs > 2) {
-      error = verb + " takes FILE [N]";
-      return false;
-    }
-    c.text = w[1];
-    if (nargs == 2 && !toCount(w[2], c.n)) {
-      error = verb + ": N counts from 1, not " + w[2];
+  if (verb == "clock") {
+    // Pins the wall clock: it reads this second now and advances with game time.
+    c.op = Op::Clock;
+    if (!want(1)) return false;
+    if (!toInteger(w[1], 0, kMaxEpoch, c.number)) {
+      error = "clock: whole seconds since 1970 (0.." + std::to_string(kMaxEpoch) + "), not " + w[1];
       return false;
     }
     return true;
   }
+  static const Shape kTouches[] = {{"tap", Op::Tap}, {"down", Op::Down}, {"move", Op::Move}, {"up", Op::Up}};
+  for (const Shape& s : kTouches) {
+    if (verb != s.verb) continue;
+    c.op = s.op;
+    // `up` alone (or `up F`) lifts the finger where it is.
+    if (s.op == Op::Up && nargs <= 1) {
+      c.flag = true;
+      return nargs == 0 || finger(1);
+    }
+    if (nargs == 3) return finger(1) && point(2, c.p);
+    if (nargs != 2) {
+      error = verb + std::string(" takes [FINGER] X Y") + (s.op == Op::Up ? ", or [FINGER] alone" : "") + ", not " +
+              std::to_string(nargs) + " arguments";
+      return false;
+    }
+    return point(1, c.p);
+  }
+  if (verb == "tap-image" || verb == "down-image" || verb == "move-image") {
+    c.op = verb == "tap-image" ? Op::TapImage : verb == "down-image" ? Op::DownImage : Op::MoveImage;
+    return fileAndCount(0, "FILE [N]");
+  }
+  if (verb == "rub-image") {
+    c.op = Op::RubImage;
+    return fileAndCount(1, "FILE [N] SECONDS") && seconds(w[nargs]);
+  }
   if (verb == "drag") {
     c.op = Op::Drag;
-    return want(5) && point(1, c.p) && point(3, c.p2) && seconds(w[5]);
+    if (nargs == 6) return finger(1) && point(2, c.p) && point(4, c.p2) && seconds(w[6]);
+    if (nargs != 5) {
+      error = "drag takes [FINGER] X1 Y1 X2 Y2 SECONDS, not " + std::to_string(nargs) + " arguments";
+      return false;
+    }
+    return point(1, c.p) && point(3, c.p2) && seconds(w[5]);
+  }
+  if (verb == "rub") {
+    c.op = Op::Rub;
+    size_t i = 1;
+    if (nargs == 5) {
+      if (!finger(1)) return false;
+      i = 2;
+    } else if (nargs != 4) {
+      error = "rub takes [FINGER] X Y RADIUS SECONDS, not " + std::to_string(nargs) + " arguments";
+      return false;
+    }
+    if (!point(i, c.p)) return false;
+    if (!toNumber(w[i + 2], c.radius) || c.radius <= 0 || c.radius > 2000) {
+      error = "rub: the radius is above 0 and at most 2000 points, not " + w[i + 2];
+      return false;
+    }
+    return seconds(w[i + 3]);
+  }
+  if (verb == "path") {
+    // [FINGER] SECONDS X1 Y1 X2 Y2 ...: the points come in pairs, so a finger makes the count even.
+    c.op = Op::Path;
+    size_t i = 1;
+    if (nargs >= 1 && nargs % 2 == 0) {
+      if (!finger(1)) return false;
+      i = 2;
+    }
+    if (nargs < i + 4) {
+      error = "path takes [FINGER] SECONDS X1 Y1 X2 Y2 ... (two points at least)";
+      return false;
+    }
+    if (!seconds(w[i])) return false;
+    for (size_t k = i + 1; k + 1 < w.size(); k += 2) {
+      eng::Vec2 p;
+      if (!point(k, p)) return false;
+      c.points.push_back(p);
+    }
+    return true;
   }
   if (verb == "key") {
     c.op = Op::KeyBack;
@@ -254,22 +427,39 @@ bool parseLine(const std::string& rawLine, int lineNo, Command& c, bool& empty, 
   }
   if (verb == "dump" || verb == "screenshot") {
     c.op = verb == "dump" ? Op::Dump : Op::Screenshot;
-    if (!want(1)) return false;
-    c.text = w[1];
-    return true;
+    return want(1) && fileAt(1);
   }
   if (verb == "expect") {
     if (nargs < 1) {
       error = "expect what?";
       return false;
     }
-    const std::string& what = w[1];
+    const std::string what = w[1];
     const size_t rest = nargs - 1;
     auto wantRest = [&](size_t n) {
       if (rest == n) return true;
       error = "expect " + what + " takes " + std::to_string(n) + " argument" + (n == 1 ? "" : "s") + ", not " +
               std::to_string(rest);
       return false;
+    };
+    // A sound's file from word `from` up to (not including) word `to`: one quoted word, or
+    // the unquoted words joined by single blanks ("Mouth Spray.mp3" needs no quotes here).
+    auto soundFile = [&](size_t from, size_t to) {
+      if (to <= from) {
+        error = "expect " + what + " needs the sound's file";
+        return false;
+      }
+      for (size_t k = from; k < to; ++k)
+        if (words.quoted[k] && to - from > 1) {
+          error = "expect " + what + ": a quoted file name is the whole name";
+          return false;
+        }
+      c.text = joinWords(std::vector<std::string>(w.begin() + long(from), w.begin() + long(to)));
+      if (c.text.empty()) {
+        error = "expect " + what + ": an empty file name";
+        return false;
+      }
+      return true;
     };
     if (what == "scene") {
       c.op = Op::ExpectScene;
@@ -300,12 +490,17 @@ bool parseLine(const std::string& rawLine, int lineNo, Command& c, bool& empty, 
       c.flag = w[3] == "true";
       return true;
     }
-    if (what == "sound" || what == "no-sound") {
-      c.op = what == "sound" ? Op::ExpectSound : Op::ExpectNoSound;
-      // Sound files may have a space in their name ("Mouth Spray.mp3"): the file is the rest.
-      if (rest < 1) return wantRest(1);
-      c.text = joinWords(std::vector<std::string>(w.begin() + 2, w.end()));
-      return true;
+    if (what == "sound" || what == "no-sound" || what == "sound-stopped") {
+      c.op = what == "sound" ? Op::ExpectSound : what == "no-sound" ? Op::ExpectNoSound : Op::ExpectSoundStopped;
+      return soundFile(2, w.size());
+    }
+    if (what == "sound-count") {
+      c.op = Op::ExpectSoundCount;
+      if (rest < 2 || words.quoted.back() || !toInteger(w.back(), 0, 1000000000, c.number)) {
+        error = "expect sound-count takes FILE N, with N a count from 0";
+        return false;
+      }
+      return soundFile(2, w.size() - 1);
     }
     if (what == "music-volume" || what == "effects-volume") {
       c.op = what == "music-volume" ? Op::ExpectMusicVolume : Op::ExpectEffectsVolume;
@@ -316,10 +511,10 @@ bool parseLine(const std::string& rawLine, int lineNo, Command& c, bool& empty, 
       }
       return true;
     }
-    if (what == "host") {
-      c.op = Op::ExpectHost;
+    if (what == "host" || what == "no-host") {
+      c.op = what == "host" ? Op::ExpectHost : Op::ExpectNoHost;
       if (rest < 1) {
-        error = "expect host needs the method's name";
+        error = "expect " + what + " needs the method's name";
         return false;
       }
       c.text = w[2];
@@ -341,51 +536,125 @@ bool parseLine(const std::string& rawLine, int lineNo, Command& c, bool& empty, 
       c.op = Op::ExpectEnded;
       return wantRest(0);
     }
+    if (what == "clock") {
+      c.op = Op::ExpectClock;
+      if (!wantRest(1)) return false;
+      if (!toInteger(w[2], 0, kMaxEpoch, c.number)) {
+        error = "expect clock: whole seconds since 1970, not " + w[2];
+        return false;
+      }
+      return true;
+    }
     if (what == "node") {
       c.op = Op::ExpectNode;
+      const char* shape =
+          "expect node FILE [N] visible|hidden|running|idle|opacity V|at X Y|world X Y|scale S|rotation R|"
+          "tag T|name S|z Z|percent P|text S|color R G B|count N";
       if (rest < 2) {
-        error = "expect node FILE [N] visible|hidden|opacity V|at X Y|world X Y|scale S";
+        error = shape;
+        return false;
+      }
+      if (w[2].empty()) {
+        error = "expect node: an empty file name";
         return false;
       }
       c.text = w[2];
       size_t i = 3;
       int n = 0;
-      if (toCount(w[i], n)) {
+      bool counted = false;
+      if (!words.quoted[i] && toCount(w[i], n)) {
         c.n = n;
+        counted = true;
         ++i;
       }
       if (i >= w.size()) {
-        error = "expect node: what about the node? visible, hidden, opacity V, at X Y, world X Y or scale S";
+        error = std::string("expect node: what about the node? ") + shape;
         return false;
       }
-      const std::string& check = w[i];
+      const std::string check = w[i];
       size_t left = w.size() - i - 1;
       auto wantLeft = [&](size_t k) {
         if (left == k) return true;
         error = "expect node ... " + check + " takes " + std::to_string(k) + " value" + (k == 1 ? "" : "s");
         return false;
       };
-      if (check == "visible" || check == "hidden") {
-        c.check = check == "visible" ? NodeCheck::Visible : NodeCheck::Hidden;
-        return wantLeft(0);
+      auto number = [&](size_t k, double& out) {
+        if (toNumber(w[k], out)) return true;
+        error = "expect node ... " + check + ": not a number: " + w[k];
+        return false;
+      };
+      auto integer = [&](size_t k, long long lo, long long hi, long long& out) {
+        if (toInteger(w[k], lo, hi, out)) return true;
+        error = "expect node ... " + check + ": not a whole number in " + std::to_string(lo) + ".." +
+                std::to_string(hi) + ": " + w[k];
+        return false;
+      };
+      struct Flagged {
+        const char* word;
+        NodeCheck check;
+      };
+      static const Flagged kBare[] = {{"visible", NodeCheck::Visible},
+                                      {"hidden", NodeCheck::Hidden},
+                                      {"running", NodeCheck::Running},
+                                      {"idle", NodeCheck::Idle}};
+      for (const Flagged& f : kBare)
+        if (check == f.word) {
+          c.check = f.check;
+          return wantLeft(0);
+        }
+      static const Flagged kNumbers[] = {{"opacity", NodeCheck::Opacity},
+                                         {"scale", NodeCheck::Scale},
+                                         {"rotation", NodeCheck::Rotation},
+                                         {"percent", NodeCheck::Percent}};
+      for (const Flagged& f : kNumbers)
+        if (check == f.word) {
+          c.check = f.check;
+          return wantLeft(1) && number(i + 1, c.value);
+        }
+      if (check == "at" || check == "world") {
+        // world: the centre of the node's box on the screen, in design points.
+        c.check = check == "at" ? NodeCheck::At : NodeCheck::World;
+        return wantLeft(2) && point(i + 1, c.p);
       }
-      if (check == "opacity" || check == "scale") {
-        c.check = check == "opacity" ? NodeCheck::Opacity : NodeCheck::Scale;
+      if (check == "tag" || check == "z") {
+        c.check = check == "tag" ? NodeCheck::Tag : NodeCheck::Z;
+        return wantLeft(1) && integer(i + 1, INT32_MIN, INT32_MAX, c.number);
+      }
+      if (check == "name") {
+        c.check = NodeCheck::Name;
         if (!wantLeft(1)) return false;
-        if (!toNumber(w[i + 1], c.value)) {
-          error = "expect node ... " + check + ": not a number: " + w[i + 1];
-          return false;
+        c.words = {w[i + 1]};
+        return true;
+      }
+      if (check == "text") {
+        // The label's text: one quoted word, or the rest of the words joined by single blanks.
+        c.check = NodeCheck::Text;
+        if (left < 1) return wantLeft(1);
+        for (size_t k = i + 1; k < w.size(); ++k)
+          if (words.quoted[k] && left > 1) {
+            error = "expect node ... text: a quoted text is the whole text";
+            return false;
+          }
+        c.words = {joinWords(std::vector<std::string>(w.begin() + long(i) + 1, w.end()))};
+        return true;
+      }
+      if (check == "color") {
+        c.check = NodeCheck::Color;
+        if (!wantLeft(3)) return false;
+        for (int k = 0; k < 3; ++k) {
+          long long v = 0;
+          if (!integer(i + 1 + size_t(k), 0, 255, v)) return false;
+          c.ints[k] = int(v);
         }
         return true;
       }
-      if (check == "at") {
-        c.check = NodeCheck::At;
-        return wantLeft(2) && point(i + 1, c.p);
-      }
-      if (check == "world") {
-        // The centre of the node's box on the screen, in design points.
-        c.check = NodeCheck::World;
-        return wantLeft(2) && point(i + 1, c.p);
+      if (check == "count") {
+        c.check = NodeCheck::Count;
+        if (counted) {
+          error = "expect node ... count counts every visible node showing the file: no N before it";
+          return false;
+        }
+        return wantLeft(1) && integer(i + 1, 0, 1000000000, c.number);
       }
       error = "expect node: unknown check " + check;
       return false;
@@ -427,22 +696,34 @@ bool needsGL(const std::vector<Command>& cmds) {
 
 // ---------------------------------------------------------------- runner
 
-void ScenarioRunner::touchAt(int phase, eng::Vec2 p) {
+void ScenarioRunner::touchAt(int phase, eng::Vec2 p, int finger) {
   eng::EventDispatcher& ev = eng::Director::instance().events();
-  if (phase == 0 || phase == 3) ev.touchDown(0, p);
-  if (phase == 1) ev.touchMove(0, p);
-  if (phase == 2 || phase == 3) ev.touchUp(0, p);
+  if (phase == 0 || phase == 3) {
+    ev.touchDown(finger, p);
+    fingers_[finger] = p;
+  }
+  if (phase == 1) {
+    ev.touchMove(finger, p);
+    auto it = fingers_.find(finger);
+    if (it != fingers_.end()) it->second = p;
+  }
+  if (phase == 2 || phase == 3) {
+    ev.touchUp(finger, p);
+    fingers_.erase(finger);
+  }
   // Like a real loop: the events of a frame, then the frame (a tap is down and up in one).
   s_.frame();
 }
 
-bool ScenarioRunner::imagePoint(const Command& c, eng::Vec2& out, std::string& failure) {
+void ScenarioRunner::press(int finger, eng::Vec2 p) { touchAt(fingers_.count(finger) ? 1 : 0, p, finger); }
+
+bool ScenarioRunner::imagePoint(const Command& c, eng::Vec2& out, std::string& failure, eng::Rect* boxOut) {
   eng::Scene* scene = eng::Director::instance().runningScene();
   if (!scene) {
     failure = "no running scene to find " + c.text + " in";
     return false;
   }
-  std::vector<eng::Node*> found = nodesShowing(scene, c.text, true);
+  std::vector<eng::Node*> found = nodesNamed(scene, c.text, true);
   if (int(found.size()) < c.n) {
     failure = "no visible node " + std::to_string(c.n) + " shows " + c.text + " in " + scene->sceneName() +
               " (visible: " + std::to_string(found.size()) + ")";
@@ -450,6 +731,7 @@ bool ScenarioRunner::imagePoint(const Command& c, eng::Vec2& out, std::string& f
   }
   eng::Rect box = worldBox(found[size_t(c.n - 1)]);
   out = eng::Vec2(box.midX(), box.midY());
+  if (boxOut) *boxOut = box;
   return true;
 }
 
@@ -479,25 +761,84 @@ bool ScenarioRunner::execute(const Command& c, std::string& failure) {
     case Op::Wait:
       s_.wait(c.value);
       return true;
-    case Op::Tap: touchAt(3, c.p); return true;
-    case Op::Down: touchAt(0, c.p); return true;
-    case Op::Move: touchAt(1, c.p); return true;
-    case Op::Up: touchAt(2, c.p); return true;
+    case Op::Clock:
+      eng::pinWallClock(c.number);
+      return true;
+    case Op::Tap: touchAt(3, c.p, c.finger); return true;
+    case Op::Down: touchAt(0, c.p, c.finger); return true;
+    case Op::Move: touchAt(1, c.p, c.finger); return true;
+    case Op::Up: {
+      eng::Vec2 p = c.p;
+      if (c.flag) {
+        auto it = fingers_.find(c.finger);
+        if (it == fingers_.end()) {
+          failure = "finger " + std::to_string(c.finger) + " is not down, so it cannot be lifted where it is";
+          return false;
+        }
+        p = it->second;
+      }
+      touchAt(2, p, c.finger);
+      return true;
+    }
     case Op::TapImage:
-    case Op::DownImage: {
+    case Op::DownImage:
+    case Op::MoveImage: {
       eng::Vec2 p;
       if (!imagePoint(c, p, failure)) return false;
-      touchAt(c.op == Op::TapImage ? 3 : 0, p);
+      touchAt(c.op == Op::TapImage ? 3 : c.op == Op::DownImage ? 0 : 1, p);
       return true;
     }
     case Op::Drag: {
-      touchAt(0, c.p);
-      int n = std::max(1, int(std::ceil(c.value * 60.0 - 1e-6)));
+      touchAt(0, c.p, c.finger);
+      int n = frameCount(c.value);
       for (int i = 1; i <= n; ++i) {
         float f = float(i) / float(n);
-        touchAt(1, c.p + (c.p2 - c.p) * f);
+        touchAt(1, c.p + (c.p2 - c.p) * f, c.finger);
       }
-      touchAt(2, c.p2);
+      touchAt(2, c.p2, c.finger);
+      return true;
+    }
+    case Op::Rub:
+    case Op::RubImage: {
+      eng::Vec2 centre = c.p;
+      float radius = float(c.radius);
+      if (c.op == Op::RubImage) {
+        eng::Rect box;
+        if (!imagePoint(c, centre, failure, &box)) return false;
+        // Small enough to stay on the picture, large enough that every move goes somewhere.
+        radius = std::clamp(std::min(box.size.width, box.size.height) / 4, 2.f, 40.f);
+      }
+      // Round the point once every half second, one move a frame, never lifted.
+      constexpr float kStep = 2 * 3.14159265f / 30;
+      press(c.finger, centre + eng::Vec2(radius, 0));
+      for (int i = 1, n = frameCount(c.value); i <= n; ++i) {
+        float a = kStep * float(i);
+        touchAt(1, centre + eng::Vec2(radius * std::cos(a), radius * std::sin(a)), c.finger);
+      }
+      return true;
+    }
+    case Op::Path: {
+      // At an even speed along the whole path, one move a frame, never lifted.
+      const std::vector<eng::Vec2>& pts = c.points;
+      std::vector<float> along(pts.size(), 0.f);
+      for (size_t i = 1; i < pts.size(); ++i) {
+        eng::Vec2 d = pts[i] - pts[i - 1];
+        along[i] = along[i - 1] + std::sqrt(d.x * d.x + d.y * d.y);
+      }
+      const float total = along.back();
+      press(c.finger, pts[0]);
+      size_t seg = 1;
+      for (int i = 1, n = frameCount(c.value); i <= n; ++i) {
+        float at = total * float(i) / float(n);
+        if (i == n || total <= 0) {
+          touchAt(1, i == n ? pts.back() : pts[0], c.finger);
+          continue;
+        }
+        while (seg + 1 < pts.size() && along[seg] < at) ++seg;
+        float len = along[seg] - along[seg - 1];
+        float f = len > 0 ? (at - along[seg - 1]) / len : 1.f;
+        touchAt(1, pts[seg - 1] + (pts[seg] - pts[seg - 1]) * f, c.finger);
+      }
       return true;
     }
     case Op::KeyBack:
@@ -611,24 +952,61 @@ bool ScenarioRunner::expect(const Command& c, std::string& failure) {
       return false;
     }
     case Op::ExpectSound:
-    case Op::ExpectNoSound: {
+    case Op::ExpectNoSound:
+    case Op::ExpectSoundCount: {
       std::vector<std::string> played;
-      bool found = false;
+      long long found = 0;
       for (const TraceRecord& r : since()) {
         std::string f;
         if (r.type != "sound" || !r.field("file", f)) continue;
         played.push_back(f);
-        if (f == c.text) found = true;
+        if (wildcardMatch(c.text, f)) ++found;
       }
+      std::string list = played.empty() ? "none" : joinWords(played);
       if (c.op == Op::ExpectSound && !found) {
-        failure = "expected sound " + c.text + " since the mark; played: " + (played.empty() ? "none" : joinWords(played));
+        failure = "expected sound " + c.text + " since the mark; played: " + list;
         return false;
       }
       if (c.op == Op::ExpectNoSound && found) {
         failure = "expected no sound " + c.text + " since the mark, but it played";
         return false;
       }
+      if (c.op == Op::ExpectSoundCount && found != c.number) {
+        failure = "expected sound " + c.text + " " + std::to_string(c.number) + " times since the mark, it played " +
+                  std::to_string(found) + " times; played: " + list;
+        return false;
+      }
       return true;
+    }
+    case Op::ExpectSoundStopped: {
+      // Stopped by its id since the mark (the sound itself may have started before it), or a
+      // looped one still going when every effect was stopped.
+      std::vector<TraceRecord> all = Trace::instance().all();
+      const size_t markAt = all.size() - std::min(all.size(), since().size());
+      std::map<std::string, std::string> fileOf;  // id -> file
+      std::map<std::string, bool> looping;        // id -> a looped sound not stopped yet
+      for (size_t i = 0; i < all.size(); ++i) {
+        const TraceRecord& r = all[i];
+        std::string id, f, loop;
+        if (r.type == "sound" && r.field("id", id) && r.field("file", f)) {
+          fileOf[id] = f;
+          looping[id] = r.field("loop", loop) && loop == "true";
+          continue;
+        }
+        if (r.type == "sound-stop" && r.field("id", id)) {
+          auto it = fileOf.find(id);
+          if (i >= markAt && it != fileOf.end() && wildcardMatch(c.text, it->second)) return true;
+          looping.erase(id);
+          continue;
+        }
+        if (r.type == "sound-stop-all") {
+          for (auto& [lid, on] : looping)
+            if (on && i >= markAt && wildcardMatch(c.text, fileOf[lid])) return true;
+          looping.clear();
+        }
+      }
+      failure = "expected sound " + c.text + " to be stopped since the mark";
+      return false;
     }
     case Op::ExpectMusicVolume:
     case Op::ExpectEffectsVolume: {
@@ -639,7 +1017,9 @@ bool ScenarioRunner::expect(const Command& c, std::string& failure) {
       failure = std::string("expected ") + (music ? "music" : "effects") + " volume " + num(c.value) + ", it is " + num(have);
       return false;
     }
-    case Op::ExpectHost: {
+    case Op::ExpectHost:
+    case Op::ExpectNoHost: {
+      const bool wanted = c.op == Op::ExpectHost;
       std::vector<std::string> calls;
       for (const TraceRecord& r : since()) {
         std::string m, args;
@@ -650,8 +1030,14 @@ bool ScenarioRunner::expect(const Command& c, std::string& failure) {
         std::vector<std::string> have = splitWords(args);
         bool match = have.size() >= c.words.size();
         for (size_t i = 0; match && i < c.words.size(); ++i) match = have[i] == c.words[i];
-        if (match) return true;
+        if (match && wanted) return true;
+        if (match) {
+          failure = "expected no host call " + c.text + (c.words.empty() ? "" : " " + joinWords(c.words)) +
+                    " since the mark, but there was " + calls.back();
+          return false;
+        }
       }
+      if (!wanted) return true;
       failure = "expected host call " + c.text + (c.words.empty() ? "" : " " + joinWords(c.words)) +
                 " since the mark; calls: " + (calls.empty() ? "none" : joinWords(calls));
       return false;
@@ -668,57 +1054,128 @@ bool ScenarioRunner::expect(const Command& c, std::string& failure) {
       if (d.ended()) return true;
       failure = "expected the application to have ended; it runs " + stackNames();
       return false;
-    case Op::ExpectNode: {
-      eng::Scene* scene = d.runningScene();
-      if (!scene) {
-        failure = "no running scene to look for " + c.text + " in";
-        return false;
-      }
-      std::vector<eng::Node*> found = nodesShowing(scene, c.text, false);
-      if (int(found.size()) < c.n) {
-        failure = "no node " + std::to_string(c.n) + " shows " + c.text + " in " + scene->sceneName() +
-                  " (nodes showing it: " + std::to_string(found.size()) + ")";
-        return false;
-      }
-      eng::Node* n = found[size_t(c.n - 1)];
-      std::string what = c.text + (c.n > 1 ? " " + std::to_string(c.n) : "");
-      switch (c.check) {
-        case NodeCheck::Visible:
-          if (n->isVisibleInTree()) return true;
-          failure = what + " is hidden" + (n->visible() ? " (by a hidden parent)" : "") + ", expected visible";
-          return false;
-        case NodeCheck::Hidden:
-          if (!n->isVisibleInTree()) return true;
-          failure = what + " is visible, expected hidden";
-          return false;
-        case NodeCheck::Opacity:
-          if (n->opacity() == int(std::lround(c.value))) return true;
-          failure = what + " has opacity " + std::to_string(n->opacity()) + ", expected " + num(c.value);
-          return false;
-        case NodeCheck::At: {
-          eng::Vec2 p = n->position();
-          if (std::fabs(p.x - c.p.x) <= 0.5f && std::fabs(p.y - c.p.y) <= 0.5f) return true;
-          failure = what + " is at " + num(p.x) + " " + num(p.y) + ", expected " + num(c.p.x) + " " + num(c.p.y);
-          return false;
-        }
-        case NodeCheck::World: {
-          eng::Rect b = worldBox(n);
-          eng::Vec2 p(b.midX(), b.midY());
-          if (std::fabs(p.x - c.p.x) <= 0.5f && std::fabs(p.y - c.p.y) <= 0.5f) return true;
-          failure = what + " is seen at " + num(p.x) + " " + num(p.y) + ", expected " + num(c.p.x) + " " + num(c.p.y);
-          return false;
-        }
-        case NodeCheck::Scale:
-          if (std::fabs(n->scaleX() - c.value) <= 1e-3 && std::fabs(n->scaleY() - c.value) <= 1e-3) return true;
-          failure = what + " has scale " + num(n->scaleX()) + " " + num(n->scaleY()) + ", expected " + num(c.value);
-          return false;
-      }
+    case Op::ExpectClock: {
+      long long have = eng::wallClockSeconds();
+      if (have == c.number) return true;
+      failure = "expected the clock at " + std::to_string(c.number) + ", it reads " + std::to_string(have) +
+                (eng::wallClockPinned() ? "" : " (the real clock: pin it with clock or --epoch)");
       return false;
     }
+    case Op::ExpectNode:
+      return expectNode(c, failure);
     default:
       failure = "not an expectation";
       return false;
   }
+}
+
+bool ScenarioRunner::expectNode(const Command& c, std::string& failure) {
+  eng::Scene* scene = eng::Director::instance().runningScene();
+  if (!scene) {
+    failure = "no running scene to look for " + c.text + " in";
+    return false;
+  }
+  if (c.check == NodeCheck::Count) {
+    long long have = (long long)nodesNamed(scene, c.text, true).size();
+    if (have == c.number) return true;
+    failure = std::to_string(have) + " visible nodes show " + c.text + ", expected " + std::to_string(c.number);
+    return false;
+  }
+  std::vector<eng::Node*> found = nodesNamed(scene, c.text, false);
+  if (int(found.size()) < c.n) {
+    failure = "no node " + std::to_string(c.n) + " shows " + c.text + " in " + scene->sceneName() +
+              " (nodes showing it: " + std::to_string(found.size()) + ")";
+    return false;
+  }
+  eng::Node* n = found[size_t(c.n - 1)];
+  std::string what = c.text + (c.n > 1 ? " " + std::to_string(c.n) : "");
+  auto near = [](eng::Vec2 a, eng::Vec2 b) { return std::fabs(a.x - b.x) <= 0.5f && std::fabs(a.y - b.y) <= 0.5f; };
+  switch (c.check) {
+    case NodeCheck::Visible:
+      if (n->isVisibleInTree()) return true;
+      failure = what + " is hidden" + (n->visible() ? " (by a hidden parent)" : "") + ", expected visible";
+      return false;
+    case NodeCheck::Hidden:
+      if (!n->isVisibleInTree()) return true;
+      failure = what + " is visible, expected hidden";
+      return false;
+    case NodeCheck::Opacity:
+      if (n->opacity() == int(std::lround(c.value))) return true;
+      failure = what + " has opacity " + std::to_string(n->opacity()) + ", expected " + num(c.value);
+      return false;
+    case NodeCheck::At: {
+      eng::Vec2 p = n->position();
+      if (near(p, c.p)) return true;
+      failure = what + " is at " + num(p.x) + " " + num(p.y) + ", expected " + num(c.p.x) + " " + num(c.p.y);
+      return false;
+    }
+    case NodeCheck::World: {
+      eng::Rect b = worldBox(n);
+      eng::Vec2 p(b.midX(), b.midY());
+      if (near(p, c.p)) return true;
+      failure = what + " is seen at " + num(p.x) + " " + num(p.y) + ", expected " + num(c.p.x) + " " + num(c.p.y);
+      return false;
+    }
+    case NodeCheck::Scale:
+      if (std::fabs(n->scaleX() - c.value) <= 1e-3 && std::fabs(n->scaleY() - c.value) <= 1e-3) return true;
+      failure = what + " has scale " + num(n->scaleX()) + " " + num(n->scaleY()) + ", expected " + num(c.value);
+      return false;
+    case NodeCheck::Rotation:
+      if (std::fabs(n->rotation() - c.value) <= 0.5) return true;
+      failure = what + " is turned " + num(n->rotation()) + " degrees, expected " + num(c.value);
+      return false;
+    case NodeCheck::Tag:
+      if (n->tag() == c.number) return true;
+      failure = what + " has tag " + std::to_string(n->tag()) + ", expected " + std::to_string(c.number);
+      return false;
+    case NodeCheck::Z:
+      if (n->zOrder() == c.number) return true;
+      failure = what + " has z " + std::to_string(n->zOrder()) + ", expected " + std::to_string(c.number);
+      return false;
+    case NodeCheck::Name:
+      if (n->name() == c.words[0]) return true;
+      failure = what + " is named \"" + n->name() + "\", expected \"" + c.words[0] + "\"";
+      return false;
+    case NodeCheck::Percent: {
+      auto* bar = dynamic_cast<eng::ProgressBar*>(n);
+      if (!bar) {
+        failure = what + " is a " + n->className() + ", not a progress bar";
+        return false;
+      }
+      if (std::fabs(bar->percentage() - c.value) <= 0.01) return true;
+      failure = what + " is at " + num(bar->percentage()) + " percent, expected " + num(c.value);
+      return false;
+    }
+    case NodeCheck::Text: {
+      auto* label = dynamic_cast<eng::Label*>(n);
+      if (!label) {
+        failure = what + " is a " + n->className() + ", not a label";
+        return false;
+      }
+      if (label->string() == c.words[0]) return true;
+      failure = what + " says \"" + label->string() + "\", expected \"" + c.words[0] + "\"";
+      return false;
+    }
+    case NodeCheck::Color: {
+      eng::Color3 col = n->color();
+      if (col.r == c.ints[0] && col.g == c.ints[1] && col.b == c.ints[2]) return true;
+      failure = what + " has colour " + std::to_string(col.r) + " " + std::to_string(col.g) + " " +
+                std::to_string(col.b) + ", expected " + std::to_string(c.ints[0]) + " " + std::to_string(c.ints[1]) +
+                " " + std::to_string(c.ints[2]);
+      return false;
+    }
+    case NodeCheck::Running:
+    case NodeCheck::Idle: {
+      int actions = n->numberOfRunningActions();
+      if ((actions > 0) == (c.check == NodeCheck::Running)) return true;
+      failure = what + (actions > 0 ? " runs " + std::to_string(actions) + " action(s), expected idle"
+                                    : " runs no action, expected running");
+      return false;
+    }
+    case NodeCheck::Count:
+      break;
+  }
+  return false;
 }
 
 int ScenarioRunner::run(const std::vector<Command>& cmds) {

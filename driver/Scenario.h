@@ -1,6 +1,7 @@
 // Scenario scripts: one command a line, `#` starts a comment. The reader only parses and
 // checks the lines (the fuzzer drives it alone); the runner executes them on a Session.
 #pragma once
+#include <map>
 #include <string>
 #include <vector>
 
@@ -16,18 +17,29 @@ enum class Op {
   ExpectScene, ExpectStack, ExpectGlobal, ExpectSetting, ExpectSound, ExpectNoSound,
   ExpectMusicVolume, ExpectEffectsVolume, ExpectHost, ExpectLog, ExpectEnded, ExpectNode,
   Dump, Screenshot, SetGlobal,
+  MoveImage, Rub, RubImage, Path, Clock,
+  ExpectNoHost, ExpectSoundStopped, ExpectSoundCount, ExpectClock,
 };
 
-enum class NodeCheck { Visible, Hidden, Opacity, At, Scale, World };
+enum class NodeCheck {
+  Visible, Hidden, Opacity, At, Scale, World,
+  Rotation, Tag, Name, Z, Percent, Text, Color, Running, Idle, Count,
+};
 
 struct Command {
   int line = 0;
   Op op = Op::Start;
   std::string text;               // scene, file, global, key, method, log text, path
-  std::vector<std::string> words; // stack names, host args; global / setting value as words[0]
-  eng::Vec2 p, p2;                // points (tap, drag, at)
-  double value = 0;               // seconds, volume, opacity, scale
+  std::vector<std::string> words; // stack names, host args; global / setting value as words[0];
+                                  // a node's expected name or text as words[0]
+  eng::Vec2 p, p2;                // points (tap, drag, at, the centre of a rub)
+  std::vector<eng::Vec2> points;  // a path's points
+  double value = 0;               // seconds, volume, opacity, scale, rotation, percent
+  double radius = 0;              // a rub's radius
+  long long number = 0;           // tag, z, count, clock seconds
+  int ints[3] = {0, 0, 0};        // a colour
   int n = 1;                      // N-th node
+  int finger = 0;                 // the touch's id
   bool flag = false;              // host on/off, setting value
   eng::Size size;                 // window
   NodeCheck check = NodeCheck::Visible;
@@ -58,11 +70,15 @@ class ScenarioRunner {
   bool execute(const Command& c, std::string& failure);
 
  private:
-  void touchAt(int phase, eng::Vec2 p);
-  bool imagePoint(const Command& c, eng::Vec2& out, std::string& failure);
+  void touchAt(int phase, eng::Vec2 p, int finger = 0);
+  bool imagePoint(const Command& c, eng::Vec2& out, std::string& failure, eng::Rect* box = nullptr);
+  // Down at p when the finger is up, otherwise a move there (one frame either way).
+  void press(int finger, eng::Vec2 p);
   bool expect(const Command& c, std::string& failure);
+  bool expectNode(const Command& c, std::string& failure);
   Session& s_;
   std::string file_;
+  std::map<int, eng::Vec2> fingers_;  // the fingers that are down, where they are
 };
 
 // The largest script read; anything bigger is refused before it is parsed.

@@ -71,6 +71,7 @@ Session::~Session() {
   Trace::instance().closeFile();
   Trace::instance().setClock(nullptr);
   Trace::instance().uninstall();
+  eng::unpinWallClock();
   if (ownsDataDir_) {
     std::error_code ec;
     std::filesystem::remove_all(dataDir_, ec);
@@ -84,6 +85,10 @@ void Session::resetWorld() {
   eng::Audio::instance().reset();
   game::resetGlobals();
   eng::setRandomSeed(1);
+  if (opt_.epoch >= 0)
+    eng::pinWallClock(opt_.epoch);
+  else
+    eng::unpinWallClock();
   eng::Files::instance().setSearchPaths({opt_.assets.empty() ? std::string(PAWFOLIO_DEFAULT_ASSETS) : opt_.assets});
   eng::Files::instance().setWritableDir(dataDir_);
   eng::Settings::instance().open(dataDir_);

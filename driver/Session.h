@@ -19,6 +19,8 @@ struct Options {
   std::string tracePath; // JSON lines file ("" = none)
   bool wantGL = false;   // make an offscreen GL context so screenshots work
   bool quietLog = true;  // debug lines to the trace only, not to stderr
+  // The wall clock pinned to this second at every fresh start (-1: the real clock).
+  long long epoch = -1;
 };
 
 class Session {

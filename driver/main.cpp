@@ -1,7 +1,7 @@
 // pawfolio: the game in a window, or headless for scenarios and the monkey.
 //   pawfolio [--window WxH] [--assets DIR] [--data-dir DIR]
-//   pawfolio --headless [--window WxH] [--assets DIR] [--data-dir DIR] [--trace FILE] --scenario FILE
-//   pawfolio --headless --monkey N --seed S [--start-scene NAME | --all-scenes]
+//   pawfolio --headless [--window WxH] [--assets DIR] [--data-dir DIR] [--trace FILE] [--epoch S] --scenario FILE
+//   pawfolio --headless [--epoch S] --monkey N --seed S [--start-scene NAME | --all-scenes]
 #include <SDL.h>
 
 #include <algorithm>
@@ -25,8 +25,9 @@ void usage(std::FILE* to) {
   std::fprintf(to,
                "usage:\n"
                "  pawfolio [--window WxH] [--assets DIR] [--data-dir DIR]\n"
-               "  pawfolio --headless [--window WxH] [--assets DIR] [--data-dir DIR] [--trace FILE] --scenario FILE\n"
-               "  pawfolio --headless [--assets DIR] [--data-dir DIR] [--trace FILE] --monkey N --seed S\n"
+               "  pawfolio --headless [--window WxH] [--assets DIR] [--data-dir DIR] [--trace FILE] [--epoch S]\n"
+               "           --scenario FILE\n"
+               "  pawfolio --headless [--assets DIR] [--data-dir DIR] [--trace FILE] [--epoch S] --monkey N --seed S\n"
                "           [--start-scene NAME | --all-scenes]\n"
                "  pawfolio --list-scenes\n");
 }
@@ -81,6 +82,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "pawfolio: --seed takes a number\n");
         return 2;
       }
+    } else if (a == "--epoch") {
+      long long e = 0;
+      // Whole seconds since 1970, up to the end of the year 9999.
+      if (!toLong(value("seconds since 1970"), e) || e < 0 || e > 253402300799LL) {
+        std::fprintf(stderr, "pawfolio: --epoch takes whole seconds since 1970\n");
+        return 2;
+      }
+      opt.epoch = e;
     } else if (a == "--start-scene") {
       startScene = value("a scene name");
     } else if (a == "--all-scenes") {
@@ -168,6 +177,7 @@ int main(int argc, char** argv) {
     driver::Trace::instance().openFile(opt.tracePath);
   }
   host::DesktopHost::instance().setOpenUrlForReal(true);
+  if (opt.epoch >= 0) eng::pinWallClock(opt.epoch);
   eng::LoopConfig cfg;
   cfg.window = windowSet ? opt.window : eng::Size(1136, 640);
   cfg.title = "Pawfolio";

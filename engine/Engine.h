@@ -3,6 +3,7 @@
 #include "engine/action/Action.h"
 #include "engine/action/Scheduler.h"
 #include "engine/audio/Audio.h"
+#include "engine/base/Clock.h"
 #include "engine/base/Geometry.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"

@@ -1,6 +1,7 @@
 // The scenario reader on untrusted text: it never crashes or hangs, every error names a real
-// line, the commands it keeps come in line order, and reading a kept line again on its own
-// gives the same command.
+// line, the commands it keeps come in line order, values stay in their ranges (times, fingers,
+// radii, colours; a named file is never empty), and reading a kept line again on its own gives
+// the same command.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -39,14 +40,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const driver::Command& c : cmds) {
     if (c.line <= last || c.line > lines) std::abort();
     last = c.line;
-    if ((c.op == driver::Op::Wait || c.op == driver::Op::Drag) && !(c.value >= 0 && c.value <= 3600)) std::abort();
-    if ((c.op == driver::Op::TapImage || c.op == driver::Op::DownImage || c.op == driver::Op::ExpectNode) && c.n < 1)
-      std::abort();
+    const bool timed = c.op == driver::Op::Wait || c.op == driver::Op::Drag || c.op == driver::Op::Rub ||
+                       c.op == driver::Op::RubImage || c.op == driver::Op::Path;
+    if (timed && !(c.value >= 0 && c.value <= 3600)) std::abort();
+    if (c.n < 1) std::abort();
+    if (c.finger < 0 || c.finger > 15) std::abort();
+    if (c.op == driver::Op::Rub && !(c.radius > 0 && c.radius <= 2000)) std::abort();
+    if (c.op == driver::Op::Path && c.points.size() < 2) std::abort();
+    const bool namesFile = c.op == driver::Op::TapImage || c.op == driver::Op::DownImage ||
+                           c.op == driver::Op::MoveImage || c.op == driver::Op::RubImage ||
+                           c.op == driver::Op::ExpectNode || c.op == driver::Op::ExpectSound ||
+                           c.op == driver::Op::ExpectSoundCount || c.op == driver::Op::ExpectSoundStopped;
+    if (namesFile && c.text.empty()) std::abort();
+    if (c.op == driver::Op::ExpectNode && c.check == driver::NodeCheck::Color)
+      for (int v : c.ints)
+        if (v < 0 || v > 255) std::abort();
     driver::Command again;
     bool empty = true;
     std::string err;
     if (!driver::parseLine(lineAt(text, c.line), c.line, again, empty, err) || empty) std::abort();
-    if (again.op != c.op || again.text != c.text || again.words != c.words) std::abort();
+    if (again.op != c.op || again.text != c.text || again.words != c.words || again.finger != c.finger ||
+        again.points.size() != c.points.size() || again.number != c.number)
+      std::abort();
   }
   // The trace's field reader sees the same kind of untrusted text in a trace file.
   std::map<std::string, std::string> fields;

@@ -49,7 +49,17 @@ for f in \"$d/dir\" /dev/zero /dev/null \"$d/long.scn\" \"$d/line.scn\"; do \
   [ $rc -eq 2 ] && [ $(wc -l < \"$d/err\") -eq 1 ] && [ $(wc -c < \"$d/err\") -lt 600 ] || exit 1; \
 done")
 
+# --epoch pins the wall clock for the whole run; a bad value is a usage error.
+add_test(NAME driver_epoch_pins_the_wall_clock
+  COMMAND sh -c "d='${_drv_data}/driver_epoch'; rm -rf \"$d\"; mkdir -p \"$d\" && \
+printf 'expect clock 5000\\nstart\\nwait 1\\nexpect clock 5001\\n' > \"$d/clock.scn\" && \
+${_drv_run} --data-dir \"$d\" --epoch 5000 --scenario \"$d/clock.scn\" || exit 1; \
+${_drv_run} --data-dir \"$d\" --epoch 4000 --scenario \"$d/clock.scn\" 2>/dev/null; [ $? -eq 1 ] || exit 1; \
+${_drv_bin} --headless --epoch -1 --scenario \"$d/clock.scn\"; [ $? -eq 2 ] || exit 1; \
+${_drv_bin} --headless --epoch soon --scenario \"$d/clock.scn\"; [ $? -eq 2 ]")
+
 set_tests_properties(driver_failing_expectation_names_its_line driver_bad_line_names_its_line
   driver_screenshot_writes_a_png driver_trace_file_has_one_object_a_line driver_usage_errors_exit_2
   driver_scenario_that_is_no_script_is_a_usage_error
+  driver_epoch_pins_the_wall_clock
   PROPERTIES LABELS driver TIMEOUT 300)

@@ -6,6 +6,7 @@
 
 #include "engine/action/Action.h"
 #include "engine/action/Scheduler.h"
+#include "engine/base/Clock.h"
 #include "engine/base/Trace.h"
 #include "engine/input/Events.h"
 #include "engine/render/Renderer.h"
@@ -256,6 +257,7 @@ void Director::applyPending() {
 void Director::stepLogic(float dt) {
   if (dt < 0) dt = 0;
   time_ += dt;
+  advanceWallClock(dt);
   ++frames_;
   applyPending();
   const bool replaced = replacedDue_;

@@ -1,10 +1,13 @@
-// Base utilities: the seeded random source, debug log lines, trace events and JSON escaping.
+// Base utilities: the seeded random source, the wall clock and the 48-bit generator, debug log lines, trace events and JSON escaping.
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
+#include "engine/base/Clock.h"
 #include "engine/base/Geometry.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
@@ -81,6 +84,41 @@ TEST(Random, UnitFloatsAreInTheHalfOpenInterval) {
 }
 
 // ---- log ----
+
+TEST(WallClock, RealUnlessPinnedAndPinnedItAdvancesWithGameTime) {
+  unpinWallClock();
+  const int64_t before = static_cast<int64_t>(std::time(nullptr));
+  const int64_t read = wallClockSeconds();
+  EXPECT_GE(read, before);
+  EXPECT_LE(read, static_cast<int64_t>(std::time(nullptr)));
+  advanceWallClock(5000);  // game time does not move the real clock
+  EXPECT_LE(wallClockSeconds(), static_cast<int64_t>(std::time(nullptr)));
+
+  pinWallClock(1767225600);
+  EXPECT_TRUE(wallClockPinned());
+  EXPECT_EQ(wallClockSeconds(), 1767225600);
+  // Sixty frames of 1/60 s are one second, not a hair under it.
+  for (int i = 0; i < 59; ++i) advanceWallClock(1.0 / 60);
+  EXPECT_EQ(wallClockSeconds(), 1767225600);
+  advanceWallClock(1.0 / 60);
+  EXPECT_EQ(wallClockSeconds(), 1767225601);
+  advanceWallClock(-3);  // time never runs back
+  EXPECT_EQ(wallClockSeconds(), 1767225601);
+  advanceWallClock(59.5);
+  EXPECT_EQ(wallClockSeconds(), 1767225660);
+  pinWallClock(42);  // a new pin starts over
+  EXPECT_EQ(wallClockSeconds(), 42);
+  unpinWallClock();
+  EXPECT_FALSE(wallClockPinned());
+}
+
+TEST(Rand48, DrawsWhatTheCLibraryDrawsForTheSameSeed) {
+  for (long seed : {0L, 1L, 1767225600L, -5L, 0x7FFFFFFFL, 0x123456789L}) {
+    srand48(seed);
+    Rand48 ours(seed);
+    for (int i = 0; i < 50; ++i) ASSERT_EQ(ours.next(), lrand48()) << "seed " << seed << " draw " << i;
+  }
+}
 
 TEST(Log, LinesGoToTheSinkFormatted) {
   std::vector<std::string> lines;

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <set>
 #include <thread>
 
 #include "driver/Dump.h"
@@ -47,8 +49,61 @@ struct BadLine {
 TEST(ScenarioReader, MalformedLinesAreRejectedWithAReason) {
   const BadLine cases[] = {
       {"jump 1 2", "unknown command jump"},
-      {"tap 1", "tap takes 2 arguments, not 1"},
-      {"tap 1 2 3", "tap takes 2 arguments, not 3"},
+      {"tap 1", "tap takes [FINGER] X Y, not 1 arguments"},
+      {"tap 1 2 3 4", "tap takes [FINGER] X Y, not 4 arguments"},
+      {"tap 16 2 3", "a finger is 0..15, not 16"},
+      {"down -1 2 3", "a finger is 0..15"},
+      {"move 1.5 2 3", "a finger is 0..15"},
+      {"up 1 2 3 4", "up takes [FINGER] X Y, or [FINGER] alone"},
+      {"up x", "a finger is 0..15, not x"},
+      {"drag 1 2 3 4 5 6 7", "drag takes [FINGER] X1 Y1 X2 Y2 SECONDS, not 7"},
+      {"drag 99 1 2 3 4 5", "a finger is 0..15"},
+      {"rub 1 2 3", "rub takes [FINGER] X Y RADIUS SECONDS"},
+      {"rub 1 2 0 1", "the radius is above 0"},
+      {"rub 1 2 -5 1", "the radius is above 0"},
+      {"rub 1 2 5 -1", "not a time"},
+      {"rub 20 1 2 5 1", "a finger is 0..15"},
+      {"rub-image a.png", "rub-image takes FILE [N] SECONDS"},
+      {"rub-image a.png 0 2", "N counts from 1"},
+      {"rub-image a.png 1 2 3", "rub-image takes FILE [N] SECONDS"},
+      {"rub-image a.png forever", "not a time"},
+      {"move-image", "move-image takes FILE [N]"},
+      {"path 1 0 0", "two points at least"},
+      {"path 1 0 0 5", "two points at least"},
+      {"path 1 0 0 5 x", "not a point"},
+      {"path -1 0 0 5 5", "not a time"},
+      {"path 30 1 0 0 5 5", "a finger is 0..15"},
+      {"clock", "clock takes 1 argument"},
+      {"clock -5", "whole seconds since 1970"},
+      {"clock 1.5", "whole seconds since 1970"},
+      {"clock 999999999999999", "whole seconds since 1970"},
+      {"tap-image \"a b.png", "no closing quote"},
+      {"tap-image \"a b\".png", "a blank must follow the closing quote"},
+      {"tap-image \"\"", "an empty file name"},
+      {"\"tap\" 1 2", "a command is not quoted"},
+      {"tap-image \"a.png\" \"2\"", "N counts from 1"},
+      {"expect sound \"a.mp3\" b", "a quoted file name is the whole name"},
+      {"expect sound", "needs the sound's file"},
+      {"expect sound-stopped", "needs the sound's file"},
+      {"expect sound-count a.mp3", "expect sound-count takes FILE N"},
+      {"expect sound-count a.mp3 -1", "expect sound-count takes FILE N"},
+      {"expect sound-count a.mp3 \"2\"", "expect sound-count takes FILE N"},
+      {"expect no-host", "the method's name"},
+      {"expect clock soon", "whole seconds since 1970"},
+      {"expect node a.png rotation", "rotation takes 1 value"},
+      {"expect node a.png tag 1.5", "not a whole number"},
+      {"expect node a.png z", "z takes 1 value"},
+      {"expect node a.png name", "name takes 1 value"},
+      {"expect node a.png name a b", "name takes 1 value"},
+      {"expect node a.png percent full", "not a number"},
+      {"expect node a.png text", "text takes 1 value"},
+      {"expect node a.png text \"a\" b", "a quoted text is the whole text"},
+      {"expect node a.png color 1 2", "color takes 3 values"},
+      {"expect node a.png color 1 2 256", "not a whole number in 0..255"},
+      {"expect node a.png running now", "running takes 0 values"},
+      {"expect node a.png 2 count 1", "no N before it"},
+      {"expect node a.png count -1", "not a whole number"},
+      {"expect node \"\" visible", "an empty file name"},
       {"tap x 2", "not a point"},
       {"tap nan 2", "not a point"},
       {"tap 1e999 2", "not a point"},
@@ -69,7 +124,7 @@ TEST(ScenarioReader, MalformedLinesAreRejectedWithAReason) {
       {"tap-image a.png 0", "N counts from 1"},
       {"tap-image a.png -1", "N counts from 1"},
       {"down-image a.png 1 2", "down-image takes FILE [N]"},
-      {"drag 1 2 3 4", "drag takes 5 arguments"},
+      {"drag 1 2 3 4", "drag takes [FINGER] X1 Y1 X2 Y2 SECONDS, not 4"},
       {"drag 1 2 3 4 -2", "not a time"},
       {"expect", "expect what?"},
       {"expect weather sunny", "unknown expectation weather"},
@@ -194,6 +249,136 @@ TEST(ScenarioReader, GlobalsWorldPointsAndSoundsWithSpaces) {
   ASSERT_EQ(errors.size(), 2u);
   EXPECT_EQ(errors[0].line, 1);
   EXPECT_EQ(errors[1].line, 2);
+}
+
+TEST(ScenarioReader, FingersRubsPathsAndTheClock) {
+  std::vector<Command> cmds;
+  std::vector<driver::ParseError> errors;
+  ASSERT_TRUE(driver::parseScenario(
+      "tap 10 20\n"
+      "down 2 10 20\n"
+      "move 15 30 40\n"
+      "up 2 30 40\n"
+      "up\n"
+      "up 3\n"
+      "drag 1 0 0 100 50 0.5\n"
+      "rub 400 300 25 2\n"
+      "rub 1 400 300 25 2\n"
+      "rub-image LS_Sofa_Dirt_1.png 1.5\n"
+      "rub-image LS_Sofa_Dirt_1.png 2 1.5\n"
+      "path 1 0 0 100 0 100 100\n"
+      "path 3 0.5 0 0 10 10\n"
+      "move-image a.png 2\n"
+      "clock 1767225600\n"
+      "expect clock 1767225601\n",
+      cmds, errors))
+      << (errors.empty() ? "" : errors[0].message);
+  ASSERT_EQ(cmds.size(), 16u);
+  EXPECT_EQ(cmds[0].finger, 0);
+  EXPECT_EQ(cmds[0].p, eng::Vec2(10, 20));
+  EXPECT_EQ(cmds[1].finger, 2);
+  EXPECT_EQ(cmds[1].p, eng::Vec2(10, 20));
+  EXPECT_EQ(cmds[2].finger, 15);
+  EXPECT_EQ(cmds[2].p, eng::Vec2(30, 40));
+  EXPECT_FALSE(cmds[3].flag);  // a point given
+  EXPECT_TRUE(cmds[4].flag);   // where the finger is
+  EXPECT_EQ(cmds[4].finger, 0);
+  EXPECT_TRUE(cmds[5].flag);
+  EXPECT_EQ(cmds[5].finger, 3);
+  EXPECT_EQ(cmds[6].finger, 1);
+  EXPECT_EQ(cmds[6].p2, eng::Vec2(100, 50));
+  EXPECT_DOUBLE_EQ(cmds[6].value, 0.5);
+  EXPECT_EQ(cmds[7].op, Op::Rub);
+  EXPECT_EQ(cmds[7].finger, 0);
+  EXPECT_EQ(cmds[7].p, eng::Vec2(400, 300));
+  EXPECT_DOUBLE_EQ(cmds[7].radius, 25);
+  EXPECT_DOUBLE_EQ(cmds[7].value, 2);
+  EXPECT_EQ(cmds[8].finger, 1);
+  EXPECT_EQ(cmds[8].p, eng::Vec2(400, 300));
+  EXPECT_EQ(cmds[9].op, Op::RubImage);
+  EXPECT_EQ(cmds[9].n, 1);
+  EXPECT_DOUBLE_EQ(cmds[9].value, 1.5);
+  EXPECT_EQ(cmds[10].n, 2);
+  EXPECT_DOUBLE_EQ(cmds[10].value, 1.5);
+  EXPECT_EQ(cmds[11].op, Op::Path);
+  EXPECT_EQ(cmds[11].finger, 0);
+  EXPECT_DOUBLE_EQ(cmds[11].value, 1);
+  EXPECT_EQ(cmds[11].points, (std::vector<eng::Vec2>{{0, 0}, {100, 0}, {100, 100}}));
+  EXPECT_EQ(cmds[12].finger, 3);
+  EXPECT_DOUBLE_EQ(cmds[12].value, 0.5);
+  EXPECT_EQ(cmds[12].points, (std::vector<eng::Vec2>{{0, 0}, {10, 10}}));
+  EXPECT_EQ(cmds[13].op, Op::MoveImage);
+  EXPECT_EQ(cmds[13].n, 2);
+  EXPECT_EQ(cmds[14].number, 1767225600);
+  EXPECT_EQ(cmds[15].op, Op::ExpectClock);
+  EXPECT_EQ(cmds[15].number, 1767225601);
+}
+
+TEST(ScenarioReader, QuotedNamesAndTheNewChecks) {
+  std::vector<Command> cmds;
+  std::vector<driver::ParseError> errors;
+  ASSERT_TRUE(driver::parseScenario(
+      "tap-image \"BTV_Use_Tooth brush.png\" 2\n"
+      "expect node \"WBV_Soap Use.png\" visible\n"
+      "expect node \"a #1.png\" 3 hidden # a comment after it\n"
+      "expect sound \"Mouth Spray.mp3\"\n"
+      "expect sound-count Cat_Expression_meow*.mp3 2\n"
+      "expect sound-count Mouth Spray.mp3 0\n"
+      "expect sound-stopped \"Mouth Spray.mp3\"\n"
+      "expect no-host showIconAd 1\n"
+      "expect node bar rotation -90.5\n"
+      "expect node bar tag -1\n"
+      "expect node bar name \"OPEN now\"\n"
+      "expect node bar z 3\n"
+      "expect node bar percent 33.3\n"
+      "expect node counter text 1 / 5\n"
+      "expect node counter text \"  two  blanks \"\n"
+      "expect node counter text \"\"\n"
+      "expect node bar color 255 0 12\n"
+      "expect node bar running\n"
+      "expect node bar 2 idle\n"
+      "expect node bar count 0\n"
+      "screenshot \"/tmp/a shot.png\"\n",
+      cmds, errors))
+      << (errors.empty() ? "" : errors[0].message);
+  ASSERT_EQ(cmds.size(), 21u);
+  EXPECT_EQ(cmds[0].text, "BTV_Use_Tooth brush.png");
+  EXPECT_EQ(cmds[0].n, 2);
+  EXPECT_EQ(cmds[1].text, "WBV_Soap Use.png");
+  EXPECT_EQ(cmds[2].text, "a #1.png");
+  EXPECT_EQ(cmds[2].n, 3);
+  EXPECT_EQ(cmds[2].check, driver::NodeCheck::Hidden);
+  EXPECT_EQ(cmds[3].text, "Mouth Spray.mp3");
+  EXPECT_EQ(cmds[4].text, "Cat_Expression_meow*.mp3");
+  EXPECT_EQ(cmds[4].number, 2);
+  EXPECT_EQ(cmds[5].text, "Mouth Spray.mp3");
+  EXPECT_EQ(cmds[5].number, 0);
+  EXPECT_EQ(cmds[6].op, Op::ExpectSoundStopped);
+  EXPECT_EQ(cmds[6].text, "Mouth Spray.mp3");
+  EXPECT_EQ(cmds[7].op, Op::ExpectNoHost);
+  EXPECT_EQ(cmds[7].words, std::vector<std::string>{"1"});
+  EXPECT_EQ(cmds[8].check, driver::NodeCheck::Rotation);
+  EXPECT_DOUBLE_EQ(cmds[8].value, -90.5);
+  EXPECT_EQ(cmds[9].number, -1);
+  EXPECT_EQ(cmds[10].words, std::vector<std::string>{"OPEN now"});
+  EXPECT_EQ(cmds[11].number, 3);
+  EXPECT_DOUBLE_EQ(cmds[12].value, 33.3);
+  EXPECT_EQ(cmds[13].words, std::vector<std::string>{"1 / 5"});
+  EXPECT_EQ(cmds[14].words, std::vector<std::string>{"  two  blanks "});
+  EXPECT_EQ(cmds[15].words, std::vector<std::string>{""});
+  EXPECT_EQ(cmds[16].ints[0], 255);
+  EXPECT_EQ(cmds[16].ints[1], 0);
+  EXPECT_EQ(cmds[16].ints[2], 12);
+  EXPECT_EQ(cmds[17].check, driver::NodeCheck::Running);
+  EXPECT_EQ(cmds[18].check, driver::NodeCheck::Idle);
+  EXPECT_EQ(cmds[18].n, 2);
+  EXPECT_EQ(cmds[19].check, driver::NodeCheck::Count);
+  EXPECT_EQ(cmds[19].number, 0);
+  EXPECT_EQ(cmds[20].text, "/tmp/a shot.png");
+  // An unquoted name stays one word where it was one word.
+  ASSERT_TRUE(driver::parseScenario("tap-image a.png 2\n", cmds, errors));
+  EXPECT_EQ(cmds[0].text, "a.png");
+  EXPECT_EQ(cmds[0].n, 2);
 }
 
 // ---------------------------------------------------------------- the trace
@@ -327,18 +512,24 @@ class RunnerTest : public ::testing::Test {
     std::vector<Command> cmds;
     std::vector<driver::ParseError> perr;
     EXPECT_TRUE(driver::parseScenario(text, cmds, perr));
-    driver::ScenarioRunner runner(s, "inline.scn");
+    // One runner a session, as one script has: it knows which fingers are down.
+    if (!runner_ || runnerFor_ != &s) {
+      runner_ = std::make_unique<driver::ScenarioRunner>(s, "inline.scn");
+      runnerFor_ = &s;
+    }
     int failed = 0;
     errors.clear();
     for (const Command& c : cmds) {
       std::string f;
-      if (!runner.execute(c, f)) {
+      if (!runner_->execute(c, f)) {
         ++failed;
         errors += std::to_string(c.line) + ": " + f + "\n";
       }
     }
     return failed;
   }
+  std::unique_ptr<driver::ScenarioRunner> runner_;
+  driver::Session* runnerFor_ = nullptr;
 };
 
 TEST_F(RunnerTest, ExpectationsHoldAndFailOnTheRealStart) {
@@ -522,6 +713,297 @@ TEST_F(RunnerTest, ImageTapsCountVisibleNodesAndNodeChecksCountAll) {
   EXPECT_NE(errors.find("nodes showing it: 4"), std::string::npos) << errors;
 }
 
+// A probe sprite on top of the running scene, with a listener that records every touch.
+struct TouchLog {
+  struct Event {
+    char phase;  // d, m, u, c
+    int id;
+    eng::Vec2 at;
+  };
+  std::vector<Event> events;
+  eng::RefPtr<eng::TouchListener> listener;
+  // In front of everything, claiming and swallowing every touch, each finger on its own.
+  void attach(eng::Node* n) {
+    listener = eng::TouchListener::create();
+    listener->setSwallow(true);
+    listener->onBegan = [this](eng::Touch& t) {
+      events.push_back({'d', t.id, t.location});
+      return true;
+    };
+    listener->onMoved = [this](eng::Touch& t) { events.push_back({'m', t.id, t.location}); };
+    listener->onEnded = [this](eng::Touch& t) { events.push_back({'u', t.id, t.location}); };
+    listener->onCancelled = [this](eng::Touch& t) { events.push_back({'c', t.id, t.location}); };
+    eng::Director::instance().events().add(listener.get(), n);
+  }
+  size_t count(char phase, int id) const {
+    size_t n = 0;
+    for (const Event& e : events) n += e.phase == phase && e.id == id;
+    return n;
+  }
+};
+
+eng::Sprite* addProbe(const char* file, eng::Vec2 at, eng::Size size, int z = 5000) {
+  eng::Scene* scene = eng::Director::instance().runningScene();
+  auto sp = eng::Sprite::create(file);
+  sp->setContentSize(size);
+  sp->setAnchor({0.5f, 0.5f});
+  sp->setPosition(at);
+  scene->addChild(sp.get(), z);
+  return sp.get();
+}
+
+TEST_F(RunnerTest, FingersAreTheirOwnTouches) {
+  driver::Session s(testOptions("runner-fingers"));
+  std::string errors;
+  ASSERT_EQ(runText(s, "start-scene LevelScreen\nwait 4\n", errors), 0) << errors;
+  TouchLog log;
+  log.attach(addProbe("probe.png", {568, 320}, {1136, 640}));
+  ASSERT_EQ(runText(s,
+                    "down 100 100\n"
+                    "down 2 500 300\n"
+                    "move 2 510 300\n"
+                    "move 120 100\n"
+                    "up 2\n"
+                    "tap 3 50 50\n"
+                    "drag 4 0 0 60 0 0.05\n"
+                    "up\n",
+                    errors),
+            0)
+      << errors;
+  EXPECT_EQ(log.count('d', 0), 1u);
+  EXPECT_EQ(log.count('m', 0), 1u);
+  EXPECT_EQ(log.count('u', 0), 1u);
+  EXPECT_EQ(log.count('d', 2), 1u);
+  EXPECT_EQ(log.count('m', 2), 1u);
+  EXPECT_EQ(log.count('u', 2), 1u);
+  EXPECT_EQ(log.count('d', 3), 1u);
+  EXPECT_EQ(log.count('u', 3), 1u);
+  EXPECT_EQ(log.count('d', 4), 1u);
+  EXPECT_EQ(log.count('m', 4), 3u);
+  EXPECT_EQ(log.count('u', 4), 1u);
+  // A bare up lifts the finger where its last move left it.
+  for (const TouchLog::Event& e : log.events) {
+    if (e.phase == 'u' && e.id == 2) {
+      EXPECT_EQ(e.at, eng::Vec2(510, 300));
+    }
+    if (e.phase == 'u' && e.id == 0) {
+      EXPECT_EQ(e.at, eng::Vec2(120, 100));
+    }
+  }
+  // A finger that is not down cannot be lifted where it is.
+  EXPECT_EQ(runText(s, "up 2\n", errors), 1);
+  EXPECT_NE(errors.find("finger 2 is not down"), std::string::npos) << errors;
+}
+
+TEST_F(RunnerTest, RubsAndPathsMoveEveryFrameWithoutLifting) {
+  driver::Session s(testOptions("runner-rub"));
+  std::string errors;
+  ASSERT_EQ(runText(s, "start-scene LevelScreen\nwait 4\n", errors), 0) << errors;
+  TouchLog log;
+  log.attach(addProbe("probe.png", {568, 320}, {1136, 640}));
+  addProbe("target.png", {300, 200}, {100, 60}, 5001);
+  auto frames = [] { return eng::Director::instance().frames(); };
+  unsigned long f0 = frames();
+  // Not down yet: the rub puts the finger down on the circle, then a move every frame.
+  ASSERT_EQ(runText(s, "rub 400 300 25 1\n", errors), 0) << errors;
+  EXPECT_EQ(frames() - f0, 61u);
+  EXPECT_EQ(log.count('d', 0), 1u);
+  EXPECT_EQ(log.count('m', 0), 60u);
+  EXPECT_EQ(log.count('u', 0), 0u);
+  float minD = 1e9f, maxD = 0;
+  std::set<std::pair<int, int>> spots;
+  for (const TouchLog::Event& e : log.events) {
+    eng::Vec2 d = e.at - eng::Vec2(400, 300);
+    float r = std::sqrt(d.x * d.x + d.y * d.y);
+    minD = std::min(minD, r);
+    maxD = std::max(maxD, r);
+    spots.insert({int(std::lround(e.at.x)), int(std::lround(e.at.y))});
+  }
+  EXPECT_NEAR(minD, 25, 0.01);
+  EXPECT_NEAR(maxD, 25, 0.01);
+  EXPECT_GE(spots.size(), 25u);  // it goes round, not back and forth on one spot
+  // Already down: the same finger goes on rubbing, the node's centre this time.
+  log.events.clear();
+  ASSERT_EQ(runText(s, "rub-image target.png 0.5\n", errors), 0) << errors;
+  EXPECT_EQ(log.count('d', 0), 0u);
+  EXPECT_EQ(log.count('m', 0), 31u);
+  for (const TouchLog::Event& e : log.events) {
+    eng::Vec2 d = e.at - eng::Vec2(300, 200);
+    EXPECT_NEAR(std::sqrt(d.x * d.x + d.y * d.y), 15, 0.01);  // a quarter of the smaller side
+  }
+  // A path through three points at an even speed, then still down.
+  log.events.clear();
+  ASSERT_EQ(runText(s, "path 0.5 0 0 100 0 100 200\n", errors), 0) << errors;
+  ASSERT_EQ(log.count('m', 0), 31u);
+  EXPECT_EQ(log.events.front().at, eng::Vec2(0, 0));
+  EXPECT_EQ(log.events.back().at, eng::Vec2(100, 200));
+  EXPECT_NEAR(log.events[10].at.x, 100, 0.01);  // 300 points in 30 steps: the corner at step 10
+  EXPECT_NEAR(log.events[10].at.y, 0, 0.01);
+  EXPECT_NEAR(log.events[20].at.x, 100, 0.01);
+  EXPECT_NEAR(log.events[20].at.y, 100, 0.01);
+  ASSERT_EQ(runText(s, "up\nmove-image target.png\n", errors), 0) << errors;
+  EXPECT_EQ(log.count('u', 0), 1u);
+  // A path for a finger that is up starts with its down; a second finger keeps its own.
+  log.events.clear();
+  ASSERT_EQ(runText(s, "path 1 0.1 10 10 20 20\nup 1\n", errors), 0) << errors;
+  EXPECT_EQ(log.count('d', 1), 1u);
+  EXPECT_EQ(log.count('m', 1), 6u);
+  EXPECT_EQ(log.count('u', 1), 1u);
+  EXPECT_EQ(log.count('d', 0), 0u);
+  EXPECT_EQ(runText(s, "rub-image nothing.png 1\n", errors), 1);
+  EXPECT_NE(errors.find("no visible node 1 shows nothing.png"), std::string::npos) << errors;
+}
+
+TEST_F(RunnerTest, NodeChecksReadWhatTheNodeHolds) {
+  driver::Session s(testOptions("runner-nodes"));
+  std::string errors;
+  ASSERT_EQ(runText(s, "start-scene LevelScreen\nwait 4\n", errors), 0) << errors;
+  eng::Scene* scene = eng::Director::instance().runningScene();
+  eng::Sprite* a = addProbe("probe.png", {100, 100}, {10, 10});
+  a->setRotation(-90.25f);
+  a->setTag(7);
+  a->setName("OPEN");
+  a->setColor({255, 0, 12});
+  addProbe("probe.png", {200, 100}, {10, 10})->setVisible(false);
+  auto label = eng::Label::create("1 / 5", "MyriadPro-Regular.otf", 30);
+  label->setName("Counter");
+  scene->addChild(label.get(), 9);
+  auto bar = eng::ProgressBar::create("bar.png");
+  bar->setPercentage(33.3f);
+  scene->addChild(bar.get(), 3);
+  auto fx = eng::ParticleSystem::create("probe_fx.plist");
+  fx->setName("Burst");
+  scene->addChild(fx.get(), 4);
+  auto mover = eng::Node::create();
+  mover->setName("Mover");
+  scene->addChild(mover.get());
+  mover->runAction(eng::act::moveBy(10, eng::Vec2(5, 0)).get());
+  EXPECT_EQ(runText(s,
+                    "expect node probe.png rotation -90\n"
+                    "expect node probe.png tag 7\n"
+                    "expect node probe.png name OPEN\n"
+                    "expect node probe.png z 5000\n"
+                    "expect node probe.png color 255 0 12\n"
+                    "expect node probe.png idle\n"
+                    "expect node probe.png count 1\n"
+                    "expect node probe.png 2 color 255 255 255\n"
+                    "expect node Counter text 1 / 5\n"
+                    "expect node \"Counter\" text \"1 / 5\"\n"
+                    "expect node Counter z 9\n"
+                    "expect node bar.png percent 33.305\n"
+                    "expect node probe_fx.plist z 4\n"
+                    "expect node Burst z 4\n"
+                    "expect node Mover running\n"
+                    "expect node nothing.png count 0\n",
+                    errors),
+            0)
+      << errors;
+  struct Case {
+    const char* line;
+    const char* says;
+  };
+  const Case wrong[] = {
+      {"expect node probe.png rotation -91", "is turned -90.25 degrees, expected -91"},
+      {"expect node probe.png tag -1", "has tag 7, expected -1"},
+      {"expect node probe.png name CLOSE", "is named \"OPEN\", expected \"CLOSE\""},
+      {"expect node probe.png z 1", "has z 5000, expected 1"},
+      {"expect node probe.png color 255 0 13", "has colour 255 0 12, expected 255 0 13"},
+      {"expect node probe.png running", "runs no action, expected running"},
+      {"expect node Mover idle", "runs 1 action(s), expected idle"},
+      {"expect node probe.png count 2", "1 visible nodes show probe.png, expected 2"},
+      {"expect node Counter text 2 / 5", "says \"1 / 5\", expected \"2 / 5\""},
+      {"expect node probe.png text 1 / 5", "is a Sprite, not a label"},
+      {"expect node bar.png percent 33.4", "is at 33.3 percent, expected 33.4"},
+      {"expect node Counter percent 0", "is a Label, not a progress bar"},
+      {"expect node Nobody visible", "no node 1 shows Nobody"},
+  };
+  for (const Case& c : wrong) {
+    EXPECT_EQ(runText(s, c.line, errors), 1) << c.line;
+    EXPECT_NE(errors.find(c.says), std::string::npos) << c.line << " -> " << errors;
+  }
+  // A node is found by its name only when no node shows a file of that name.
+  a->setName("probe.png");
+  EXPECT_EQ(runText(s, "expect node probe.png count 1\n", errors), 0) << errors;
+  mover->stopAllActions();
+}
+
+TEST_F(RunnerTest, SoundStopsCountsWildcardsAndMissingHostCalls) {
+  driver::Session s(testOptions("runner-sounds"));
+  std::string errors;
+  ASSERT_EQ(runText(s, "start-scene LevelScreen\nwait 4\n", errors), 0) << errors;
+  eng::Audio& audio = eng::Audio::instance();
+  unsigned before = audio.playEffect("Loop_Before.mp3", true);
+  ASSERT_EQ(runText(s, "mark\n", errors), 0);
+  audio.playEffect("Cat_Expression_meow3.mp3");
+  audio.playEffect("Cat_Expression_meow1.mp3");
+  unsigned spray = audio.playEffect("Mouth Spray.mp3", true);
+  audio.playEffect("Loop_Other.mp3", true);
+  audio.stopEffect(before);  // started before the mark, stopped after it
+  audio.stopEffect(spray);
+  BridgeClass::Vibrate(50);
+  EXPECT_EQ(runText(s,
+                    "expect sound Cat_Expression_meow*.mp3\n"
+                    "expect sound-count Cat_Expression_meow*.mp3 2\n"
+                    "expect sound-count Cat_Expression_meow1.mp3 1\n"
+                    "expect sound-count Cat_Expression_hitt*.mp3 0\n"
+                    "expect no-sound Cat_Expression_hitt*.mp3\n"
+                    "expect sound *Spray*\n"
+                    "expect sound-stopped Mouth Spray.mp3\n"
+                    "expect sound-stopped \"Mouth Spray.mp3\"\n"
+                    "expect sound-stopped Loop_Before.mp3\n"
+                    "expect no-host showIconAd\n"
+                    "expect no-host vibrate 60\n",
+                    errors),
+            0)
+      << errors;
+  struct Case {
+    const char* line;
+    const char* says;
+  };
+  const Case wrong[] = {
+      {"expect sound-count Cat_Expression_meow*.mp3 3", "it played 2 times"},
+      {"expect no-sound Cat_Expression_meow?.mp3", ""},
+      {"expect sound Cat_Expression_meow2.mp3", "expected sound Cat_Expression_meow2.mp3"},
+      {"expect sound-stopped Loop_Other.mp3", "to be stopped since the mark"},
+      {"expect sound-stopped Cat_Expression_meow1.mp3", "to be stopped since the mark"},
+      {"expect no-host vibrate", "but there was vibrate(50)"},
+      {"expect no-host vibrate 50", "but there was vibrate(50)"},
+  };
+  for (const Case& c : wrong) {
+    EXPECT_EQ(runText(s, c.line, errors), c.says[0] ? 1 : 0) << c.line;
+    EXPECT_NE(errors.find(c.says), std::string::npos) << c.line << " -> " << errors;
+  }
+  // Stopping every effect stops the looped ones still going, not a one-shot or one stopped before.
+  ASSERT_EQ(runText(s, "mark\n", errors), 0);
+  audio.stopAllEffects();
+  EXPECT_EQ(runText(s, "expect sound-stopped Loop_Other.mp3\n", errors), 0) << errors;
+  EXPECT_EQ(runText(s, "expect sound-stopped Mouth Spray.mp3\n", errors), 1);
+  EXPECT_EQ(runText(s, "expect sound-stopped Cat_Expression_meow1.mp3\n", errors), 1);
+}
+
+TEST_F(RunnerTest, TheClockIsPinnedAndAdvancesWithGameTime) {
+  driver::Options o = testOptions("runner-clock");
+  o.epoch = 1000;
+  driver::Session s(o);
+  std::string errors;
+  EXPECT_TRUE(eng::wallClockPinned());
+  EXPECT_EQ(runText(s, "expect clock 1000\nstart\nwait 0.95\nexpect clock 1000\nwait 0.05\nexpect clock 1001\n", errors),
+            0)
+      << errors;
+  EXPECT_EQ(runText(s, "clock 1767225600\nexpect clock 1767225600\nwait 2\nexpect clock 1767225602\n", errors), 0)
+      << errors;
+  EXPECT_EQ(runText(s, "expect clock 1767225600\n", errors), 1);
+  EXPECT_NE(errors.find("it reads 1767225602"), std::string::npos) << errors;
+  // Time stands still in the background, as the game's own time does.
+  s.enterBackground();
+  s.frames(120);
+  s.enterForeground();
+  EXPECT_EQ(eng::wallClockSeconds(), 1767225602);
+  // A fresh start goes back to the run's epoch.
+  s.resetWorld();
+  EXPECT_EQ(eng::wallClockSeconds(), 1000);
+}
+
 TEST(Dump, DrawingOrderAndWorldBoxes) {
   eng::Director::instance().reset();
   auto root = eng::Node::create();
@@ -665,6 +1147,20 @@ TEST(Monkey, TheSameSeedSendsTheSameEvents) {
     *out = m.lastEvents();
   }
   EXPECT_EQ(first, second);
+}
+
+TEST(Monkey, TheSeedPinsTheWallClock) {
+  driver::Session s(testOptions("monkey-clock"));
+  std::vector<long long> ends;
+  for (uint64_t seed : {7u, 7u, 8u}) {
+    driver::Monkey m(s, seed);
+    std::string failure;
+    ASSERT_TRUE(m.run("LevelScreen", 60, failure)) << failure;
+    EXPECT_TRUE(eng::wallClockPinned());
+    ends.push_back(eng::wallClockSeconds());
+  }
+  EXPECT_EQ(ends[0], ends[1]);
+  EXPECT_NE(ends[0], ends[2]);
 }
 
 TEST(Monkey, AFailedRunPrintsTheSeedTheReplayAndTheLastEvents) {
