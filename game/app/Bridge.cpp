@@ -55,9 +55,12 @@ namespace {
 std::mutex g_listenerMu;
 LumivoRewardListener* g_listener = nullptr;
 
-// Design points to screen pixels, truncated; a value that cannot be a pixel becomes 0.
-int toPixels(float v, float pixelsPerPoint) {
-  double p = double(v) * double(pixelsPerPoint);
+// Design points to screen pixels, truncated; a value that cannot be a pixel becomes 0. The
+// multiplication comes before the division, in double, so a point that falls exactly on a
+// pixel stays exact (568 of 1136 on a 2160 window is pixel 1080, not 1079.99999).
+int toPixels(float v, float windowPixels, float designPoints) {
+  if (!(designPoints > 0)) return 0;
+  double p = double(v) * double(windowPixels) / double(designPoints);
   if (!std::isfinite(p) || p >= double(INT_MAX) || p <= double(INT_MIN)) return 0;
   return int(p);
 }
@@ -75,9 +78,10 @@ void Lumivo::hideRectangleBanner() { game::host().callAdVoid("rectangleBannerHid
 void Lumivo::showIconAd(float x, float y, float w, float h) {
   const eng::Director& d = eng::Director::instance();
   eng::Size win = d.windowSize(), design = d.designSize();
-  float sx = design.width > 0 ? win.width / design.width : 1.0f;
-  float sy = design.height > 0 ? win.height / design.height : 1.0f;
-  game::host().callAdRect("showIconAd", toPixels(x, sx), toPixels(y, sy), toPixels(w, sx), toPixels(h, sy));
+  if (!(design.width > 0 && design.height > 0)) design = win;  // no design yet: points are pixels
+  auto px = [&](float v) { return toPixels(v, win.width, design.width); };
+  auto py = [&](float v) { return toPixels(v, win.height, design.height); };
+  game::host().callAdRect("showIconAd", px(x), py(y), px(w), py(h));
 }
 
 void Lumivo::hideIconAd() { game::host().callAdRect("showIconAd", 0, 0, 0, 0); }

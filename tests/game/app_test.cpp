@@ -257,6 +257,29 @@ TEST_F(AppTest, BridgeOperationsAsTheHostSeesThem) {
   }
 }
 
+TEST_F(AppTest, IconAdRectangleIsExactInPixelsOnEveryScreenShape) {
+  // Expected pixels worked out by hand: design point * window / 1136 (or / 640), truncated.
+  struct Case {
+    float w, h;
+    const char* loading;  // the loading screen's frame, design (568, 413) 100 x 95
+    const char* board;    // the settings board's frame, design (79, 104) 80 x 80
+  };
+  const Case cases[] = {
+      {1136, 640, "showIconAd 568 413 100 95", "showIconAd 79 104 80 80"},
+      {2160, 1080, "showIconAd 1080 696 190 160", "showIconAd 150 175 152 135"},
+      {1920, 1080, "showIconAd 960 696 169 160", "showIconAd 133 175 135 135"},
+      {1024, 768, "showIconAd 512 495 90 114", "showIconAd 71 124 72 96"},
+      {2272, 1280, "showIconAd 1136 826 200 190", "showIconAd 158 208 160 160"},
+  };
+  for (const Case& c : cases) {
+    eng::Director::instance().setWindowSize({c.w, c.h});
+    mark();
+    BridgeClass::Show_Icon_Ad(568, 413, 100, 95);
+    BridgeClass::Show_Icon_Ad(79, 104, 80, 80);
+    EXPECT_EQ(hostCalls(), (std::vector<std::string>{c.loading, c.board})) << c.w << " x " << c.h;
+  }
+}
+
 TEST_F(AppTest, BannerHeightIsBelievedOnlyAsAPlainPixelCount) {
   const std::pair<const char*, int> cases[] = {
       {"50", 50},  {"21", 21}, {" 64\n", 64}, {"0", 0}, {"abc", 0}, {"", 0}, {"12abc", 0}, {"-5", 0},
