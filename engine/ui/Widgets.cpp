@@ -286,6 +286,9 @@ void ScrollView::setContainerPosition(Vec2 p) {
     if (p.y == minY) emit(ScrollEvent::ScrolledToTop);
     if (p.y == 0) emit(ScrollEvent::ScrolledToBottom);
   }
+  // The bar shows whenever the content moves and fades once it rests.
+  barShown_ = 1.f;
+  barRest_ = 0.f;
   emit(ScrollEvent::Scrolling);
   emit(ScrollEvent::ContainerMoved);
 }
@@ -352,6 +355,10 @@ void ScrollView::stopAutoScroll() { autoScrolling_ = false; }
 void ScrollView::stopDragScroll() { dragStopped_ = true; }
 
 void ScrollView::update(float dt) {
+  if (barShown_ > 0 && !dragging_) {
+    barRest_ += dt;
+    if (barRest_ > kScrollBarHold) barShown_ = std::max(0.f, barShown_ - dt / kScrollBarFade);
+  }
   if (!autoScrolling_) return;
   RefPtr<ScrollView> self(this);
   autoElapsed_ += dt;
@@ -448,14 +455,43 @@ bool ScrollView::interceptChildTouch(TouchPhase phase, const Touch& t) {
 }
 
 void ScrollView::visit(Renderer& r, const Affine& parentWorld, int parentOpacity) {
-  if (!visible_ || !clipping_) {
-    Node::visit(r, parentWorld, parentOpacity);
-    return;
-  }
+  if (!visible_) return;
   Affine world = parentWorld * toParent();
-  r.pushClip(world.applyRect(Rect(0, 0, contentSize_.width, contentSize_.height)));
+  if (clipping_) r.pushClip(world.applyRect(Rect(0, 0, contentSize_.width, contentSize_.height)));
   Node::visit(r, parentWorld, parentOpacity);
-  r.popClip();
+  drawScrollBars(r, world);
+  if (clipping_) r.popClip();
+}
+
+std::vector<Rect> ScrollView::scrollBarRects() const {
+  std::vector<Rect> out;
+  if (!scrollBar_ || !visible_ || barShown_ <= 0) return out;
+  const Size view = contentSize_, in = innerSize();
+  const Vec2 at = inner_->position();
+  // A thin bar along the bottom (across) and the right (up), as long as the share of the
+  // content in view, where that share lies.
+  if (direction_ != ScrollDirection::Vertical && in.width > view.width && view.width > 0) {
+    float len = std::max(kScrollBarWidth * 2, view.width * view.width / in.width);
+    float travel = view.width - len, f = std::clamp(-at.x / (in.width - view.width), 0.f, 1.f);
+    out.push_back(Rect(travel * f, kScrollBarMargin, len, kScrollBarWidth));
+  }
+  if (direction_ != ScrollDirection::Horizontal && in.height > view.height && view.height > 0) {
+    float len = std::max(kScrollBarWidth * 2, view.height * view.height / in.height);
+    // y 0 is the bottom end of the content; the bar is at the top when the top is in view.
+    float travel = view.height - len, f = std::clamp(-at.y / (in.height - view.height), 0.f, 1.f);
+    out.push_back(Rect(view.width - kScrollBarMargin - kScrollBarWidth, travel * (1 - f), kScrollBarWidth, len));
+  }
+  return out;
+}
+
+void ScrollView::drawScrollBars(Renderer& r, const Affine& world) {
+  const int alpha = int(std::lround(kScrollBarAlpha * barShown_ * float(opacity_) / 255.f));
+  if (alpha <= 0) return;
+  for (const Rect& b : scrollBarRects()) {
+    Affine at = world * Affine{1, 0, 0, 1, b.origin.x, b.origin.y};
+    r.submit(nullptr, makeQuad(at, b.size.width, b.size.height, Color3{40, 40, 40}, alpha, false, false),
+             BlendFunc::premultiplied());
+  }
 }
 
 // ---- MenuItem ----

@@ -98,6 +98,11 @@ class ScrollView : public Widget {
   Size innerSize() const;
   void setBounceEnabled(bool b) { bounce_ = b; }
   void setScrollBarEnabled(bool b) { scrollBar_ = b; }
+  bool scrollBarEnabled() const { return scrollBar_; }
+  // The bars being drawn, in the view's own space (empty when hidden or faded out): shown
+  // while the content moves, held for a moment after it stops, then faded.
+  std::vector<Rect> scrollBarRects() const;
+  float scrollBarShown() const { return barShown_; }
   void setClippingEnabled(bool c) { clipping_ = c; }
   bool clippingEnabled() const { return clipping_; }
 
@@ -134,6 +139,10 @@ class ScrollView : public Widget {
  private:
   void setContainerPosition(Vec2 p);
   Vec2 clampPosition(Vec2 p) const;
+  void drawScrollBars(Renderer& r, const Affine& world);
+  static constexpr float kScrollBarHold = 0.6f, kScrollBarFade = 0.4f;
+  static constexpr float kScrollBarWidth = 8.f, kScrollBarMargin = 4.f, kScrollBarAlpha = 170.f;
+  float barShown_ = 0.f, barRest_ = 0.f;
   void emit(ScrollEvent e);
   void dragBegin(const Touch& t);
   void dragMove(const Touch& t);

@@ -286,6 +286,34 @@ TEST_F(WidgetsTest, ScrollToTakesItsTimeAndAttenuates) {
   }
 }
 
+TEST_F(WidgetsTest, TheScrollBarShowsWhileTheContentMovesThenFades) {
+  ScrollView* sv = scrollView(scene);
+  EXPECT_TRUE(sv->scrollBarRects().empty()) << "nothing moved yet";
+  sv->scrollToRight(1.0f, false);
+  frames(30);
+  // Half way: the bar is the view's share of the content (1136 of 3000) and half way along.
+  std::vector<Rect> bars = sv->scrollBarRects();
+  ASSERT_EQ(bars.size(), 1u) << "one bar for a horizontal view";
+  const float len = 1136.f * 1136.f / 3000.f;
+  EXPECT_NEAR(bars[0].size.width, len, 0.5f);
+  EXPECT_NEAR(bars[0].origin.x, (1136.f - len) * 0.5f, 1.f);
+  EXPECT_LT(bars[0].origin.y, 20.f) << "along the bottom";
+  frames(30);
+  bars = sv->scrollBarRects();
+  ASSERT_EQ(bars.size(), 1u);
+  EXPECT_NEAR(bars[0].maxX(), 1136.f, 0.5f) << "at the right end";
+  frames(30);  // resting, still held
+  EXPECT_FLOAT_EQ(sv->scrollBarShown(), 1.f);
+  frames(60);  // faded
+  EXPECT_TRUE(sv->scrollBarRects().empty());
+  EXPECT_EQ(sv->scrollBarShown(), 0.f);
+  // Switched off, a moving view draws no bar.
+  sv->setScrollBarEnabled(false);
+  sv->scrollToLeft(0.5f, false);
+  frames(10);
+  EXPECT_TRUE(sv->scrollBarRects().empty());
+}
+
 TEST_F(WidgetsTest, ScrollingUpAndDownAndInBothAxes) {
   struct Case {
     const char* name;
