@@ -1,0 +1,669 @@
+#include "game/care/Dentist_View.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "game/app/Bridge.h"
+#include "game/app/Globals.h"
+#include "game/kit/Hand_Indication.h"
+#include "game/kit/Setting_Panel.h"
+
+using namespace eng;
+
+namespace {
+
+constexpr unsigned kUntilStopped = 4294967295u;
+const Vec2 kFar(100000000, 100000000);
+
+std::string numbered(const char* pattern, int n) {
+  char file[64];
+  std::snprintf(file, sizeof file, pattern, n);
+  return file;
+}
+
+float offsetScale(float base, double by) { return float(double(base) + by); }
+
+// The dentist's head: the parts of the pet rig it has, positions in the body's space.
+struct Head_Row {
+  Sprite* Pet_Rig::*part;
+  const char* suffix;  // after "DEV_Cat_" / "DEV_Puppy_"
+  Vec2 cat, puppy;
+  int z;
+  bool hidden;
+};
+
+const Head_Row kHeadRows[] = {
+    {&Pet_Rig::WhitePart, "WhiteEye.png", {668, 790.84f}, {678.5f, 862}, -1, false},
+    {&Pet_Rig::Eyeball, "Eyeball.png", {781.33f, 975.84f}, {798.5f, 1115.34f}, -1, false},
+    {&Pet_Rig::Eyelash, "Eyelash.png", {783, 980.84f}, {801.84f, 1122.01f}, 0, false},
+    {&Pet_Rig::Eyeblink, "Eyeblink.png", {788, 989.17f}, {801.84f, 1135.34f}, 0, true},
+    {&Pet_Rig::Mouth, "Mouth.png", {671.33f, 632.5f}, {675.17f, 735.34f}, 0, false},
+};
+
+// The tools in side-panel order: thumbnail, its place in the panel, the picture in the
+// finger and the picture's anchor there.
+struct Tool_Row {
+  const char* thumb;
+  Vec2 at;
+  const char* inHand;
+  Vec2 anchor;
+};
+
+const Tool_Row kTools[9] = {
+    {},
+    {"DEV_Plucker_Thumb.png", {125.51f, 805}, "DEV_Use_Plucker_0.png", {0.9f, 0}},
+    {"DEV_Toung_Clener_Thumb.png", {113.51f, 597}, "DEV_Toung_Clener_Use.png", {0.7f, 0.3f}},
+    {"DEV_CreckRemover_Thumb.png", {111.51f, 371}, "DEV_CreckRemover_Use.png", {0.7f, 0.4f}},
+    {"DEV_Brush_Thumb.png", {119.51f, 159}, "DEV_Brush_Use.png", {0.5f, 0}},
+    {"DEV_GreenDirtRemover_Thumb.png", {129.51f, 781}, "DEV_GreenDirtRemover_Use.png", {0.9f, 0.2f}},
+    {"DEV_YellowDirt_Remover_Thumb.png", {123.51f, 587}, "DEV_YellowDirt_Remover_Use_1.png", {0.6f, 0.4f}},
+    {"DEV_Injection_Thumb.png", {131.51f, 361}, "DEV_Use_Injection_1.png", {0.8f, 0.2f}},
+    {"DEV_MouthFreshner_Thumb.png", {115.51f, 155}, "DEV_MouthFreshner_Use_1.png", {0.5f, 0.5f}},
+};
+
+// The tool a step uses (0: the step has no tool thumbnail).
+int toolOfStep(int step) {
+  if (step >= 1 && step <= 7) return step;
+  if (step == 10) return 8;
+  return 0;
+}
+
+const Activity_Config& dentistConfig() {
+  static const Activity_Config c = *Activity_Config_For("Dentist_View");
+  return c;
+}
+
+Sprite* addSprite(Node* parent, const std::string& file, Vec2 at, int z = 0) {
+  auto s = Sprite::create(file);
+  s->setPosition(at);
+  parent->addChild(s.get(), z);
+  return s.get();
+}
+
+ParticleSystem* addEffect(Node* parent, const char* file, Vec2 at, float rotation = 0) {
+  auto fx = ParticleSystem::create(file);
+  fx->stopSystem();
+  fx->setPosition(at);
+  fx->setRotation(rotation);
+  fx->setScale(1 / Item_Scale);
+  parent->addChild(fx.get(), -1);
+  return fx.get();
+}
+
+}  // namespace
+
+Dentist_View::Dentist_View() : Activity_View(dentistConfig()) {}
+
+RefPtr<Dentist_View> Dentist_View::create() {
+  auto v = make<Dentist_View>();
+  v->initActivity();
+  return v;
+}
+
+RefPtr<Scene> Dentist_View::createScene() { return wrapInScene(create().get()); }
+
+// ---------------------------------------------------------------------------------------
+// Building
+
+void Dentist_View::Build_Content() {
+  Holding_Trash = false;
+  Next_Slot = 1;
+
+  auto bg = Sprite::create("DEV_BG.png");
+  Background = bg.get();
+  Background->setPosition(568, 320);
+  addChild(bg.get(), 0);
+  Main_Node = Background;  // also the tools' sound gate
+
+  Create_Charcter();
+
+  // The side panel waits off the right edge with the first four tools.
+  Side_Panel = addSprite(this, "DEV_SidePanel.png", {2061, 255});
+  Side_Panel->setScale(offsetScale(Item_Scale, -0.1));
+  for (int i = 1; i <= 8; i++) {
+    Tool_Thumb[i] = addSprite(Side_Panel, kTools[i].thumb, kTools[i].at);
+    if (i >= 5) Tool_Thumb[i]->setVisible(false);
+    Size s = Tool_Thumb[i]->contentSize();
+    Done_Icon[i] = addSprite(Tool_Thumb[i], "DEV_ToolDone_Icon.png", {s.width / 2, s.height / 2});
+    Done_Icon[i]->setVisible(false);
+  }
+
+  // The diamond panel waits below the screen.
+  Diamond_Panel = addSprite(this, "DEV_SidePanel1.png", {542, -427});
+  Diamond_Panel->setScale(Item_Scale);
+  const float xs[11] = {0, 125, 256.67f, 387.67f, 518.67f, 649.67f, 780.67f, 911.67f, 1042.67f, 1173.67f, 1304.67f};
+  for (int i = 1; i <= 10; i++) {
+    Diamond_Thumb[i] = addSprite(Diamond_Panel, numbered("DEV_Dimond_Thumb_%d.png", i), {xs[i], 116.17f});
+    Diamond_Thumb[i]->setScale(0.8f);
+  }
+
+  // The plate waits off the left edge.
+  Plate = addSprite(this, "DEV_Side_Plate.png", {-902, 120});
+  Plate->setScale(Item_Scale);
+  Plate->setVisible(false);
+  Plate->setName("CLOSE");
+  Plate_Dirty_Teeth = addSprite(Plate, "DEV_Dirty_White_Teeth.png", {636.5f, 201.5f});
+  Plate_Clean_Teeth = addSprite(Plate, "DEV_White_Teeth.png", {636.5f, 201.5f});
+  const Vec2 trashAt[4] = {{}, {546.5f, 216.5f}, {638.17f, 139.84f}, {736.5f, 203.17f}};
+  for (int i = 1; i <= 3; i++) Plate_Trash[i] = addSprite(Plate, numbered("DEV_Mouth_Trash_%d.png", i), trashAt[i]);
+  for (Sprite* s : {Plate_Dirty_Teeth, Plate_Clean_Teeth, Plate_Trash[1], Plate_Trash[2], Plate_Trash[3]})
+    s->setVisible(false);
+
+  // Hidden markers: where a tap opens the mouth, the working end of some tools, the injection's spot.
+  Mouth_Tap_Area = addSprite(this, "DEV_Crack_1.png", {482, 222});
+  Mouth_Tap_Area->setVisible(false);
+  Tool_Tip = addSprite(this, "DEV_Crack_1.png", kFar, 3);
+  Tool_Tip->setScale(offsetScale(Item_Scale, -0.3));
+  Tool_Tip->setVisible(false);
+  Injection_Target = addSprite(this, "DEV_Crack_1.png", {434, 178}, 3);
+  Injection_Target->setScale(offsetScale(Item_Scale, -0.3));
+  Injection_Target->setVisible(false);
+
+  // The skeleton made the bar first; it comes after the scene's own pictures so it draws over them.
+  {
+    RefPtr<Sprite> keep(Progress_Back);
+    removeChild(Progress_Back, false);
+    addChild(Progress_Back, 0);
+  }
+
+  // What the picked tool carries with it.
+  Spray = addSprite(Drag_Tool, "DEV_MouthFreshner_Use_3.png", {-35, 298.5f});
+  Spray->setVisible(false);
+  Spin_Head = addSprite(Drag_Tool, "DEV_YellowDirt_Remover_Use_2.png", {16.33f, 480.54f}, -1);
+  Spin_Head->setVisible(false);
+  Yellow_Effect = addEffect(Drag_Tool, "DEV_Yellow_Dirt_Remover_Particle.plist", {14.67f, 470.54f});
+  Crack_Effect = addEffect(Drag_Tool, "DEV_Crack_Particle.plist", {6.87f, 462.87f});
+  Brush_Effect = addEffect(Drag_Tool, "DEV_Tooth_Brush_Particle.plist", {99.67f, 253.34f}, 30);
+  Green_Effect = addEffect(Drag_Tool, "DEV_Green_Dirt_Remover.plist", {39.3f, 274.34f}, -30);
+
+  Placed_Cleaner = addSprite(this, "DEV_Toung_Clener_Use.png", {554, 163}, 2);
+  Placed_Cleaner->setScale(offsetScale(Item_Scale, -0.2));
+  Placed_Cleaner->setAnchor(Vec2(0.7f, 0.3f));
+  Placed_Cleaner->setVisible(false);
+  Cotton_Effect = addEffect(Placed_Cleaner, "DEV_CottonDirt_Particls.plist", {134.37f, 392.94f});
+  Cotton_Effect->setZOrder(0);
+
+  Tick = addSprite(this, "DEV_ToolDone_Icon.png", kFar, 2);
+  Tick->setScale(0);
+}
+
+void Dentist_View::Create_Charcter() {
+  const bool puppy = SEL_CHAR == 2;
+  const std::string prefix = puppy ? "DEV_Puppy_" : "DEV_Cat_";
+  Head = Pet_Rig{};
+  Head.character = puppy ? 2 : 1;
+  Head.prefix = prefix;
+  Head.layer = this;
+  auto body = Sprite::create(prefix + "Body.png");
+  body->setPosition(438, 245);
+  body->setScale(0.3f);
+  addChild(body.get(), 0);
+  Head.Body = body.get();
+  for (const Head_Row& row : kHeadRows) {
+    Sprite* s = addSprite(body.get(), prefix + row.suffix, puppy ? row.puppy : row.cat, row.z);
+    s->setVisible(!row.hidden);
+    Head.*row.part = s;
+  }
+  Head.Mouth->setTag(-1);
+  // The dentist's blink is a short one.
+  Head.Eyeblink->runAction(
+      act::repeatForever(act::sequence({act::delay(2), act::show(), act::delay(0.14f), act::hide()})).get());
+  Head.Eyelash->runAction(
+      act::repeatForever(act::sequence({act::delay(2), act::hide(), act::delay(0.14f), act::show()})).get());
+
+  // The close-up, grown from half height when the mouth opens.
+  auto mouth = Layer::create();
+  Mouth_Layer = mouth.get();
+  Mouth_Layer->setPosition(0, 0);
+  Mouth_Layer->setScale(1, 0.5f);
+  Mouth_Layer->setVisible(false);
+  addChild(mouth.get(), 0);
+  auto item = [this](const std::string& file, Vec2 at) {
+    Sprite* s = addSprite(Mouth_Layer, file, at);
+    s->setScale(Item_Scale);
+    return s;
+  };
+  Open_Mouth = item("DEV_Open_Mouth.png", {516, 307});
+  Toung_Dirt = item("DEV_Toung_Dirt.png", {510, 264});
+  Freshner_Glow = item("DEV_Mouth_Freshner.png", {510, 329});
+  Freshner_Glow->setOpacity(0);
+  Freshner_Glow->setTag(-1);
+  const Vec2 trashAt[4] = {{}, {457, 273}, {376, 294}, {594, 283}};
+  for (int i = 1; i <= 3; i++) {
+    Mouth_Trash[i] = item(numbered("DEV_Mouth_Trash_%d.png", i), trashAt[i]);
+    Mouth_Trash[i]->setTag(-1);
+  }
+  Mouth_Teeth_Target = item("DEV_White_Teeth.png", {404, 212});
+  Mouth_Teeth_Target->setVisible(false);
+  Dirty_Teeth = item("DEV_Dirty_White_Teeth.png", {404, 212});
+  Dirty_Teeth->setTag(-1);
+  // The file name is the one the art carries, prefix and all.
+  Dirty_Yellow = item("DV_Dirty_Yellow_Teeth.png", {404, 212});
+  Clean_White_Teeth = item("DEV_Clean_White_Teeth.png", {513, 309});
+  Yellow_Teeth[1] = item("DEV_Yellow_Teeth_1.png", {511, 404});
+  Yellow_Teeth[2] = item("DEV_Yellow_Teeth_2.png", {517, 241});
+  const Vec2 crackAt[5] = {{}, {287, 394}, {629, 426}, {342, 243}, {694, 241}};
+  for (int i = 1; i <= 4; i++) {
+    Crack[i] = item(numbered("DEV_Crack_%d.png", i), crackAt[i]);
+    Crack[i]->setOpacity(255);
+  }
+  const Vec2 yellowAt[5] = {{}, {397, 440}, {555, 452}, {296, 255}, {632, 202}};
+  for (int i = 1; i <= 4; i++) Yellow_Dirt[i] = item(numbered("DEV_Yellow_Dirt_%d.png", i), yellowAt[i]);
+  struct Green_Row {
+    Vec2 at;
+    double scaleBy;
+    float rotation;
+  };
+  const Green_Row greens[5] = {{}, {{310, 410}, 0, 0}, {{432, 433}, 0.3, 10}, {{717, 406}, 0, 20}, {{518, 204}, 0.3, 10}};
+  for (int i = 1; i <= 4; i++) {
+    Green_Dirt[i] = item("DEV_Green_Dirt_1.png", greens[i].at);
+    Green_Dirt[i]->setScale(offsetScale(Item_Scale, greens[i].scaleBy));
+    Green_Dirt[i]->setRotation(greens[i].rotation);
+  }
+  // Upper row left to right, then the lower row right to left; smaller towards the corners.
+  const Vec2 slotAt[17] = {{},         {287, 395}, {335, 411}, {398, 425}, {472, 429}, {556, 427},
+                           {630, 423}, {690, 408}, {736, 390}, {738, 267}, {693, 239}, {637, 213},
+                           {556, 204}, {477, 203}, {401, 209}, {342, 242}, {293, 267}};
+  const double slotScale[8] = {-0.3, -0.2, -0.1, 0, 0, -0.1, -0.2, -0.3};
+  for (int i = 1; i <= 16; i++) {
+    Slot[i] = item("DEV_Dimond_Use_1.png", slotAt[i]);
+    Slot[i]->setScale(offsetScale(Item_Scale, slotScale[(i - 1) % 8]));
+    Slot[i]->setVisible(false);
+    Slot[i]->setTag(-1);
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// Helpers
+
+Vec2 Dentist_View::In_Layer(const Node* n) const {
+  if (!n) return {};
+  if (n->parent() == this) return n->position();
+  const Node* parent = n->parent();
+  Vec2 world = parent ? parent->toWorldSpace(n->position()) : n->position();
+  return toNodeSpace(world);
+}
+
+Rect Dentist_View::Item_Rect(const Node* n, bool half) const {
+  Size s = n->contentSize();
+  if (half) s = Size(s.width / 2, s.height / 2);
+  Vec2 c = In_Layer(n);
+  return Rect(c.x - s.width / 2, c.y - s.height / 2, s.width, s.height);
+}
+
+Rect Dentist_View::Layer_Box(const Node* n) const {
+  Rect b = n->boundingBox();
+  if (n->parent() == this || !n->parent()) return b;
+  const Node* parent = n->parent();
+  float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+  for (Vec2 corner : {Vec2(b.minX(), b.minY()), Vec2(b.maxX(), b.minY()), Vec2(b.minX(), b.maxY()),
+                      Vec2(b.maxX(), b.maxY())}) {
+    Vec2 p = toNodeSpace(parent->toWorldSpace(corner));
+    x0 = std::min(x0, p.x);
+    y0 = std::min(y0, p.y);
+    x1 = std::max(x1, p.x);
+    y1 = std::max(y1, p.y);
+  }
+  return Rect(x0, y0, x1 - x0, y1 - y0);
+}
+
+bool Dentist_View::Props_Busy() const {
+  for (const Node* n : {static_cast<const Node*>(Progress_Bar), static_cast<const Node*>(Side_Panel),
+                        static_cast<const Node*>(Plate), static_cast<const Node*>(Diamond_Panel),
+                        static_cast<const Node*>(Tick)})
+    if (n && n->numberOfRunningActions() > 0) return true;
+  return false;
+}
+
+Sprite* Dentist_View::Step_Source() const {
+  if (int tool = toolOfStep(Step_No)) return Tool_Thumb[tool];
+  if (Step_No == 8) return Dirty_Teeth;
+  if (Step_No == 9) return Plate_Clean_Teeth;
+  if (Step_No == 11 && Chosen_Diamond >= 1 && Chosen_Diamond <= 10) return Diamond_Thumb[Chosen_Diamond];
+  return nullptr;
+}
+
+void Dentist_View::Stop_Tool_Effects() {
+  for (ParticleSystem* fx : {Cotton_Effect, Crack_Effect, Brush_Effect, Green_Effect, Yellow_Effect})
+    if (fx) fx->stopSystem();
+}
+
+void Dentist_View::Add_Progress(float p) {
+  Progress_Bar->runAction(act::progressTo(0.02f, Progress_Bar->percentage() + p).get());
+}
+
+void Dentist_View::Gated_Sound(const char* file, float gate) {
+  if (Background->numberOfRunningActions() > 0) return;
+  Loop_Sound_Id = Audio::instance().playEffect(file);
+  Background->runAction(act::delay(gate).get());
+}
+
+void Dentist_View::Step_Done() {
+  Step_Ending = true;
+  scheduleOnce([this] { Tool_Entry_Exit(); }, 0.52f, "Tool_Entry_Exit");
+}
+
+// ---------------------------------------------------------------------------------------
+// Hints
+
+void Dentist_View::Tool_Indication() {
+  if (Holding_Trash) return;
+  Hand_Indication* h = hand();
+  if (!h) return;
+  h->HideHand();
+  h->HideRound1();
+  h->HideRound2();
+  h->HideArrow1();
+  const unsigned forever = unsigned(-1);
+  if (Step_No == 0) {
+    h->Arrow1Indi(Mouth_Tap_Area->position() + Vec2(0, 100), 0, 0.5f, 180, forever, false);
+  } else if (int tool = toolOfStep(Step_No)) {
+    h->Arrow1Indi(In_Layer(Tool_Thumb[tool]) - Vec2(100, 0), 0, 0.5f, 90, forever, true);
+  } else if (Step_No == 8) {
+    h->Arrow1Indi(In_Layer(Dirty_Teeth) + Vec2(0, 100), 0, 0.5f, 180, forever, false);
+  } else if (Step_No == 9) {
+    h->Arrow1Indi(In_Layer(Plate_Clean_Teeth) + Vec2(0, 100), 0, 0.5f, 180, forever, false);
+  } else if (Step_No == 11) {
+    h->TowWayMove(Vec2(198, 65), Vec2(899, 65), -180, 0, 0.5f, forever);
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// The mouth, the plate, the side panel and the tick
+
+void Dentist_View::Open_Mouth_Popup() {
+  // Nothing else is touched while the head comes close; input returns when the mouth is open.
+  Touch_Disable();
+  CatHit_SFX();
+  Layer* mouth = Mouth_Layer;
+  Head.Body->runAction(
+      act::sequence({act::spawn({act::scaleTo(1, Item_Scale), act::moveTo(1, Vec2(438, 397))}), act::call([this, mouth] {
+                       mouth->setVisible(true);
+                       mouth->runAction(act::sequence({act::easeBackOut(act::scaleTo(1, 1)), act::call([this] {
+                                                         Touch_Enable();
+                                                         scheduleOnce([this] { Tool_Entry_Exit(); }, 0.2f,
+                                                                      "Tool_Entry_Exit");
+                                                       })})
+                                            .get());
+                     })})
+          .get());
+}
+
+void Dentist_View::Close_Mouth_Popup() {
+  Mouth_Layer->runAction(act::sequence({act::easeBackIn(act::scaleTo(1, 0.8f)), act::hide()}).get());
+  Head.Body->runAction(act::sequence({act::spawn({act::scaleTo(1, 0.3f), act::moveTo(1, Vec2(438, 245))}),
+                                      act::delay(2), act::call([this] { View_Done(); })})
+                           .get());
+}
+
+void Dentist_View::Plate_Entry_Exit() {
+  if (Plate->name() == "CLOSE") {
+    Plate->setName("OPEN");
+    Audio::instance().playEffect("PanelIn.mp3");
+    for (Sprite* s : {Plate_Trash[1], Plate_Trash[2], Plate_Trash[3], Plate_Dirty_Teeth}) s->setVisible(false);
+    if (Step_No == 9) Plate_Clean_Teeth->setVisible(true);
+    Plate->setVisible(true);
+    Plate->runAction(act::sequence({act::easeBackOut(act::moveBy(1, Vec2(1000, 0))),
+                                    act::call([this] { Tool_Indication(); })})
+                         .get());
+  } else {
+    Plate->setName("CLOSE");
+    Audio::instance().playEffect("Tool_Exit.mp3");
+    Plate->runAction(act::sequence({act::easeBackIn(act::moveBy(1, Vec2(-1000, 0))), act::hide()}).get());
+  }
+}
+
+void Dentist_View::Tick_Fly(Vec2 to, int icon, bool hint) {
+  Tick->setVisible(true);
+  Audio::instance().playEffect("ToolApplyParticle.mp3");
+  Sprite* done = Done_Icon[icon];
+  Sprite* tick = Tick;
+  Tick->runAction(act::sequence({act::scaleTo(0.3f, Item_Scale), act::moveTo(0.5f, to), act::call([this, done, tick, hint] {
+                                   done->setVisible(true);
+                                   if (hint) Tool_Indication();
+                                   tick->setVisible(false);
+                                   tick->setScale(0);
+                                 })})
+                      .get());
+}
+
+void Dentist_View::Side_Panel_Swap(bool comeBack) {
+  std::vector<ActionPtr> seq = {act::delay(0.5f), act::easeBackIn(act::moveBy(1, Vec2(1000, 0)))};
+  if (comeBack) {
+    seq.push_back(act::call([this] {
+      for (int i = 1; i <= 8; i++) Tool_Thumb[i]->setVisible(i >= 5);
+      Audio::instance().playEffect("Tool_Exit.mp3");
+    }));
+    seq.push_back(act::show());
+    seq.push_back(act::easeBackOut(act::moveBy(1, Vec2(-1000, 0))));
+  }
+  Side_Panel->runAction(act::sequence(seq).get());
+}
+
+// ---------------------------------------------------------------------------------------
+// The steps
+
+void Dentist_View::Run_Step(int step) {
+  Step_Ending = false;
+  switch (step) {
+    case -1:
+      Tool_Indication();
+      break;
+    case 0:
+      Audio::instance().playEffect("Tool_Exit.mp3");
+      Side_Panel->setVisible(true);
+      Side_Panel->runAction(act::easeBackOut(act::moveBy(1, Vec2(-1000, 0))).get());
+      scheduleOnce([this] { Plate_Entry_Exit(); }, 1.1f, "Plate_Entry_Exit");
+      break;
+    case 1:
+      Tick->setPosition(500, 295);
+      Tick_Fly({1065, 416}, 1, true);
+      break;
+    case 2:
+      Tick->setPosition(515, 265);
+      Tick_Fly({1065, 313}, 2, true);
+      break;
+    case 3:
+      Tick_Fly({1065, 200}, 3, true);
+      break;
+    case 4:
+      Tick_Fly({1065, 95}, 4, false);
+      Side_Panel_Swap(true);
+      scheduleOnce([this] { Tool_Indication(); }, 2.6f, "Tool_Indication");
+      break;
+    case 5:
+      Tick_Fly({1065, 430}, 5, true);
+      break;
+    case 6:
+      Tick_Fly({1065, 309}, 6, true);
+      break;
+    case 7:
+      Tick->setPosition(437, 183);
+      Tick_Fly({1065, 200}, 7, false);
+      Plate_Entry_Exit();  // the plate comes for the dentures; its arrival shows the hint
+      break;
+    case 8:
+      Plate_Entry_Exit();  // away with the dirty dentures ...
+      scheduleOnce([this] { Plate_Entry_Exit(); }, 1.2f, "Plate_Entry_Exit");  // ... back with clean ones
+      break;
+    case 9:
+      Plate_Entry_Exit();
+      scheduleOnce([this] { Tool_Indication(); }, 1.2f, "Tool_Indication");
+      break;
+    case 10:
+      Tick->setPosition(520, 319);
+      Tick_Fly({1065, 85}, 8, false);
+      Side_Panel_Swap(false);
+      Diamond_Panel->runAction(act::sequence({act::delay(1.5f),
+                                              act::call([] { Audio::instance().playEffect("Tool_Exit.mp3"); }),
+                                              act::show(), act::easeBackOut(act::moveBy(1, Vec2(0, 500)))})
+                                   .get());
+      scheduleOnce([this] { Tool_Indication(); }, 2.6f, "Tool_Indication");
+      break;
+    case 11:
+      Diamond_Panel->runAction(
+          act::sequence({act::delay(0.5f), act::easeBackIn(act::moveBy(1, Vec2(0, -500)))}).get());
+      scheduleOnce([this] { Close_Mouth_Popup(); }, 1.6f, "Close_Mouth_Popup");
+      break;
+    default:
+      break;
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// Touches
+
+void Dentist_View::Pick_Tool(int tool) {
+  Sprite* thumb = Tool_Thumb[tool];
+  Click_Common_Action(thumb, kTools[tool].inHand, Touch_Point);
+  Drag_Tool->setAnchor(kTools[tool].anchor);
+  Spray->setVisible(false);
+  Spin_Head->setVisible(false);
+  // The rub tools bring the bar in on their first pick.
+  if (tool >= 3 && tool <= 6 && thumb->tag() == -1) {
+    thumb->setTag(1);
+    Progress_Entry_Exit();
+  }
+  if (tool == 3 || tool == 5)
+    Drag_Tool->runAction(
+        act::repeat(act::sequence({act::moveBy(0.1f, Vec2(0, -5)), act::moveBy(0.1f, Vec2(0, 5))}), kUntilStopped)
+            .get());
+  if (tool == 6) {
+    Spin_Head->setVisible(true);
+    Spin_Head->runAction(act::repeat(act::rotateBy(0.5f, 360), kUntilStopped).get());
+  }
+}
+
+void Dentist_View::Pick_Diamond(int i) {
+  Chosen_Diamond = i;
+  const std::string file = numbered("DEV_Dimond_Use_%d.png", i);
+  Sprite* slot = Slot[Next_Slot];
+  slot->setVisible(true);
+  slot->setImage(file);
+  slot->runAction(act::repeatForever(act::sequence({act::tintTo(0.1f, Color3{200, 200, 200}),
+                                                    act::tintTo(0.2f, Color3{100, 100, 100})}))
+                      .get());
+  Click_Common_Action(Diamond_Thumb[i], file, Touch_Point);
+  Drag_Tool->setAnchor(Vec2(0.5f, 0));
+}
+
+void Dentist_View::Touch_Began(Vec2 p) {
+  const Vec2 world = toWorldSpace(p);
+  Lift_Put_Back_ = false;
+  // A finished tool's thumbnail is back before the next step starts; nothing is picked meanwhile.
+  if (Step_Ending) return;
+  bool picked = false;
+  if (Step_No == 0) {
+    if (Mouth_Tap_Area->boundingBox().contains(p) && Head.Mouth->tag() == -1) {
+      Tap_Sound();
+      Head.Mouth->setTag(1);
+      Open_Mouth_Popup();
+    }
+  } else if (int tool = toolOfStep(Step_No)) {
+    Sprite* thumb = Tool_Thumb[tool];
+    // A hidden thumbnail (its tool in the finger or placed) cannot be picked.
+    if (thumb->visible() && thumb->numberOfRunningActions() == 0 &&
+        thumb->boundingBox().contains(Side_Panel->toNodeSpace(world))) {
+      Pick_Tool(tool);
+      picked = true;
+    }
+  } else if (Step_No == 8) {
+    if (Dirty_Teeth->visible() && Dirty_Teeth->numberOfRunningActions() == 0 && Dirty_Teeth->tag() == -1 &&
+        Dirty_Teeth->boundingBox().contains(Mouth_Layer->toNodeSpace(world))) {
+      Click_Common_Action(Dirty_Teeth, "DEV_Dirty_White_Teeth.png", p);
+      Drag_Tool->setAnchor(Vec2(0.5f, 0));
+      picked = true;
+    }
+  } else if (Step_No == 9) {
+    if (Plate_Clean_Teeth->visible() && Plate_Clean_Teeth->numberOfRunningActions() == 0 &&
+        Plate_Clean_Teeth->tag() == -1 && Plate_Clean_Teeth->boundingBox().contains(Plate->toNodeSpace(world))) {
+      Click_Common_Action(Plate_Clean_Teeth, "DEV_White_Teeth.png", p);
+      Drag_Tool->setAnchor(Vec2(0.5f, 0));
+      picked = true;
+    }
+  }
+  // The diamonds: only while their panel is up, one design a touch, none after the sixteenth.
+  if (!picked && Step_No == 11 && Next_Slot != 17) {
+    const Vec2 pd = Diamond_Panel->toNodeSpace(world);
+    for (int i = 1; i <= 10; i++) {
+      Sprite* d = Diamond_Thumb[i];
+      if (d->visible() && d->numberOfRunningActions() == 0 && d->boundingBox().contains(pd)) {
+        Pick_Diamond(i);
+        break;
+      }
+    }
+  }
+}
+
+void Dentist_View::Tool_Move(Vec2 p) {
+  (void)p;
+  switch (Step_No) {
+    case 1: Plucker_Action(); break;
+    case 2: Toung_Clean_Action(); break;
+    case 3: Creck_Clean_Action(); break;
+    case 4: Brush_Action(); break;
+    case 5: GreenDirt_Clean_Action(); break;
+    case 6: YellowDirt_Clean_Action(); break;
+    case 7: Injection_Action(); break;
+    case 8: DirtyTeeth_Action(); break;
+    case 9: CleanTeeth_Action(); break;
+    case 10: MouthFreshner_Action(); break;
+    case 11: Stone_Action(); break;
+    default: break;
+  }
+}
+
+void Dentist_View::Eye_Follow() {
+  const Touch* t = Current_Touch();
+  if (!t) return;
+  if (Head.character == 2)
+    Eye_Rotation1(Head, *t);
+  else
+    Eye_Rotation(Head, *t);
+}
+
+void Dentist_View::Touch_Moved(Vec2) {
+  if (!Tool_Held && Step_No == 2) Toung_Rub_Action();
+  // The eye follows the finger in every step.
+  Eye_Follow();
+  // A put-back during this move was the tool's own end, not a lift.
+  Lift_Put_Back_ = false;
+}
+
+void Dentist_View::Touch_Ended(Vec2 p) {
+  (void)p;
+  Eye_Rest(Head);
+  if (!Tool_Held && Step_No == 2 && Placed_Cleaner->tag() == 1) {
+    Cotton_Effect->stopSystem();
+    if (Loop_Sound_Id) Audio::instance().stopEffect(Loop_Sound_Id);
+  }
+  // A tool dropped away: its hint comes back when it has reached its place.
+  if (Lift_Put_Back_) {
+    Lift_Put_Back_ = false;
+    if (!Step_Ending) scheduleOnce([this] { Tool_Indication(); }, 0.5f, "Tool_Indication");
+  }
+}
+
+void Dentist_View::Tool_End() {
+  if (Holding_Trash) return;
+  const bool held = Tool_Held != 0;
+  Tool_Tip->setPosition(kFar);
+  Drag_Tool->stopAllActions();
+  Spin_Head->stopAllActions();
+  Stop_Tool_Effects();
+  if (Step_No == 11 && Next_Slot >= 1 && Next_Slot <= 16) {
+    Sprite* slot = Slot[Next_Slot];
+    slot->stopAllActions();
+    slot->setVisible(false);
+    slot->setColor(Color3{255, 255, 255});
+  }
+  if (Sprite* src = Step_Source()) {
+    Audio::instance().playEffect("Tool_Exit.mp3");
+    Drag_Tool->runAction(act::sequence({act::moveTo(0.5f, In_Layer(src)), act::hide()}).get());
+    src->runAction(act::sequence({act::delay(0.5f), act::show()}).get());
+  }
+  Reset_Began();
+  if (held) Lift_Put_Back_ = true;
+}
