@@ -7,6 +7,7 @@
 #include "game/app/Loading_Screen.h"
 #include "game/app/MainScreen.h"
 #include "game/care/Bath_View.h"
+#include "game/care/Dentist_View.h"
 #include "game/care/Washbasin_View.h"
 #include "game/kit/Activity_View.h"
 #include "game/kitchen/CupcakeDecoration_View.h"
@@ -39,7 +40,7 @@ std::vector<Route> makeRoutes() {
       {7, "Pipe_Join_View", notBuilt, Transition::fadeTilesBottomLeft(0), Transition::fadeTilesTopRight(1.0f)},
       {8, "FoodMaking_View", factoryOf(&FoodMaking_View::createScene), Transition::fadeTilesBottomLeft(0), Transition::fadeTilesBottomLeft(1.0f)},
       {9, "NailArt_View", notBuilt, Transition::fadeTilesBottomLeft(0), Transition::fadeTilesTopRight(1.0f)},
-      {10, "Dentist_View", notBuilt, Transition::fadeTilesBottomLeft(0), Transition::jumpZoom(1.0f)},
+      {10, "Dentist_View", factoryOf(&Dentist_View::createScene), Transition::fadeTilesBottomLeft(0), Transition::jumpZoom(1.0f)},
       {11, "MiniGame2_View", notBuilt, Transition::fadeTilesBottomLeft(0), Transition::jumpZoom(1.0f)},
   };
   return r;
