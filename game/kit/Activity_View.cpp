@@ -247,30 +247,38 @@ void Activity_View::Completion_Path() {
 }
 
 bool Activity_View::onBegan(Touch& t) {
-  if (PopupOpen || Tool_Held) return false;
-  if (Drag_Tool->numberOfRunningActions() > 0 || Progress_Back->numberOfRunningActions() > 0) return false;
-  if (Props_Busy()) return false;
   Touch_Point = toNodeSpace(t.location);
+  // A touch that begins while the scene is busy is still claimed (its moves reach a tool left
+  // in the scene's hand), but it starts nothing.
+  if (PopupOpen || Tool_Held) return true;
+  if (Drag_Tool->numberOfRunningActions() > 0 || Progress_Back->numberOfRunningActions() > 0) return true;
+  if (Props_Busy()) return true;
+  Current_Touch_ = &t;
   Touch_Began(Touch_Point);
+  Current_Touch_ = nullptr;
   return true;
 }
 
 void Activity_View::onMoved(Touch& t) {
+  Current_Touch_ = &t;
   Touch_Point = toNodeSpace(t.location);
   if (Tool_Held) {
     Drag_Tool->setPosition(Touch_Point);
     Tool_Move(Touch_Point);
   }
   Touch_Moved(Touch_Point);
+  Current_Touch_ = nullptr;
 }
 
 void Activity_View::onEnded(Touch& t) {
+  Current_Touch_ = &t;
   Touch_Point = toNodeSpace(t.location);
   if (Tool_Held) {
     Tool_End();
     scheduleOnce([this] { Tool_Indication(); }, 0.2f, "Tool_Indication");
   }
   Touch_Ended(Touch_Point);
+  Current_Touch_ = nullptr;
 }
 
 // ---- the template ----

@@ -92,6 +92,8 @@ class Activity_View : public eng::Layer {
   // The finger moved (holding or not), after the tool followed it.
   virtual void Touch_Moved(eng::Vec2 p) { (void)p; }
   virtual void Touch_Ended(eng::Vec2 p) { (void)p; }
+  // The touch being handled, inside the hooks above (its delta is the finger's movement).
+  const eng::Touch* Current_Touch() const { return Current_Touch_; }
   // Props whose running actions make the scene ignore a new touch (beyond Drag_Tool and
   // Progress_Back).
   virtual bool Props_Busy() const { return false; }
@@ -107,6 +109,7 @@ class Activity_View : public eng::Layer {
   Setting_Panel* overlay_ = nullptr;
   Hand_Indication* hand_ = nullptr;
   eng::Sprite* picked_ = nullptr;
+  const eng::Touch* Current_Touch_ = nullptr;
   eng::RefPtr<eng::TouchListener> listener_;
 };
 
