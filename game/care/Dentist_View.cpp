@@ -515,12 +515,16 @@ void Dentist_View::Run_Step(int step) {
 // ---------------------------------------------------------------------------------------
 // Touches
 
-void Dentist_View::Pick_Tool(int tool) {
-  Sprite* thumb = Tool_Thumb[tool];
-  Click_Common_Action(thumb, kTools[tool].inHand, Touch_Point);
-  Drag_Tool->setAnchor(kTools[tool].anchor);
+void Dentist_View::Pick(Sprite* source, const std::string& file, Vec2 anchor) {
+  Click_Common_Action(source, file, Touch_Point);
+  Drag_Tool->setAnchor(anchor);
   Spray->setVisible(false);
   Spin_Head->setVisible(false);
+}
+
+void Dentist_View::Pick_Tool(int tool) {
+  Sprite* thumb = Tool_Thumb[tool];
+  Pick(thumb, kTools[tool].inHand, kTools[tool].anchor);
   // The rub tools bring the bar in on their first pick.
   if (tool >= 3 && tool <= 6 && thumb->tag() == -1) {
     thumb->setTag(1);
@@ -545,8 +549,7 @@ void Dentist_View::Pick_Diamond(int i) {
   slot->runAction(act::repeatForever(act::sequence({act::tintTo(0.1f, Color3{200, 200, 200}),
                                                     act::tintTo(0.2f, Color3{100, 100, 100})}))
                       .get());
-  Click_Common_Action(Diamond_Thumb[i], file, Touch_Point);
-  Drag_Tool->setAnchor(Vec2(0.5f, 0));
+  Pick(Diamond_Thumb[i], file, Vec2(0.5f, 0));
 }
 
 void Dentist_View::Touch_Began(Vec2 p) {
@@ -572,15 +575,13 @@ void Dentist_View::Touch_Began(Vec2 p) {
   } else if (Step_No == 8) {
     if (Dirty_Teeth->visible() && Dirty_Teeth->numberOfRunningActions() == 0 && Dirty_Teeth->tag() == -1 &&
         Dirty_Teeth->boundingBox().contains(Mouth_Layer->toNodeSpace(world))) {
-      Click_Common_Action(Dirty_Teeth, "DEV_Dirty_White_Teeth.png", p);
-      Drag_Tool->setAnchor(Vec2(0.5f, 0));
+      Pick(Dirty_Teeth, "DEV_Dirty_White_Teeth.png", Vec2(0.5f, 0));
       picked = true;
     }
   } else if (Step_No == 9) {
     if (Plate_Clean_Teeth->visible() && Plate_Clean_Teeth->numberOfRunningActions() == 0 &&
         Plate_Clean_Teeth->tag() == -1 && Plate_Clean_Teeth->boundingBox().contains(Plate->toNodeSpace(world))) {
-      Click_Common_Action(Plate_Clean_Teeth, "DEV_White_Teeth.png", p);
-      Drag_Tool->setAnchor(Vec2(0.5f, 0));
+      Pick(Plate_Clean_Teeth, "DEV_White_Teeth.png", Vec2(0.5f, 0));
       picked = true;
     }
   }

@@ -3,6 +3,8 @@
 // Dentist_View.cpp holds the scene, its steps, panels, plate and tick; Dentist_Tools.cpp what
 // each tool does in the finger.
 #pragma once
+#include <string>
+
 #include "engine/Engine.h"
 #include "game/kit/Activity_View.h"
 #include "game/kit/Pet_Rig.h"
@@ -105,6 +107,8 @@ class Dentist_View : public Activity_View {
   eng::Vec2 progressClosedPosition() const override { return eng::Vec2(-954, 236); }
 
  private:
+  // Every pick: the source hides, Drag_Tool shows `file` at the finger with `anchor`.
+  void Pick(eng::Sprite* source, const std::string& file, eng::Vec2 anchor);
   // The tool pick of steps 1..7 and 10 (the thumbnail is that step's).
   void Pick_Tool(int tool);
   void Pick_Diamond(int i);
