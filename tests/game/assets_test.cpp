@@ -3,7 +3,11 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <filesystem>
+#include <regex>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -166,4 +170,95 @@ TEST(AssetPack, NeighbouringFramesDiffer) {
     }
   }
   EXPECT_GT(pairs, 300);
+}
+
+// ---------------------------------------------------------------- sounds
+
+namespace {
+
+struct SoundLine {
+  std::string name, kind, what;
+};
+
+std::vector<SoundLine> readSoundList() {
+  std::vector<SoundLine> out;
+  std::ifstream in(PAWFOLIO_SOUND_LIST);
+  std::string s;
+  while (std::getline(in, s)) {
+    if (s.empty() || s[0] == '#') continue;
+    std::vector<std::string> f;
+    std::stringstream ss(s);
+    std::string cell;
+    while (std::getline(ss, cell, '\t')) f.push_back(cell);
+    out.push_back({f.size() > 0 ? f[0] : "", f.size() > 1 ? f[1] : "", f.size() > 2 ? f[2] : ""});
+  }
+  return out;
+}
+
+// Every quoted sound file name in the game's sources ("Cat_Expression_meow%u.mp3" included).
+std::set<std::string> soundNamesInSources() {
+  std::set<std::string> names;
+  const std::regex quoted("\"([^\"\\n]+\\.(mp3|ogg|wav))\"");
+  for (const auto& e : std::filesystem::recursive_directory_iterator(std::string(PAWFOLIO_SOURCE_DIR) + "/game")) {
+    const std::string ext = e.path().extension().string();
+    if (ext != ".cpp" && ext != ".h") continue;
+    std::ifstream in(e.path());
+    std::stringstream ss;
+    ss << in.rdbuf();
+    const std::string text = ss.str();
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), quoted); it != std::sregex_iterator(); ++it)
+      names.insert((*it)[1].str());
+  }
+  return names;
+}
+
+}  // namespace
+
+TEST(SoundPack, EverySoundTheGameNamesIsListed) {
+  const auto list = readSoundList();
+  std::set<std::string> listed;
+  for (const SoundLine& l : list) {
+    EXPECT_TRUE(listed.insert(l.name).second) << l.name << " listed twice";
+    EXPECT_TRUE(l.kind == "voice" || l.kind == "effect" || l.kind == "music") << l.name << ": " << l.kind;
+  }
+  const auto named = soundNamesInSources();
+  ASSERT_GT(named.size(), 10u) << "the source scan found almost nothing";
+  for (const std::string& n : named) {
+    // A name with a number put in by printf stands for the numbered files.
+    std::string pattern = std::regex_replace(n, std::regex("[.^$|()\\[\\]{}*+?\\\\]"), "\\$&");
+    pattern = std::regex_replace(pattern, std::regex("%[0-9]*[du]"), "[0-9]+");
+    const std::regex re(pattern);
+    bool found = false;
+    for (const std::string& l : listed) found |= std::regex_match(l, re);
+    EXPECT_TRUE(found) << n << " is named by the game but not in assets/sounds.tsv";
+  }
+}
+
+TEST(SoundPack, EverySoundIsMadeAudibleAndShortAndTheMusicLongEnoughToLoop) {
+  int music = 0;
+  for (const SoundLine& l : readSoundList()) {
+    const std::string path = kPack + "/" + l.name;
+    SDL_AudioSpec spec{};
+    Uint8* buf = nullptr;
+    Uint32 len = 0;
+    ASSERT_TRUE(SDL_LoadWAV(path.c_str(), &spec, &buf, &len)) << l.name << ": " << SDL_GetError();
+    ASSERT_EQ(spec.format, AUDIO_S16LSB) << l.name;
+    const size_t n = len / 2 / std::max<Uint8>(spec.channels, 1);
+    const double seconds = double(n) / spec.freq;
+    double sum = 0;
+    const int16_t* s = reinterpret_cast<const int16_t*>(buf);
+    for (size_t i = 0; i < len / 2; ++i) sum += double(s[i]) * s[i];
+    const double rms = std::sqrt(sum / std::max<size_t>(len / 2, 1)) / 32768.0;
+    SDL_FreeWAV(buf);
+    EXPECT_GT(rms, 0.05) << l.name << " is silent";
+    if (l.kind == "music") {
+      ++music;
+      EXPECT_GE(seconds, 3.0) << l.name << " is too short to loop";
+      EXPECT_LE(seconds, 30.0) << l.name;
+    } else {
+      EXPECT_GT(seconds, 0.03) << l.name;
+      EXPECT_LT(seconds, 3.0) << l.name << " is too long for an effect";
+    }
+  }
+  EXPECT_EQ(music, 1);
 }
