@@ -152,7 +152,8 @@ void CupcakeDecoration_View::Touch_Began(Vec2 p) {
       Apply_Guard->runAction(act::delay(0.2f).get());
       return;
     }
-  if (Done_Btn->opacity() == kDoneReady && Done_Btn->boundingBox().contains(p)) {
+  // Done waits for a panel that is still moving, or the ending's slide would fight it.
+  if (panels_idle && Done_Btn->opacity() == kDoneReady && Done_Btn->boundingBox().contains(p)) {
     Tap_Sound();
     Done_Btn->setOpacity(kDoneUsed);
     Pulse(Done_Btn);
