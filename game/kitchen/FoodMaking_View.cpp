@@ -41,6 +41,8 @@ const Vec2 kFlourHome(922, 192);
 const Vec2 kTrayHome(418, 191);
 const Vec2 kOvenBurst(843, 296);
 const char* const kNextKey = "FMV_Next";
+// The hint arrow stands this far above the prop it points at.
+const Vec2 kArrowLift(0, 100);
 const char* const kHintKey = "Tool_Indication";
 
 const Activity_Config& foodMakingConfig() {
@@ -158,8 +160,10 @@ bool FoodMaking_View::Hit(Node* n, Vec2 p) const {
 bool FoodMaking_View::Props_Busy() const { return Progress_Bar && Progress_Bar->numberOfRunningActions() > 0; }
 
 void FoodMaking_View::Arrow_At(Vec2 p) {
-  if (hand()) hand()->Arrow1Indi(p + Vec2(0, 100), 0, 0.5f, 180, unsigned(-1), false);
+  if (hand()) hand()->Arrow1Indi(p, 0, 0.5f, 180, unsigned(-1), false);
 }
+
+void FoodMaking_View::Arrow_Over(Vec2 prop) { Arrow_At(prop + kArrowLift); }
 
 void FoodMaking_View::Slide_In(Node* n, float delay) {
   n->runAction(act::sequence({act::delay(delay), act::call([] { Audio::instance().playEffect("Tool_Exit.mp3"); }),
@@ -194,19 +198,20 @@ void FoodMaking_View::Tool_Indication() {
     hand()->HideArrow1();
   }
   switch (Step_No) {
-    case 0: Arrow_At(Egg_Bowl->position()); break;
-    case 1: Arrow_At(Plate_Cheese->position()); break;
-    case 2: Arrow_At(Flour_Bowl->position()); break;
-    case 3: Arrow_At(Milk_Bottle->position()); break;
-    case 4: Arrow_At(Blender->position()); break;
-    case 5: Arrow_At(Mixing_Bowl->position()); break;
+    case 0: Arrow_Over(Egg_Bowl->position()); break;
+    case 1: Arrow_Over(Plate_Cheese->position()); break;
+    case 2: Arrow_Over(Flour_Bowl->position()); break;
+    case 3: Arrow_Over(Milk_Bottle->position()); break;
+    case 4: Arrow_Over(Blender->position()); break;
+    case 5: Arrow_Over(Mixing_Bowl->position()); break;
+    // The door steps name a point, not a prop: the arrow stands there.
     case 6:
     case 11: Arrow_At(Vec2(833, 338)); break;
-    case 7: Arrow_At(Cupcake_Tray->position()); break;
+    case 7: Arrow_Over(Cupcake_Tray->position()); break;
     case 8: Arrow_At(Vec2(833, 222)); break;
     case 9:
-    case 10: Arrow_At(In_Layer(Oven_Switch)); break;
-    case 12: Arrow_At(In_Layer(Oven_Tray)); break;
+    case 10: Arrow_Over(In_Layer(Oven_Switch)); break;
+    case 12: Arrow_Over(In_Layer(Oven_Tray)); break;
     default: break;
   }
 }
@@ -223,16 +228,16 @@ void FoodMaking_View::Tap_Indication() {
     case 1:
     case 2:
     case 3:
-    case 4: Arrow_At(Mixing_Bowl->position()); break;
+    case 4: Arrow_Over(Mixing_Bowl->position()); break;
     case 5:
       for (int i = 0; i < kCups; ++i)
         if (Tray_Cup[i]->tag() == -1) {
-          Arrow_At(In_Layer(Tray_Cup[i]));
+          Arrow_Over(In_Layer(Tray_Cup[i]));
           break;
         }
       break;
-    case 7: Arrow_At(In_Layer(Oven_Tray)); break;
-    case 12: Arrow_At(Drop_Marker->position()); break;
+    case 7: Arrow_Over(In_Layer(Oven_Tray)); break;
+    case 12: Arrow_Over(Drop_Marker->position()); break;
     default: break;
   }
 }

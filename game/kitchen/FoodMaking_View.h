@@ -83,6 +83,7 @@ class FoodMaking_View : public Activity_View {
   // The prop is visible in the tree, idle, and its box holds the layer point `p`.
   bool Hit(eng::Node* n, eng::Vec2 p) const;
   void Arrow_At(eng::Vec2 p);
+  void Arrow_Over(eng::Vec2 prop);
   void Slide_In(eng::Node* n, float delay);
   void Slide_Out(eng::Node* n);
   void Next_Step_After(float delay);

@@ -1,8 +1,10 @@
 // The kitchen: food making's state flags, looping sounds and hand-over, the decoration's
 // flights, and the room's cupcake drawn from what the decoration stored.
+#include <cmath>
 #include <functional>
 
 #include "GameFixture.h"
+#include "game/kit/Hand_Indication.h"
 #include "game/kitchen/CupcakeDecoration_View.h"
 #include "game/kitchen/FoodMaking_View.h"
 #include "game/room/LevelScreen.h"
@@ -47,27 +49,37 @@ class KitchenTest : public GameFixture {
     step(1.f / 60);
   }
   // Plays food making as a child would until `Step_No` reaches `target` and the scene waits
-  // for the child again.
+  // for the child again. What is already done is skipped.
   void playTo(FoodMaking_View* v, int target) {
-    step(3);
+    if (v->Step_No < 0) step(3);
     struct Move {
+      int at;  // the step the move belongs to
+      std::function<bool()> needed;
       std::function<void()> act;
       double wait;
     };
-    const std::vector<Move> moves = {
-        {[&] { carry(kEgg[0], kStrip); }, 3},           {[&] { carry(kEgg[1], kStrip); }, 7.2},
-        {[&] { carry({914, 180}, {610, 220}); }, 5},    {[&] { carry({922, 192}, {610, 251}); }, 7},
-        {[&] { carry({924, 246}, {610, 200}); }, 8},    {[&] { carry({940, 213}, {610, 300}); }, 10},
-        {[&] { carry({591, 187}, kCupAim[0]); }, 2.8},  {[&] { carry({591, 187}, kCupAim[1]); }, 2.8},
-        {[&] { carry({591, 187}, kCupAim[2]); }, 2.8},  {[&] { carry({591, 187}, kCupAim[3]); }, 2.8},
-        {[&] { carry({591, 187}, kCupAim[4]); }, 2.8},  {[&] { carry({591, 187}, kCupAim[5]); }, 2.8},
-        {[&] { carry({591, 187}, kCupAim[6]); }, 8.8},  {[&] { tap(kDoor); }, 0.5},
-        {[&] { carry({418, 191}, {776, 249}); }, 0.5},  {[&] { tap(kOpenDoor); }, 0.5},
-        {[&] { tap(kSwitch); }, 2.2},                   {[&] { tap(kSwitch); }, 0.5},
-        {[&] { tap(kDoor); }, 0.5},
+    auto always = [] { return true; };
+    auto egg = [v](int i) { return [v, i] { return v->Egg[i]->tag() == -1; }; };
+    auto cup = [v](int i) { return [v, i] { return v->Tray_Cup[i]->tag() == -1; }; };
+    std::vector<Move> moves = {
+        {0, egg(0), [&] { carry(kEgg[0], kStrip); }, 3},
+        {0, egg(1), [&] { carry(kEgg[1], kStrip); }, 7.2},
+        {1, always, [&] { carry({914, 180}, {610, 220}); }, 5},
+        {2, always, [&] { carry({922, 192}, {610, 251}); }, 7},
+        {3, always, [&] { carry({924, 246}, {610, 200}); }, 8},
+        {4, always, [&] { carry({940, 213}, {610, 300}); }, 10},
     };
+    for (int i = 0; i < 7; ++i)
+      moves.push_back({5, cup(i), [&, i] { carry({591, 187}, kCupAim[i]); }, i == 6 ? 8.8 : 2.8});
+    moves.push_back({6, always, [&] { tap(kDoor); }, 0.5});
+    moves.push_back({7, always, [&] { carry({418, 191}, {776, 249}); }, 0.5});
+    moves.push_back({8, always, [&] { tap(kOpenDoor); }, 0.5});
+    moves.push_back({9, always, [&] { tap(kSwitch); }, 2.2});
+    moves.push_back({10, always, [&] { tap(kSwitch); }, 0.5});
+    moves.push_back({11, always, [&] { tap(kDoor); }, 0.5});
     for (const Move& m : moves) {
       if (v->Step_No >= target) return;
+      if (v->Step_No != m.at || !m.needed()) continue;
       m.act();
       step(m.wait);
     }
@@ -127,6 +139,56 @@ TEST_F(KitchenTest, TheEggThatCracksIsTheOneDroppedEvenWithTheOtherInTheFinger) 
   EXPECT_EQ(v->Egg[1]->tag(), 1);
   EXPECT_TRUE(v->Yolk[1]->visible());
   EXPECT_EQ(v->Step_No, 1);
+}
+
+// The arrow stands at `at` (it bounces up to 10 points above it).
+::testing::AssertionResult ArrowAt(FoodMaking_View* v, Vec2 at) {
+  Sprite* a = v->hand()->Arrow1;
+  Vec2 p = a->position();
+  if (a->visible() && std::abs(p.x - at.x) < 0.01f && p.y >= at.y - 0.01f && p.y <= at.y + 10.01f)
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "arrow " << (a->visible() ? "visible" : "hidden") << " at (" << p.x
+                                       << ", " << p.y << "), expected (" << at.x << ", " << at.y << ")";
+}
+
+TEST_F(KitchenTest, HintsPointAtTheStepsPropsAndWhereTheyGo) {
+  FoodMaking_View* v = buildFood();
+  step(2.6);  // the egg bowl is in (1.0 s + 1.5 s)
+  EXPECT_TRUE(ArrowAt(v, {922, 292}));
+  // Picked: the arrow moves over the mixing bowl. Let go away from it: back over the egg
+  // bowl 0.2 s later.
+  down(kEgg[0]);
+  step(1.f / 60);
+  EXPECT_TRUE(ArrowAt(v, {591, 287}));
+  move({300, 500});
+  up({300, 500});
+  step(0.1);
+  EXPECT_FALSE(v->hand()->Arrow1->visible());
+  step(0.15);
+  EXPECT_TRUE(ArrowAt(v, {922, 292}));
+  playTo(v, 5);
+  ASSERT_EQ(v->Step_No, 5);
+  EXPECT_TRUE(ArrowAt(v, {591, 287}));
+  carry({591, 187}, kCupAim[0]);
+  step(2.8);
+  // Over the first cup still empty (cup 2), taken out of the tray's space.
+  down({591, 187});
+  step(1.f / 60);
+  EXPECT_TRUE(ArrowAt(v, {841.5f, 315.5f}));
+  up({591, 187});
+  step(0.3);
+  playTo(v, 8);
+  ASSERT_EQ(v->Step_No, 8);
+  step(0.1);
+  // A door step names its own point.
+  EXPECT_TRUE(ArrowAt(v, {833, 222}));
+  playTo(v, 12);
+  ASSERT_EQ(v->Step_No, 12);
+  step(0.1);
+  EXPECT_TRUE(ArrowAt(v, {845.5f, 375.5f}));
+  down(kOvenTray);
+  step(1.f / 60);
+  EXPECT_TRUE(ArrowAt(v, {412, 307}));
 }
 
 TEST_F(KitchenTest, StateFlagsFollowTheOvenAndTheTrayThroughTheirSteps) {
