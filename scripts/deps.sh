@@ -25,10 +25,10 @@ pawfolio_need_packages() {
 }
 
 # What building and playing the game needs (xdg-utils opens the privacy page from the title;
-# espeak-ng and sox make the placeholder sounds).
+# espeak-ng and sox make the placeholder sounds, the emoji font draws its pictures).
 PAWFOLIO_BUILD_PACKAGES=(cmake g++ pkg-config libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev
   libsdl2-ttf-dev libtinyxml2-dev libgles-dev libegl-dev fonts-dejavu-core xdg-utils
-  espeak-ng sox)
+  espeak-ng sox fonts-noto-color-emoji)
 # And what the tests need on top: GoogleTest, Google Benchmark, a JDK for the JNI host's JVM
 # test, Xvfb for a run with a real X server.
 PAWFOLIO_TEST_PACKAGES=(libgtest-dev libbenchmark-dev "default-jdk-headless|openjdk-17-jdk-headless"

@@ -1,6 +1,12 @@
 // Draws the placeholder art pack from assets/manifest.tsv.
 //
-//   gen_assets MANIFEST OUTDIR [FONT]
+//   gen_assets [--labels] MANIFEST OUTDIR [FONT [EMOJI_FONT]]
+//
+// Each picture shows what it names: the words of the file name pick a picture from the colour
+// emoji font (a cat, a bathtub, a toothbrush, a play button) drawn over a soft shape of the
+// file's size; the pet's parts (face, body, legs, tail, eyes) are drawn as the parts of a cat or
+// a puppy in their colours. --labels writes each file's name on it as well, for checking the
+// layout.
 //
 // One line per file: name, width, height, kind, optional colour ("-" or #rrggbb), optional
 // options (key=value pairs separated by commas). Kinds:
@@ -13,13 +19,16 @@
 // Image options: shape=rect|round|ring, top=F / bottom=F (only that fraction of the height
 // is painted, the rest is transparent, for layers that stack such as wall over floor), band=A:B
 // (rows from A to B of the height, measured from the top), left=F / right=F likewise across,
-// notext (no name written: dimmers).
+// notext (no name written: dimmers), marks=CP@X:Y:S/CP@X:Y:S (emoji CP, hex, drawn S pixels
+// high centred at X, Y from the top left: the sound and music rows of a board).
 // Particle options: duration, max, life, speed, spread (angle variance), angle, gravity=x:y,
 // size, endsize, additive, radius (emitter box half-size), tex (texture size).
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 #include <zlib.h>
+
+#include "picture_words.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -43,6 +52,10 @@ namespace {
 
 struct Rgb {
   uint8_t r = 0, g = 0, b = 0;
+};
+
+struct Vec2f {
+  float x = 0, y = 0;
 };
 
 struct Entry {
@@ -229,6 +242,63 @@ void paintShape(Canvas& c, Shape sh, Rgb fill, Rgb border, int x0, int x1, int y
 }
 
 std::mutex fontMutex;  // SDL_ttf shares the font's glyph cache between callers
+bool g_labels = false;
+TTF_Font* g_emoji = nullptr;
+std::map<uint32_t, SDL_Surface*> g_emojiCache;  // under fontMutex
+
+SDL_Surface* emojiSurface(uint32_t cp) {
+  std::lock_guard<std::mutex> lock(fontMutex);
+  if (!g_emoji) return nullptr;
+  auto it = g_emojiCache.find(cp);
+  if (it != g_emojiCache.end()) return it->second;
+  SDL_Surface* s = TTF_RenderGlyph32_Blended(g_emoji, cp, SDL_Color{0, 0, 0, 255});
+  SDL_Surface* rgba = s ? SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+  if (s) SDL_FreeSurface(s);
+  g_emojiCache[cp] = rgba;
+  return rgba;
+}
+
+// Draws the emoji centred at (cx, cy), `size` pixels high at most and within maxW; alpha-blended
+// over what is there.
+void blitEmoji(Canvas& c, uint32_t cp, int cx, int cy, int size, int maxW);
+
+void blitEmoji(Canvas& c, uint32_t cp, int cx, int cy, int size, int maxW) {
+  SDL_Surface* e = emojiSurface(cp);
+  if (!e || size < 4 || maxW < 4) return;
+  float sc = std::min(float(size) / float(e->h), float(maxW) / float(e->w));
+  int dw = std::max(1, int(float(e->w) * sc)), dh = std::max(1, int(float(e->h) * sc));
+  int x0 = cx - dw / 2, y0 = cy - dh / 2;
+  // Box-filtered scaling by hand: SDL's scaled blit does not blend, and the glyph must sit
+  // over the shape.
+  for (int y = 0; y < dh; ++y) {
+    for (int x = 0; x < dw; ++x) {
+      int sx0 = int(float(x) / sc), sx1 = std::max(sx0 + 1, int(float(x + 1) / sc));
+      int sy0 = int(float(y) / sc), sy1 = std::max(sy0 + 1, int(float(y + 1) / sc));
+      float r = 0, g = 0, b = 0, a = 0;
+      int n = 0;
+      for (int yy = sy0; yy < std::min(sy1, e->h); ++yy)
+        for (int xx = sx0; xx < std::min(sx1, e->w); ++xx) {
+          const uint8_t* p = static_cast<const uint8_t*>(e->pixels) + size_t(yy) * e->pitch + size_t(xx) * 4;
+          float pa = p[3] / 255.f;
+          r += p[0] * pa, g += p[1] * pa, b += p[2] * pa, a += pa;
+          ++n;
+        }
+      if (n == 0 || a <= 0) continue;
+      float alpha = a / float(n);
+      Rgb src{uint8_t(r / a), uint8_t(g / a), uint8_t(b / a)};
+      int px = x0 + x, py = y0 + y;
+      if (px < 0 || py < 0 || px >= c.w || py >= c.h) continue;
+      uint8_t* d = static_cast<uint8_t*>(c.s->pixels) + size_t(py) * c.s->pitch + size_t(px) * 4;
+      float da = d[3] / 255.f, oa = alpha + da * (1 - alpha);
+      if (oa <= 0) continue;
+      for (int k = 0; k < 3; ++k) {
+        float sv = k == 0 ? src.r : k == 1 ? src.g : src.b;
+        d[k] = uint8_t(std::clamp((sv * alpha + d[k] * da * (1 - alpha)) / oa, 0.f, 255.f));
+      }
+      d[3] = uint8_t(std::clamp(oa * 255.f, 0.f, 255.f));
+    }
+  }
+}
 
 void blitText(Canvas& c, TTF_Font* font, const std::string& text, Rgb colour, int cx, int cy, int maxW, int maxH) {
   if (!font || text.empty() || maxW < 4 || maxH < 4) return;
@@ -326,6 +396,174 @@ float optNum(const Entry& e, const char* key, float def) {
   return it == e.opt.end() ? def : float(std::atof(it->second.c_str()));
 }
 
+// ---------------------------------------------------------------- what a name shows
+
+// The scene prefix ("BTV" of "BTV_Shelf.png") and the lower-case words after it, split at
+// underscores, spaces, dashes, digits and lower-to-upper steps ("Eyewhit_Part", "BathTub").
+struct NameWords {
+  std::string prefix;
+  std::vector<std::string> words;
+};
+
+NameWords wordsOf(const std::string& file) {
+  NameWords out;
+  std::string stem = file.substr(0, file.rfind('.'));
+  size_t us = stem.find('_');
+  std::string first = stem.substr(0, us);
+  bool allCaps = !first.empty() && std::all_of(first.begin(), first.end(), [](char ch) {
+    return std::isupper(static_cast<unsigned char>(ch)) || std::isdigit(static_cast<unsigned char>(ch));
+  });
+  if (allCaps && us != std::string::npos) {
+    out.prefix = first;
+    stem = stem.substr(us + 1);
+  }
+  std::string w;
+  auto push = [&] {
+    if (!w.empty()) out.words.push_back(w);
+    w.clear();
+  };
+  for (size_t i = 0; i < stem.size(); ++i) {
+    unsigned char ch = static_cast<unsigned char>(stem[i]);
+    if (!std::isalpha(ch)) {
+      push();
+      continue;
+    }
+    if (std::isupper(ch) && !w.empty() && std::islower(static_cast<unsigned char>(stem[i - 1]))) push();
+    w += char(std::tolower(ch));
+  }
+  push();
+  return out;
+}
+
+bool hasWord(const NameWords& n, const char* w) {
+  return std::find(n.words.begin(), n.words.end(), w) != n.words.end();
+}
+
+// The emoji a name shows: its weightiest known word, else its scene's; 0 for none.
+uint32_t emojiFor(const NameWords& n) {
+  uint32_t best = 0;
+  int weight = 0;
+  for (const std::string& w : n.words)
+    for (const PictureWord& p : kPictureWords)
+      if (w == p.word && p.weight > weight) best = p.emoji, weight = p.weight;
+  if (best) return best;
+  for (const PicturePrefix& p : kPicturePrefixes)
+    if (n.prefix == p.prefix) return p.emoji;
+  return 0;
+}
+
+Rgb mix(Rgb a, Rgb b, float t) {
+  return {uint8_t(a.r + (b.r - a.r) * t), uint8_t(a.g + (b.g - a.g) * t), uint8_t(a.b + (b.b - a.b) * t)};
+}
+
+void ellipse(Canvas& c, float cx, float cy, float rx, float ry, Rgb col, uint8_t a = 255) {
+  for (int y = int(cy - ry) - 1; y <= int(cy + ry) + 1; ++y)
+    for (int x = int(cx - rx) - 1; x <= int(cx + rx) + 1; ++x) {
+      float dx = (float(x) + 0.5f - cx) / rx, dy = (float(y) + 0.5f - cy) / ry;
+      if (rx > 0 && ry > 0 && dx * dx + dy * dy <= 1) c.put(x, y, col, a);
+    }
+}
+
+void triangle(Canvas& c, Vec2f a, Vec2f b, Vec2f d, Rgb col) {
+  int x0 = int(std::min({a.x, b.x, d.x})), x1 = int(std::max({a.x, b.x, d.x}));
+  int y0 = int(std::min({a.y, b.y, d.y})), y1 = int(std::max({a.y, b.y, d.y}));
+  auto side = [](Vec2f p, Vec2f q, float x, float y) { return (q.x - p.x) * (y - p.y) - (q.y - p.y) * (x - p.x); };
+  for (int y = y0; y <= y1; ++y)
+    for (int x = x0; x <= x1; ++x) {
+      float fx = float(x) + 0.5f, fy = float(y) + 0.5f;
+      float s1 = side(a, b, fx, fy), s2 = side(b, d, fx, fy), s3 = side(d, a, fx, fy);
+      if ((s1 >= 0 && s2 >= 0 && s3 >= 0) || (s1 <= 0 && s2 <= 0 && s3 <= 0)) c.put(x, y, col);
+    }
+}
+
+// The parts of the pet's figure, as parts of a ginger cat (or a brown puppy): true when the
+// name is one of them and it was drawn.
+bool drawPetPart(Canvas& c, const NameWords& n, int w, int h) {
+  static const std::set<std::string> petScenes = {"CDRSV", "PDRSV", "CMKPV", "PMKPV", "LS", "BTV", "DEV", "NAV", "MG2"};
+  const bool puppy = n.prefix == "PDRSV" || n.prefix == "PMKPV" || hasWord(n, "puppy") || hasWord(n, "dog");
+  const bool pet = petScenes.count(n.prefix) || hasWord(n, "char") || hasWord(n, "cat") || puppy;
+  if (!pet) return false;
+  const Rgb fur = puppy ? Rgb{176, 122, 74} : Rgb{244, 162, 74}, dark = puppy ? Rgb{122, 78, 42} : Rgb{196, 106, 30};
+  const Rgb cream{255, 227, 184}, pink{247, 160, 180}, ink{40, 28, 24}, white{255, 255, 255};
+  const float W = float(w), H = float(h);
+  if (hasWord(n, "eyeball")) {
+    ellipse(c, W / 2, H / 2, W / 2, H / 2, ink);
+    ellipse(c, W * 0.35f, H * 0.35f, W * 0.14f, H * 0.14f, white);
+  } else if (hasWord(n, "whitepart") || hasWord(n, "eyewhit") || (hasWord(n, "white") && hasWord(n, "part"))) {
+    ellipse(c, W / 2, H / 2, W / 2, H / 2, white);
+  } else if (hasWord(n, "eyelash") || hasWord(n, "eyebro")) {
+    // Dark strokes along the top edge.
+    for (int k = 0; k < 3; ++k) ellipse(c, W * (0.25f + 0.25f * float(k)), H * 0.3f, W * 0.12f, H * 0.25f, ink);
+  } else if (hasWord(n, "eyeblink")) {
+    ellipse(c, W / 2, H / 2, W / 2, H / 2, fur);
+    for (int x = int(W * 0.1f); x < int(W * 0.9f); ++x)
+      for (int t = 0; t < std::max(2, h / 12); ++t) c.put(x, int(H * 0.6f) + t, ink);
+  } else if (hasWord(n, "mouth")) {
+    if (hasWord(n, "open")) {
+      ellipse(c, W / 2, H / 2, W / 2, H / 2, Rgb{150, 30, 50});
+      ellipse(c, W / 2, H * 0.7f, W * 0.3f, H * 0.2f, pink);
+    } else {
+      ellipse(c, W * 0.3f, H * 0.4f, W * 0.28f, H * 0.3f, ink);
+      ellipse(c, W * 0.7f, H * 0.4f, W * 0.28f, H * 0.3f, ink);
+      ellipse(c, W * 0.3f, H * 0.3f, W * 0.22f, H * 0.24f, fur, 255);
+      ellipse(c, W * 0.7f, H * 0.3f, W * 0.22f, H * 0.24f, fur, 255);
+    }
+  } else if (hasWord(n, "face")) {
+    const bool ears = hasWord(n, "ear");
+    const float top = ears ? H * 0.3f : 0;
+    if (ears) {
+      triangle(c, {W * 0.08f, H * 0.45f}, {W * 0.22f, 0}, {W * 0.42f, H * 0.3f}, fur);
+      triangle(c, {W * 0.92f, H * 0.45f}, {W * 0.78f, 0}, {W * 0.58f, H * 0.3f}, fur);
+      triangle(c, {W * 0.15f, H * 0.38f}, {W * 0.23f, H * 0.1f}, {W * 0.35f, H * 0.3f}, pink);
+      triangle(c, {W * 0.85f, H * 0.38f}, {W * 0.77f, H * 0.1f}, {W * 0.65f, H * 0.3f}, pink);
+    }
+    ellipse(c, W / 2, top + (H - top) / 2, W / 2, (H - top) / 2, fur);
+    ellipse(c, W / 2, top + (H - top) * 0.72f, W * 0.26f, (H - top) * 0.2f, cream);
+    triangle(c, {W * 0.46f, top + (H - top) * 0.58f}, {W * 0.54f, top + (H - top) * 0.58f}, {W / 2, top + (H - top) * 0.65f}, pink);
+    if (!puppy)
+      for (int k = -1; k <= 1; ++k) ellipse(c, W / 2 + float(k) * W * 0.09f, top + (H - top) * 0.1f, W * 0.025f, (H - top) * 0.08f, dark);
+  } else if (hasWord(n, "body")) {
+    ellipse(c, W / 2, H / 2, W / 2, H / 2, fur);
+    ellipse(c, W / 2, H * 0.6f, W * 0.3f, H * 0.3f, cream);
+    if (!puppy)
+      for (int k = 0; k < 3; ++k) ellipse(c, W * 0.5f, H * (0.15f + 0.1f * float(k)), W * 0.3f, H * 0.025f, dark);
+  } else if (hasWord(n, "leg") || hasWord(n, "hand")) {
+    paintShape(c, Shape::Rounded, fur, dark, 0, w, 0, h, false);
+    ellipse(c, W / 2, H * 0.88f, W * 0.45f, H * 0.12f, cream);
+  } else if (hasWord(n, "tail")) {
+    paintShape(c, Shape::Rounded, fur, dark, 0, w, 0, h, false);
+    if (!puppy)
+      for (int k = 1; k < 4; ++k) {
+        bool across = w > h;
+        for (int t = 0; t < std::max(2, (across ? w : h) / 20); ++t)
+          for (int q = 0; q < (across ? h : w); ++q) {
+            int along = (across ? w : h) * k / 4 + t;
+            if (across) c.put(along, q, dark); else c.put(q, along, dark);
+          }
+      }
+  } else if (hasWord(n, "ear")) {
+    triangle(c, {0, H}, {W / 2, 0}, {W, H}, fur);
+    triangle(c, {W * 0.2f, H}, {W / 2, H * 0.25f}, {W * 0.8f, H}, pink);
+  } else if (hasWord(n, "hair")) {
+    ellipse(c, W / 2, H / 2, W / 2, H / 2, fur);
+    for (int k = 0; k < 4; ++k) ellipse(c, W * (0.2f + 0.2f * float(k)), H * 0.25f, W * 0.08f, H * 0.22f, dark);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void drawMarks(Canvas& c, const std::string& spec) {
+  // "1F50A@150:135:56/1F3B5@150:213:56"
+  std::stringstream ss(spec);
+  std::string one;
+  while (std::getline(ss, one, '/')) {
+    unsigned cp = 0;
+    int x = 0, y = 0, size = 0;
+    if (std::sscanf(one.c_str(), "%x@%d:%d:%d", &cp, &x, &y, &size) == 4) blitEmoji(c, cp, x, y, size, size * 2);
+  }
+}
+
 bool drawImage(const Entry& e, const std::string& dir, TTF_Font* font) {
   Canvas c;
   c.w = e.w;
@@ -333,7 +571,17 @@ bool drawImage(const Entry& e, const std::string& dir, TTF_Font* font) {
   c.s = SDL_CreateRGBSurfaceWithFormat(0, e.w, e.h, 32, SDL_PIXELFORMAT_RGBA32);
   if (!c.s) return false;
   SDL_FillRect(c.s, nullptr, SDL_MapRGBA(c.s->format, 0, 0, 0, 0));
+  const NameWords words = wordsOf(e.name);
+  const bool plain = e.kind == "bg" || e.opt.count("notext");
+  if ((e.kind == "image" || e.kind == "button") && drawPetPart(c, words, e.w, e.h)) {
+    if (g_labels) blitText(c, font, e.name, Rgb{20, 20, 30}, e.w / 2, e.h / 2, e.w * 9 / 10, std::min(e.h * 4 / 10, 40));
+    bool ok = save(c.s, dir + "/" + e.name, hasSuffix(e.name, ".jpg") || hasSuffix(e.name, ".jpeg"));
+    SDL_FreeSurface(c.s);
+    return ok;
+  }
   Rgb fill = e.hasColour ? e.colour : colourOf(e.name);
+  // A soft, light shape, so the picture on it reads first.
+  if (!plain && e.kind != "frame") fill = mix(fill, Rgb{255, 255, 255}, 0.35f);
   Rgb border = darker(fill, 0.55f);
   bool isFrame = e.kind == "frame";
   int n = isFrame ? frameNumber(e.name) : 0;
@@ -375,8 +623,12 @@ bool drawImage(const Entry& e, const std::string& dir, TTF_Font* font) {
         if ((x - mx) * (x - mx) + (y - my) * (y - my) <= r * r) c.put(x, y, border);
   }
   Rgb ink = (fill.r * 3 + fill.g * 6 + fill.b) / 10 > 140 ? Rgb{20, 20, 30} : Rgb{250, 250, 250};
+  // A board with marks carries them instead of one picture in the middle.
+  const uint32_t emoji = plain || e.opt.count("marks") ? 0 : emojiFor(words);
+  const bool roundish = sh == Shape::Round || sh == Shape::Ring;
+  if (e.opt.count("marks")) drawMarks(c, e.opt.at("marks"));
   if (e.opt.count("notext")) {
-    // Dimmers: nothing written on them, they are seen through.
+    // Dimmers: nothing drawn on them, they are seen through.
   } else if (isFrame) {
     // A marker that walks round the picture, and the number, large.
     float a = float(n) * 1.1f;
@@ -386,11 +638,16 @@ bool drawImage(const Entry& e, const std::string& dir, TTF_Font* font) {
     for (int y = my - r; y <= my + r; ++y)
       for (int x = mx - r; x <= mx + r; ++x)
         if ((x - mx) * (x - mx) + (y - my) * (y - my) <= r * r && y >= y0 && y < y1) c.put(x, y, border);
-    blitText(c, font, std::to_string(n), ink, bcx, bcy - bh / 10, bw * 6 / 10, bh * 6 / 10);
-    blitText(c, font, e.name, ink, bcx, y1 - bh / 8, bw * 9 / 10, bh / 6);
+    // The picture in the middle, the frame's number beside it.
+    int size = std::min(bw, bh) * 6 / 10;
+    blitEmoji(c, emoji, bcx, bcy, size, bw * 6 / 10);
+    blitText(c, font, std::to_string(n), ink, x0 + std::min(bw, bh) / 5, y0 + bh / 5, bw / 4, bh / 3);
+    if (g_labels) blitText(c, font, e.name, ink, bcx, y1 - bh / 8, bw * 9 / 10, bh / 6);
   } else {
-    int maxW = sh == Shape::Round || sh == Shape::Ring ? bw * 7 / 10 : bw * 9 / 10;
-    blitText(c, font, e.name, ink, bcx, bcy, maxW, std::min(bh * 4 / 10, 40));
+    const int size = std::min(bw, bh) * (sh == Shape::Ring ? 4 : roundish ? 6 : 7) / 10;
+    if (e.kind != "bg") blitEmoji(c, emoji, bcx, bcy, size, bw * 8 / 10);
+    int maxW = roundish ? bw * 7 / 10 : bw * 9 / 10;
+    if (g_labels) blitText(c, font, e.name, ink, bcx, e.kind == "bg" ? bcy : y1 - std::min(bh, 40) / 2 - 2, maxW, std::min(bh * 4 / 10, 40));
   }
   bool ok = save(c.s, dir + "/" + e.name, hasSuffix(e.name, ".jpg") || hasSuffix(e.name, ".jpeg"));
   SDL_FreeSurface(c.s);
@@ -512,8 +769,13 @@ bool writePlist(const Entry& e, const std::string& dir) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 1 && std::strcmp(argv[1], "--labels") == 0) {
+    g_labels = true;
+    ++argv;
+    --argc;
+  }
   if (argc < 3) {
-    std::fprintf(stderr, "usage: gen_assets MANIFEST OUTDIR [FONT]\n");
+    std::fprintf(stderr, "usage: gen_assets [--labels] MANIFEST OUTDIR [FONT [EMOJI_FONT]]\n");
     return 2;
   }
   std::vector<Entry> entries;
@@ -527,6 +789,9 @@ int main(int argc, char** argv) {
   if (TTF_Init() == 0) {
     const char* fontPath = argc > 3 ? argv[3] : "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     font = TTF_OpenFont(fontPath, 96);  // missing font: pictures without their names
+    // The colour emoji font has one bitmap strike, 109 pixels high; missing: shapes only.
+    g_emoji = TTF_OpenFont(argc > 4 ? argv[4] : "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf", 109);
+    if (!g_emoji) std::fprintf(stderr, "gen_assets: no colour emoji font; pictures get shapes only\n");
   }
   // A few workers: drawing and compressing are independent per file.
   std::atomic<size_t> next{0};
@@ -543,6 +808,9 @@ int main(int argc, char** argv) {
     });
   for (auto& t : workers) t.join();
   if (font) TTF_CloseFont(font);
+  for (auto& [cp, surf] : g_emojiCache)
+    if (surf) SDL_FreeSurface(surf);
+  if (g_emoji) TTF_CloseFont(g_emoji);
   TTF_Quit();
   IMG_Quit();
   SDL_Quit();
