@@ -244,7 +244,7 @@ void Bath_View::Arrow_Over(Node* n) {
 void Bath_View::Progress_Step(float delta) {
   float target = Progress_Bar->percentage() + delta;
   // Seventeen (or twenty) float steps may land a hair under 100; that is a full bar.
-  if (target > 99.99f) target = 100;
+  if (target > 99.99f && target < 100) target = 100;
   Progress_Bar->stopAllActions();
   Progress_Bar->runAction(act::progressTo(0.2f, target).get());
 }

@@ -207,7 +207,7 @@ void Washbasin_View::Tool_Move(Vec2 p) {
 void Washbasin_View::Progress_Step(float delta) {
   float target = Progress_Bar->percentage() + delta;
   // 34 float steps may land a hair under 100; that is a full bar.
-  if (target > 99.99f) target = 100;
+  if (target > 99.99f && target < 100) target = 100;
   Progress_Bar->stopAllActions();
   Progress_Bar->runAction(act::progressTo(0.2f, target).get());
 }
