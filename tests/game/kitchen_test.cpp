@@ -106,6 +106,16 @@ class KitchenTest : public GameFixture {
   }
 };
 
+// The arrow stands at `at` (it bounces up to 10 points above it).
+::testing::AssertionResult ArrowAt(FoodMaking_View* v, Vec2 at) {
+  Sprite* a = v->hand()->Arrow1;
+  Vec2 p = a->position();
+  if (a->visible() && std::abs(p.x - at.x) < 0.01f && p.y >= at.y - 0.01f && p.y <= at.y + 10.01f)
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "arrow " << (a->visible() ? "visible" : "hidden") << " at (" << p.x
+                                       << ", " << p.y << "), expected (" << at.x << ", " << at.y << ")";
+}
+
 TEST_F(KitchenTest, TheEggThatCracksIsTheOneDroppedEvenWithTheOtherInTheFinger) {
   FoodMaking_View* v = buildFood();
   step(3);
@@ -131,6 +141,9 @@ TEST_F(KitchenTest, TheEggThatCracksIsTheOneDroppedEvenWithTheOtherInTheFinger) 
   EXPECT_FALSE(v->Yolk[1]->visible());
   EXPECT_EQ(v->Drag_Tool->tag(), -1);
   EXPECT_EQ(v->Step_No, 0);
+  // The hint that follows the crack points where the egg in the finger goes, not at the
+  // egg bowl.
+  EXPECT_TRUE(ArrowAt(v, {591, 287}));
   move(kStrip);
   step(1.f / 60);
   EXPECT_TRUE(played("egg_crack.mp3"));
@@ -139,16 +152,6 @@ TEST_F(KitchenTest, TheEggThatCracksIsTheOneDroppedEvenWithTheOtherInTheFinger) 
   EXPECT_EQ(v->Egg[1]->tag(), 1);
   EXPECT_TRUE(v->Yolk[1]->visible());
   EXPECT_EQ(v->Step_No, 1);
-}
-
-// The arrow stands at `at` (it bounces up to 10 points above it).
-::testing::AssertionResult ArrowAt(FoodMaking_View* v, Vec2 at) {
-  Sprite* a = v->hand()->Arrow1;
-  Vec2 p = a->position();
-  if (a->visible() && std::abs(p.x - at.x) < 0.01f && p.y >= at.y - 0.01f && p.y <= at.y + 10.01f)
-    return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "arrow " << (a->visible() ? "visible" : "hidden") << " at (" << p.x
-                                       << ", " << p.y << "), expected (" << at.x << ", " << at.y << ")";
 }
 
 TEST_F(KitchenTest, HintsPointAtTheStepsPropsAndWhereTheyGo) {
