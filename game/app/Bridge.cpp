@@ -119,6 +119,11 @@ void Lumivo::removeLumivoRewardListener() {
   g_listener = nullptr;
 }
 
+void Lumivo::removeLumivoRewardListener(LumivoRewardListener* listener) {
+  std::lock_guard<std::mutex> lock(g_listenerMu);
+  if (g_listener == listener) g_listener = nullptr;
+}
+
 LumivoRewardListener* Lumivo::rewardListener() {
   std::lock_guard<std::mutex> lock(g_listenerMu);
   return g_listener;

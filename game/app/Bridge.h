@@ -46,6 +46,9 @@ class Lumivo {
   static int getBannerHeight();
   static void setLumivoRewardListener(LumivoRewardListener* listener);
   static void removeLumivoRewardListener();
+  // Drops the listener only if it is the registered one (a scene leaving must not drop the
+  // listener of the scene that replaced it).
+  static void removeLumivoRewardListener(LumivoRewardListener* listener);
   // Called by the host (any thread) when a reward is earned / an ad loads or fails.
   static void notifyUserEarnedReward();
   static void notifyRewardAdLoaded();

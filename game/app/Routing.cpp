@@ -13,6 +13,8 @@
 #include "game/kitchen/CupcakeDecoration_View.h"
 #include "game/kitchen/FoodMaking_View.h"
 #include "game/room/LevelScreen.h"
+#include "game/style/Dressup_View.h"
+#include "game/style/Makeup_View.h"
 
 namespace game {
 
@@ -33,10 +35,10 @@ std::vector<Route> makeRoutes() {
       {0, "LevelScreen", factoryOf(&LevelScreen::createScene), Transition::fade(0), Transition::none(), false},
       {1, "Puzzle_Level", notBuilt, Transition::fade(0), Transition::fadeTilesBottomLeft(1.0f)},
       {2, "Bath_View", factoryOf(&Bath_View::createScene), Transition::fade(0), Transition::fadeTilesTopRight(1.0f)},
-      {3, "CatDressup_View", notBuilt, Transition::fade(0), Transition::fadeTilesTopRight(1.0f)},
-      {4, "CatMakeup_View", notBuilt, Transition::fadeTilesBottomLeft(0), Transition::fadeTilesBottomLeft(1.0f)},
-      {5, "PuppyDressup_View", notBuilt, Transition::fadeTilesBottomLeft(0), Transition::jumpZoom(1.0f)},
-      {6, "PuppyMakeup_View", notBuilt, Transition::fadeTilesBottomLeft(0.5f), Transition::fadeTilesTopRight(1.0f)},
+      {3, "CatDressup_View", factoryOf(&Dressup_View::createCatScene), Transition::fade(0), Transition::fadeTilesTopRight(1.0f)},
+      {4, "CatMakeup_View", factoryOf(&Makeup_View::createCatScene), Transition::fadeTilesBottomLeft(0), Transition::fadeTilesBottomLeft(1.0f)},
+      {5, "PuppyDressup_View", factoryOf(&Dressup_View::createPuppyScene), Transition::fadeTilesBottomLeft(0), Transition::jumpZoom(1.0f)},
+      {6, "PuppyMakeup_View", factoryOf(&Makeup_View::createPuppyScene), Transition::fadeTilesBottomLeft(0.5f), Transition::fadeTilesTopRight(1.0f)},
       {7, "Pipe_Join_View", notBuilt, Transition::fadeTilesBottomLeft(0), Transition::fadeTilesTopRight(1.0f)},
       {8, "FoodMaking_View", factoryOf(&FoodMaking_View::createScene), Transition::fadeTilesBottomLeft(0), Transition::fadeTilesBottomLeft(1.0f)},
       {9, "NailArt_View", notBuilt, Transition::fadeTilesBottomLeft(0), Transition::fadeTilesTopRight(1.0f)},

@@ -1,0 +1,330 @@
+#include "game/style/Dressup_View.h"
+
+#include <cstdio>
+
+#include "game/app/Bridge.h"
+#include "game/app/Globals.h"
+#include "game/kit/Effects.h"
+#include "game/kit/Hand_Indication.h"
+#include "game/kit/Pet_Rig.h"
+
+using namespace eng;
+
+namespace {
+
+std::string Numbered(const char* prefix, const char* pattern, int a, int b) {
+  char name[128];
+  std::snprintf(name, sizeof name, pattern, a, b);
+  return std::string(prefix) + name;
+}
+
+// Where each category's completion sparkle appears, for both pets (the puppy's sparkles sit
+// at the cat's worn-item places).
+const Vec2 kSparkle[5] = {{806.08f, 170.67f}, {742.94f, 209.07f}, {789.87f, 82.77f}, {742.94f, 516.27f},
+                          {734.4f, 354.14f}};
+
+}  // namespace
+
+const Dressup_Pet& Cat_Dressup_Pet() {
+  static const Dressup_Pet pet = {
+      "CatDressup_View", "CDRSV_", true,
+      {794.99f, 180.91f}, {735.26f, 207.36f}, {163.52f, 146.77f}, {164.37f, 143.36f}, {160.11f, 143.36f},
+      {162.67f, 150.19f}, {159.25f, 141.65f}, {161.81f, 73.39f},
+      {768.54f, 133.97f}, {820.59f, 123.73f}, {881.18f, 197.97f}, {0, 0.25f},
+      {{806.08f, 170.67f}, {742.94f, 209.07f}, {789.87f, 82.77f}, {742.94f, 516.27f}, {734.4f, 354.14f}},
+      {109.76f, 34.13f},
+      {425, 330, 225, 137, 40},
+      372,
+      {3, 2, 4, 1, 3},
+  };
+  return pet;
+}
+
+const Dressup_Pet& Puppy_Dressup_Pet() {
+  static const Dressup_Pet pet = {
+      "PuppyDressup_View", "PDRSV_", false,
+      {791.58f, 193.71f}, {740.38f, 203.95f}, {162.67f, 175.79f}, {164.37f, 168.11f}, {165.23f, 159.57f},
+      {163.52f, 177.49f}, {163.52f, 162.13f}, {160.96f, 101.55f},
+      {771.1f, 139.95f}, {820.59f, 123.73f}, {854.72f, 213.33f}, {0, 0.85f},
+      {{798.4f, 169.81f}, {748.05f, 215.89f}, {799.26f, 85.33f}, {775.36f, 517.98f}, {743.79f, 384.86f}},
+      {116.59f, 33.28f},
+      {415, 318, 230, 140, 43},
+      422,
+      {2, 3, 4, 1, 2},
+  };
+  return pet;
+}
+
+Dressup_View::Dressup_View(const Dressup_Pet& pet) : Style_View(*Activity_Config_For(pet.layerName)), pet_(pet) {}
+
+RefPtr<Dressup_View> Dressup_View::create(const Dressup_Pet& pet) {
+  auto v = make<Dressup_View>(pet);
+  v->initActivity();
+  return v;
+}
+
+RefPtr<Scene> Dressup_View::createCatScene() { return wrapInScene(create(Cat_Dressup_Pet()).get()); }
+RefPtr<Scene> Dressup_View::createPuppyScene() { return wrapInScene(create(Puppy_Dressup_Pet()).get()); }
+
+Sprite* Dressup_View::Add_Sprite(Node* parent, const std::string& file, Vec2 pos, int z) {
+  auto s = file.empty() ? Sprite::create() : Sprite::create(file);
+  s->setPosition(pos);
+  parent->addChild(s.get(), z);
+  return s.get();
+}
+
+void Dressup_View::Build_Content() {
+  const std::string p = pet_.prefix;
+  Listen_For_Rewards();
+  if (pet_.cat) {
+    BANNER_CALL = false;
+    BridgeClass::Hide_Banner_Ad();
+  }
+
+  Background = Add_Sprite(this, "CatDressUoBg.png", {568, 320}, 0);
+  Busy_Marker = Add_Sprite(this, "", {0, 0}, 0);
+  Wardrobe = Add_Sprite(this, "CDRSV_Cupboard.png", {236.91f, 404.48f}, 0);
+  Door = Add_Sprite(this, "CDRSV_Close.png", {236.91f, 404.48f}, 0);
+  Door->setTag(-1);
+  Carpet = Add_Sprite(this, "CDRSV_Carpate.png", {813.76f, 68.27f}, 0);
+
+  auto figure = Layer::create();
+  Figure_Layer = figure.get();
+  addChild(figure.get(), 0);
+  Body = Add_Sprite(Figure_Layer, p + "Body_With_Hair.png", pet_.body, 0);
+  Face = Add_Sprite(Figure_Layer, p + "Face_With_Ear.png", pet_.face, 3);
+  Face->setAnchor({0.45f, 0});
+  WhitePart = Add_Sprite(Face, p + "WhitePart.png", pet_.whitePart, -1);
+  Eyeball = Add_Sprite(Face, p + "Eyeball.png", pet_.eyeball, -1);
+  Eyelash = Add_Sprite(Face, p + "Eyelash_1.png", pet_.eyelash, 0);
+  Eyeblink = Add_Sprite(Face, p + "Eyeblink.png", pet_.eyeblink, 0);
+  Eyeblink->setVisible(false);
+  Eyebro = Add_Sprite(Face, p + "Eyebro_1.png", pet_.eyebrow, 0);
+  Mouth = Add_Sprite(Face, p + "Mouth_Open.png", pet_.mouth, 0);
+  Leg_Back = Add_Sprite(Figure_Layer, p + "Leg_Back.png", pet_.legBack, -1);
+  Leg_Front = Add_Sprite(Figure_Layer, p + "Leg_Front.png", pet_.legFront, 0);
+  Tail = Add_Sprite(Figure_Layer, p + "Tail.png", pet_.tail, -1);
+  Tail->setAnchor(pet_.tailAnchor);
+  for (Sprite* s : {Carpet, Body, Face, WhitePart, Eyeball, Eyelash, Eyeblink, Eyebro, Mouth, Leg_Back, Leg_Front, Tail})
+    s->setOpacity(0);
+
+  for (int n = 1; n <= kCategories; ++n) {
+    // Worn item 2 sits just over the body; the others over the face.
+    Worn_Item[n] = Add_Sprite(Figure_Layer, "", pet_.worn[n - 1], n == 2 ? Body->zOrder() + 1 : 3);
+    Sparkle_Point[n] = kSparkle[n - 1];
+  }
+  Second_Piece = Add_Sprite(Worn_Item[3], p + "Use_Item_33_1.png", pet_.secondPiece, 0);
+  Second_Piece->setVisible(false);
+
+  // Shelves: one horizontal row per category, sized from the wardrobe picture.
+  Size ws = Wardrobe->contentSize();
+  for (int n = 1; n <= kCategories; ++n) {
+    auto sv = ScrollView::create();
+    ScrollView* shelf = sv.get();
+    Shelf[n] = shelf;
+    shelf->setDirection(ScrollDirection::Horizontal);
+    shelf->setViewSize(Size(ws.width * 0.58f, ws.height * 0.18f));
+    shelf->setBounceEnabled(true);
+    shelf->setScrollBarEnabled(false);
+    shelf->setVisible(false);
+    shelf->setInnerSize(n == 1 ? Size(1350, 165) : Size(900, 165));
+    shelf->setPosition(178, pet_.shelfY[n - 1]);
+    Wardrobe->addChild(shelf, 0);
+    for (int k = 1; k <= kItems; ++k) {
+      auto b = Button::create(Numbered(pet_.prefix, "Thumb_Item_%d_%d.png", n, k));
+      Button* thumb = b.get();
+      Thumb[n][k] = thumb;
+      thumb->setPressZoom(0);
+      thumb->setTag(k);
+      thumb->setTouchHandler([this, n](Button* sender, TouchPhase phase) { Panel_Button_Click(n, sender, phase); });
+      thumb->setPosition(n == 1 ? Vec2(70.0f + 170.0f * float(k - 1), 100) : Vec2(60.0f + 110.0f * float(k - 1), 100));
+      shelf->innerContainer()->addChild(thumb);
+      Size ts = thumb->contentSize();
+      Lock_Badge[n][k] = Add_Sprite(thumb, "Ad.png", {ts.width / 2, ts.height / 2}, 0);
+      Lock_Badge[n][k]->setVisible(false);
+    }
+    Lock_Badge[n][pet_.locked[n - 1]]->setVisible(true);
+  }
+
+  Done_Btn = Add_Sprite(this, "BT_Done.png", {Max_Gap_WIDTH + 1087, pet_.doneY}, 0);
+  Done_Btn->setVisible(false);
+  Done_Btn->setTag(-1);
+
+  Shade = Add_Sprite(this, "DRSV_Shade.png", {783.04f, 35.68f}, 0);
+  Shade->setAnchor({0.5f, 0});
+  Shade->setScale(float(double(Item_Scale) - 0.3));
+  Shade->setOpacity(0);
+  auto star = ParticleSystem::create("DRSV_Star_Particls.plist");
+  Star_Effect = star.get();
+  Star_Effect->setPosition(783.04f, 50.68f);
+  Star_Effect->setPositionType(2);  // grouped: the particles move with the emitter
+  Star_Effect->stopSystem();
+  addChild(star.get(), 2);
+
+  if (pet_.cat) {
+    // The cat wears what it chose on an earlier visit; category 3's second piece only comes
+    // with an item applied in the scene.
+    const int stored[5] = {STORE_DRESSUP1, STORE_DRESSUP2, STORE_DRESSUP3, STORE_DRESSUP4, STORE_DRESSUP5};
+    for (int n = 1; n <= kCategories; ++n)
+      if (stored[n - 1] >= 1 && stored[n - 1] <= kItems)
+        Worn_Item[n]->setImage(Numbered(pet_.prefix, "Use_Item_%d_%d.png", n, stored[n - 1]));
+    for (int n = 1; n <= kCategories; ++n) Worn_Item[n]->setOpacity(0);
+  }
+}
+
+void Dressup_View::Enter_Effect() {
+  Star_Effect->resetSystem();
+  Audio::instance().playEffect("Sparkle.mp3");
+  Shade->runAction(act::sequence({act::spawn({act::fadeTo(0.25f, 255), act::scaleTo(0.25f, Item_Scale)}),
+                                  act::delay(0.5f), act::fadeTo(0.5f, 0)})
+                       .get());
+  std::vector<Sprite*> fading = {Carpet, Body, Face, WhitePart, Eyeball, Eyelash, Eyeblink, Eyebro, Mouth, Leg_Back, Leg_Front};
+  if (pet_.cat)
+    for (int n = 1; n <= kCategories; ++n) fading.push_back(Worn_Item[n]);
+  for (Sprite* s : fading) s->runAction(act::sequence({act::delay(0.2f), act::fadeTo(0.5f, 255)}).get());
+  Tail->runAction(act::sequence({act::delay(0.2f), act::fadeTo(0.5f, 255), act::delay(0.5f),
+                                 act::call([this] { Idle_Start(); })})
+                      .get());
+}
+
+void Dressup_View::Idle_Start() {
+  Star_Effect->stopSystem();
+  Eyeblink->stopAllActions();
+  Eyelash->stopAllActions();
+  Eyeblink->runAction(
+      act::repeatForever(act::sequence({act::delay(2), act::show(), act::delay(0.25f), act::hide()})).get());
+  Eyelash->runAction(
+      act::repeatForever(act::sequence({act::delay(2), act::hide(), act::delay(0.25f), act::show()})).get());
+  Tail->runAction(act::repeatForever(act::sequence({act::rotateTo(0.5f, 10), act::rotateTo(0.5f, 0)})).get());
+}
+
+void Dressup_View::Run_Step(int step) {
+  if (step == -1) {
+    scheduleOnce([this] { Tool_Indication(); }, 0.55f, "Tool_Indication");
+  } else if (step == 0) {
+    std::vector<ActionPtr> reveal;
+    for (int n = 1; n <= kCategories; ++n) {
+      reveal.push_back(act::call([this, n] { Reveal_Shelf(n); }));
+      reveal.push_back(act::delay(0.5f));
+    }
+    reveal.push_back(act::call([this] { Touch_Enable(); }));
+    runAction(act::sequence(reveal).get());
+  }
+}
+
+void Dressup_View::Reveal_Shelf(int shelf) {
+  // The row jumps to its right end and sweeps back, so every item passes by and item 1 ends
+  // at the left.
+  ScrollView* s = Shelf[shelf];
+  s->setVisible(true);
+  s->jumpToRight();
+  s->scrollToLeft(1.0f, true);
+}
+
+void Dressup_View::Tool_Indication() {
+  if (Hand_Indication* h = hand()) {
+    h->HideHand();
+    h->HideRound1();
+    h->HideRound2();
+    h->HideArrow1();
+  }
+  if (Step_No != 0) return;
+  Touch_Enable();
+  if (Hand_Indication* h = hand()) h->Arrow1Indi(Door->position(), 0.2f, Item_Scale, 180, unsigned(-1), false);
+}
+
+bool Dressup_View::Props_Busy() const { return Busy() || Wardrobe->numberOfRunningActions() > 0; }
+
+void Dressup_View::Touch_Began(Vec2 p) {
+  if (Door->boundingBox().contains(p) && Door->tag() == -1 && Step_No == 0) Open_Wardrobe();
+  if (Done_Btn->boundingBox().contains(p) && Done_Btn->tag() == -1 && Done_Btn->visible()) Finish();
+}
+
+void Dressup_View::Open_Wardrobe() {
+  Touch_Disable();
+  if (Hand_Indication* h = hand()) h->HideArrow1();
+  Audio::instance().playEffect("DoorOpen.mp3");
+  Door->setTag(1);
+  Door->setImage("CDRSV_Open.png");
+  scheduleOnce([this] { Tool_Entry_Exit(); }, 0.1f, "Tool_Entry_Exit");
+}
+
+void Dressup_View::Finish() {
+  Done_Btn->stopAllActions();
+  Done_Btn->setScale(1);
+  Done_Btn->setVisible(false);
+  Done_Btn->setTag(1);
+  Stop_Rewards();
+  Audio::instance().playEffect("DoorOpen.mp3");
+  Touch_Disable();  // stays off until the scene is left
+  Door->setImage("CDRSV_Close.png");
+  for (int n = 1; n <= kCategories; ++n) {
+    for (int k = 1; k <= kItems; ++k) {
+      Thumb[n][k]->stopAllActions();
+      Thumb[n][k]->setScale(0);
+    }
+    Shelf[n]->setVisible(false);
+  }
+  scheduleOnce([this] { View_Done(); }, 2.0f, "View_Done");
+}
+
+void Dressup_View::Panel_Button_Click(int shelf, Button* sender, TouchPhase phase) {
+  if (PopupOpen) return;
+  // Any phase makes the shelf current, a touch that becomes a scroll of the row included.
+  Current_Category = shelf;
+  if (phase != TouchPhase::Ended || Busy()) return;
+  for (int k = 1; k <= kItems; ++k) {
+    Thumb[shelf][k]->stopAllActions();
+    Thumb[shelf][k]->setScale(1);
+  }
+  Thumbnail_Tapped(shelf, sender->tag());
+}
+
+std::string Dressup_View::Use_Item_File(int category, int item) const {
+  return Numbered(pet_.prefix, "Use_Item_%d_%d.png", category, item);
+}
+
+Button* Dressup_View::Thumbnail(int category, int item) const {
+  if (category < 1 || category > kCategories || item < 1 || item > kItems) return nullptr;
+  return Thumb[category][item];
+}
+
+void Dressup_View::Reset_Thumbnails() {
+  for (int n = 1; n <= kCategories; ++n)
+    for (int k = 1; k <= kItems; ++k) {
+      Thumb[n][k]->stopAllActions();
+      Thumb[n][k]->setScale(1);
+    }
+}
+
+int* Dressup_View::Store_Global(int category) const {
+  if (!pet_.cat) return nullptr;
+  int* stores[5] = {&STORE_DRESSUP1, &STORE_DRESSUP2, &STORE_DRESSUP3, &STORE_DRESSUP4, &STORE_DRESSUP5};
+  return category >= 1 && category <= kCategories ? stores[category - 1] : nullptr;
+}
+
+bool Dressup_View::Item_Locked(int category, int item) const {
+  if (category < 1 || category > kCategories || item < 1 || item > kItems) return false;
+  return Lock_Badge[category][item]->visible();
+}
+
+void Dressup_View::Unlock(int category, int item) {
+  if (category < 1 || category > kCategories || item < 1 || item > kItems) return;
+  Lock_Badge[category][item]->setVisible(false);
+}
+
+void Dressup_View::Arrival(int n, int k) {
+  if (pet_.cat) {
+    if (k % 4 == 0)
+      CatHit_SFX();
+    else if (k % 6 == 0)
+      CatMeow_SFX();
+  }
+  Worn_Item[n]->setImage(Use_Item_File(n, k));
+  if (n == 3) {
+    Second_Piece->setImage(Numbered(pet_.prefix, "Use_Item_33_%d.png", k, 0));
+    Second_Piece->setVisible(true);
+  }
+  Tool_Done_Particle(Sparkle_Point[n]);
+  BridgeClass::Vibrate(15);
+}

@@ -1,0 +1,80 @@
+// Dress-up: a wardrobe whose door opens on five shelves of clothes; a tapped item flies onto
+// the pet. One class for both pets; the pet's row of Dressup_Pets() gives what differs.
+#pragma once
+#include "engine/Engine.h"
+#include "game/style/Style_View.h"
+
+struct Dressup_Pet {
+  const char* layerName;  // the scene's name: "CatDressup_View" or "PuppyDressup_View"
+  const char* prefix;     // figure and item pictures: "CDRSV_" or "PDRSV_"
+  bool cat;               // the cat keeps its outfit in STORE_DRESSUP1..5, hides the banner, reacts
+  eng::Vec2 body, face, whitePart, eyeball, eyelash, eyeblink, eyebrow, mouth;  // eyes and mouth in the face
+  eng::Vec2 legBack, legFront, tail, tailAnchor;
+  eng::Vec2 worn[5];
+  eng::Vec2 secondPiece;  // in worn item 3
+  float shelfY[5];        // shelves at x 178 in the wardrobe
+  float doneY;            // Done at (Max_Gap_WIDTH + 1087, doneY)
+  int locked[5];          // the locked item of each category
+};
+
+const Dressup_Pet& Cat_Dressup_Pet();
+const Dressup_Pet& Puppy_Dressup_Pet();
+
+class Dressup_View : public Style_View {
+ public:
+  explicit Dressup_View(const Dressup_Pet& pet);
+  static eng::RefPtr<Dressup_View> create(const Dressup_Pet& pet);
+  static eng::RefPtr<eng::Scene> createCatScene();
+  static eng::RefPtr<eng::Scene> createPuppyScene();
+  const Dressup_Pet& pet() const { return pet_; }
+
+  // ---- props ----
+  eng::Sprite* Background = nullptr;
+  eng::Sprite* Wardrobe = nullptr;
+  eng::Sprite* Door = nullptr;  // tag -1 closed and never opened, 1 opened (or closed at the end)
+  eng::Sprite* Carpet = nullptr;
+  eng::Sprite* Body = nullptr;
+  eng::Sprite* Face = nullptr;
+  eng::Sprite* WhitePart = nullptr;
+  eng::Sprite* Eyeball = nullptr;
+  eng::Sprite* Eyelash = nullptr;
+  eng::Sprite* Eyeblink = nullptr;
+  eng::Sprite* Eyebro = nullptr;
+  eng::Sprite* Mouth = nullptr;
+  eng::Sprite* Leg_Back = nullptr;
+  eng::Sprite* Leg_Front = nullptr;
+  eng::Sprite* Tail = nullptr;
+  eng::Sprite* Second_Piece = nullptr;  // category 3's second worn piece
+  eng::ScrollView* Shelf[kCategories + 1] = {};
+  eng::Button* Thumb[kCategories + 1][kItems + 1] = {};
+  eng::Sprite* Lock_Badge[kCategories + 1][kItems + 1] = {};
+  eng::Sprite* Shade = nullptr;
+  eng::ParticleSystem* Star_Effect = nullptr;
+
+  void Enter_Effect() override;
+  void Tool_Indication() override;
+  // Every touch phase on a thumbnail of shelf `shelf`.
+  void Panel_Button_Click(int shelf, eng::Button* sender, eng::TouchPhase phase);
+
+ protected:
+  void Build_Content() override;
+  void Run_Step(int step) override;
+  void Touch_Began(eng::Vec2 p) override;
+  bool Props_Busy() const override;
+
+  std::string Use_Item_File(int category, int item) const override;
+  eng::Button* Thumbnail(int category, int item) const override;
+  void Reset_Thumbnails() override;
+  int* Store_Global(int category) const override;
+  bool Item_Locked(int category, int item) const override;
+  void Unlock(int category, int item) override;
+  void Arrival(int category, int item) override;
+
+ private:
+  void Idle_Start();
+  void Reveal_Shelf(int shelf);
+  void Open_Wardrobe();
+  void Finish();
+  eng::Sprite* Add_Sprite(eng::Node* parent, const std::string& file, eng::Vec2 pos, int z);
+  const Dressup_Pet& pet_;
+};

@@ -1,0 +1,353 @@
+#include "game/style/Makeup_View.h"
+
+#include <cstdio>
+
+#include "game/app/Bridge.h"
+#include "game/app/Globals.h"
+#include "game/kit/Effects.h"
+#include "game/kit/Pet_Rig.h"
+#include "game/kit/Setting_Panel.h"
+
+using namespace eng;
+
+namespace {
+
+std::string Numbered(const std::string& prefix, const char* pattern, int a, int b) {
+  char name[128];
+  std::snprintf(name, sizeof name, pattern, a, b);
+  return prefix + name;
+}
+
+}  // namespace
+
+const Makeup_Pet& Cat_Makeup_Pet() {
+  static const Makeup_Pet pet = {
+      "CatMakeup_View", "CMKPV_", true,
+      {0, 0}, {735, -45}, {620.05f, 8.53f}, {622.61f, 289.28f}, {626.03f, 295.25f}, {304.32f, 141.65f},
+      {710, -130}, {810, -140}, {900, -10}, {0, 0.25f},
+      {{623.47f, 279.04f}, {623.47f, 431.79f}, {623.47f, 308.06f}, {625.17f, 346.46f}, {807.79f, 134.83f}},
+      {3, 3, 3, 1, 3},  // item 4 just under the closed eyes
+      5,
+      {{758.3f, 274.77f}, {761.71f, 436.06f}, {758.3f, 274.77f}, {775.36f, 380.59f}, {807.79f, 134.83f}},
+      {{492.05f, 274.77f}, {484.37f, 436.06f}, {492.05f, 274.77f}, {480.11f, 380.59f}},
+      {1089, 373}, true, 2.0f,
+  };
+  return pet;
+}
+
+const Makeup_Pet& Puppy_Makeup_Pet() {
+  static const Makeup_Pet pet = {
+      "PuppyMakeup_View", "PMKPV_", false,
+      {10, 30}, {735, -45}, {613.23f, -35}, {630.29f, 325.12f}, {631.15f, 334.51f}, {352.11f, 221.01f},
+      {710, -130}, {810, -140}, {860, -6}, {0, 0.85f},
+      {{630.29f, 308.91f}, {631.15f, 438.62f}, {631.15f, 337.92f}, {632, 372.18f}, {819.74f, 157.87f}},
+      {-1, 3, 3, 1, 3},  // item 1 just behind the face, item 4 just under the closed eyes
+      3,
+      {{515.95f, 343.04f}, {527.89f, 476.16f}, {515.95f, 343.04f}, {508.27f, 435.2f}, {817.18f, 178.35f}},
+      {{767.68f, 342.19f}, {758.3f, 478.72f}, {767.68f, 342.19f}, {787.31f, 433.5f}},
+      {1087, 422}, false, 0.0f,
+  };
+  return pet;
+}
+
+Makeup_View::Makeup_View(const Makeup_Pet& pet) : Style_View(*Activity_Config_For(pet.layerName)), pet_(pet) {
+  // Categories 1..3 wear item 1 from the start, whatever an earlier visit stored.
+  Selected_Item[1] = Selected_Item[2] = Selected_Item[3] = 1;
+}
+
+RefPtr<Makeup_View> Makeup_View::create(const Makeup_Pet& pet) {
+  auto v = make<Makeup_View>(pet);
+  v->initActivity();
+  return v;
+}
+
+RefPtr<Scene> Makeup_View::createCatScene() { return wrapInScene(create(Cat_Makeup_Pet()).get()); }
+RefPtr<Scene> Makeup_View::createPuppyScene() { return wrapInScene(create(Puppy_Makeup_Pet()).get()); }
+
+Sprite* Makeup_View::Add_Sprite(Node* parent, const std::string& file, Vec2 pos, int z) {
+  auto s = file.empty() ? Sprite::create() : Sprite::create(file);
+  s->setPosition(pos);
+  parent->addChild(s.get(), z);
+  return s.get();
+}
+
+void Makeup_View::Build_Content() {
+  const std::string p = pet_.prefix;
+  Listen_For_Rewards();
+
+  Background = Add_Sprite(this, "MakepuBg.png", {568, 320}, 0);
+  Busy_Marker = Add_Sprite(this, "", {0, 0}, 0);
+  auto figure = Layer::create();
+  Figure_Layer = figure.get();
+  Figure_Layer->setPosition(pet_.figureLayer);
+  Figure_Layer->setScale(Item_Scale);
+  addChild(figure.get(), 0);
+  Body = Add_Sprite(Figure_Layer, p + "Body_With_Hair.png", pet_.body, 0);
+  Face = Add_Sprite(Figure_Layer, p + "Face_With_Ear.png", pet_.face, 0);
+  Face->setAnchor({0.45f, 0});
+  WhitePart = Add_Sprite(Figure_Layer, p + "WhitePart.png", pet_.whitePart, -1);
+  Eyeblink = Add_Sprite(Figure_Layer, p + "Eyeblink.png", pet_.eyeblink, 2);
+  Eyeblink->setVisible(false);
+  Mouth = Add_Sprite(Face, p + "Mouth_Open.png", pet_.mouth, 0);
+  Leg_Back = Add_Sprite(Figure_Layer, p + "Leg_Back.png", pet_.legBack, -1);
+  Leg_Front = Add_Sprite(Figure_Layer, p + "Leg_Front.png", pet_.legFront, 0);
+  Tail = Add_Sprite(Figure_Layer, p + "Tail.png", pet_.tail, -1);
+  Tail->setAnchor(pet_.tailAnchor);
+  for (Sprite* s : {Body, Face, WhitePart, Eyeblink, Mouth, Leg_Back, Leg_Front, Tail}) s->setOpacity(0);
+
+  const int stored[5] = {STORE_MAKEUP1, STORE_MAKEUP2, STORE_MAKEUP3, STORE_MAKEUP4, STORE_MAKEUP5};
+  for (int n = 1; n <= kCategories; ++n) {
+    Worn_Item[n] = Add_Sprite(Figure_Layer, n <= 3 ? Use_Item_File(n, 1) : "", pet_.worn[n - 1], pet_.wornZ[n - 1]);
+    if (pet_.cat && stored[n - 1] >= 1 && stored[n - 1] <= kItems) Worn_Item[n]->setImage(Use_Item_File(n, stored[n - 1]));
+    if (n <= pet_.fadedWorn) Worn_Item[n]->setOpacity(0);
+    Sparkle_Point[n] = pet_.sparkle[n - 1];
+  }
+
+  Icon_Panel = Add_Sprite(this, "CMKPV_IconPanle.png", {-415, 260}, 0);
+  Icon_Panel->setVisible(false);
+  Icon_Panel->setName("CLOSE");
+  for (int k = 1; k <= kCategories; ++k) {
+    Icon[k] = Add_Sprite(Icon_Panel, Numbered("CMKPV_", "Icon_%d.png", k, 0), {40, 390.0f - 88.0f * float(k - 1)}, 0);
+    Icon[k]->setScale(0);
+  }
+
+  Thumb_Panel = Add_Sprite(this, "CMKPV_ThumbPanle.png", {-400, 285}, 0);
+  Thumb_Panel->setScale(0.9f);
+  Thumb_Panel->setVisible(false);
+  Thumb_Panel->setName("CLOSE");
+  auto list = ScrollView::create();
+  List = list.get();
+  Size ps = Thumb_Panel->contentSize();
+  List->setDirection(ScrollDirection::Vertical);
+  List->setViewSize(Size(ps.width * 0.9f, ps.height * 0.86f));
+  List->setBounceEnabled(true);
+  List->setScrollBarEnabled(false);
+  List->setVisible(false);
+  List->setPosition(0, 20);
+  Thumb_Panel->addChild(list.get(), 0);
+  for (int k = 1; k <= kItems; ++k) {
+    auto b = Button::create(p + "Thumb_Item_1_1.png");
+    Button* thumb = b.get();
+    Thumb[k] = thumb;
+    thumb->setPressZoom(0);
+    thumb->setTag(k);
+    thumb->setTouchHandler([this](Button* sender, TouchPhase phase) { Panel_Button_Click(sender, phase); });
+    thumb->setPosition(110, 60.0f + 115.0f * float(k - 1));
+    List->innerContainer()->addChild(thumb);
+    Size ts = thumb->contentSize();
+    Lock_Badge[k] = Add_Sprite(thumb, "Ad.png", {ts.width / 2, ts.height / 2}, 0);
+    Lock_Badge[k]->setVisible(false);
+  }
+  Lock_Badge[kLockedItem]->setVisible(true);
+
+  Done_Btn = Add_Sprite(this, "BT_Done.png", {Max_Gap_WIDTH + pet_.done.x, pet_.done.y}, 0);
+  Done_Btn->setVisible(false);
+  Done_Btn->setTag(-1);
+
+  Shade = Add_Sprite(this, "DRSV_Shade.png", {700, -50}, 0);
+  Shade->setAnchor({0.5f, 0});
+  Shade->setScale(float(double(Item_Scale) - 0.3));
+  Shade->setOpacity(0);
+  auto star = ParticleSystem::create("DRSV_Star_Particls.plist");
+  Star_Effect = star.get();
+  Star_Effect->setPosition(700, -50);
+  Star_Effect->setPositionType(2);  // grouped: the particles move with the emitter
+  Star_Effect->stopSystem();
+  addChild(star.get(), 2);
+}
+
+void Makeup_View::Enter_Effect() {
+  Star_Effect->resetSystem();
+  Shade->runAction(act::sequence({act::spawn({act::fadeTo(0.25f, 255), act::scaleTo(0.25f, Item_Scale)}),
+                                  act::delay(0.5f), act::fadeTo(0.5f, 0)})
+                       .get());
+  Audio::instance().playEffect("Sparkle.mp3");
+  std::vector<Sprite*> fading = {Body, Face, WhitePart, Eyeblink};
+  for (int n = 1; n <= pet_.fadedWorn; ++n) fading.push_back(Worn_Item[n]);
+  for (Sprite* s : {Mouth, Leg_Back, Leg_Front}) fading.push_back(s);
+  for (Sprite* s : fading) s->runAction(act::sequence({act::delay(0.2f), act::fadeTo(0.5f, 255)}).get());
+  Tail->runAction(act::sequence({act::delay(0.2f), act::fadeTo(0.5f, 255), act::delay(0.5f),
+                                 act::call([this] { Idle_Start(); })})
+                      .get());
+}
+
+void Makeup_View::Idle_Start() {
+  Star_Effect->stopSystem();
+  Eyeblink->stopAllActions();
+  Worn_Item[1]->stopAllActions();
+  Worn_Item[3]->stopAllActions();
+  // Worn items 1 and 3 lie on the open eyes, so they close with them.
+  Eyeblink->runAction(
+      act::repeatForever(act::sequence({act::delay(2), act::show(), act::delay(0.25f), act::hide()})).get());
+  for (Sprite* s : {Worn_Item[1], Worn_Item[3]})
+    s->runAction(act::repeatForever(act::sequence({act::delay(2), act::hide(), act::delay(0.25f), act::show()})).get());
+  Tail->runAction(act::repeatForever(act::sequence({act::rotateTo(0.5f, 10), act::rotateTo(0.5f, 0)})).get());
+  Figure_Layer->runAction(act::sequence({act::delay(0.5f), act::scaleTo(0.5f, 1.0f)}).get());
+  scheduleOnce([this] { Tool_Entry_Exit(); }, 1.0f, "Tool_Entry_Exit");
+}
+
+void Makeup_View::Run_Step(int step) {
+  if (step != -1) return;
+  List->setVisible(true);
+  List->jumpToBottom();
+  Audio::instance().playEffect("PanelIn.mp3");
+  Icon_Panel->setVisible(true);
+  Icon_Panel->runAction(act::easeBackOut(act::moveBy(0.5f, Vec2(500, 0))).get());
+  for (int k = 1; k <= kCategories; ++k)
+    Icon[k]->runAction(act::sequence({act::delay(float(k - 1) * 0.24f),
+                                      act::call([] { Audio::instance().playEffect("Tool_Exit.mp3"); }), act::show(),
+                                      act::easeBackOut(act::scaleTo(0.5f, 1.0f))})
+                           .get());
+}
+
+bool Makeup_View::Props_Busy() const {
+  return Busy() || Thumb_Panel->numberOfRunningActions() > 0 || Icon_Panel->numberOfRunningActions() > 0;
+}
+
+void Makeup_View::Touch_Began(Vec2 p) {
+  Vec2 q = Icon_Panel->toNodeSpace(toWorldSpace(p));
+  for (int k = 1; k <= kCategories; ++k) {
+    // The current category's icon pulses, so it cannot be chosen again.
+    if (Icon[k]->boundingBox().contains(q) && Icon[k]->numberOfRunningActions() == 0) {
+      Choose_Category(k);
+      break;
+    }
+  }
+  if (Done_Btn->boundingBox().contains(p) && Done_Btn->tag() == -1 && Done_Btn->visible()) Finish();
+}
+
+void Makeup_View::Choose_Category(int k) {
+  Tap_Sound();
+  for (int i = 1; i <= kCategories; ++i) {
+    Icon[i]->stopAllActions();
+    Icon[i]->setScale(1);
+  }
+  Scale_In_out(Icon[k], 0, -1);
+  Current_Category = k;
+  Reset_Thumbnails();
+  if (Selected_Item[k] != 0) Pulse_Thumbnail(Thumb[Selected_Item[k]]);
+  Main_Panel_Entry_Exit();
+  Panel_Entry_Exit();
+}
+
+void Makeup_View::Finish() {
+  Done_Btn->stopAllActions();
+  Done_Btn->setScale(pet_.donePressedAtItemScale ? Item_Scale : 1.0f);
+  Done_Btn->setVisible(false);
+  Done_Btn->setTag(1);
+  Stop_Rewards();
+  Audio::instance().playEffect("DoorOpen.mp3");
+  Touch_Disable();
+  Reset_Thumbnails();
+  Icon_Panel->runAction(act::sequence({act::delay(0.25f), act::call([] { Audio::instance().playEffect("PanelOut.mp3"); }),
+                                       act::easeBackIn(act::moveBy(0.5f, Vec2(-500, 0))), act::hide()})
+                            .get());
+  Thumb_Panel->runAction(act::sequence({act::delay(0.25f), act::easeBackIn(act::moveBy(0.5f, Vec2(-500, 0))), act::hide(),
+                                        act::call([this] {
+                                          List->setVisible(false);
+                                          Figure_Layer->runAction(act::scaleTo(0.5f, Item_Scale).get());
+                                          scheduleOnce([this] { View_Done(); }, 1.0f, "View_Done");
+                                        })})
+                             .get());
+}
+
+void Makeup_View::Completion_Path() {
+  if (pet_.completionDelay <= 0) {
+    if (Setting_Panel* o = overlay()) o->Level_Complete_Call();
+    return;
+  }
+  Activity_View::Completion_Path();
+}
+
+void Makeup_View::Main_Panel_Entry_Exit() {
+  if (Icon_Panel->name() == "CLOSE") {
+    Icon_Panel->setName("OPEN");
+    Icon_Panel->setVisible(true);
+    Icon_Panel->runAction(act::moveBy(0.3f, Vec2(130, 0)).get());
+  } else if (Icon_Panel->name() == "OPEN") {
+    // Dips left and comes back out.
+    Icon_Panel->setName("CLOSE");
+    Icon_Panel->runAction(act::sequence({act::moveBy(0.3f, Vec2(-130, 0)), act::delay(0.2f),
+                                         act::call([this] { Main_Panel_Entry_Exit(); })})
+                              .get());
+  }
+}
+
+void Makeup_View::Panel_Entry_Exit() {
+  if (Thumb_Panel->name() == "CLOSE") {
+    int n = Current_Category;
+    Lock_Badge[kLockedItem]->setVisible(n >= 1 && n <= kCategories && !Unlocked[n]);
+    Thumb_Panel->setName("OPEN");
+    List->setInnerSize(Size(134, 920));
+    List->jumpToBottom();
+    for (int k = 1; k <= kItems; ++k) {
+      std::string file = Numbered(pet_.prefix, "Thumb_Item_%d_%d.png", n, k);
+      Thumb[k]->setVisible(true);
+      Thumb[k]->loadTextures(file, file);
+    }
+    Audio::instance().playEffect("PanelIn.mp3");
+    Thumb_Panel->setVisible(true);
+    Thumb_Panel->runAction(
+        act::sequence({act::moveBy(0.3f, Vec2(500, 0)), act::call([this] { List->scrollToTop(1.0f, true); })}).get());
+  } else if (Thumb_Panel->name() == "OPEN") {
+    // Goes out and comes back with the new category's thumbnails.
+    Thumb_Panel->setName("CLOSE");
+    Audio::instance().playEffect("PanelOut.mp3");
+    Thumb_Panel->runAction(act::sequence({act::moveBy(0.3f, Vec2(-500, 0)), act::hide(), act::delay(0.1f),
+                                          act::call([this] { Panel_Entry_Exit(); })})
+                               .get());
+  }
+}
+
+void Makeup_View::Panel_Button_Click(Button* sender, TouchPhase phase) {
+  if (PopupOpen) return;
+  if (phase != TouchPhase::Ended || Busy()) return;
+  // While the panel slides it still shows the previous category's pictures under the new
+  // category: a lift then would commit the wrong item.
+  if (Thumb_Panel->name() != "OPEN" || Thumb_Panel->numberOfRunningActions() > 0) return;
+  int n = Current_Category;
+  if (n < 1 || n > kCategories) return;
+  Reset_Thumbnails();
+  Thumbnail_Tapped(n, sender->tag());
+}
+
+std::string Makeup_View::Use_Item_File(int category, int item) const {
+  return Numbered(pet_.prefix, "Use_Item_%d_%d.png", category, item);
+}
+
+Button* Makeup_View::Thumbnail(int category, int item) const {
+  // The eight thumbnails show the current category only.
+  if (category != Current_Category || item < 1 || item > kItems) return nullptr;
+  return Thumb[item];
+}
+
+void Makeup_View::Reset_Thumbnails() {
+  for (int k = 1; k <= kItems; ++k) {
+    Thumb[k]->stopAllActions();
+    Thumb[k]->setScale(1);
+  }
+}
+
+int* Makeup_View::Store_Global(int category) const {
+  if (!pet_.cat) return nullptr;
+  int* stores[5] = {&STORE_MAKEUP1, &STORE_MAKEUP2, &STORE_MAKEUP3, &STORE_MAKEUP4, &STORE_MAKEUP5};
+  return category >= 1 && category <= kCategories ? stores[category - 1] : nullptr;
+}
+
+bool Makeup_View::Item_Locked(int category, int item) const {
+  return item == kLockedItem && category >= 1 && category <= kCategories && !Unlocked[category];
+}
+
+void Makeup_View::Unlock(int category, int item) {
+  if (item != kLockedItem || category < 1 || category > kCategories) return;
+  Unlocked[category] = true;
+  if (category == Current_Category) Lock_Badge[kLockedItem]->setVisible(false);
+}
+
+void Makeup_View::Arrival(int n, int k) {
+  if (pet_.cat && k % 2 == 0) CatHit_SFX();
+  Worn_Item[n]->setImage(Use_Item_File(n, k));
+  Tool_Done_Particle(Sparkle_Point[n]);
+  if (n <= 4) Particle_WO_SFX(this, pet_.secondSparkle[n - 1], 0, false, 2);
+  BridgeClass::Vibrate(15);
+}

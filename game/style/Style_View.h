@@ -1,0 +1,70 @@
+// What the dress-up and makeup scenes share: five categories of eight items, the busy marker
+// that shuts out taps while an item flies, the commit, the flight onto the pet, the Done
+// button that appears once every category was touched, and the rewarded unlock.
+#pragma once
+#include <memory>
+#include <string>
+
+#include "engine/Engine.h"
+#include "game/kit/Activity_View.h"
+#include "game/style/Reward_Unlock.h"
+
+class Style_View : public Activity_View {
+ public:
+  static constexpr int kCategories = 5;
+  static constexpr int kItems = 8;
+
+  explicit Style_View(const Activity_Config& cfg);
+  ~Style_View() override;
+
+  // Arrays are indexed by category 1..5 (slot 0 unused), as the game counts them.
+  int Current_Category = 0;  // 0 until the first touch that names a category
+  int Selected_Item[kCategories + 1] = {};  // 0 = none
+  bool Touched[kCategories + 1] = {};
+  eng::Vec2 Sparkle_Point[kCategories + 1];
+  eng::Sprite* Worn_Item[kCategories + 1] = {};
+  eng::Node* Figure_Layer = nullptr;
+  // While it runs an action, thumbnails and touches are ignored.
+  eng::Sprite* Busy_Marker = nullptr;
+  eng::Sprite* Done_Btn = nullptr;
+
+  // Commits the selected item of the current category: pulse, store, fly, maybe Done.
+  void APPLY_ITEM_FUNCTION_CALL();
+  // Flies a copy of the selected item from its thumbnail onto the pet.
+  void Apply_Item();
+  // Shows the pulsing Done button once every category was touched.
+  void Done_Btn_Enable();
+  void Unlock_Item_Schedule(float dt) { reward_->Unlock_Item_Schedule(dt); }
+  Reward_Unlock& Reward() { return *reward_; }
+
+  bool All_Touched() const;
+  bool Busy() const { return Busy_Marker && Busy_Marker->numberOfRunningActions() > 0; }
+
+ protected:
+  // The worn picture of an item.
+  virtual std::string Use_Item_File(int category, int item) const = 0;
+  // The thumbnail that shows `item` of `category` now (nullptr if none).
+  virtual eng::Button* Thumbnail(int category, int item) const = 0;
+  // The thumbnails a commit stops and returns to scale 1.
+  virtual void Reset_Thumbnails() = 0;
+  // The category's store (the cat's STORE_ globals); nullptr when the scene keeps nothing.
+  virtual int* Store_Global(int category) const = 0;
+  virtual bool Item_Locked(int category, int item) const = 0;
+  virtual void Unlock(int category, int item) = 0;
+  // What happens when the flying item lands (the worn picture, sounds, sparkles).
+  virtual void Arrival(int category, int item) = 0;
+
+  // The common end of a thumbnail tap: remembers the item and either commits it or, when it is
+  // locked, asks for a rewarded video with input off for 1 s.
+  void Thumbnail_Tapped(int category, int item);
+  // Registers as the reward listener (at build).
+  void Listen_For_Rewards() { reward_->Listen(); }
+  // Done was pressed: nothing may be unlocked or applied any more.
+  void Stop_Rewards() { reward_->Stop(); }
+  // Repeat of scale-to 0.9 and back, until stopped.
+  static void Pulse_Thumbnail(eng::Node* thumb);
+
+ private:
+  void Reward_Earned();
+  std::unique_ptr<Reward_Unlock> reward_;
+};
