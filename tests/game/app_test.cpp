@@ -539,7 +539,7 @@ TEST_F(LaterVisitTest, CaptionRunsItsFramesFourTimes) {
 }
 
 TEST_F(LaterVisitTest, UnknownCodeLeavesTheScreenStandingStill) {
-  for (int level : {-1, 12, 99, 5}) {  // 5: no puppy scene in this build yet
+  for (int level : {-1, 12, 99}) {
     eng::Director::instance().reset();
     mark();
     Loading_Screen* ls = visit(level);
