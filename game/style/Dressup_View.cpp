@@ -76,6 +76,8 @@ Sprite* Dressup_View::Add_Sprite(Node* parent, const std::string& file, Vec2 pos
 void Dressup_View::Build_Content() {
   const std::string p = pet_.prefix;
   Listen_For_Rewards();
+  // No tool is dragged in this scene: the skeleton's picked tool stays hidden.
+  Drag_Tool->setVisible(false);
   if (pet_.cat) {
     BANNER_CALL = false;
     BridgeClass::Hide_Banner_Ad();

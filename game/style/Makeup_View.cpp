@@ -74,6 +74,8 @@ Sprite* Makeup_View::Add_Sprite(Node* parent, const std::string& file, Vec2 pos,
 void Makeup_View::Build_Content() {
   const std::string p = pet_.prefix;
   Listen_For_Rewards();
+  // No tool is dragged in this scene: the skeleton's picked tool stays hidden.
+  Drag_Tool->setVisible(false);
 
   Background = Add_Sprite(this, "MakepuBg.png", {568, 320}, 0);
   Busy_Marker = Add_Sprite(this, "", {0, 0}, 0);
