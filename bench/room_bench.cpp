@@ -47,7 +47,11 @@ void census(eng::Node* n, long& actions, long& particles, long& emitting) {
 void report(benchmark::State& st) {
   st.counters["peak_rss_MiB"] = peakRssMiB();
   st.counters["draw_calls"] = double(eng::Director::instance().renderer().drawCallsLastFrame());
+  st.counters["culled_quads"] = double(eng::Director::instance().renderer().culledLastFrame());
 }
+
+// Argument 1: culling on (the game's way); 0: every quad submitted, as before culling.
+void setCulling(benchmark::State& st) { eng::Director::instance().renderer().setCulling(st.range(0) != 0); }
 
 void BM_RoomLogic(benchmark::State& st) {
   eng::Director& d = eng::Director::instance();
@@ -60,6 +64,7 @@ void BM_RoomLogicAndDraw(benchmark::State& st) {
     st.SkipWithError("no GL context (SDL's offscreen driver)");
     return;
   }
+  setCulling(st);
   eng::Director& d = eng::Director::instance();
   for (auto _ : st) {
     d.stepLogic(kFrame);
@@ -77,6 +82,7 @@ void BM_RoomLogicDrawFinished(benchmark::State& st) {
     st.SkipWithError("no GL context (SDL's offscreen driver)");
     return;
   }
+  setCulling(st);
   eng::Director& d = eng::Director::instance();
   for (auto _ : st) {
     d.stepLogic(kFrame);
@@ -84,11 +90,12 @@ void BM_RoomLogicDrawFinished(benchmark::State& st) {
     glFinish();
   }
   report(st);
+  eng::Director::instance().renderer().setCulling(true);
 }
 
 BENCHMARK(BM_RoomLogic)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_RoomLogicAndDraw)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_RoomLogicDrawFinished)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RoomLogicAndDraw)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RoomLogicDrawFinished)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

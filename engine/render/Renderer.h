@@ -85,6 +85,8 @@ class Renderer {
   virtual void submit(Texture* tex, const Quad& q, BlendFunc blend) { (void)tex; (void)q; (void)blend; }
   virtual void flush() {}
   virtual unsigned drawCallsLastFrame() const { return 0; }
+  virtual unsigned culledLastFrame() const { return 0; }
+  virtual void setCulling(bool on) { (void)on; }
   // Clip what follows to a design-space rectangle (scroll views); nested clips intersect.
   virtual void pushClip(const Rect& designRect) { (void)designRect; }
   virtual void popClip() {}

@@ -301,12 +301,14 @@ void GLRenderer::beginFrame() {
   glClearColor(0, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT);  // nothing of ours uses depth or stencil
   drawCalls_ = 0;
+  culled_ = 0;
 }
 
 void GLRenderer::endFrame() {
   if (!ok()) return;
   flush();
   lastDrawCalls_ = drawCalls_;
+  lastCulled_ = culled_;
 }
 
 void GLRenderer::adopt(Texture* t) {
@@ -356,8 +358,26 @@ bool GLRenderer::upload(Texture* t) {
   return true;
 }
 
+bool GLRenderer::outsideView(const Quad& q) const {
+  // What can be seen: the clip in force, or the whole of what is drawn into.
+  const Rect view = clips_.empty() ? Rect(0, 0, current_.vw, current_.vh) : clips_.back();
+  float x0 = q.v[0].x, x1 = q.v[0].x, y0 = q.v[0].y, y1 = q.v[0].y;
+  for (const Vertex& v : q.v) {
+    x0 = std::min(x0, v.x), x1 = std::max(x1, v.x);
+    y0 = std::min(y0, v.y), y1 = std::max(y1, v.y);
+  }
+  return x1 <= view.minX() || x0 >= view.maxX() || y1 <= view.minY() || y0 >= view.maxY() || view.size.width <= 0 ||
+         view.size.height <= 0;
+}
+
 void GLRenderer::submit(Texture* tex, const Quad& q, BlendFunc blend) {
   if (!ok()) return;
+  // Off the screen or outside the clipping view: not drawn, not even uploaded yet (its
+  // node's actions still run; only the picture is skipped).
+  if (culling_ && outsideView(q)) {
+    ++culled_;
+    return;
+  }
   GLuint id = white_;
   if (tex) {
     if (tex->glOwner != id_) adopt(tex);

@@ -33,6 +33,10 @@ class GLRenderer : public Renderer {
   void flush() override;
   unsigned drawCallsLastFrame() const override { return lastDrawCalls_; }
   unsigned drawCallsSoFar() const { return drawCalls_; }
+  // Quads left out last frame because nothing of them could be seen.
+  unsigned culledLastFrame() const override { return lastCulled_; }
+  // On by default; off draws every quad (for measuring what culling saves).
+  void setCulling(bool on) override { culling_ = on; }
   void pushClip(const Rect& designRect) override;
   void popClip() override;
   RefPtr<Texture> makeText(const std::string& text, const std::string& font, float size, Color3 outline,
@@ -72,6 +76,9 @@ class GLRenderer : public Renderer {
   bool blendSet_ = false;
   BlendFunc currentBlend_{};
   unsigned drawCalls_ = 0, lastDrawCalls_ = 0;
+  unsigned culled_ = 0, lastCulled_ = 0;
+  bool culling_ = true;
+  bool outsideView(const Quad& q) const;
   std::vector<Target> targets_;
   std::vector<Rect> clips_;  // in the drawn space of the current target, already intersected
   std::vector<std::vector<Rect>> savedClips_;  // a canvas starts unclipped; the outer clips come back after

@@ -26,6 +26,7 @@
 #include "engine/input/Events.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/gl_Context.h"
+#include "engine/ui/Widgets.h"
 #include "engine/render/gl_Renderer.h"
 #include "engine/render/gl_SceneDraw.h"
 #include "engine/scene/Director.h"
@@ -336,6 +337,38 @@ TEST_F(RenderTest, ConsecutiveQuadsWithTheSameTextureAndBlendShareOneDrawCall) {
   }
   frame({blends.get()});
   EXPECT_EQ(r_->drawCallsLastFrame(), 2u);
+}
+
+TEST_F(RenderTest, QuadsOutsideTheScreenOrTheirClipAreNotSubmittedAndThePictureIsTheSame) {
+  RefPtr<Node> root = Node::create();
+  RefPtr<Sprite> seen = Sprite::create("green.png");
+  seen->setPosition(10, 10);
+  root->addChild(seen.get());
+  // Beyond the right edge, below the bottom, and one straddling the edge (drawn).
+  for (Vec2 p : {Vec2(kSize + 40.f, 10), Vec2(10, -40), Vec2(float(kSize), 20)}) {
+    RefPtr<Sprite> s = Sprite::create("white.png");
+    s->setPosition(p);
+    root->addChild(s.get());
+  }
+  // A clipping view whose item is scrolled out of it, though still on the screen.
+  RefPtr<ScrollView> sv = ScrollView::create();
+  sv->setViewSize({20, 20});
+  sv->setInnerSize({200, 20});
+  sv->setPosition(30, 30);
+  root->addChild(sv.get());
+  RefPtr<Sprite> clipped = Sprite::create("white.png");
+  clipped->setPosition(40, 10);  // x 38..42 in the view's 0..20
+  sv->innerContainer()->addChild(clipped.get());
+  frame({root.get()});
+  EXPECT_EQ(r_->culledLastFrame(), 3u) << "two off the screen, one outside its clip";
+  const std::vector<uint8_t> culled = pixels_;
+  r_->setCulling(false);
+  frame({root.get()});
+  EXPECT_EQ(r_->culledLastFrame(), 0u);
+  EXPECT_EQ(pixels_, culled) << "culling changes nothing that is seen";
+  r_->setCulling(true);
+  expectNear(at(10, 10), kGreen, 2, "the sprite on the screen");
+  expectNear(at(kSize - 1, 20), kWhite, 2, "the one across the edge");
 }
 
 TEST_F(RenderTest, MissingAndBrokenImagesDrawNothingAndDoNotStopTheFrame) {
