@@ -160,7 +160,10 @@ void Character_Expression(Pet_Rig& rig, int number) {
                               {act::delay(2), act::show(), act::delay(0.25f), act::hide()})));
       runOn(rig.Eyelash, act::repeatForever(act::sequence(
                              {act::delay(2), act::hide(), act::delay(0.25f), act::show()})));
-      // Tail and mouth are not stopped first: a second call adds a second wag and talk.
+      // Restarted, not added to: every put-down and wake calls this again, and a second wag
+      // and talk beside the first would pile up over a long play.
+      stopOn(rig.Tail);
+      stopOn(rig.Mouth);
       runOn(rig.Tail, act::repeatForever(act::sequence({act::rotateTo(0.5f, 10), act::rotateTo(0.5f, 0)})));
       if (Sprite* mouth = rig.Mouth) {
         const char* closed = SEL_CHAR == 2 ? "PDRSV_Mouth_Close.png" : "CDRSV_Mouth_Close.png";

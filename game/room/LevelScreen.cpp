@@ -124,7 +124,7 @@ bool LevelScreen::init() {
   buildContent();
   buildCat();
 
-  auto back = MenuItem::create("BT_Previous.png", "BT_Previous.png", [](MenuItem*) {});
+  auto back = MenuItem::create("BT_Previous.png", "BT_Previous.png", [this](MenuItem* m) { Back_Button_Click(m); });
   Back_Btn = back.get();
   auto menu = Menu::create({Back_Btn});
   Back_Menu = menu.get();
@@ -149,9 +149,11 @@ bool LevelScreen::init() {
   Content_Offset = Content->position();
   Room_Scroll->setEventHandler([this](ScrollView* v, ScrollEvent e) { ScrollCallback(v, e); });
 
-  // 4. The wish list is filled with the wishes' behaviour.
+  // 4. The wishes: the list, the bubble, the furniture taps and the carried cat.
   Wish_List.clear();
   Wish_Cursor = 0;
+  buildWishes();
+  Sofa_Tear_Upper->setTouchHandler([this](Button* b, TouchPhase p) { StichView_Click(b, p); });
 
   // 5. What earlier visits and activities left behind.
   applySharedState();
@@ -159,10 +161,13 @@ bool LevelScreen::init() {
   // 6. Listeners: the repair board's touch (claims, never swallows) and the back key.
   touchListener_ = TouchListener::create();
   touchListener_->setSwallow(false);
-  touchListener_->onBegan = [](Touch&) { return true; };
+  touchListener_->onBegan = [this](Touch& t) { return Stich_Began(t); };
+  touchListener_->onMoved = [this](Touch& t) { Stich_Moved(t); };
+  touchListener_->onEnded = [this](Touch& t) { Stich_Ended(t); };
+  touchListener_->onCancelled = [this](Touch& t) { Stich_Ended(t); };
   Director::instance().events().add(touchListener_.get(), this);
   keyListener_ = KeyListener::create();
-  keyListener_->onReleased = [](int) {};
+  keyListener_->onReleased = [this](int code) { onKeyReleased(code); };
   Director::instance().events().add(keyListener_.get(), this);
 
   // 7. Narrowed about the bottom centre so the floor stays on the bottom edge.
@@ -352,9 +357,9 @@ void LevelScreen::buildMiniGameBoard() {
   addSprite(MiniGame_Board, "LS_MP_MatchPanel.png", Vec2(476.5f, 217.5f));
   addSprite(MiniGame_Board, "LS_MP_Dog.png", Vec2(105.5f, 137.5f));
   addSprite(MiniGame_Board, "LS_MP_kitty.png", Vec2(557.5f, 137.5f));
-  auto play1 = MenuItem::create("LS_MP_PLAY.png", "LS_MP_PLAY.png", [](MenuItem*) {});
-  auto play2 = MenuItem::create("LS_MP_PLAY.png", "LS_MP_PLAY.png", [](MenuItem*) {});
-  auto close = MenuItem::create("BT_CLOSE.png", "BT_CLOSE.png", [](MenuItem*) {});
+  auto play1 = MenuItem::create("LS_MP_PLAY.png", "LS_MP_PLAY.png", [this](MenuItem* m) { MiniGame1_Button_Click(m); });
+  auto play2 = MenuItem::create("LS_MP_PLAY.png", "LS_MP_PLAY.png", [this](MenuItem* m) { MiniGame2_Button_Click(m); });
+  auto close = MenuItem::create("BT_CLOSE.png", "BT_CLOSE.png", [this](MenuItem* m) { Close_Button_Click(m); });
   play1->setPosition(-371.5f, -236.5f);
   play2->setPosition(-86.5f, -236.5f);
   close->setPosition(72.5f, 91.5f);
@@ -448,6 +453,8 @@ void LevelScreen::Level_Start_Effect() {
         Touch_Enable();
       },
       3.0f, "Level_Start_Enable");
+  // The bubble is still at its built scale 1.5, so this first opening shows it at full size.
+  scheduleOnce([this] { Thinking_Popup_Open_Close(); }, 3.2f, "Level_Start_Bubble");
 }
 
 void LevelScreen::ScrollCallback(ScrollView*, ScrollEvent e) {
@@ -485,7 +492,8 @@ void LevelScreen::ScrollCallback(ScrollView*, ScrollEvent e) {
 
 void LevelScreen::Touch_Enable() {
   Director::instance().events().setEnabled(true);
-  if (Back_Menu) Back_Menu->setEnabled(true);
+  // The back button stays silent while the repair board is open; it comes back when it closes.
+  if (Back_Menu && !Stich_Open) Back_Menu->setEnabled(true);
 }
 
 void LevelScreen::Touch_Disable() {

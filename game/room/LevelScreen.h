@@ -1,6 +1,7 @@
 // The room hub: a 4000-point scrolling house with the furniture that leads to the
 // activities, the toys that react in place, and the cat wearing what was chosen.
 #pragma once
+#include <string>
 #include <vector>
 
 #include "engine/Engine.h"
@@ -140,6 +141,48 @@ class LevelScreen : public eng::Layer {
   eng::ParticleSystem* Stich_Sparkle = nullptr;
   eng::Sprite* Stich_InHand = nullptr;
 
+  // ---- wishes and navigation (LevelScreen_Wishes.cpp) ----
+  struct Wish {
+    int number;
+    eng::Button* furniture;  // marked busy while the wish runs
+    int level;               // the Selected_Level it leads to; 0 for none
+    bool curtain;            // fulfilled behind the night curtain
+    eng::Vec2 spot;          // where the cat stands, in the content
+    int scroll;              // the curtain's scroll position, percent
+  };
+  std::vector<Wish> Wishes;
+  const Wish* wishFor(int wish) const;
+  // The wish at the cursor (0 before the list is filled).
+  int currentWish() const;
+  void generateRandom(int count);
+  int getNum(std::vector<int>& candidates);
+  void Thinking_Popup_Open_Close();
+  void Thinking_Popup_Click(eng::Button* b, eng::TouchPhase phase);
+  void BathView_Click();
+  void DentistView_Click();
+  void MakeupView_Click();
+  void NailArtView_Click();
+  void DressupView_Click();
+  void CackeMakingView_Click();
+  void WaterDrinkView_Click();
+  void SleepingView_Click();
+  void MiniGameView_Click();
+  void Charcter_Click(eng::Button* b, eng::TouchPhase phase);
+  void Check_Level_Call();
+  void Open_MiniGamePopup();
+  void Close_MiniGamePopup();
+  void MiniGame1_Button_Click(eng::MenuItem* item);
+  void MiniGame2_Button_Click(eng::MenuItem* item);
+  void Close_Button_Click(eng::MenuItem* item);
+  void Replace_Scene();
+  void Back_Button_Click(eng::MenuItem* item);
+  void onKeyReleased(int code);
+
+  // ---- the sofa repair board (LevelScreen_Repair.cpp) ----
+  void StichView_Click(eng::Button* b, eng::TouchPhase phase);
+  void Open_StichPopup();
+  void Close_StichPopup();
+
   // ---- member state ----
   std::vector<int> Wish_List;
   int Wish_Cursor = 0;
@@ -150,6 +193,8 @@ class LevelScreen : public eng::Layer {
   int Stich_Step = 0, Stich_Count = 0;
   int Trash_Held = 0;  // 1..4 while a trash object is dragged
   bool AutoScroll_Just_Ended = false;  // the last scroll event was the end of an automatic scroll
+  bool Cat_Carried = false;            // a carry began and has not ended
+  bool MiniGame_Picked = false;        // a board button was tapped; the board takes no more until it closes
 
  private:
   bool init();
@@ -172,6 +217,38 @@ class LevelScreen : public eng::Layer {
   void onTissue(eng::Button* b, eng::TouchPhase phase);
   void onTrash(eng::Button* b, eng::TouchPhase phase);
   void wipeStains();
+
+  // Wishes (LevelScreen_Wishes.cpp).
+  void buildWishes();
+  void runOnCat(std::vector<eng::RefPtr<eng::Action>> steps);
+  void Place_Cat(eng::Vec2 spot);
+  void Sparkle_At(eng::Vec2 p);
+  // Sets Selected_Level and schedules Replace_Scene 0.2 s later.
+  void Leave_For(int level);
+  void Finish_Wish(eng::Node* furniture, bool openFirst);
+  void Wish_Return(int wish, bool fromBubble);
+  void Wish_Outcome(int wish);
+  void Cake_Return();
+  void Water_Return();
+  void Sleep_Outcome();
+  void Sofa_Sleep();
+  void Direct_Tap(int wish, bool toggleNow);
+  void Direct_Activity(int wish);
+  bool MiniGame_Takes_Tap() const;
+  void MiniGame_Play(eng::MenuItem* item, int level);
+  // Stops what the room still had pending before it goes.
+  void Leave_Room();
+
+  // The repair board (LevelScreen_Repair.cpp).
+  eng::Vec2 Panel_To_Layer(eng::Vec2 panelPoint) const;
+  void Hide_Marks();
+  void Stich_Sparkle_At(eng::Vec2 panelPoint);
+  void Stich_Pick(const std::string& image, float scale, eng::Vec2 panelPoint);
+  bool Stich_Began(const eng::Touch& t);
+  void Stich_Moved(const eng::Touch& t);
+  void Stich_Ended(const eng::Touch& t);
+  void Sew_Stitch();
+  void Stich_Finish();
 
   eng::RefPtr<eng::TouchListener> touchListener_;
   eng::RefPtr<eng::KeyListener> keyListener_;

@@ -109,13 +109,14 @@ TEST_F(RigTest, IdleBlinksEveryTwoAndAQuarterSecondsAndTalksWithThePetsMouth) {
   }
 }
 
-TEST_F(RigTest, SecondIdleAddsASecondWagAndTalk) {
+TEST_F(RigTest, ASecondIdleRestartsTheWagAndTalkInsteadOfAddingToThem) {
   Pet_Rig rig = build(1);
   EXPECT_EQ(rig.Tail->numberOfRunningActions(), 1);
   EXPECT_EQ(rig.Mouth->numberOfRunningActions(), 1);
-  Character_Expression(rig, 2);
-  EXPECT_EQ(rig.Tail->numberOfRunningActions(), 2);
-  EXPECT_EQ(rig.Mouth->numberOfRunningActions(), 2);
+  // Every put-down and wake in the room calls it again: a long play must not pile them up.
+  for (int i = 0; i < 50; ++i) Character_Expression(rig, 2);
+  EXPECT_EQ(rig.Tail->numberOfRunningActions(), 1);
+  EXPECT_EQ(rig.Mouth->numberOfRunningActions(), 1);
   // The blink is restarted, not doubled.
   EXPECT_EQ(rig.Eyeblink->numberOfRunningActions(), 1);
   EXPECT_EQ(rig.Eyelash->numberOfRunningActions(), 1);

@@ -1,0 +1,549 @@
+// The room's wishes and its ways out: the thought bubble and the nine wishes, the direct
+// furniture taps, carrying the cat and dropping it by the furniture, the mini-game board,
+// the push into an activity (through the loading screen when online) and the ways back to
+// the title.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "engine/base/Clock.h"
+#include "game/app/Bridge.h"
+#include "game/app/Globals.h"
+#include "game/app/Loading_Screen.h"
+#include "game/app/MainScreen.h"
+#include "game/app/Routing.h"
+#include "game/kit/Effects.h"
+#include "game/room/LevelScreen.h"
+
+using namespace eng;
+
+namespace {
+
+constexpr int kBusy = 1, kIdle = -1;
+constexpr int kBackKey = 6;
+
+std::string thinkImage(int wish) {
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "LS_Think_Item_%d.png", wish);
+  return buf;
+}
+
+// Named one-shot calls and sequences the room leaves pending; a room that leaves stops them.
+const char* const kReplaceKey = "Replace_Scene";
+const char* const kWakeKey = "Wake";
+
+}  // namespace
+
+// ---------------------------------------------------------------- the wish table
+
+const LevelScreen::Wish* LevelScreen::wishFor(int w) const {
+  for (const Wish& x : Wishes)
+    if (x.number == w) return &x;
+  return nullptr;
+}
+
+void LevelScreen::buildWishes() {
+  // wish, furniture marked busy, Selected_Level (0: none), curtain, cat spot, scroll percent
+  Wishes = {
+      {1, BathTub_Front, 2, false, Vec2(3900.38f, 116), 0},
+      {2, Oven, 8, true, Vec2(2325.67f, 233), 60},
+      {3, Jug_Front, 7, true, Vec2(3010.37f, 168), 80},
+      {4, Makeup_Table, 4, false, Vec2(1680.75f, 255), 0},
+      {5, Dressup_Cupboard, 3, false, Vec2(1161.99f, 285), 0},
+      {6, NailArt_Table, 9, false, Vec2(1953.54f, 222), 0},
+      {7, Dentist_Door, 10, false, Vec2(2600.03f, 276), 0},
+      {8, Orange_Sofa, 0, true, Vec2(308, 299), 0},
+      {9, Game_Machine, 0, true, Vec2(3171.73f, 180), 80},
+  };
+  for (const Wish& w : Wishes) w.furniture->setTag(kIdle);
+  Cat.Body->setTag(kIdle);
+  Think_Bubble->setTag(kIdle);
+
+  Think_Bubble->setTouchHandler([this](Button* b, TouchPhase p) { Thinking_Popup_Click(b, p); });
+  Cat.Body_Button->setTouchHandler([this](Button* b, TouchPhase p) { Charcter_Click(b, p); });
+  auto onEnded = [this](void (LevelScreen::*f)()) {
+    return [this, f](Button*, TouchPhase p) {
+      if (p == TouchPhase::Ended) (this->*f)();
+    };
+  };
+  BathTub_Front->setTouchHandler(onEnded(&LevelScreen::BathView_Click));
+  Dentist_Door->setTouchHandler(onEnded(&LevelScreen::DentistView_Click));
+  Makeup_Table->setTouchHandler(onEnded(&LevelScreen::MakeupView_Click));
+  NailArt_Table->setTouchHandler(onEnded(&LevelScreen::NailArtView_Click));
+  Dressup_Cupboard->setTouchHandler(onEnded(&LevelScreen::DressupView_Click));
+  Oven_Door->setTouchHandler(onEnded(&LevelScreen::CackeMakingView_Click));
+  Jug_Front->setTouchHandler(onEnded(&LevelScreen::WaterDrinkView_Click));
+  for (Button* sofa : {Orange_Sofa, Blue_Sofa, Sofa_Tear_Lower})
+    sofa->setTouchHandler(onEnded(&LevelScreen::SleepingView_Click));
+  Game_Machine->setTouchHandler(onEnded(&LevelScreen::MiniGameView_Click));
+  generateRandom(9);
+}
+
+// ---------------------------------------------------------------- the wish list
+
+int LevelScreen::getNum(std::vector<int>& candidates) {
+  // Reseeded with the current second before every draw: all draws within one second take
+  // the same value, so the order depends only on the second the room was built in.
+  srand48(long(wallClockSeconds()));
+  const long drawn = lrand48();
+  const size_t i = size_t(drawn) % candidates.size();
+  const int result = candidates[i];
+  candidates[i] = candidates.back();
+  candidates.pop_back();
+  Wish_List.push_back(result);
+  std::printf("%d ", result);
+  std::fflush(stdout);
+  return result;
+}
+
+void LevelScreen::generateRandom(int count) {
+  std::vector<int> candidates;
+  for (int i = 1; i <= count; ++i) candidates.push_back(i);
+  for (int i = 0; i < count; ++i) getNum(candidates);
+}
+
+int LevelScreen::currentWish() const {
+  return Wish_Cursor >= 0 && size_t(Wish_Cursor) < Wish_List.size() ? Wish_List[size_t(Wish_Cursor)] : 0;
+}
+
+// ---------------------------------------------------------------- the bubble
+
+void LevelScreen::Thinking_Popup_Open_Close() {
+  Button* b = Think_Bubble;
+  if (b->name() == "CLOSE") {
+    // Positions 1..8 in turn: the first number drawn (position 0) is never shown.
+    Wish_Cursor = Wish_Cursor == 8 ? 1 : Wish_Cursor + 1;
+    b->setName("OPEN");
+    const std::string img = thinkImage(currentWish());
+    b->loadTextures(img, img);
+    b->stopAllActions();
+    Audio::instance().playEffect("PanelIn.mp3");
+    b->runAction(act::sequence({act::show(), act::easeBackOut(act::scaleTo(0.5f, 1.5f)), act::call([b] {
+                                  b->setTag(kIdle);
+                                  Scale_In_out(b, 0, -1);
+                                })})
+                     .get());
+  } else {
+    b->setTag(kIdle);
+    b->stopAllActions();
+    b->setName("CLOSE");
+    Audio::instance().playEffect("PanelOut.mp3");
+    b->runAction(act::sequence({act::easeBackIn(act::scaleTo(0.5f, 0)), act::hide()}).get());
+  }
+}
+
+void LevelScreen::Thinking_Popup_Click(Button*, TouchPhase phase) {
+  if (phase != TouchPhase::Ended) return;
+  if (Think_Bubble->name() != "OPEN" || Think_Bubble->tag() != kIdle) return;
+  Tap_Sound();
+  Room_Scroll->setEnabled(false);
+  Cat.Body->setTag(kBusy);
+  Think_Bubble->setTag(kBusy);
+  Thinking_Popup_Open_Close();
+  const Wish* w = wishFor(currentWish());
+  if (!w) return;
+  w->furniture->setTag(kBusy);
+  if (!w->curtain) {
+    Tap_Sound();
+    const int wish = w->number;
+    runOnCat({act::delay(0.5f), act::call([this, w] { Leave_For(w->level); }), act::delay(1.7f),
+              act::call([this, wish] { Wish_Return(wish, true); })});
+    return;
+  }
+  // Curtain wishes: the room goes dark, moves behind the black, and lights up at the spot.
+  const Wish wish = *w;
+  Night_Curtain->stopAllActions();
+  Night_Curtain->runAction(act::sequence({act::fadeIn(1.0f), act::delay(0.5f), act::call([this, wish] {
+                                            Room_Scroll->scrollToPercentHorizontal(float(wish.scroll), 0, true);
+                                            Cat.Body->setPosition(wish.spot);
+                                          }),
+                                          act::fadeOut(1.0f), act::call([this, wish] { Wish_Outcome(wish.number); })})
+                               .get());
+}
+
+// ---------------------------------------------------------------- outcomes and returns
+
+void LevelScreen::runOnCat(std::vector<RefPtr<Action>> steps) {
+  Cat.Body->runAction(act::sequence(std::move(steps)).get());
+}
+
+void LevelScreen::Place_Cat(Vec2 spot) {
+  Cat.Body->setPosition(spot);
+  Selection_Sparkle->setPosition(spot + Vec2(0, 100));
+  Selection_Sparkle->resetSystem();
+}
+
+void LevelScreen::Sparkle_At(Vec2 p) {
+  Selection_Sparkle->setPosition(p);
+  Selection_Sparkle->resetSystem();
+}
+
+void LevelScreen::Leave_For(int level) {
+  if (level <= 0) return;
+  Selected_Level = level;
+  scheduleOnce([this] { Replace_Scene(); }, 0.2f, kReplaceKey);
+}
+
+void LevelScreen::Finish_Wish(Node* furniture, bool openFirst) {
+  if (openFirst) Thinking_Popup_Open_Close();
+  Touch_Enable();
+  CatMeow_SFX();
+  Room_Scroll->setEnabled(true);
+  Cat.Body->setTag(kIdle);
+  if (furniture) furniture->setTag(kIdle);
+  if (!openFirst) Thinking_Popup_Open_Close();
+}
+
+void LevelScreen::Wish_Return(int wish, bool fromBubble) {
+  const Wish* w = wishFor(wish);
+  Node* furniture = w ? w->furniture : nullptr;
+  if (wish == 1) Change_Bath_Texture();
+  if (wish == 4) Change_Makeup_Texture();
+  if (wish == 5) Change_Dressup_Texure();
+  // The bath jumps the same both ways; the others jump differently after a direct tap.
+  const Vec2 by = fromBubble || wish == 1 ? Vec2(-20, 10) : Vec2(0, -20);
+  const bool openFirst = !fromBubble && wish != 1;
+  runOnCat({act::jumpBy(1.0f, by, 20, 2), act::call([this, furniture, openFirst] { Finish_Wish(furniture, openFirst); })});
+}
+
+void LevelScreen::Cake_Return() {
+  Change_Cacke_Texure();
+  runOnCat({act::jumpBy(1.0f, Vec2(10, -70), 20, 2), act::delay(1.0f), act::call([this] {
+              Eat_Sound_Id = Audio::instance().playEffect("eat.mp3", true);
+              for (Node* n : {static_cast<Node*>(CupCake), static_cast<Node*>(Topping[0]), static_cast<Node*>(Topping[1]),
+                              static_cast<Node*>(Topping[2]), static_cast<Node*>(Topping[3])})
+                n->runAction(act::fadeOut(2.0f).get());
+            }),
+            act::delay(2.0f), act::call([this] {
+              Touch_Enable();
+              CatMeow_SFX();
+              Audio::instance().stopEffect(Eat_Sound_Id);
+              Eat_Sound_Id = 0;
+              CupCake_Plate->setVisible(false);
+              Room_Scroll->setEnabled(true);
+              Cat.Body->setTag(kIdle);
+              Oven->setTag(kIdle);
+              Thinking_Popup_Open_Close();
+            })});
+}
+
+void LevelScreen::Water_Return() {
+  Jug_Water->runAction(act::sequence({act::scaleTo(1.0f, 1), act::scaleTo(2.0f, 0)}).get());
+  runOnCat({act::jumpBy(1.0f, Vec2(0, 0), 20, 2), act::delay(2.0f), act::call([this] {
+              Thinking_Popup_Open_Close();
+              Touch_Enable();
+              CatMeow_SFX();
+              Room_Scroll->setEnabled(true);
+              Cat.Body->setTag(kIdle);
+              Jug_Front->setTag(kIdle);
+            })});
+}
+
+void LevelScreen::Sleep_Outcome() {
+  runOnCat({act::jumpBy(1.0f, Vec2(0, 0), 20, 2), act::call([this] { Sparkle_At(Vec2(308, 399)); }), act::delay(0.5f),
+            act::call([this] {
+              Sleep_Effect->resetSystem();
+              Character_Expression(Cat, 4);
+            })});
+  // The room itself wakes the cat, five seconds on.
+  scheduleOnce(
+      [this] {
+        Thinking_Popup_Open_Close();
+        Sleep_Effect->stopSystem();
+        Character_Expression(Cat, 2);
+        Orange_Sofa->setTag(kIdle);
+        Cat.Body->setTag(kIdle);
+        CatMeow_SFX();
+        Room_Scroll->setEnabled(true);
+      },
+      5.0f, kWakeKey);
+}
+
+void LevelScreen::Wish_Outcome(int wish) {
+  switch (wish) {
+    case 2:
+      Sparkle_At(Vec2(2325.67f, 333));
+      runOnCat({act::delay(0.5f), act::call([this] { Leave_For(8); }), act::delay(1.7f), act::call([this] { Cake_Return(); })});
+      break;
+    case 3:
+      Sparkle_At(Vec2(3010.37f, 268));
+      runOnCat({act::delay(0.5f), act::call([this] { Leave_For(7); }), act::delay(1.7f), act::call([this] { Water_Return(); })});
+      break;
+    case 8:
+      Sleep_Outcome();
+      break;
+    case 9:
+      Sparkle_At(Vec2(3171.73f, 280));
+      runOnCat({act::delay(0.5f), act::call([this] { Open_MiniGamePopup(); })});
+      break;
+    default:
+      break;
+  }
+}
+
+// ---------------------------------------------------------------- direct furniture taps
+
+void LevelScreen::Direct_Tap(int wish, bool toggleNow) {
+  const Wish* w = wishFor(wish);
+  if (!w) return;
+  Tap_Sound();
+  if (toggleNow) Thinking_Popup_Open_Close();
+  Think_Bubble->setTag(kBusy);
+  Room_Scroll->setEnabled(false);
+  Cat.Body->setTag(kBusy);
+  w->furniture->setTag(kBusy);
+}
+
+void LevelScreen::Direct_Activity(int wish) {
+  const bool bath = wish == 1;
+  Direct_Tap(wish, !bath);
+  const Wish* w = wishFor(wish);
+  if (!w) return;
+  const Vec2 spot = w->spot;
+  const int level = w->level;
+  runOnCat({act::delay(0.5f), act::call([this, spot, level, bath] {
+              Place_Cat(spot);
+              // The bathtub leaves the bubble open until the cat stands at the tub.
+              if (bath) Thinking_Popup_Open_Close();
+              Leave_For(level);
+            }),
+            act::delay(1.7f), act::call([this, wish] {
+              if (wish == 2) Cake_Return();
+              else if (wish == 3) Water_Return();
+              else Wish_Return(wish, false);
+            })});
+}
+
+void LevelScreen::BathView_Click() { Direct_Activity(1); }
+void LevelScreen::DentistView_Click() { Direct_Activity(7); }
+void LevelScreen::MakeupView_Click() { Direct_Activity(4); }
+void LevelScreen::NailArtView_Click() { Direct_Activity(6); }
+void LevelScreen::DressupView_Click() { Direct_Activity(5); }
+void LevelScreen::CackeMakingView_Click() { Direct_Activity(2); }
+void LevelScreen::WaterDrinkView_Click() { Direct_Activity(3); }
+
+void LevelScreen::SleepingView_Click() {
+  Direct_Tap(8, true);
+  Night_Curtain->stopAllActions();
+  Night_Curtain->runAction(act::sequence({act::fadeIn(1.0f), act::delay(0.5f), act::call([this] {
+                                            Room_Scroll->scrollToPercentHorizontal(0, 0, true);
+                                            Cat.Body->setPosition(Vec2(308, 299));
+                                          }),
+                                          act::fadeOut(1.0f), act::call([this] { Sleep_Outcome(); })})
+                               .get());
+}
+
+void LevelScreen::MiniGameView_Click() {
+  Direct_Tap(9, true);
+  Place_Cat(Vec2(3171.73f, 180));
+  runOnCat({act::delay(0.5f), act::call([this] { Open_MiniGamePopup(); })});
+}
+
+// ---------------------------------------------------------------- carrying the cat
+
+void LevelScreen::Charcter_Click(Button* b, TouchPhase phase) {
+  // A carry that began always ends, whatever was marked busy meanwhile (a second finger on
+  // furniture): the cat must not be left on the layer, off the content.
+  if (phase != TouchPhase::Began && !Cat_Carried) return;
+  if (phase == TouchPhase::Began && Cat.Body->tag() != kIdle) return;
+  switch (phase) {
+    case TouchPhase::Began:
+      Cat_Carried = true;
+      Cat_AutoScroll = false;
+      liftToLayer(Cat.Body, toLayer(b->touchBeganPosition()) + Vec2(0, 100));
+      CatHit_SFX();
+      break;
+    case TouchPhase::Moved: {
+      Room_Scroll->stopDragScroll();
+      const float before = Cat.Body->position().y;
+      Vec2 p = toLayer(b->touchMovePosition()) + Vec2(0, 100);
+      logf("%0.02f", b->touchMovePosition().y);
+      if (p.y > 380) p.y = 380;
+      Cat.Body->setPosition(p);
+      float s = Cat.Body->scaleX();
+      if (p.y > before && s > 0.4f) s -= 0.005f;
+      else if (p.y < before && s < 0.5f) s += 0.005f;
+      Cat.Body->setScale(s);
+      const bool wasAuto = Room_Scroll->isAutoScrolling();
+      Edge_Scroll(Cat.Body->boundingBox());
+      if (!wasAuto && Room_Scroll->isAutoScrolling()) Cat_AutoScroll = true;
+      break;
+    }
+    case TouchPhase::Ended:
+    case TouchPhase::Canceled: {
+      Cat_Carried = false;
+      Room_Scroll->setEnabled(true);
+      Room_Scroll->stopAutoScroll();
+      const Vec2 last = toLayer(b->touchEndPosition());
+      const float y = Cat.Body->position().y;
+      RefPtr<Node> keep(Cat.Body);
+      Cat.Body->removeFromParent(false);
+      Cat.Body->setPosition(Vec2(last.x - Content_Offset.x, y));
+      Content->addChild(Cat.Body, 2);
+      Character_Expression(Cat, 2);
+      if (Cat_AutoScroll) {
+        Cat.Body->runAction(act::moveTo(0.5f, Vec2(Cat.Body->position().x, 102)).get());
+        Cat.Body->setScale(0.5f);
+      } else {
+        Check_Level_Call();
+      }
+      Cat_AutoScroll = false;
+      break;
+    }
+  }
+}
+
+void LevelScreen::Check_Level_Call() {
+  struct Target {
+    Node* zone;
+    Node* furniture;
+    int wish;  // its spot; 8 is the sleep on the sofa
+    bool sound;
+  };
+  const Target targets[] = {
+      {BathTub_Front, BathTub_Front, 1, true}, {Dressup_Drop, Dressup_Cupboard, 5, true},
+      {Makeup_Drop, Makeup_Table, 4, false},   {NailArt_Drop, NailArt_Table, 6, false},
+      {Dentist_Drop, Dentist_Door, 7, false},  {Oven_Drop, Oven, 2, false},
+      {Jug_Front, Jug_Front, 3, false},        {Game_Drop, Game_Machine, 9, false},
+      {Sofa_Drop, Orange_Sofa, 8, false},
+  };
+  const Rect cat = Cat.Body->boundingBox();
+  for (const Target& t : targets) {
+    if (!cat.intersects(t.zone->boundingBox()) || t.furniture->tag() != kIdle) continue;
+    if (t.wish == 8) {
+      Sofa_Sleep();
+      return;
+    }
+    if (t.wish == 1) logf("BathView....");
+    if (t.sound) Tap_Sound();
+    Cat.Body->setPosition(wishFor(t.wish)->spot);
+    return;
+  }
+  Cat.Body->runAction(act::moveTo(0.5f, Vec2(Cat.Body->position().x, 102)).get());
+  Cat.Body->setScale(0.5f);
+}
+
+void LevelScreen::Sofa_Sleep() {
+  Tap_Sound();
+  Thinking_Popup_Open_Close();
+  Think_Bubble->setTag(kBusy);
+  Room_Scroll->setEnabled(false);
+  Cat.Body->setTag(kBusy);
+  Orange_Sofa->setTag(kBusy);
+  Cat.Body->setPosition(Vec2(308, 299));
+  Sleep_Outcome();
+}
+
+// ---------------------------------------------------------------- the mini-game board
+
+void LevelScreen::Open_MiniGamePopup() {
+  if (MiniGame_Board->numberOfRunningActions() > 0) return;
+  MiniGame_Board->stopAllActions();
+  MiniGame_Dimmer->stopAllActions();
+  Touch_Disable();
+  MiniGame_Open = true;
+  MiniGame_Picked = false;
+  Audio::instance().playEffect("PanelIn.mp3");
+  MiniGame_Board->runAction(act::easeBackOut(act::scaleTo(0.5f, 1)).get());
+  MiniGame_Dimmer->runAction(
+      act::sequence({act::easeBackOut(act::fadeTo(0.2f, 200)), act::delay(0.3f), act::call([this] { Touch_Enable(); })}).get());
+}
+
+void LevelScreen::Close_MiniGamePopup() {
+  if (MiniGame_Board->numberOfRunningActions() > 0) return;
+  Touch_Disable();
+  MiniGame_Board->stopAllActions();
+  MiniGame_Dimmer->stopAllActions();
+  Audio::instance().playEffect("PanelOut.mp3");
+  MiniGame_Board->runAction(act::easeBackIn(act::scaleTo(0.5f, 0)).get());
+  MiniGame_Dimmer->runAction(act::sequence({act::fadeTo(0.5f, 0), act::delay(0.15f), act::call([this] {
+                                              Touch_Enable();
+                                              for (Node* n : {static_cast<Node*>(MiniGame_Close), static_cast<Node*>(Game_Machine),
+                                                              static_cast<Node*>(MiniGame1_Btn), static_cast<Node*>(MiniGame2_Btn),
+                                                              static_cast<Node*>(JoyStick_Back), Cat.Body})
+                                                n->setTag(kIdle);
+                                              Room_Scroll->setEnabled(true);
+                                              MiniGame_Open = false;
+                                              MiniGame_Picked = false;
+                                              Thinking_Popup_Open_Close();
+                                            })})
+                                 .get());
+}
+
+bool LevelScreen::MiniGame_Takes_Tap() const {
+  // One tap a board: a second tap within a button's press would push a second scene.
+  return MiniGame_Open && !MiniGame_Picked && MiniGame_Board->numberOfRunningActions() == 0;
+}
+
+void LevelScreen::MiniGame_Play(MenuItem* item, int level) {
+  if (!MiniGame_Takes_Tap()) return;
+  MiniGame_Picked = true;
+  Audio::instance().playEffect("Tap_Button.mp3");
+  item->runAction(act::sequence({act::scaleTo(0.1f, 0.9f), act::scaleTo(0.1f, 1.0f), act::delay(0.2f),
+                                 act::call([this, level] { Leave_For(level); }), act::delay(1.7f),
+                                 act::call([this] { Close_MiniGamePopup(); })})
+                      .get());
+}
+
+void LevelScreen::MiniGame1_Button_Click(MenuItem* item) { MiniGame_Play(item, 1); }
+void LevelScreen::MiniGame2_Button_Click(MenuItem* item) { MiniGame_Play(item, 11); }
+
+void LevelScreen::Close_Button_Click(MenuItem* item) {
+  if (!MiniGame_Takes_Tap()) return;
+  MiniGame_Picked = true;
+  Audio::instance().playEffect("Tap_Button.mp3");
+  item->runAction(act::sequence({act::scaleTo(0.1f, 0.9f), act::scaleTo(0.1f, 1.0f), act::delay(0.2f),
+                                 act::call([this] { Close_MiniGamePopup(); })})
+                      .get());
+}
+
+// ---------------------------------------------------------------- leaving the room
+
+void LevelScreen::Replace_Scene() {
+  BridgeClass::Hide_Icon_Ad();
+  if (Notes_Sound_Id) Audio::instance().stopEffect(Notes_Sound_Id);
+  if (Spray_Sound_Id) Audio::instance().stopEffect(Spray_Sound_Id);
+  Notes_Sound_Id = Spray_Sound_Id = 0;
+  const bool online = InternetStatus::hasInternetConnection();
+  Director& d = Director::instance();
+  if (online) {
+    Settings::instance().setBool("Replace_Time", true);
+    Settings::instance().flush();
+    RefPtr<Scene> loading(Loading_Screen::createScene());
+    if (loading) d.pushScene(loading.get(), Transition::fade(1.0f));
+    return;
+  }
+  const game::Route* r = game::routeFor(Selected_Level);
+  if (!r || !r->routableFromRoom()) return;  // a code whose scene is not built leads nowhere
+  RefPtr<Scene> activity = r->factory();
+  if (activity) d.pushScene(activity.get(), r->fromRoom);
+}
+
+void LevelScreen::Leave_Room() {
+  // Whatever the room still had pending (a wish's push, a wake, a sequence) dies with it.
+  unschedule(kReplaceKey);
+  unschedule(kWakeKey);
+  Cat.Body->stopAllActions();
+  Night_Curtain->stopAllActions();
+}
+
+void LevelScreen::Back_Button_Click(MenuItem* item) {
+  Touch_Disable();
+  Audio::instance().playEffect("Tap_Button.mp3");
+  Leave_Room();
+  item->runAction(act::sequence({act::scaleTo(0.1f, 0.9f), act::scaleTo(0.1f, 1.0f), act::delay(0.2f), act::call([this] {
+                                   RefPtr<Scene> title(MainScreen::createScene());
+                                   Director::instance().replaceScene(title.get(), Transition::fade(0.3f));
+                                 })})
+                      .get());
+}
+
+void LevelScreen::onKeyReleased(int code) {
+  logf("Key with keycode %d released", code);
+  if (code != kBackKey) return;
+  Touch_Disable();
+  Audio::instance().stopAllEffects();
+  Leave_Room();
+  RefPtr<Scene> title(MainScreen::createScene());
+  Director::instance().replaceScene(title.get(), Transition::fade(0.5f));
+}
