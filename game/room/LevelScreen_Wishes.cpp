@@ -506,6 +506,10 @@ void LevelScreen::Replace_Scene() {
   Notes_Sound_Id = Spray_Sound_Id = 0;
   const bool online = InternetStatus::hasInternetConnection();
   Director& d = Director::instance();
+  // A code whose scene is not in the game leads nowhere, online too: the loading screen would
+  // stand still on it for good.
+  const game::Route* r = game::routeFor(Selected_Level);
+  if (!r || !r->routableFromRoom()) return;
   if (online) {
     Settings::instance().setBool("Replace_Time", true);
     Settings::instance().flush();
@@ -513,8 +517,6 @@ void LevelScreen::Replace_Scene() {
     if (loading) d.pushScene(loading.get(), Transition::fade(1.0f));
     return;
   }
-  const game::Route* r = game::routeFor(Selected_Level);
-  if (!r || !r->routableFromRoom()) return;  // a code whose scene is not built leads nowhere
   RefPtr<Scene> activity = r->factory();
   if (activity) d.pushScene(activity.get(), r->fromRoom);
 }

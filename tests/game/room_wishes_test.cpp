@@ -1,0 +1,196 @@
+// The room's wishes: the wish order drawn from the second the room is built in, the bubble's
+// cursor, and every way into an activity and back (the bubble, the furniture, offline and
+// online), table-driven over the wishes so that each activity that lands is covered by its row.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "GameFixture.h"
+#include "engine/base/Clock.h"
+#include "game/app/Routing.h"
+#include "game/room/LevelScreen.h"
+
+using namespace eng;
+
+namespace {
+
+class WishTest : public GameFixture {
+ protected:
+  void SetUp() override {
+    GameFixture::SetUp();
+    pinWallClock(1000);
+  }
+  void TearDown() override {
+    unpinWallClock();
+    GameFixture::TearDown();
+  }
+  LevelScreen* build() {
+    auto scene = LevelScreen::createScene();
+    run(scene);
+    return static_cast<LevelScreen*>(scene->children().front().get());
+  }
+  // Built, panned, and the bubble open on its first wish (3.7 s after the build).
+  LevelScreen* buildAndOpen() {
+    LevelScreen* room = build();
+    step(3.8);
+    return room;
+  }
+  static Vec2 centre(Node* n) {
+    Rect b = n->boundingBox();
+    Vec2 local(b.midX(), b.midY());
+    return n->parent() ? n->parent()->toWorldSpace(local) : local;
+  }
+  void tap(Vec2 p) {
+    down(p);
+    up(p);
+  }
+  std::vector<std::string> stack() const {
+    std::vector<std::string> out;
+    for (Scene* s : Director::instance().sceneStack()) out.push_back(s->sceneName());
+    return out;
+  }
+  int meows() const {
+    int n = 0;
+    for (const std::string& s : sounds()) n += s.rfind("Cat_Expression_meow", 0) == 0;
+    return n;
+  }
+};
+
+// The order of 1..9 that the room draws in second 1000: every draw reseeds with that second,
+// so each takes the same value, lrand48() after srand48(1000).
+const std::vector<int> kOrder1000 = {6, 3, 7, 8, 5, 9, 4, 1, 2};
+
+TEST_F(WishTest, TheWishOrderDependsOnlyOnTheSecondTheRoomIsBuiltIn) {
+  testing::internal::CaptureStdout();
+  LevelScreen* first = build();
+  const std::string printed = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(first->Wish_List, kOrder1000);
+  EXPECT_EQ(printed, "6 3 7 8 5 9 4 1 2 ") << "each number and a blank on standard output";
+  // A second room in the same second draws the same order; another second another one.
+  LevelScreen* same = build();
+  EXPECT_EQ(same->Wish_List, kOrder1000);
+  pinWallClock(1002);
+  LevelScreen* later = build();
+  EXPECT_EQ(later->Wish_List, (std::vector<int>{7, 8, 4, 9, 1, 6, 5, 2, 3}));
+}
+
+TEST_F(WishTest, TheBubbleShowsPositionsOneToEightAndNeverTheFirstNumberDrawn) {
+  LevelScreen* room = build();
+  step(3.6);
+  EXPECT_EQ(room->Think_Bubble->name(), "CLOSE") << "not before 3.2 s after the pan starts";
+  step(0.2);
+  EXPECT_EQ(room->Think_Bubble->name(), "OPEN");
+  EXPECT_EQ(room->Think_Bubble->normalFile(), "LS_Think_Item_3.png") << "the second number drawn";
+  EXPECT_FLOAT_EQ(room->Think_Bubble->scaleX(), 1.5f) << "the first opening is at full size at once";
+  std::vector<int> shown = {room->currentWish()};
+  for (int i = 0; i < 8; ++i) {
+    room->Thinking_Popup_Open_Close();  // close
+    step(0.6);
+    room->Thinking_Popup_Open_Close();  // open on the next
+    step(0.6);
+    shown.push_back(room->currentWish());
+  }
+  EXPECT_EQ(shown, (std::vector<int>{3, 7, 8, 5, 9, 4, 1, 2, 3})) << "after eight wishes the first shown comes back";
+}
+
+// One way into an activity: the wish through the bubble or the furniture's direct tap.
+struct Way {
+  int wish;
+  const char* what;
+  std::function<Node*(LevelScreen*)> furniture;  // tapped for the direct way
+};
+
+const std::vector<Way>& ways() {
+  static const std::vector<Way> w = {
+      {1, "bath", [](LevelScreen* r) -> Node* { return r->BathTub_Front; }},
+      {2, "cake", [](LevelScreen* r) -> Node* { return r->Oven_Door; }},
+      {3, "water", [](LevelScreen* r) -> Node* { return r->Jug_Front; }},  // its lower part: the tap covers the middle
+      {4, "makeup", [](LevelScreen* r) -> Node* { return r->Makeup_Table; }},
+      {5, "dress-up", [](LevelScreen* r) -> Node* { return r->Dressup_Cupboard; }},
+      {6, "nail art", [](LevelScreen* r) -> Node* { return r->NailArt_Table; }},
+      {7, "dentist", [](LevelScreen* r) -> Node* { return r->Dentist_Door; }},
+  };
+  return w;
+}
+
+// What the activity chooses, set while it is on top, and how the room must show it after.
+void chooseInActivity(int wish) {
+  if (wish == 1) STORE_FLOOR = 5;
+  if (wish == 2) STORE_CACK1 = 2;
+  if (wish == 4) STORE_MAKEUP1 = 3;
+  if (wish == 5) STORE_DRESSUP1 = 2;
+}
+
+// The picture the room shows for the choice (empty when the wish chooses nothing).
+std::string shownFile(LevelScreen* room, int wish) {
+  switch (wish) {
+    case 1: return room->Bathroom_Floor->file();
+    case 2: return room->Topping[0]->file();
+    case 4: return room->Makeup_Slot[0]->file();
+    case 5: return room->Dressup_Slot[0]->file();
+    default: return "";
+  }
+}
+const char* const kChosenFile[] = {"", "LS_Bathroom_Floor_5.png", "CUDV_Use_1_2.png", "", "CMKPV_Use_Item_1_3.png",
+                                   "CDRSV_Use_Item_1_2.png", "", ""};
+
+TEST_F(WishTest, EveryActivityIsReachedByItsWishAndItsFurnitureOfflineAndOnlineAndReturnsToTheRoom) {
+  for (const Way& way : ways()) {
+    for (bool bubble : {true, false}) {
+      for (bool online : {false, true}) {
+        SCOPED_TRACE(std::string(way.what) + (bubble ? " by the bubble" : " by the furniture") +
+                     (online ? ", online" : ", offline"));
+        Director::instance().reset();
+        game::resetGlobals();
+        First_Time_Enter = true;  // the run's first loading screen is long gone
+        host::DesktopHost::instance().setOnline(online);
+        LevelScreen* room = buildAndOpen();
+        const LevelScreen::Wish* w = room->wishFor(way.wish);
+        ASSERT_NE(w, nullptr);
+        const game::Route* route = game::routeFor(w->level);
+        const bool exists = route && route->routableFromRoom();
+        // Scroll the furniture into view for the direct tap, as a child would.
+        room->Room_Scroll->scrollToContainerPosition(Vec2(-(w->spot.x - 568), 0), 0, false);
+        step(0.1);
+        mark();
+        if (bubble) {
+          room->Wish_List[size_t(room->Wish_Cursor)] = way.wish;
+          tap(centre(room->Think_Bubble));
+        } else {
+          Node* f = way.furniture(room);
+          Vec2 at = centre(f);
+          if (way.wish == 3) at = f->parent()->toWorldSpace(Vec2(f->boundingBox().midX(), f->boundingBox().minY() + 8));
+          tap(at);
+        }
+        EXPECT_EQ(room->Cat.Body->tag(), 1) << "the cat is busy from the tap on";
+        step(w->curtain ? 6.5 : 4.0);
+        if (exists) {
+          if (online) {
+            EXPECT_TRUE(played("Sparkle.mp3"));
+            step(3.5);  // the loading screen's ads, then it replaces itself with the activity
+          }
+          ASSERT_EQ(stack().size(), 2u);
+          EXPECT_EQ(stack().back(), route->layerName);
+          EXPECT_EQ(Selected_Level, w->level);
+          chooseInActivity(way.wish);
+          mark();
+          Director::instance().popScene();  // the activity's completion
+          step(way.wish == 2 ? 7.0 : 4.0);
+          EXPECT_EQ(shownFile(room, way.wish), kChosenFile[way.wish]) << "the room shows what was chosen";
+        } else {
+          EXPECT_EQ(stack(), (std::vector<std::string>{"LevelScreen"})) << "a code whose scene is not built leads nowhere";
+          step(way.wish == 2 ? 7.0 : 4.0);
+        }
+        EXPECT_GE(meows(), 1) << "the cat meows when it is back";
+        EXPECT_EQ(room->Cat.Body->tag(), -1);
+        EXPECT_EQ(w->furniture->tag(), -1);
+        EXPECT_EQ(room->Think_Bubble->name(), "OPEN") << "the bubble shows the next wish";
+        EXPECT_TRUE(Director::instance().events().enabled());
+        EXPECT_TRUE(room->Room_Scroll->enabled());
+      }
+    }
+  }
+  host::DesktopHost::instance().setOnline(false);
+}
+
+}  // namespace
