@@ -1,9 +1,6 @@
 #include "game/kitchen/FoodMaking_View.h"
 
-#include <cstdio>
-
 #include "game/app/Bridge.h"
-#include "game/app/Globals.h"
 #include "game/kit/Effects.h"
 #include "game/kit/Hand_Indication.h"
 #include "game/kit/Setting_Panel.h"
@@ -185,18 +182,21 @@ void FoodMaking_View::Hint_After(float delay) {
 
 // ---- hints ----
 
+void FoodMaking_View::Clear_Hints() {
+  if (!hand()) return;
+  hand()->HideHand();
+  hand()->HideRound1();
+  hand()->HideRound2();
+  hand()->HideArrow1();
+}
+
 void FoodMaking_View::Tool_Indication() {
   // A hint that comes due while something is in the finger points where it goes instead.
   if (Tool_Held) {
     Tap_Indication();
     return;
   }
-  if (hand()) {
-    hand()->HideHand();
-    hand()->HideRound1();
-    hand()->HideRound2();
-    hand()->HideArrow1();
-  }
+  Clear_Hints();
   switch (Step_No) {
     case 0: Arrow_Over(Egg_Bowl->position()); break;
     case 1: Arrow_Over(Plate_Cheese->position()); break;
@@ -217,12 +217,7 @@ void FoodMaking_View::Tool_Indication() {
 }
 
 void FoodMaking_View::Tap_Indication() {
-  if (hand()) {
-    hand()->HideHand();
-    hand()->HideRound1();
-    hand()->HideRound2();
-    hand()->HideArrow1();
-  }
+  Clear_Hints();
   switch (Step_No) {
     case 0:
     case 1:

@@ -82,6 +82,7 @@ class FoodMaking_View : public Activity_View {
   eng::Sprite* Add(eng::Node* parent, const char* file, eng::Vec2 at, int z = 0);
   // The prop is visible in the tree, idle, and its box holds the layer point `p`.
   bool Hit(eng::Node* n, eng::Vec2 p) const;
+  void Clear_Hints();
   void Arrow_At(eng::Vec2 p);
   void Arrow_Over(eng::Vec2 prop);
   void Slide_In(eng::Node* n, float delay);
