@@ -67,6 +67,9 @@ class ParticleSystem : public Node {
   const std::vector<Particle>& particles() const { return particles_; }
   Texture* texture() const { return texture_; }
   void setPositionType(int t) { def_.positionType = t; }
+  // The colour new particles start from (the variance still applies); live ones keep theirs.
+  void setStartColor(Color4F c) { def_.startColor = c; }
+  Color4F startColor() const { return def_.startColor; }
   void setAutoRemoveOnFinish(bool r) { autoRemove_ = r; }
   bool loaded() const { return loaded_; }
   void update(float dt) override;

@@ -310,6 +310,42 @@ TEST_F(ParticleTest, AForeverSystemFillsUpToItsCountAndKeepsItsParticlesAlive) {
   EXPECT_EQ(ps->particleCount(), 1) << "emits again from the start";
 }
 
+TEST_F(ParticleTest, ANewStartColourTintsOnlyTheParticlesEmittedAfterIt) {
+  RefPtr<ParticleSystem> ps = ParticleSystem::create("SpinningPeas.plist");
+  ASSERT_TRUE(ps->loaded());
+  run(ps.get(), 2);  // white particles, no colour variance in this definition
+  const int before = ps->particleCount();
+  ASSERT_GE(before, 2);
+  const Color4F jar{212 / 255.f, 46 / 255.f, 52 / 255.f, 0};
+  ps->setStartColor(jar);
+  EXPECT_FLOAT_EQ(ps->startColor().g, 46 / 255.f);
+  EXPECT_FLOAT_EQ(ps->definition().startColor.a, 0.f);
+  run(ps.get(), 2);
+  ASSERT_GT(ps->particleCount(), before);
+  // Each particle's starting colour, from its colour now and its steady fade (a 10 s life with
+  // no variance): the earlier ones started white, every later one from the jar's colour.
+  auto started = [](const Particle& p) {
+    const float age = 10 - p.timeToLive;
+    return Color4F{p.color.r - p.deltaColor.r * age, p.color.g - p.deltaColor.g * age,
+                   p.color.b - p.deltaColor.b * age, p.color.a - p.deltaColor.a * age};
+  };
+  auto near = [](Color4F a, Color4F b) {
+    return std::abs(a.r - b.r) < 1e-3f && std::abs(a.g - b.g) < 1e-3f && std::abs(a.b - b.b) < 1e-3f &&
+           std::abs(a.a - b.a) < 1e-3f;
+  };
+  int white = 0, red = 0;
+  for (const Particle& p : ps->particles()) {
+    white += near(started(p), Color4F{1, 1, 1, 1});
+    red += near(started(p), jar);
+  }
+  EXPECT_EQ(white, before) << "particles alive before the change keep their colour";
+  EXPECT_EQ(red, ps->particleCount() - before) << "every particle after it starts from the new colour";
+  ps->resetSystem();
+  run(ps.get(), 1);
+  ASSERT_EQ(ps->particleCount(), 1);
+  EXPECT_TRUE(near(started(ps->particles()[0]), jar)) << "a restart keeps the new colour";
+}
+
 TEST_F(ParticleTest, ADurationEndsEmissionAndTheLastParticlesDieWithinTheirLifespan) {
   // The comet as a one-shot burst of 0.5 s.
   std::string text = withValue(readText(kData + "/Comet.plist"), "duration", "<real>0.5</real>");
