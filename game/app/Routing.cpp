@@ -15,6 +15,7 @@
 #include "game/room/LevelScreen.h"
 #include "game/style/Dressup_View.h"
 #include "game/style/Makeup_View.h"
+#include "game/style/NailArt_View.h"
 
 namespace game {
 
@@ -41,7 +42,7 @@ std::vector<Route> makeRoutes() {
       {6, "PuppyMakeup_View", factoryOf(&Makeup_View::createPuppyScene), Transition::fadeTilesBottomLeft(0.5f), Transition::fadeTilesTopRight(1.0f)},
       {7, "Pipe_Join_View", notBuilt, Transition::fadeTilesBottomLeft(0), Transition::fadeTilesTopRight(1.0f)},
       {8, "FoodMaking_View", factoryOf(&FoodMaking_View::createScene), Transition::fadeTilesBottomLeft(0), Transition::fadeTilesBottomLeft(1.0f)},
-      {9, "NailArt_View", notBuilt, Transition::fadeTilesBottomLeft(0), Transition::fadeTilesTopRight(1.0f)},
+      {9, "NailArt_View", factoryOf(&NailArt_View::createScene), Transition::fadeTilesBottomLeft(0), Transition::fadeTilesTopRight(1.0f)},
       {10, "Dentist_View", factoryOf(&Dentist_View::createScene), Transition::fadeTilesBottomLeft(0), Transition::jumpZoom(1.0f)},
       {11, "MiniGame2_View", notBuilt, Transition::fadeTilesBottomLeft(0), Transition::jumpZoom(1.0f)},
   };

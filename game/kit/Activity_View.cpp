@@ -275,7 +275,7 @@ void Activity_View::onEnded(Touch& t) {
   Touch_Point = toNodeSpace(t.location);
   if (Tool_Held) {
     Tool_End();
-    scheduleOnce([this] { Tool_Indication(); }, 0.2f, "Tool_Indication");
+    scheduleOnce([this] { Tool_Indication(); }, Release_Hint_Delay(), "Tool_Indication");
   }
   Touch_Ended(Touch_Point);
   Current_Touch_ = nullptr;

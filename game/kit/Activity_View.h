@@ -97,6 +97,8 @@ class Activity_View : public eng::Layer {
   // Props whose running actions make the scene ignore a new touch (beyond Drag_Tool and
   // Progress_Back).
   virtual bool Props_Busy() const { return false; }
+  // How long after a tool is released its hint shows again.
+  virtual float Release_Hint_Delay() const { return 0.2f; }
   // What View_Done does after the finale burst: by default the overlay's completion after 2 s.
   virtual void Completion_Path();
 
