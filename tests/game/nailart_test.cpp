@@ -1,0 +1,475 @@
+// The nail art played through its ten stages: the rubs each target takes, the bar's arithmetic,
+// the guards, the hints, and the way back to the room.
+#include <cmath>
+
+#include "GameFixture.h"
+#include "NailArtDriver.h"
+#include "game/app/Routing.h"
+#include "game/kit/Hand_Indication.h"
+#include "game/kit/Setting_Panel.h"
+#include "game/room/LevelScreen.h"
+
+using namespace eng;
+using nailart::fingerFor;
+
+namespace {
+
+class NailArtTest : public GameFixture {
+ protected:
+  // The nail art pushed over a room, as the room does it.
+  NailArt_View* build() {
+    run(LevelScreen::createScene());
+    Selected_Level = 9;
+    auto scene = NailArt_View::createScene();
+    view = static_cast<NailArt_View*>(scene->children()[0].get());
+    Director::instance().pushScene(scene.get());
+    step(1.f / 60);
+    return view;
+  }
+  Vec2 at(Vec2 layerPoint) { return nailart::screen(view, layerPoint); }
+  Vec2 centre(Node* n) { return nailart::centreOf(view, n); }
+  // Finger down on a thumbnail (its centre), one frame.
+  void pick(Node* n) {
+    down(at(centre(n)));
+    step(1.f / 60);
+  }
+  void release() {
+    up(at(view->Touch_Point));
+    step(1.f / 60);
+  }
+  // Waits until the stage is `stage` and its tool has arrived and stopped.
+  void waitForStage(int stage, Node* tool) {
+    for (int i = 0; i < 600 && !(view->Step_No == stage && tool->numberOfRunningActions() == 0 &&
+                                 view->Drag_Tool->numberOfRunningActions() == 0);
+         ++i)
+      step(1.f / 60);
+    ASSERT_EQ(view->Step_No, stage);
+    ASSERT_EQ(tool->numberOfRunningActions(), 0);
+  }
+  // One finger move at a layer point, then one frame.
+  void rubAt(Vec2 p) {
+    move(at(p));
+    step(1.f / 60);
+  }
+  // Rubs around the point until `done` holds or the tool is dropped; returns the moves the scene
+  // accepted (the ones that moved its bar on, or changed the counted opacity for glitter).
+  int rubUntil(Vec2 p, const std::function<bool()>& done, const std::function<int()>& counter) {
+    int accepted = 0, wiggle = 0;
+    for (int i = 0; i < 2000 && !done() && view->Tool_Held; ++i) {
+      int before = counter();
+      rubAt(p + Vec2(float(wiggle++ % 2), 0));
+      if (counter() != before) accepted++;
+    }
+    return accepted;
+  }
+  // Straight to a later stage, once the soap has come in as usual.
+  void jumpTo(int stage) {
+    step(1.1);
+    view->Soap_Thumb->stopAllActions();
+    view->Soap_Thumb->setVisible(false);
+    view->Step_No = stage - 1;
+    view->Tool_Entry_Exit();
+  }
+  int barMoves() const { return std::lround(double(view->Progress_Reached) * 1e6); }
+
+  // Plays one rubbing stage: each target of `targets` rubbed in turn until it reaches `end`.
+  // Returns the accepted moves per target.
+  std::vector<int> rubStage(int stage, Sprite* tool, std::vector<Sprite*> targets, int end, Sprite* hitBy = nullptr) {
+    waitForStage(stage, tool);
+    std::vector<int> moves;
+    pick(hitBy ? hitBy : tool);
+    EXPECT_EQ(view->Tool_Held, 1) << "stage " << stage << " picks its tool";
+    for (Sprite* t : targets) {
+      Vec2 f = fingerFor(view, stage, t);
+      moves.push_back(rubUntil(
+          f, [&] { return t->opacity() == end; }, [&] { return barMoves(); }));
+    }
+    return moves;
+  }
+
+  NailArt_View* view = nullptr;
+};
+
+// The layers each rubbing stage works on, and their end opacity.
+struct RubCase {
+  int stage;
+  int perTarget;
+  int end;
+};
+
+TEST_F(NailArtTest, BuildsThePawSixNailsAndWaitingToolsAsLaidOut) {
+  build();
+  EXPECT_EQ(Direction, 1);
+  EXPECT_EQ(view->Step_No, -1);
+  EXPECT_EQ(NAV_STN, view->overlay());
+  EXPECT_EQ(NAV_Hand, view->hand());
+  EXPECT_EQ(view->Paw->file(), "NAV_Cat_Hand.png");
+  EXPECT_EQ(view->Main_Node, view->Background);
+  for (int n = 0; n < NailArt_View::kNails; ++n) {
+    const auto& nail = view->Nails[n];
+    EXPECT_EQ(nail.Long->opacity(), 255);
+    EXPECT_EQ(nail.Trimmed->opacity(), 0);
+    EXPECT_EQ(nail.Shining->opacity(), 0);
+    EXPECT_EQ(nail.Shampoo->opacity(), 0);
+    EXPECT_EQ(nail.Polish->file(), "");
+    EXPECT_FALSE(nail.Dimond->visible());
+    for (Sprite* g : nail.Glitter) {
+      EXPECT_EQ(g->opacity(), 0);
+      EXPECT_EQ(g->zOrder(), 1);
+      EXPECT_EQ(g->position(), nail.Glitter[0]->position()) << "all five colours at one point";
+    }
+    // The canvas covers every z-0 layer of the nail and lies under the glitter.
+    EXPECT_TRUE(Node::drawsAfter(view->Canvas, nail.Polish));
+    EXPECT_TRUE(Node::drawsAfter(view->Canvas, nail.Shining));
+    EXPECT_TRUE(Node::drawsAfter(nail.Glitter[0], view->Canvas));
+  }
+  EXPECT_EQ(view->Canvas->width(), 1136);
+  EXPECT_EQ(view->Canvas->height(), 640);
+  EXPECT_TRUE(Node::drawsAfter(view->Progress_Back, view->Background)) << "the bar is not hidden behind the picture";
+  EXPECT_TRUE(Node::drawsAfter(view->Drag_Tool, view->Dimond_Thumb[4]));
+  EXPECT_EQ(view->Progress_Back->position(), Vec2(-954, 236));
+  EXPECT_EQ(view->Done_Btn->opacity(), 0);
+  EXPECT_GT(view->Soap_Thumb->position().x, 1136) << "tools wait off screen";
+}
+
+TEST_F(NailArtTest, ThePuppyPawOnlyWithTheSecondFigure) {
+  for (int sel : {1, 2, 3, 0}) {
+    SetUp();
+    SEL_CHAR = sel;
+    build();
+    EXPECT_EQ(view->Paw->file(), sel == 2 ? "NAV_Puppy_Hand.png" : "NAV_Cat_Hand.png") << "SEL_CHAR " << sel;
+    TearDown();
+  }
+}
+
+TEST_F(NailArtTest, TheSoapCannotBeTakenBeforeItHasArrivedNorInAnotherStage) {
+  build();
+  step(1.2);  // the soap is sliding in
+  ASSERT_GT(view->Soap_Thumb->numberOfRunningActions(), 0);
+  pick(view->Soap_Thumb);
+  EXPECT_EQ(view->Tool_Held, 0) << "still moving";
+  up(at(centre(view->Soap_Thumb)));
+  waitForStage(0, view->Soap_Thumb);
+  // The tissue's place is off screen and it is not its stage: tapping where the soap is takes the soap.
+  pick(view->Soap_Thumb);
+  EXPECT_EQ(view->Tool_Held, 1);
+  EXPECT_EQ(view->Drag_Tool->file(), "NAV_Soap_Use.png");
+  EXPECT_FLOAT_EQ(view->Drag_Tool->scaleX(), float(double(Item_Scale) - 0.2));
+  EXPECT_FALSE(view->Soap_Thumb->visible());
+  EXPECT_FALSE(view->Done_Btn->visible());
+  EXPECT_EQ(view->Soap_Thumb->tag(), 1);
+  EXPECT_EQ(view->Progress_Back->name(), "OPEN");
+  release();
+  EXPECT_EQ(view->Tool_Held, 0);
+  EXPECT_TRUE(view->Done_Btn->visible());
+  // A second finger while a tool is in the hand does nothing.
+  step(0.6);
+  pick(view->Soap_Thumb);
+  ASSERT_EQ(view->Tool_Held, 1);
+  Vec2 before = view->Drag_Tool->position();
+  down(at(Vec2(900, 500)), 1);
+  step(1.f / 60);
+  EXPECT_EQ(view->Drag_Tool->position(), before);
+}
+
+TEST_F(NailArtTest, EveryStageTakesItsRubsAndTheLastAcceptedMoveEndsIt) {
+  build();
+  NailArt_View* v = view;
+  auto patchFoam = std::vector<Sprite*>{v->Patches[0].Foam, v->Patches[1].Foam};
+  auto nails = [&](Sprite* NailArt_View::Nail::*layer) {
+    std::vector<Sprite*> out;
+    for (auto& n : v->Nails) out.push_back(n.*layer);
+    return out;
+  };
+  // Soap: 51 moves a patch; the bar after the last one stands just above 100 (added in double,
+  // kept as float), and that move ends the stage although the bar shows 100 only 0.02 s later.
+  waitForStage(0, v->Soap_Thumb);
+  pick(v->Soap_Thumb);
+  std::vector<int> soap;
+  for (int i = 0; i < 2; ++i) {
+    Sprite* foam = patchFoam[size_t(i)];
+    Vec2 f = fingerFor(v, 0, v->Patches[i].Dirt);
+    soap.push_back(rubUntil(f, [&] { return foam->opacity() == 255; }, [&] { return barMoves(); }));
+  }
+  EXPECT_EQ(soap, (std::vector<int>{51, 51}));
+  float expect = 0;
+  for (int i = 0; i < 102; ++i) expect = float(double(expect) + NailArt_View::kStep102);
+  EXPECT_EQ(v->Progress_Reached, expect);
+  EXPECT_GT(v->Progress_Reached, 100.f);
+  EXPECT_EQ(v->Tool_Held, 0) << "the 102nd move dropped the tool";
+  EXPECT_EQ(v->Progress_Back->name(), "CLOSE") << "the bar leaves";
+  EXPECT_EQ(v->Step_No, 0);
+  step(0.55);
+  EXPECT_EQ(v->Step_No, 1) << "the next stage 0.52 s later";
+
+  // Tissue takes foam and dirt off together.
+  EXPECT_EQ(rubStage(1, v->Tissue_Thumb, patchFoam, 0), (std::vector<int>{51, 51}));
+  for (auto& p : v->Patches) EXPECT_EQ(p.Dirt->opacity(), 0);
+
+  // Shampoo: one nail a drag, in order; another nail's layer does nothing.
+  waitForStage(2, v->Shampoo_Thumb);
+  for (int n = 0; n < 6; ++n) {
+    waitForStage(2, v->Shampoo_Thumb);
+    pick(v->Shampoo_Thumb);
+    ASSERT_EQ(v->Tool_Held, 1) << "nail " << n + 1;
+    if (n < 5) {
+      rubAt(fingerFor(v, 2, v->Nails[n + 1].Shampoo));
+      EXPECT_EQ(v->Nails[n + 1].Shampoo->tag(), -1) << "not its turn";
+      EXPECT_EQ(v->Tool_Held, 1);
+    }
+    rubAt(fingerFor(v, 2, v->Nails[n].Shampoo));
+    EXPECT_EQ(v->Tool_Held, 0) << "the pour ends the drag";
+    EXPECT_EQ(v->Nails[n].Shampoo->tag(), 1);
+    EXPECT_EQ(v->Nails[n].Shampoo->opacity(), 0) << "the drop has not landed yet";
+    step(1.2);
+    EXPECT_EQ(v->Nails[n].Shampoo->opacity(), 255);
+    up(at(v->Touch_Point));
+    step(0.6);
+  }
+
+  // Cotton: 17 moves a nail, either end of the stick.
+  waitForStage(3, v->Cotton_Box);
+  pick(v->Cotton_Stick[1]);
+  ASSERT_EQ(v->Tool_Held, 1);
+  EXPECT_EQ(v->Sel_Cotton, 2);
+  std::vector<int> cotton;
+  for (int n = 0; n < 6; ++n) {
+    Sprite* sh = v->Nails[n].Shampoo;
+    Vec2 c = nailart::centreOf(v, sh);
+    // Odd nails with the lower end (probe 2, 90 below the finger), even ones with the upper.
+    Vec2 f = n % 2 ? c + Vec2(0, 90) : c + Vec2(0, -90);
+    cotton.push_back(rubUntil(f, [&] { return sh->opacity() == 0; }, [&] { return barMoves(); }));
+    EXPECT_EQ(v->Nails[n].Dirt->opacity(), 0);
+  }
+  EXPECT_EQ(cotton, (std::vector<int>(6, 17)));
+  EXPECT_EQ(v->Tool_Held, 0);
+
+  const RubCase rubs[] = {{4, 51, 0}, {5, 17, 255}, {6, 17, 255}};
+  Sprite* tools[] = {v->SkinRemover_Thumb, v->NailTrimmer_Thumb, v->Shiner_Thumb};
+  Sprite* NailArt_View::Nail::*layers[] = {&NailArt_View::Nail::Skin, &NailArt_View::Nail::Trimmed,
+                                           &NailArt_View::Nail::Shining};
+  for (int i = 0; i < 3; ++i) {
+    std::vector<int> got = rubStage(rubs[i].stage, tools[i], nails(layers[i]), rubs[i].end);
+    EXPECT_EQ(got, std::vector<int>(6, rubs[i].perTarget)) << "stage " << rubs[i].stage;
+    EXPECT_EQ(v->Tool_Held, 0) << "stage " << rubs[i].stage << " ends with its last target";
+    EXPECT_GT(v->Progress_Reached, 99.99f);
+  }
+  for (auto& n : v->Nails) {
+    EXPECT_EQ(n.Long->opacity(), 0);
+    EXPECT_EQ(n.Trimmed->opacity(), 0);
+    EXPECT_EQ(n.Shining->opacity(), 255);
+  }
+  waitForStage(7, v->Polish_Bottle[0]);
+  EXPECT_LT(v->Polish_Bottle[0]->position().x, 1136) << "the bottles came in";
+}
+
+TEST_F(NailArtTest, ReleasingKeepsTheProgressAndRubbingADoneTargetChangesNothing) {
+  build();
+  waitForStage(0, view->Soap_Thumb);
+  pick(view->Soap_Thumb);
+  Vec2 f = fingerFor(view, 0, view->Patches[0].Dirt);
+  Sprite* foam = view->Patches[0].Foam;
+  rubUntil(f, [&] { return foam->opacity() >= 100; }, [&] { return barMoves(); });
+  const int foamBefore = foam->opacity();
+  const float barBefore = view->Progress_Reached;
+  release();
+  EXPECT_EQ(view->Tool_Held, 0);
+  EXPECT_TRUE(view->isScheduled("Tool_Indication"));
+  step(0.45);
+  EXPECT_TRUE(view->isScheduled("Tool_Indication")) << "the hint comes 0.5 s after a release";
+  step(0.1);
+  EXPECT_FALSE(view->isScheduled("Tool_Indication"));
+  EXPECT_EQ(foam->opacity(), foamBefore);
+  EXPECT_EQ(view->Progress_Reached, barBefore);
+  EXPECT_FLOAT_EQ(view->Progress_Bar->percentage(), barBefore);
+  pick(view->Soap_Thumb);
+  EXPECT_EQ(view->Progress_Back->name(), "OPEN") << "the bar stays open, not reset by a second pick";
+  EXPECT_FLOAT_EQ(view->Progress_Bar->percentage(), barBefore);
+  f = fingerFor(view, 0, view->Patches[0].Dirt);
+  int more = rubUntil(f, [&] { return foam->opacity() == 255; }, [&] { return barMoves(); });
+  EXPECT_EQ(more, 51 - foamBefore / 5);
+  // The full patch takes no more.
+  const float full = view->Progress_Reached;
+  for (int i = 0; i < 10; ++i) rubAt(f + Vec2(float(i % 2), 0));
+  EXPECT_EQ(view->Progress_Reached, full);
+  EXPECT_EQ(foam->opacity(), 255);
+}
+
+TEST_F(NailArtTest, RubbingSoundStartsOnlyWhenTheGateIsIdleAndStopsOnRelease) {
+  build();
+  waitForStage(0, view->Soap_Thumb);
+  pick(view->Soap_Thumb);
+  mark();
+  Vec2 f = fingerFor(view, 0, view->Patches[0].Dirt);
+  for (int i = 0; i < 40; ++i) rubAt(f + Vec2(float(i % 2), 0));  // 0.67 s of rubbing
+  int rubs = 0;
+  for (auto& s : sounds()) rubs += s == "snd_Soap_Rub.mp3";
+  EXPECT_EQ(rubs, 1) << "not restarted while the gate's 1.28 s delay runs";
+  EXPECT_TRUE(view->Soap_Fx->isActive());
+  unsigned id = view->Loop_Sound_Id;
+  ASSERT_NE(id, 0u);
+  mark();
+  release();
+  bool stopped = false;
+  for (auto& e : events) stopped = stopped || (e.type == "sound-stop" && e.has(std::to_string(id)));
+  EXPECT_TRUE(stopped) << "the rub sound stops when the tool is put back";
+  EXPECT_FALSE(view->Soap_Fx->isActive());
+  EXPECT_EQ(view->Background->numberOfRunningActions(), 0) << "the gate is reset";
+}
+
+TEST_F(NailArtTest, GlitterTakesItsJarsColourAndOneFullLayerEnablesDone) {
+  build();
+  jumpTo(8);  // as Done in stage 7 does
+  waitForStage(8, view->Glitter_Jar[2]);
+  EXPECT_EQ(view->Done_Btn->opacity(), 0);
+  pick(view->Glitter_Jar[2]);
+  ASSERT_EQ(view->Tool_Held, 1);
+  EXPECT_EQ(view->Sel_Glitter, 3);
+  Color4F c = view->Glitter_Fx->startColor();
+  EXPECT_FLOAT_EQ(c.r, 252 / 255.f);
+  EXPECT_FLOAT_EQ(c.g, 185 / 255.f);
+  EXPECT_FLOAT_EQ(c.b, 49 / 255.f);
+  EXPECT_FLOAT_EQ(c.a, 0.f);
+  EXPECT_FLOAT_EQ(view->Drag_Tool->rotation(), -115);
+  Sprite* layer = view->Nails[3].Glitter[2];
+  Vec2 f = fingerFor(view, 8, layer);
+  int moves = rubUntil(f, [&] { return layer->opacity() == 255; }, [&] { return layer->opacity(); });
+  EXPECT_EQ(moves, 17);
+  EXPECT_EQ(view->Nails[3].Glitter[0]->opacity(), 0) << "only the chosen colour";
+  EXPECT_EQ(view->Done_Btn->opacity(), 255);
+  EXPECT_FALSE(view->Glitter_Fx->isActive());
+  release();
+  step(0.6);
+  // Another colour on the same nail.
+  pick(view->Glitter_Jar[0]);
+  Sprite* red = view->Nails[3].Glitter[0];
+  rubUntil(fingerFor(view, 8, red), [&] { return red->opacity() == 255; }, [&] { return red->opacity(); });
+  EXPECT_EQ(red->opacity(), 255);
+  EXPECT_EQ(layer->opacity(), 255);
+  release();
+  step(0.6);
+  // Done now leads on to the diamonds, once.
+  down(at(centre(view->Done_Btn)));
+  step(1.f / 60);
+  EXPECT_EQ(view->Done_Btn->opacity(), 254);
+  up(at(centre(view->Done_Btn)));
+  step(0.3);
+  down(at(centre(view->Done_Btn)));
+  up(at(centre(view->Done_Btn)));
+  step(0.3);
+  EXPECT_EQ(view->Step_No, 9);
+  step(3);
+  EXPECT_EQ(view->Step_No, 9) << "a second tap did not fire again";
+}
+
+TEST_F(NailArtTest, OneDiamondASlotAndTheLastOneLeadsBackToTheRoom) {
+  build();
+  jumpTo(9);
+  for (int n = 0; n < 6; ++n) {
+    waitForStage(9, view->Dimond_Thumb[n % 5]);
+    pick(view->Dimond_Thumb[n % 5]);
+    ASSERT_EQ(view->Tool_Held, 1);
+    if (n > 0) {
+      // Over a slot that already has one: nothing.
+      rubAt(fingerFor(view, 9, view->Nails[0].Dimond));
+      EXPECT_EQ(view->Tool_Held, 1);
+    }
+    rubAt(fingerFor(view, 9, view->Nails[n].Dimond));
+    EXPECT_EQ(view->Tool_Held, 0);
+    EXPECT_EQ(view->Nails[n].Dimond->tag(), 1);
+    EXPECT_TRUE(view->Nails[n].Dimond->visible());
+    EXPECT_EQ(view->Nails[n].Dimond->file(), "NAV_Dimond_Use_" + std::to_string(n % 5 + 1) + ".png");
+    EXPECT_TRUE(view->Dimond_Thumb[n % 5]->visible());
+    up(at(view->Touch_Point));
+    step(0.4);
+  }
+  EXPECT_EQ(view->Nails[0].Dimond->file(), "NAV_Dimond_Use_1.png") << "a slot takes one diamond only";
+  step(0.2);
+  EXPECT_EQ(view->Step_No, 10) << "the diamonds leave without a Done";
+  mark();
+  step(3.0);
+  EXPECT_FALSE(played("View_Done_Particle.mp3")) << "the completion waits 3.2 s";
+  step(0.5);
+  EXPECT_TRUE(played("View_Done_Particle.mp3"));
+  EXPECT_FALSE(view->Done_Btn->visible());
+  step(4.5);
+  EXPECT_EQ(Director::instance().runningScene()->sceneName(), "LevelScreen");
+  EXPECT_EQ(Director::instance().sceneStack().size(), 1u);
+}
+
+TEST_F(NailArtTest, ABottleTakenWithoutPaintingDoesNotEnableDoneAndTinyMovesStillMark) {
+  build();
+  jumpTo(7);
+  waitForStage(7, view->Polish_Bottle[0]);
+  pick(view->Polish_Bottle[1]);
+  ASSERT_EQ(view->Tool_Held, 1);
+  EXPECT_EQ(view->Sel_Polish, 2);
+  EXPECT_TRUE(view->Polish_Bottle[1]->visible()) << "the bottle stays, open";
+  EXPECT_EQ(view->Polish_Bottle[1]->file(), "NAV_NailPolish_Thum_2_2.png");
+  EXPECT_EQ(view->Drag_Tool->file(), "NAV_NailPolish_Thum_2_3.png");
+  EXPECT_EQ(view->Drag_Tool->anchor(), Vec2(0.5f, 0.8f));
+  release();
+  EXPECT_EQ(view->Done_Btn->opacity(), 0);
+  step(1.1);
+  EXPECT_EQ(view->Polish_Bottle[1]->file(), "NAV_NailPolish_Thum_2_1.png") << "closed again";
+  EXPECT_EQ(view->Done_Btn->opacity(), 0) << "taking a bottle is not painting";
+  // Touch each nail with moves of at most one point: nothing drawn, yet each counts as painted.
+  pick(view->Polish_Bottle[0]);
+  for (int n = 0; n < 6; ++n) {
+    Vec2 f = fingerFor(view, 7, view->Nails[n].Shining);
+    rubAt(f);
+    EXPECT_EQ(view->Painted_Nail, n + 1);
+    rubAt(f + Vec2(1, 0));
+    EXPECT_EQ(view->Nails[n].Polish->tag(), 1) << "nail " << n + 1;
+    EXPECT_EQ(view->Nails[n].Polish->file(), "NAV_NailPolish_Nail_1_" + std::to_string(n + 1) + ".png");
+    EXPECT_EQ(view->Done_Btn->opacity(), n == 5 ? 255 : 0);
+  }
+  release();
+  step(0.6);
+  mark();
+  down(at(centre(view->Done_Btn)));
+  up(at(centre(view->Done_Btn)));
+  step(0.1);
+  // Between Done and the next stage nothing can be taken: a bottle now would paint into glitter.
+  pick(view->Polish_Bottle[2]);
+  EXPECT_EQ(view->Tool_Held, 0);
+  step(0.6);
+  EXPECT_EQ(view->Step_No, 8);
+}
+
+TEST_F(NailArtTest, HintsPointAtTheNextTarget) {
+  build();
+  waitForStage(0, view->Soap_Thumb);
+  step(0.2);
+  Hand_Indication* h = view->hand();
+  // The arrow hops in place 80 above the soap.
+  EXPECT_TRUE(h->Arrow1->visible());
+  EXPECT_NEAR(h->Arrow1->position().x, view->Soap_Thumb->position().x, 0.5);
+  EXPECT_GE(h->Arrow1->position().y, view->Soap_Thumb->position().y + 80 - 0.01);
+  EXPECT_LE(h->Arrow1->position().y, view->Soap_Thumb->position().y + 90 + 0.01);
+  pick(view->Soap_Thumb);
+  EXPECT_FALSE(h->Arrow1->visible());
+  auto sweeping = [&](float x0, float x1) {
+    Vec2 p = h->Hand->position();
+    return h->Hand->opacity() == 255 && p.y == 461 && p.x >= x0 && p.x <= x1;
+  };
+  EXPECT_TRUE(sweeping(231, 442)) << "sweeps over the first patch";
+  Vec2 f = fingerFor(view, 0, view->Patches[0].Dirt);
+  rubUntil(f, [&] { return view->Patches[0].Foam->opacity() == 255; }, [&] { return barMoves(); });
+  EXPECT_TRUE(sweeping(742, 947)) << "then over the second";
+  release();
+  step(0.6);
+  EXPECT_TRUE(h->Arrow1->visible()) << "after a release the arrow is back on the tool";
+}
+
+TEST_F(NailArtTest, EveryRoutedWayInReachesTheScene) {
+  const game::Route* r = game::routeFor(9);
+  ASSERT_NE(r, nullptr);
+  EXPECT_STREQ(r->layerName, "NailArt_View");
+  ASSERT_TRUE(r->routableFromRoom());
+  auto s = r->factory();
+  ASSERT_TRUE(s);
+  EXPECT_EQ(s->sceneName(), "NailArt_View");
+}
+
+}  // namespace
