@@ -358,6 +358,7 @@ bool Monkey::sendOne() {
     // Not joined: the reward lands whenever the other thread gets to it.
     note("host reward (from another thread)");
     host.deliverRewardFromThread();
+    if (settleRewards_) host.joinRewardThread();
     return tick(uniform(0, 3));
   }
   if (roll <= 880) {

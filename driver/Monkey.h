@@ -36,6 +36,10 @@ class Monkey {
   // The last events sent, oldest first (for the report).
   std::vector<std::string> lastEvents() const;
   long eventsSent() const { return sent_; }
+  // Each reward is waited for before the next frame, so that a run replays to the last trace
+  // line (otherwise only the frame a reward lands on may differ). Off by default: the race
+  // between the host's thread and the frame loop is part of what the monkey tries.
+  void setSettleRewards(bool on) { settleRewards_ = on; }
 
   // The invariants, each returning "" or what is wrong. Public for the tests.
   static std::string checkStack(const std::vector<std::string>& bottomToTop);
@@ -67,6 +71,7 @@ class Monkey {
   std::string failure_;
   std::string from_;
   long events_ = 0;
+  bool settleRewards_ = false;
 };
 
 // The command line's monkey: one run, or (allScenes) one run from `start` and one from every

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -13,6 +15,7 @@
 #include "driver/Session.h"
 #include "driver/Trace.h"
 #include "engine/Engine.h"
+#include "engine/render/Renderer.h"
 #include "game/app/Globals.h"
 #include "host/desktop/DesktopHost.h"
 
@@ -26,6 +29,8 @@ constexpr double kMaxSeconds = 3600;
 constexpr int kMaxFinger = 15;
 // The last second a clock may be pinned to (the end of the year 9999).
 constexpr long long kMaxEpoch = 253402300799LL;
+// How far a drawn colour may be from the expected one, per channel, unless a script says.
+constexpr long long kPixelTolerance = 8;
 
 // Words split on blanks; `#` at the start of a word starts a comment. Used for host arguments.
 std::vector<std::string> splitWords(const std::string& line) {
@@ -162,6 +167,7 @@ bool Command::isExpectation() const {
     case Op::ExpectSound: case Op::ExpectNoSound: case Op::ExpectMusicVolume: case Op::ExpectEffectsVolume:
     case Op::ExpectHost: case Op::ExpectLog: case Op::ExpectEnded: case Op::ExpectNode:
     case Op::ExpectNoHost: case Op::ExpectSoundStopped: case Op::ExpectSoundCount: case Op::ExpectClock:
+    case Op::ExpectPixel: case Op::ExpectFile:
       return true;
     default:
       return false;
@@ -358,6 +364,11 @@ bool parseLine(const std::string& rawLine, int lineNo, Command& c, bool& empty, 
     }
     return true;
   }
+  if (verb == "background" || verb == "foreground" || verb == "pop") {
+    // The host's two entry points, and an activity's own pop at its completion.
+    c.op = verb == "background" ? Op::Background : verb == "foreground" ? Op::Foreground : Op::Pop;
+    return want(0);
+  }
   if (verb == "key") {
     c.op = Op::KeyBack;
     if (!want(1)) return false;
@@ -545,6 +556,53 @@ bool parseLine(const std::string& rawLine, int lineNo, Command& c, bool& empty, 
       }
       return true;
     }
+    if (what == "pixel") {
+      c.op = Op::ExpectPixel;
+      if (rest != 5 && rest != 6) {
+        error = "expect pixel takes X Y R G B [TOLERANCE]";
+        return false;
+      }
+      if (!point(2, c.p)) return false;
+      for (int k = 0; k < 3; ++k) {
+        long long v = 0;
+        if (!toInteger(w[4 + size_t(k)], 0, 255, v)) {
+          error = "expect pixel: a colour channel is 0..255, not " + w[4 + size_t(k)];
+          return false;
+        }
+        c.ints[k] = int(v);
+      }
+      c.number = kPixelTolerance;
+      if (rest == 6 && !toInteger(w[7], 0, 255, c.number)) {
+        error = "expect pixel: the tolerance is 0..255, not " + w[7];
+        return false;
+      }
+      return true;
+    }
+    if (what == "file") {
+      c.op = Op::ExpectFile;
+      if (rest != 1 && rest != 3) {
+        error = "expect file takes NAME [png WxH]";
+        return false;
+      }
+      // A name in the data directory, never a path out of it.
+      if (w[2].empty() || w[2].find('/') != std::string::npos || w[2] == "." || w[2] == "..") {
+        error = "expect file: a file name in the data directory, not " + w[2];
+        return false;
+      }
+      c.text = w[2];
+      if (rest == 3) {
+        if (w[3] != "png") {
+          error = "expect file NAME png WxH: only png pictures are checked, not " + w[3];
+          return false;
+        }
+        if (!parseSize(w[4], c.size)) {
+          error = "expect file: not a size WxH: " + w[4];
+          return false;
+        }
+        c.flag = true;
+      }
+      return true;
+    }
     if (what == "node") {
       c.op = Op::ExpectNode;
       const char* shape =
@@ -690,7 +748,7 @@ bool parseScenario(const std::string& text, std::vector<Command>& out, std::vect
 
 bool needsGL(const std::vector<Command>& cmds) {
   for (const Command& c : cmds)
-    if (c.op == Op::Screenshot) return true;
+    if (c.op == Op::Screenshot || c.op == Op::ExpectPixel) return true;
   return false;
 }
 
@@ -729,7 +787,24 @@ bool ScenarioRunner::imagePoint(const Command& c, eng::Vec2& out, std::string& f
               " (visible: " + std::to_string(found.size()) + ")";
     return false;
   }
-  eng::Rect box = worldBox(found[size_t(c.n - 1)]);
+  // Only the part that the clipping scroll views around it let through can be touched.
+  eng::Node* node = found[size_t(c.n - 1)];
+  eng::Rect box = worldBox(node);
+  const bool point = box.size.width <= 0 || box.size.height <= 0;
+  for (eng::Node* p = node->parent(); p; p = p->parent()) {
+    auto* view = dynamic_cast<eng::ScrollView*>(p);
+    if (!view || !view->clippingEnabled()) continue;
+    eng::Rect clip = worldBox(view);
+    float x0 = std::max(box.minX(), clip.minX()), x1 = std::min(box.maxX(), clip.maxX());
+    float y0 = std::max(box.minY(), clip.minY()), y1 = std::min(box.maxY(), clip.maxY());
+    if (point ? !(x0 <= x1 && y0 <= y1) : !(x0 < x1 && y0 < y1)) {
+      failure = c.text + (c.n > 1 ? " " + std::to_string(c.n) : "") + " is out of sight: the scroll view around it (" +
+                num(clip.minX()) + " " + num(clip.minY()) + " to " + num(clip.maxX()) + " " + num(clip.maxY()) +
+                ") shows none of it";
+      return false;
+    }
+    box = eng::Rect(x0, y0, x1 - x0, y1 - y0);
+  }
   out = eng::Vec2(box.midX(), box.midY());
   if (boxOut) *boxOut = box;
   return true;
@@ -841,6 +916,33 @@ bool ScenarioRunner::execute(const Command& c, std::string& failure) {
       }
       return true;
     }
+    case Op::Background:
+    case Op::Foreground: {
+      const bool away = c.op == Op::Background;
+      if (!s_.started()) {
+        failure = "the application has not started";
+        return false;
+      }
+      if (s_.inBackground() == away) {
+        failure = away ? "the application is in the background already" : "the application is not in the background";
+        return false;
+      }
+      if (away) {
+        s_.enterBackground();
+        fingers_.clear();  // the touches in flight end with a cancel
+      } else {
+        s_.enterForeground();
+      }
+      return true;
+    }
+    case Op::Pop:
+      if (d.sceneStack().size() < 2) {
+        failure = "nothing to go back to: the stack is " + stackNames();
+        return false;
+      }
+      d.popScene();
+      s_.frame();
+      return true;
     case Op::KeyBack:
       d.events().keyDown(eng::kKeyBack);
       d.events().keyUp(eng::kKeyBack);
@@ -1054,6 +1156,45 @@ bool ScenarioRunner::expect(const Command& c, std::string& failure) {
       if (d.ended()) return true;
       failure = "expected the application to have ended; it runs " + stackNames();
       return false;
+    case Op::ExpectPixel: {
+      eng::Color3 have;
+      if (!s_.pixel(c.p, have)) {
+        failure = "no picture to read (no GL context: is SDL's offscreen video driver available?)";
+        return false;
+      }
+      const int tol = int(c.number);
+      if (std::abs(have.r - c.ints[0]) <= tol && std::abs(have.g - c.ints[1]) <= tol && std::abs(have.b - c.ints[2]) <= tol)
+        return true;
+      failure = "the pixel at " + num(c.p.x) + " " + num(c.p.y) + " is " + std::to_string(have.r) + " " +
+                std::to_string(have.g) + " " + std::to_string(have.b) + ", expected " + std::to_string(c.ints[0]) + " " +
+                std::to_string(c.ints[1]) + " " + std::to_string(c.ints[2]) + " (to " + std::to_string(tol) + ")";
+      return false;
+    }
+    case Op::ExpectFile: {
+      const std::string path = s_.dataDir() + "/" + c.text;
+      std::error_code ec;
+      if (!std::filesystem::is_regular_file(path, ec)) {
+        failure = "no file " + c.text + " in the data directory " + s_.dataDir();
+        return false;
+      }
+      if (!c.flag) return true;
+      char sig[8] = {};
+      std::ifstream in(path, std::ios::binary);
+      in.read(sig, sizeof sig);
+      if (!in || std::memcmp(sig, "\x89PNG\r\n\x1a\n", 8) != 0) {
+        failure = c.text + " is not a PNG picture";
+        return false;
+      }
+      int w = 0, h = 0;
+      if (!eng::readImageSize(path, w, h)) {
+        failure = c.text + " is a PNG whose header does not read";
+        return false;
+      }
+      if (w == int(c.size.width) && h == int(c.size.height)) return true;
+      failure = c.text + " is " + std::to_string(w) + "x" + std::to_string(h) + ", expected " +
+                std::to_string(int(c.size.width)) + "x" + std::to_string(int(c.size.height));
+      return false;
+    }
     case Op::ExpectClock: {
       long long have = eng::wallClockSeconds();
       if (have == c.number) return true;

@@ -17,8 +17,8 @@ enum class Op {
   ExpectScene, ExpectStack, ExpectGlobal, ExpectSetting, ExpectSound, ExpectNoSound,
   ExpectMusicVolume, ExpectEffectsVolume, ExpectHost, ExpectLog, ExpectEnded, ExpectNode,
   Dump, Screenshot, SetGlobal,
-  MoveImage, Rub, RubImage, Path, Clock,
-  ExpectNoHost, ExpectSoundStopped, ExpectSoundCount, ExpectClock,
+  MoveImage, Rub, RubImage, Path, Clock, Background, Foreground, Pop,
+  ExpectNoHost, ExpectSoundStopped, ExpectSoundCount, ExpectClock, ExpectPixel, ExpectFile,
 };
 
 enum class NodeCheck {
@@ -37,11 +37,11 @@ struct Command {
   double value = 0;               // seconds, volume, opacity, scale, rotation, percent
   double radius = 0;              // a rub's radius
   long long number = 0;           // tag, z, count, clock seconds
-  int ints[3] = {0, 0, 0};        // a colour
+  int ints[3] = {0, 0, 0};        // a colour (node tint, pixel)
   int n = 1;                      // N-th node
   int finger = 0;                 // the touch's id
   bool flag = false;              // host on/off, setting value
-  eng::Size size;                 // window
+  eng::Size size;                 // window; a picture's size for expect file
   NodeCheck check = NodeCheck::Visible;
   bool isExpectation() const;
 };

@@ -1,5 +1,6 @@
 #include "driver/Session.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -188,6 +189,20 @@ void Session::enterForeground() {
 }
 
 bool Session::screenshot(const std::string& path) { return loop_ && loop_->screenshot(path); }
+
+bool Session::pixel(eng::Vec2 design, eng::Color3& out) {
+  if (!loop_) return false;
+  int w = 0, h = 0;
+  std::vector<uint8_t> px = loop_->readFrame(w, h);
+  if (px.empty()) return false;
+  // The design is stretched to the window (exact fit); rows come from the top.
+  eng::Size ds = eng::Director::instance().designSize();
+  int x = std::clamp(int(std::floor(design.x * float(w) / ds.width)), 0, w - 1);
+  int y = std::clamp(int(std::floor(design.y * float(h) / ds.height)), 0, h - 1);
+  const uint8_t* p = &px[(size_t(h - 1 - y) * size_t(w) + size_t(x)) * 4];
+  out = eng::Color3{p[0], p[1], p[2]};
+  return true;
+}
 
 std::vector<std::string> Session::sceneNames() {
   std::vector<std::string> out;

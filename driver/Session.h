@@ -57,6 +57,8 @@ class Session {
   void enterForeground();
   bool inBackground() const { return loop_ && loop_->inBackground(); }
   bool screenshot(const std::string& path);
+  // The colour drawn at a design point of the current frame; false without a picture.
+  bool pixel(eng::Vec2 design, eng::Color3& out);
 
   // Names every scene the routing tables know, in table order.
   static std::vector<std::string> sceneNames();

@@ -1,6 +1,6 @@
 // The scenario reader on untrusted text: it never crashes or hangs, every error names a real
 // line, the commands it keeps come in line order, values stay in their ranges (times, fingers,
-// radii, colours; a named file is never empty), and reading a kept line again on its own gives
+// radii, colours; a named file is never empty, a data file never a path), and reading a kept line again on its own gives
 // the same command.
 #include <cstdint>
 #include <cstdlib>
@@ -52,7 +52,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                            c.op == driver::Op::ExpectNode || c.op == driver::Op::ExpectSound ||
                            c.op == driver::Op::ExpectSoundCount || c.op == driver::Op::ExpectSoundStopped;
     if (namesFile && c.text.empty()) std::abort();
-    if (c.op == driver::Op::ExpectNode && c.check == driver::NodeCheck::Color)
+    if (c.op == driver::Op::ExpectFile && (c.text.empty() || c.text.find('/') != std::string::npos || c.text == ".."))
+      std::abort();
+    if (c.op == driver::Op::ExpectPixel && (c.number < 0 || c.number > 255)) std::abort();
+    if (c.op == driver::Op::ExpectPixel || c.check == driver::NodeCheck::Color)
       for (int v : c.ints)
         if (v < 0 || v > 255) std::abort();
     driver::Command again;

@@ -77,15 +77,22 @@ void HeadlessLoop::frame() {
   stepOnce(st, background_);
 }
 
-bool HeadlessLoop::screenshot(const std::string& path) {
+std::vector<uint8_t> HeadlessLoop::readFrame(int& w, int& h) {
+  w = h = 0;
   auto& st = stateOf(glState_);
-  if (!st.gl || !st.rendererInstalled) return false;
+  if (!st.gl || !st.rendererInstalled) return {};
   st.gl->makeCurrent();
   Director& d = Director::instance();
   d.drawFrame();
-  int w = 0, h = 0;
   std::vector<uint8_t> px = d.renderer().readFrame(w, h);
-  if (px.empty() || w <= 0 || h <= 0) return false;
+  if (w <= 0 || h <= 0) px.clear();
+  return px;
+}
+
+bool HeadlessLoop::screenshot(const std::string& path) {
+  int w = 0, h = 0;
+  std::vector<uint8_t> px = readFrame(w, h);
+  if (px.empty()) return false;
   return gl::savePng(path, px, w, h);
 }
 

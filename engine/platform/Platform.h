@@ -1,7 +1,9 @@
 // The two frame loops. Both deliver input, step the Director and draw.
 #pragma once
 #include <functional>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/base/Geometry.h"
 
@@ -40,6 +42,8 @@ class HeadlessLoop {
   void frame();  // one 1/60 s step
   // Renders the current frame to a PNG (needs the GL renderer); false when it cannot.
   bool screenshot(const std::string& path);
+  // The current frame, drawn now: RGBA rows from the top; empty without the GL renderer.
+  std::vector<uint8_t> readFrame(int& w, int& h);
   void enterBackground();
   void enterForeground();
   bool inBackground() const { return background_; }

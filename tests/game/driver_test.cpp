@@ -16,6 +16,7 @@
 #include "driver/Session.h"
 #include "driver/Trace.h"
 #include "engine/Engine.h"
+#include "engine/render/gl_Context.h"
 #include "game/app/Bridge.h"
 #include "game/app/Globals.h"
 #include "host/desktop/DesktopHost.h"
@@ -104,6 +105,21 @@ TEST(ScenarioReader, MalformedLinesAreRejectedWithAReason) {
       {"expect node a.png 2 count 1", "no N before it"},
       {"expect node a.png count -1", "not a whole number"},
       {"expect node \"\" visible", "an empty file name"},
+      {"background now", "background takes 0 arguments"},
+      {"foreground 1", "foreground takes 0 arguments"},
+      {"pop Bath_View", "pop takes 0 arguments"},
+      {"expect pixel 1 2 3 4", "expect pixel takes X Y R G B [TOLERANCE]"},
+      {"expect pixel 1 2 3 4 5 6 7", "expect pixel takes X Y R G B [TOLERANCE]"},
+      {"expect pixel 1 2 3 4 256", "a colour channel is 0..255, not 256"},
+      {"expect pixel 1 2 3 4 5 -1", "the tolerance is 0..255"},
+      {"expect pixel x 2 3 4 5", "not a point"},
+      {"expect file", "expect file takes NAME [png WxH]"},
+      {"expect file a.png png", "expect file takes NAME [png WxH]"},
+      {"expect file ../settings.txt", "a file name in the data directory"},
+      {"expect file /etc/passwd", "a file name in the data directory"},
+      {"expect file ..", "a file name in the data directory"},
+      {"expect file a.png jpg 2x2", "only png pictures are checked"},
+      {"expect file a.png png 2by2", "not a size WxH"},
       {"tap x 2", "not a point"},
       {"tap nan 2", "not a point"},
       {"tap 1e999 2", "not a point"},
@@ -981,6 +997,110 @@ TEST_F(RunnerTest, SoundStopsCountsWildcardsAndMissingHostCalls) {
   EXPECT_EQ(runText(s, "expect sound-stopped Cat_Expression_meow1.mp3\n", errors), 1);
 }
 
+TEST_F(RunnerTest, ImageCommandsAimAtWhatAClippingScrollViewShows) {
+  driver::Session s(testOptions("runner-clip"));
+  std::string errors;
+  ASSERT_EQ(runText(s, "start-scene LevelScreen\nwait 4\n", errors), 0) << errors;
+  eng::Scene* scene = eng::Director::instance().runningScene();
+  auto view = eng::ScrollView::create();
+  view->setViewSize({200, 100});
+  view->setPosition(100, 100);  // shows 100..300 x 100..200
+  view->setInnerSize({1000, 100});
+  scene->addChild(view.get(), 6000);
+  auto add = [&](const char* file, eng::Vec2 at, eng::Size size) {
+    auto sp = eng::Sprite::create(file);
+    sp->setContentSize(size);
+    sp->setAnchor({0.5f, 0.5f});
+    sp->setPosition(at);
+    view->innerContainer()->addChild(sp.get());
+    return sp.get();
+  };
+  add("half.png", {200, 50}, {100, 40});      // 250..350 x 130..170: the left half shows
+  add("inside.png", {100, 50}, {40, 40});     // 180..220: all of it
+  add("gone.png", {600, 50}, {40, 40});       // far to the right: none of it
+  add("dot.plist", {150, 50}, {0, 0});        // a point inside
+  TouchLog log;
+  log.attach(addProbe("probe.png", {568, 320}, {1136, 640}, 7000));
+  ASSERT_EQ(runText(s, "tap-image half.png\ntap-image inside.png\ndown-image dot.plist\nup\n", errors), 0) << errors;
+  ASSERT_EQ(log.events.size(), 6u);
+  EXPECT_EQ(log.events[0].at, eng::Vec2(275, 150));  // the middle of the part in view
+  EXPECT_EQ(log.events[2].at, eng::Vec2(200, 150));
+  EXPECT_EQ(log.events[4].at, eng::Vec2(250, 150));
+  EXPECT_EQ(runText(s, "tap-image gone.png\n", errors), 1);
+  EXPECT_NE(errors.find("gone.png is out of sight: the scroll view around it (100 100 to 300 200) shows none of it"),
+            std::string::npos)
+      << errors;
+  EXPECT_EQ(runText(s, "rub-image gone.png 1\nmove-image gone.png\ndown-image gone.png\n", errors), 3);
+  // Scrolled into view it can be tapped; a view that does not clip lets everything through.
+  view->innerContainer()->setPosition(-450, 0);
+  log.events.clear();
+  EXPECT_EQ(runText(s, "tap-image gone.png\n", errors), 0) << errors;
+  ASSERT_FALSE(log.events.empty());
+  EXPECT_EQ(log.events[0].at, eng::Vec2(250, 150));
+  view->innerContainer()->setPosition(0, 0);
+  view->setClippingEnabled(false);
+  log.events.clear();
+  EXPECT_EQ(runText(s, "tap-image gone.png\n", errors), 0) << errors;
+  ASSERT_FALSE(log.events.empty());
+  EXPECT_EQ(log.events[0].at, eng::Vec2(700, 150));
+}
+
+TEST_F(RunnerTest, TheAppsLifeAndAnActivitysPop) {
+  driver::Session s(testOptions("runner-life"));
+  std::string errors;
+  EXPECT_EQ(runText(s, "background\n", errors), 1);
+  EXPECT_NE(errors.find("has not started"), std::string::npos) << errors;
+  ASSERT_EQ(runText(s, "start-scene Editing\nwait 2\nexpect stack LevelScreen Editing\n", errors), 0) << errors;
+  EXPECT_EQ(runText(s, "foreground\n", errors), 1);
+  EXPECT_NE(errors.find("is not in the background"), std::string::npos) << errors;
+  const double t0 = eng::Director::instance().time();
+  ASSERT_EQ(runText(s, "down 1 300 300\nbackground\nwait 3\n", errors), 0) << errors;
+  EXPECT_TRUE(s.inBackground());
+  EXPECT_NEAR(eng::Director::instance().time(), t0 + 1.0 / 60, 1e-6);  // nothing runs while away
+  EXPECT_EQ(runText(s, "background\n", errors), 1);
+  EXPECT_NE(errors.find("in the background already"), std::string::npos) << errors;
+  // The finger's touch ended with the cancel: it is not down any more.
+  EXPECT_EQ(runText(s, "foreground\nup 1\n", errors), 1);
+  EXPECT_NE(errors.find("finger 1 is not down"), std::string::npos) << errors;
+  EXPECT_FALSE(s.inBackground());
+  ASSERT_EQ(runText(s, "pop\nexpect stack LevelScreen\nexpect scene LevelScreen\n", errors), 0) << errors;
+  EXPECT_EQ(runText(s, "pop\n", errors), 1);
+  EXPECT_NE(errors.find("nothing to go back to: the stack is LevelScreen"), std::string::npos) << errors;
+}
+
+TEST_F(RunnerTest, FilesInTheDataDirectoryAndTheirPictureSize) {
+  driver::Options o = testOptions("runner-file");
+  driver::Session s(o);
+  std::string errors;
+  ASSERT_EQ(runText(s, "start\n", errors), 0) << errors;
+  ASSERT_TRUE(eng::gl::savePng(o.dataDir + "/pic.png", std::vector<uint8_t>(3 * 2 * 4, 200), 3, 2));
+  std::ofstream(o.dataDir + "/fake.png") << "not a picture at all";
+  {
+    std::ifstream in(o.dataDir + "/pic.png", std::ios::binary);
+    std::string png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::ofstream(o.dataDir + "/cut.png", std::ios::binary) << png.substr(0, 12);
+  }
+  std::filesystem::create_directories(o.dataDir + "/folder");
+  EXPECT_EQ(runText(s, "expect file settings.txt\nexpect file pic.png\nexpect file pic.png png 3x2\n", errors), 0)
+      << errors;
+  struct Case {
+    const char* line;
+    const char* says;
+  };
+  const Case wrong[] = {
+      {"expect file nail_pic.png", "no file nail_pic.png in the data directory"},
+      {"expect file folder", "no file folder"},
+      {"expect file pic.png png 2x3", "pic.png is 3x2, expected 2x3"},
+      {"expect file fake.png png 3x2", "fake.png is not a PNG picture"},
+      {"expect file settings.txt png 1x1", "settings.txt is not a PNG picture"},
+      {"expect file cut.png png 3x2", "cut.png is a PNG whose header does not read"},
+  };
+  for (const Case& c : wrong) {
+    EXPECT_EQ(runText(s, c.line, errors), 1) << c.line;
+    EXPECT_NE(errors.find(c.says), std::string::npos) << c.line << " -> " << errors;
+  }
+}
+
 TEST_F(RunnerTest, TheClockIsPinnedAndAdvancesWithGameTime) {
   driver::Options o = testOptions("runner-clock");
   o.epoch = 1000;
@@ -1147,6 +1267,32 @@ TEST(Monkey, TheSameSeedSendsTheSameEvents) {
     *out = m.lastEvents();
   }
   EXPECT_EQ(first, second);
+}
+
+// Every line of the trace, the clock's draws and the seeded picks included, from each start.
+TEST(Monkey, ASeedRunTwiceGivesTheSameTrace) {
+  std::vector<std::string> starts = {"start"};
+  for (const std::string& n : driver::Session::sceneNames()) starts.push_back(n);
+  std::string dir = tempDir("monkey-replay");
+  for (const std::string& from : starts) {
+    std::vector<std::string> runs[2];
+    for (int k = 0; k < 2; ++k) {
+      driver::Options o = testOptions("monkey-replay-data");
+      o.tracePath = dir + "/" + from + "-" + std::to_string(k) + ".jsonl";
+      {
+        driver::Session s(o);
+        driver::Monkey m(s, 31);
+        m.setSettleRewards(true);
+        std::string failure;
+        ASSERT_TRUE(m.run(from, 250, failure)) << from << ": " << failure;
+      }
+      std::ifstream in(o.tracePath);
+      for (std::string line; std::getline(in, line);) runs[k].push_back(line);
+    }
+    EXPECT_GT(runs[0].size(), 10u) << from;  // the run did things
+    ASSERT_EQ(runs[0].size(), runs[1].size()) << from;
+    for (size_t i = 0; i < runs[0].size(); ++i) ASSERT_EQ(runs[0][i], runs[1][i]) << from << ", trace line " << i + 1;
+  }
 }
 
 TEST(Monkey, TheSeedPinsTheWallClock) {
