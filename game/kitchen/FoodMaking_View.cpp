@@ -248,7 +248,9 @@ void FoodMaking_View::Run_Step(int step) {
     case 0:
       Slide_Out(Egg_Bowl);
       Slide_In(Plate, 2.5f);
-      Slide_In(Plate_Cheese, 2.5f);
+      // The cheese rides in with its plate: one slide, one sound.
+      Plate_Cheese->runAction(
+          act::sequence({act::delay(2.5f), act::show(), act::easeBackOut(act::moveBy(1.5f, Vec2(-1000, 0)))}).get());
       Hint_After(4.0f);
       break;
     case 1:
