@@ -315,6 +315,39 @@ TEST_F(KitchenTest, AFlyingItemLandsAsTheCategorysDecorAndGoes) {
   for (int c = 1; c < 4; ++c) EXPECT_EQ(v->Category_Thumb[c]->tag(), -1);
 }
 
+TEST_F(KitchenTest, ASecondPickInEachCategoryReplacesTheFirstOnTheCupcakeAndInItsGlobal) {
+  CupcakeDecoration_View* v = buildCupcake();
+  step(2);
+  const Vec2 cat[4] = {{1057, 424}, {1057, 323}, {1056, 211}, {1058, 92}};
+  const Vec2 item[4] = {{136, 341}, {329, 339}, {149, 139}, {336, 143}};
+  struct Picks {
+    int first, second;
+  };
+  const Picks picks[4] = {{2, 3}, {4, 1}, {1, 4}, {3, 2}};
+  const int* stored[4] = {&STORE_CACK1, &STORE_CACK2, &STORE_CACK3, &STORE_CACK4};
+  for (int c = 0; c < 4; ++c) {
+    SCOPED_TRACE("category " + std::to_string(c + 1));
+    const std::string first = "CUDV_Use_" + std::to_string(c + 1) + "_" + std::to_string(picks[c].first) + ".png";
+    const std::string second = "CUDV_Use_" + std::to_string(c + 1) + "_" + std::to_string(picks[c].second) + ".png";
+    tap(cat[c]);
+    step(1.2);
+    tap(item[picks[c].first - 1]);
+    step(0.7);
+    ASSERT_EQ(*stored[c], picks[c].first);
+    EXPECT_EQ(v->Decor[c]->imageFile(), first);
+    tap(item[picks[c].second - 1]);
+    step(0.7);
+    EXPECT_EQ(*stored[c], picks[c].second);
+    EXPECT_TRUE(v->Decor[c]->visible());
+    EXPECT_EQ(v->Decor[c]->imageFile(), second);
+    // The first item is gone from the cupcake and no flight is left over.
+    EXPECT_EQ(countImage(v, first), 0);
+    EXPECT_EQ(countImage(v, second), 1);
+    // Two picks in one category count once towards Done.
+    EXPECT_EQ(v->Done_Btn->opacity(), c < 3 ? 0 : 255);
+  }
+}
+
 TEST_F(KitchenTest, TheRoomServesTheCupcakeWithTheStoredToppings) {
   CupcakeDecoration_View* v = buildCupcake();
   step(2);
