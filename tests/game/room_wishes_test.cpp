@@ -193,4 +193,93 @@ TEST_F(WishTest, EveryActivityIsReachedByItsWishAndItsFurnitureOfflineAndOnlineA
   host::DesktopHost::instance().setOnline(false);
 }
 
+// Carried, the cat never rises above y 380 and its scale stays between about 0.4 and 0.5;
+// carried onto an edge sensor, the room scrolls and the cat lands on the floor line at 0.5,
+// back in the content, whatever lies under it.
+TEST_F(WishTest, ACarriedCatStaysLowAndAfterAnEdgeScrollLandsOnTheFloorLine) {
+  LevelScreen* room = buildAndOpen();
+  Node* cat = room->Cat.Body;
+  Vec2 at = centre(cat);
+  down(at);
+  EXPECT_EQ(cat->parent(), static_cast<Node*>(room)) << "carried on the layer";
+  float lowest = 1, highest = 0;
+  // Up in small steps to beyond the cap and down again: the scale changes by 0.005 a move.
+  for (int i = 0; i < 200; ++i) {
+    at = Vec2(500, i < 120 ? 50.f + 3 * i : 410.f - 4 * (i - 120));
+    move(at);
+    step(1.0 / 60);
+    EXPECT_LE(cat->position().y, 380.f);
+    lowest = std::min(lowest, cat->scaleX());
+    highest = std::max(highest, cat->scaleX());
+  }
+  EXPECT_GE(lowest, 0.395f);
+  EXPECT_LE(highest, 0.5f + 1e-4f);
+  EXPECT_LT(lowest, 0.41f) << "carried high it shrinks";
+  EXPECT_GT(cat->scaleX(), 0.45f) << "carried low it grows again";
+
+  const float before = room->Room_Scroll->innerContainer()->position().x;
+  move(Vec2(1128, 250));
+  step(1.0);
+  EXPECT_LT(room->Room_Scroll->innerContainer()->position().x, before - 100) << "the right edge scrolls the room";
+  up(Vec2(1128, 250));
+  step(0.7);
+  EXPECT_EQ(cat->parent(), static_cast<Node*>(room->Content));
+  EXPECT_FLOAT_EQ(cat->position().y, 102);
+  EXPECT_FLOAT_EQ(cat->scaleX(), 0.5f);
+  EXPECT_EQ(cat->tag(), -1);
+}
+
+// A drop onto furniture that is busy falls through to the next target or the floor line; a
+// second finger tapping furniture during a carry (which marks the cat busy) still lets the
+// carry end, with the cat back in the content.
+TEST_F(WishTest, ADropOnBusyFurnitureFallsThroughAndASecondFingerCannotStrandTheCarry) {
+  LevelScreen* room = buildAndOpen();
+  room->Room_Scroll->scrollToContainerPosition(Vec2(-600, 0), 0, false);
+  step(0.1);
+  Node* cat = room->Cat.Body;
+  down(centre(cat));
+  step(0.1);
+  mark();
+  // A second finger on the dress-up cupboard while the first still carries the cat.
+  down(Vec2(650, 550), 1);
+  up(Vec2(650, 550), 1);
+  EXPECT_EQ(room->Dressup_Cupboard->tag(), 1) << "the second finger started the dress-up";
+  EXPECT_EQ(cat->tag(), 1);
+  const Vec2 zone = centre(room->Dressup_Drop);
+  move(zone - Vec2(0, 100));
+  step(1.0 / 60);
+  const Rect zb = room->Dressup_Drop->boundingBox();
+  const Vec2 z0 = room->toNodeSpace(room->Dressup_Drop->parent()->toWorldSpace(zb.origin));
+  const Rect zoneOnLayer(z0.x, z0.y, zb.size.width, zb.size.height);
+  ASSERT_TRUE(cat->boundingBox().intersects(zoneOnLayer)) << "the cat hangs over the cupboard's drop zone";
+  mark();
+  up(zone - Vec2(0, 100));
+  EXPECT_EQ(cat->parent(), static_cast<Node*>(room->Content)) << "the carry ended although the cat is busy";
+  EXPECT_FALSE(room->Cat_Carried);
+  EXPECT_FALSE(played("Sparkle.mp3")) << "the busy cupboard took no drop";
+  EXPECT_GT(cat->numberOfRunningActions(), 0u) << "it falls through to the floor line";
+}
+
+// The bathtub leaves the bubble open until the cat stands at the tub, 0.5 s after the tap;
+// every other direct tap closes it at once.
+TEST_F(WishTest, TheBathtubClosesTheBubbleOnlyWhenTheCatIsPlaced) {
+  for (bool bath : {true, false}) {
+    SCOPED_TRACE(bath ? "bathtub" : "dress-up cupboard");
+    Director::instance().reset();
+    game::resetGlobals();
+    LevelScreen* room = buildAndOpen();
+    Node* f = bath ? static_cast<Node*>(room->BathTub_Front) : static_cast<Node*>(room->Dressup_Cupboard);
+    const LevelScreen::Wish* w = room->wishFor(bath ? 1 : 5);
+    room->Room_Scroll->scrollToContainerPosition(Vec2(-(w->spot.x - 568), 0), 0, false);
+    step(0.1);
+    ASSERT_EQ(room->Think_Bubble->name(), "OPEN");
+    tap(centre(f));
+    step(0.4);
+    EXPECT_EQ(room->Think_Bubble->name(), bath ? "OPEN" : "CLOSE");
+    step(0.2);
+    EXPECT_EQ(room->Think_Bubble->name(), "CLOSE");
+    EXPECT_FLOAT_EQ(room->Cat.Body->position().x, w->spot.x) << "the cat is placed at the furniture";
+  }
+}
+
 }  // namespace
