@@ -624,7 +624,10 @@ bool drawImage(const Entry& e, const std::string& dir, TTF_Font* font) {
   }
   Rgb ink = (fill.r * 3 + fill.g * 6 + fill.b) / 10 > 140 ? Rgb{20, 20, 30} : Rgb{250, 250, 250};
   // A board with marks carries them instead of one picture in the middle.
-  const uint32_t emoji = plain || e.opt.count("marks") ? 0 : emojiFor(words);
+  // A name whose words do not say what it shows (the wish bubble's numbered pictures) names it.
+  const uint32_t emoji = plain || e.opt.count("marks") ? 0
+                         : e.opt.count("emoji")      ? uint32_t(std::strtoul(e.opt.at("emoji").c_str(), nullptr, 16))
+                                                     : emojiFor(words);
   const bool roundish = sh == Shape::Round || sh == Shape::Ring;
   if (e.opt.count("marks")) drawMarks(c, e.opt.at("marks"));
   if (e.opt.count("notext")) {
