@@ -13,6 +13,7 @@
 #include "driver/Trace.h"
 #include "engine/Engine.h"
 #include "game/app/Globals.h"
+#include "game/kit/Setting_Panel.h"
 #include "host/desktop/DesktopHost.h"
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
@@ -177,6 +178,33 @@ std::string Monkey::checkSettingsFile(const std::string& path) {
   return {};
 }
 
+namespace {
+
+// The overlays of a scene: children of its layers, a few levels down at most.
+void findOverlays(eng::Node* n, int depth, std::vector<Setting_Panel*>& out) {
+  for (const auto& c : n->children()) {
+    if (std::strcmp(c->className(), "Setting_Panel") == 0) {
+      out.push_back(static_cast<Setting_Panel*>(c.get()));
+    } else if (depth > 0) {
+      findOverlays(c.get(), depth - 1, out);
+    }
+  }
+}
+
+}  // namespace
+
+std::string Monkey::checkBoards(eng::Node* runningScene) {
+  if (!runningScene) return {};
+  std::vector<Setting_Panel*> overlays;
+  findOverlays(runningScene, 2, overlays);
+  for (Setting_Panel* p : overlays) {
+    if (p->Is_Leaving() || PopupOpen) continue;
+    if (p->Setting_Open) return "the settings board is open but PopupOpen is false";
+    if (p->Exit_Open) return "the exit board is open but PopupOpen is false";
+  }
+  return {};
+}
+
 bool Monkey::checkFrame() {
   eng::Director& d = eng::Director::instance();
   if (d.ended()) return true;  // run() starts the application again
@@ -189,6 +217,10 @@ bool Monkey::checkFrame() {
   for (eng::Scene* sc : d.sceneStack()) names.push_back(sc->sceneName());
   std::string err = checkStack(names);
   if (err.empty()) err = checkGlobals();
+  if (err.empty()) {
+    err = checkBoards(d.runningScene());
+    if (!err.empty()) err += " in " + d.runningScene()->sceneName();
+  }
   if (err.empty()) {
     long live = eng::Node::liveCount();
     if (live < 0 || live > kMaxLiveNodes) err = "the live-node count is " + std::to_string(live);

@@ -10,6 +10,10 @@
 
 #include "engine/base/Geometry.h"
 
+namespace eng {
+class Node;
+}
+
 namespace driver {
 
 class Session;
@@ -45,6 +49,9 @@ class Monkey {
   static std::string checkStack(const std::vector<std::string>& bottomToTop);
   static std::string checkGlobals();
   static std::string checkSettingsFile(const std::string& path);
+  // While a board of the running scene's settings overlay is open, PopupOpen is set (the
+  // scene below must ignore touches); an overlay whose Yes was tapped is leaving and exempt.
+  static std::string checkBoards(eng::Node* runningScene);
 
  private:
   void note(const std::string& what);

@@ -297,8 +297,14 @@ void Setting_Panel::Touch_Duration(float seconds) {
 
 // ---- boards ----
 
+bool Setting_Panel::May_Open_Board() const {
+  // A board opened over a scene on its way out (after Yes or home) or being covered by a push
+  // would hand its PopupOpen to the next scene, which would then ignore every touch.
+  return !Leaving_ && scene() && Director::instance().runningScene() == scene();
+}
+
 void Setting_Panel::Open_Setting_Popup() {
-  if (Setting_Board->numberOfRunningActions() > 0) return;
+  if (Setting_Board->numberOfRunningActions() > 0 || !May_Open_Board()) return;
   Setting_Open = 1;
   PopupOpen = true;
   // The backdrop's sequence switches the listener back on; an older re-enable must not.
@@ -316,7 +322,7 @@ void Setting_Panel::Open_Setting_Popup() {
 }
 
 void Setting_Panel::Open_Exit_Popup() {
-  if (Exit_Board->numberOfRunningActions() > 0) return;
+  if (Exit_Board->numberOfRunningActions() > 0 || !May_Open_Board()) return;
   Exit_Open = 1;
   PopupOpen = true;
   Exit_Menu->setEnabled(true);
@@ -345,6 +351,9 @@ void Setting_Panel::Close_Setting_Popup() {
   Setting_Board->runAction(act::easeBackIn(act::scaleTo(0.5f, 0)).get());
   Setting_Black->runAction(act::sequence({act::fadeTo(0.5f, 0), act::delay(0.15f), act::call([this] {
                                             Touch_Enable();
+                                            // The exit board may have opened meanwhile (the back key
+                                            // during this close): the screen and the ad are its own.
+                                            if (Exit_Holds_Screen()) return;
                                             BridgeClass::Hide_Box_Ad();
                                             Icon_Show();
                                             PopupOpen = false;
@@ -362,12 +371,21 @@ void Setting_Panel::Close_Exit_Popup() {
   Audio::instance().playEffect("PanelOut.mp3");
   Exit_Board->runAction(act::easeBackIn(act::scaleTo(0.5f, 0)).get());
   Exit_Black->runAction(act::sequence({act::fadeTo(0.2f, 0), act::delay(0.3f), act::call([this] {
+                                         if (Setting_Holds_Screen()) return;
                                          BridgeClass::Hide_Box_Ad();
                                          Icon_Show();
                                          PopupOpen = false;
                                        })})
                             .get());
 }
+
+// A board holds the screen from the start of its opening to the end of its closing; the last
+// one to let go clears PopupOpen and hides the box ad, in whichever order the two finish.
+bool Setting_Panel::Setting_Holds_Screen() const {
+  return Setting_Open || Setting_Black->numberOfRunningActions() > 0;
+}
+
+bool Setting_Panel::Exit_Holds_Screen() const { return Exit_Open || Exit_Black->numberOfRunningActions() > 0; }
 
 // ---- exit board ----
 
@@ -376,6 +394,7 @@ void Setting_Panel::YesClick() {
   Key_Guard->stopAllActions();
   Key_Guard->runAction(act::delay(2.0f).get());
   Yes_Item->runAction(act::sequence({act::scaleTo(0.1f, 0.9f), act::scaleTo(0.1f, 1.0f)}).get());
+  Leaving_ = true;
   PopupOpen = false;
   BridgeClass::Hide_Box_Ad();
   Tap_Sound();
@@ -457,6 +476,7 @@ void Setting_Panel::onTouchesBegan(const std::vector<Touch*>& touches) {
   // 3. Home: close, then a new title.
   if (Board_Hit(Home_Btn, world)) {
     Close_Setting_Popup();
+    Leaving_ = true;
     Tap_Sound();
     Home_Btn->runAction(act::sequence({act::scaleTo(0.15f, 0.9f), act::scaleTo(0.15f, 1.0f), act::delay(0.5f),
                                        act::call([this] {

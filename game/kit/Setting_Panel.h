@@ -55,15 +55,23 @@ class Setting_Panel : public eng::Layer {
   eng::Vec2 Icon_Pos;
   eng::MultiTouchListener* Touch_Listener = nullptr;
 
+  // Yes or home was tapped: the overlay's scene is on its way out; its boards no longer hold
+  // the screen and none opens again.
+  bool Is_Leaving() const { return Leaving_; }
+
  private:
   bool init();
   void Create_Setting_Popup();
   void ExitPopup();
   void onTouchesBegan(const std::vector<eng::Touch*>& touches);
   void onKeyReleased(int code);
+  bool May_Open_Board() const;
+  bool Setting_Holds_Screen() const;
+  bool Exit_Holds_Screen() const;
   void Pulse(eng::Node* button);
   bool Board_Hit(eng::Node* button, eng::Vec2 world) const;
 
   eng::RefPtr<eng::MultiTouchListener> touchListener_;
   eng::RefPtr<eng::KeyListener> keyListener_;
+  bool Leaving_ = false;
 };

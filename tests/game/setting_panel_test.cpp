@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "GameFixture.h"
+#include "driver/Monkey.h"
 #include "game/app/MainScreen.h"
 #include "game/app/Routing.h"
 #include "game/kit/Activity_View.h"
@@ -463,6 +464,95 @@ TEST_F(OverlayTest, BackKeyGuardAndTheExitBoard) {
   ev.keyUp(kKeyBack);
   EXPECT_EQ(p->Exit_Open, 0);
   EXPECT_EQ(p->Setting_Open, 1);
+}
+
+// The back key while the settings board closes opens the exit board. Whichever board is open
+// holds PopupOpen and the box ad until it has closed itself, in either order of the two ends;
+// the monkey's check agrees on every frame.
+TEST_F(OverlayTest, TheBoardStillOpenOwnsPopupOpenAndTheBoxAdWhicheverCloseEndsFirst) {
+  struct Case {
+    const char* name;
+    double backAfterClose;  // the back key, this long after the settings board's Close
+    double noAfterClose;    // No, this long after it (the exit board closes), or < 0: left open
+  };
+  const Case cases[] = {
+      {"settings ends first, exit left open", 0.2, -1},
+      {"settings ends first, then No", 0.1, 0.8},
+      {"No before the settings board's close is over", 0.05, 0.6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Director::instance().reset();
+    game::resetGlobals();
+    Direction = 1;
+    Selected_Level = 2;
+    host::DesktopHost::instance().setIconLoaded(true);
+    host::DesktopHost::instance().setBannerHeight("50");
+    Setting_Panel* p = runOverlay();
+    Scene* scene = Director::instance().runningScene();
+    step(1.1);
+    p->Open_Setting_Popup();
+    step(0.6);
+    mark();
+    p->Close_Setting_Popup();
+    double t = 0;
+    bool backDone = false, noDone = false;
+    int hidesWhileOpen = 0;
+    // Frame by frame to 2 s after Close.
+    for (int f = 0; f < 120; ++f) {
+      if (!backDone && t >= c.backAfterClose - 1e-6) {
+        Director::instance().events().keyUp(kKeyBack);
+        backDone = true;
+        EXPECT_EQ(p->Exit_Open, 1);
+      }
+      if (c.noAfterClose >= 0 && !noDone && t >= c.noAfterClose - 1e-6) {
+        p->NoClick();
+        noDone = true;
+        EXPECT_EQ(p->Exit_Open, 0);
+      }
+      Director::instance().stepLogic(1.f / 60);
+      t += 1.0 / 60;
+      EXPECT_EQ(driver::Monkey::checkBoards(scene), "") << "t=" << t;
+      const bool exitAnimating = p->Exit_Black->numberOfRunningActions() > 0;
+      if (p->Exit_Open || p->Setting_Open || exitAnimating) {
+        EXPECT_TRUE(PopupOpen) << "t=" << t;
+        hidesWhileOpen = int(hostArgs("rectangleBannerHide").size());
+        EXPECT_EQ(hidesWhileOpen, 0) << "t=" << t;
+        EXPECT_FALSE(p->Icon_Frame->visible()) << "t=" << t;
+      }
+    }
+    if (c.noAfterClose < 0) {
+      EXPECT_EQ(p->Exit_Open, 1);
+      EXPECT_TRUE(PopupOpen);
+      EXPECT_TRUE(hostArgs("rectangleBannerHide").empty());
+    } else {
+      // Both boards have let go: once, by the last to close (the box ad goes, and the top
+      // banner's return hides it once more).
+      EXPECT_FALSE(PopupOpen);
+      EXPECT_EQ(hostArgs("rectangleBannerHide").size(), 2u);
+      EXPECT_EQ(iconAdsShown(), 1);
+      EXPECT_TRUE(p->Icon_Frame->visible());
+    }
+  }
+}
+
+TEST_F(OverlayTest, TheMonkeyCheckNamesAnOpenBoardWithoutPopupOpenAndExemptsYes) {
+  Direction = 1;
+  Selected_Level = -1;
+  Setting_Panel* p = runOverlay();
+  Scene* scene = Director::instance().runningScene();
+  EXPECT_EQ(driver::Monkey::checkBoards(scene), "");
+  p->Open_Exit_Popup();
+  EXPECT_EQ(driver::Monkey::checkBoards(scene), "");
+  PopupOpen = false;  // what the dead board looked like
+  EXPECT_NE(driver::Monkey::checkBoards(scene).find("exit board is open"), std::string::npos);
+  PopupOpen = true;
+  step(0.6);
+  // Yes clears PopupOpen at once while the board stays up for the half second before leaving.
+  p->YesClick();
+  EXPECT_FALSE(PopupOpen);
+  EXPECT_EQ(p->Exit_Open, 1);
+  EXPECT_EQ(driver::Monkey::checkBoards(scene), "");
 }
 
 TEST_F(OverlayTest, NoAndYesStartTheKeyGuard) {
