@@ -680,7 +680,10 @@ void LevelScreen::onTrash(Button* b, TouchPhase phase) {
       Trash_Dragged = true;
       Trash_Held = n;
       liftToLayer(b, toLayer(b->touchBeganPosition()) + Vec2(0, 80));
-      Trashbin_IN_Out();
+      // Picked up in the 0.2 s before the last drop's bin closes, the bin is still up: it
+      // stays there (sending it down here would cancel against the close and leave it
+      // hidden where it still takes drops).
+      if (Dustbin->name() == "CLOSE") Trashbin_IN_Out();
       break;
     case TouchPhase::Moved: {
       if (!Trash_Dragged || Trash_Held != n) return;
@@ -709,7 +712,11 @@ void LevelScreen::onTrash(Button* b, TouchPhase phase) {
                                        Done_Sparkle->resetSystem();
                                        Appriciation();
                                      }),
-                                     act::delay(0.2f), act::call([this] { Trashbin_IN_Out(); })})
+                                     act::delay(0.2f), act::call([this] {
+                                       // A new pick-up in the meantime keeps the bin up; its
+                                       // own drop or let-go closes it.
+                                       if (!Trash_Dragged && Dustbin->name() == "OPEN") Trashbin_IN_Out();
+                                     })})
                           .get());
       break;
     }
