@@ -533,7 +533,7 @@ void LevelScreen::Back_Button_Click(MenuItem* item) {
   Touch_Disable();
   Audio::instance().playEffect("Tap_Button.mp3");
   Leave_Room();
-  item->runAction(act::sequence({act::scaleTo(0.1f, 0.9f), act::scaleTo(0.1f, 1.0f), act::delay(0.2f), act::call([this] {
+  item->runAction(act::sequence({act::scaleTo(0.1f, 0.9f), act::scaleTo(0.1f, 1.0f), act::delay(0.2f), act::call([] {
                                    RefPtr<Scene> title(MainScreen::createScene());
                                    Director::instance().replaceScene(title.get(), Transition::fade(0.3f));
                                  })})
