@@ -58,8 +58,20 @@ ${_drv_run} --data-dir \"$d\" --epoch 4000 --scenario \"$d/clock.scn\" 2>/dev/nu
 ${_drv_bin} --headless --epoch -1 --scenario \"$d/clock.scn\"; [ $? -eq 2 ] || exit 1; \
 ${_drv_bin} --headless --epoch soon --scenario \"$d/clock.scn\"; [ $? -eq 2 ]")
 
+# Twins where every expectation is wrong: each one is reported by its line, so none of them
+# could pass unnoticed behind another that fails.
+add_test(NAME driver_every_wrong_check_fails_its_line
+  COMMAND sh -c "d='${_drv_data}/driver_every_line'; rm -rf \"$d\"; mkdir -p \"$d\" && \
+for f in runner_node_checks.fail.scn runner_rub.fail.scn; do \
+  ${_drv_run} --data-dir \"$d\" --scenario '${_drv_scn}/'$f > \"$d/out\" 2>&1; rc=$?; \
+  want=$(grep -n '^expect' '${_drv_scn}/'$f | cut -d: -f1 | tr '\\n' ' '); \
+  got=$(sed -n 's/^.*'$f':\\([0-9]*\\):.*$/\\1/p' \"$d/out\" | tr '\\n' ' '); \
+  echo \"$f: exit $rc, expectations on lines $want, failed lines $got\"; \
+  [ $rc -eq 1 ] && [ -n \"$want\" ] && [ \"$want\" = \"$got\" ] || exit 1; \
+done")
+
 set_tests_properties(driver_failing_expectation_names_its_line driver_bad_line_names_its_line
   driver_screenshot_writes_a_png driver_trace_file_has_one_object_a_line driver_usage_errors_exit_2
   driver_scenario_that_is_no_script_is_a_usage_error
-  driver_epoch_pins_the_wall_clock
+  driver_epoch_pins_the_wall_clock driver_every_wrong_check_fails_its_line
   PROPERTIES LABELS driver TIMEOUT 300)
