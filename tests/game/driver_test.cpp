@@ -2,12 +2,14 @@
 // monkey's invariants, and the reward path across threads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <thread>
 
 #include "driver/Dump.h"
@@ -1270,28 +1272,44 @@ TEST(Monkey, TheSameSeedSendsTheSameEvents) {
 }
 
 // Every line of the trace, the clock's draws and the seeded picks included, from each start.
+// The room prints each wish it draws, so the printed draws must replay as well.
 TEST(Monkey, ASeedRunTwiceGivesTheSameTrace) {
   std::vector<std::string> starts = {"start"};
   for (const std::string& n : driver::Session::sceneNames()) starts.push_back(n);
   std::string dir = tempDir("monkey-replay");
   for (const std::string& from : starts) {
     std::vector<std::string> runs[2];
+    std::string printed[2];
     for (int k = 0; k < 2; ++k) {
       driver::Options o = testOptions("monkey-replay-data");
       o.tracePath = dir + "/" + from + "-" + std::to_string(k) + ".jsonl";
+      ::testing::internal::CaptureStdout();
+      bool ok = false;
+      std::string failure;
       {
         driver::Session s(o);
         driver::Monkey m(s, 31);
         m.setSettleRewards(true);
-        std::string failure;
-        ASSERT_TRUE(m.run(from, 250, failure)) << from << ": " << failure;
+        ok = m.run(from, 250, failure);
       }
+      std::fflush(stdout);
+      printed[k] = ::testing::internal::GetCapturedStdout();
+      ASSERT_TRUE(ok) << from << ": " << failure;
       std::ifstream in(o.tracePath);
       for (std::string line; std::getline(in, line);) runs[k].push_back(line);
     }
     EXPECT_GT(runs[0].size(), 10u) << from;  // the run did things
     ASSERT_EQ(runs[0].size(), runs[1].size()) << from;
     for (size_t i = 0; i < runs[0].size(); ++i) ASSERT_EQ(runs[0][i], runs[1][i]) << from << ", trace line " << i + 1;
+    EXPECT_EQ(printed[0], printed[1]) << from;
+    if (from == "LevelScreen") {
+      // The room was built at least once: nine wishes drawn, each of 1..9 once.
+      std::istringstream draws(printed[0]);
+      std::vector<int> first;
+      for (int w; first.size() < 9 && draws >> w;) first.push_back(w);
+      std::sort(first.begin(), first.end());
+      EXPECT_EQ(first, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9})) << printed[0];
+    }
   }
 }
 
