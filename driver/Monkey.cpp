@@ -486,6 +486,9 @@ int runMonkeyCommand(Session& s, const MonkeyPlan& plan) {
     std::fprintf(stderr, "monkey: %ld events from %s, seed %llu\n", plan.events, from.c_str(),
                  static_cast<unsigned long long>(plan.seed));
     Monkey m(s, plan.seed);
+    // A traced run is for replaying: each reward lands before the next frame, so the same
+    // seed writes the same trace. Untraced runs keep the race with the host's thread.
+    m.setSettleRewards(!s.options().tracePath.empty());
     std::string failure;
     if (m.run(from, plan.events, failure)) continue;
     ++failures;
