@@ -268,11 +268,11 @@ void NailArt_View::Schedule_Next_Stage(float delay) {
   scheduleOnce([this] { Tool_Entry_Exit(); }, delay, "Tool_Entry_Exit");
 }
 
-// A row of five arrives from the right by `by` (or leaves the same way).
-void NailArt_View::Tools_Arrive(Sprite* const* row, float delay, float by, float duration, bool sound) {
+// A row of five comes in from the right by `by`; its sound plays as the first one starts.
+void NailArt_View::Tools_Arrive(Sprite* const* row, float delay, float by, float duration) {
   for (int k = 0; k < kColours; ++k) {
     std::vector<ActionPtr> seq = {act::delay(delay), act::show()};
-    if (sound && k == 0) seq.push_back(act::call([] { Audio::instance().playEffect("Tool_Exit.mp3"); }));
+    if (k == 0) seq.push_back(act::call([] { Audio::instance().playEffect("Tool_Exit.mp3"); }));
     seq.push_back(act::easeBackOut(act::moveBy(duration, Vec2(by, 0))));
     row[k]->runAction(act::sequence(std::move(seq)).get());
   }
@@ -301,20 +301,19 @@ void NailArt_View::Run_Step(int step) {
     case 6:
       Shiner_Thumb->runAction(
           act::sequence({act::delay(0.2f), act::easeBackIn(act::moveBy(1.0f, Vec2(1000, 0)))}).get());
-      Tools_Arrive(Polish_Bottle, 1.2f, -1400, 1.0f, false);
-      Audio::instance().playEffect("Tool_Exit.mp3");
+      Tools_Arrive(Polish_Bottle, 1.2f, -1400, 1.0f);
       Schedule_Hint(2.2f);
       break;
     case 7:
       Done_Btn->setOpacity(0);
       Tools_Leave(Polish_Bottle);
-      Tools_Arrive(Glitter_Jar, 2.2f, -1400, 1.0f, true);
+      Tools_Arrive(Glitter_Jar, 2.2f, -1400, 1.0f);
       Schedule_Hint(3.3f);
       break;
     case 8:
       Done_Btn->setOpacity(0);
       Tools_Leave(Glitter_Jar);
-      Tools_Arrive(Dimond_Thumb, 2.2f, -1400, 1.0f, true);
+      Tools_Arrive(Dimond_Thumb, 2.2f, -1400, 1.0f);
       Schedule_Hint(3.3f);
       break;
     case 9:

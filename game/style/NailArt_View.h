@@ -119,7 +119,7 @@ class NailArt_View : public Activity_View {
  private:
   bool init();
   void Build_Paint_Layers();
-  void Tools_Arrive(eng::Sprite* const* row, float delay, float by, float duration, bool sound);
+  void Tools_Arrive(eng::Sprite* const* row, float delay, float by, float duration);
   void Tools_Leave(eng::Sprite* const* row);
   eng::Sprite* Stage_Thumb(int stage) const;
   // One accepted rubbing move: the bar moves on by `step`, the rub sound starts if the gate is

@@ -1,5 +1,6 @@
 // The nail art played through its ten stages: the rubs each target takes, the bar's arithmetic,
 // the guards, the hints, and the way back to the room.
+#include <algorithm>
 #include <cmath>
 
 #include "GameFixture.h"
@@ -435,6 +436,58 @@ TEST_F(NailArtTest, ABottleTakenWithoutPaintingDoesNotEnableDoneAndTinyMovesStil
   EXPECT_EQ(view->Tool_Held, 0);
   step(0.6);
   EXPECT_EQ(view->Step_No, 8);
+}
+
+// The rows of the last stages: which row leaves, which comes in after how long, and where it stops.
+struct RowCase {
+  int read;  // Step_No when the stage sequence runs
+  const char* what;
+  float arriveDelay;
+  float arrivedX[5];
+  float arrivedY;
+};
+
+TEST_F(NailArtTest, EachRowComesInWithItsSoundAsItsFirstToolStartsAndTheOldOneLeaves) {
+  const RowCase cases[] = {
+      {6, "polish bottles", 1.2f, {255, 418, 581, 744, 927}, 82},
+      {7, "glitter jars", 2.2f, {251, 416, 581, 746, 911}, 72},
+      {8, "diamonds", 2.2f, {264, 446, 628, 810, 992}, 60},
+  };
+  for (const RowCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    Director::instance().reset();
+    build();
+    jumpTo(c.read);  // the row (or the shiner) that is to leave comes in first
+    step(3.5);
+    ASSERT_EQ(view->Step_No, c.read);
+    Sprite* const* arriving = c.read == 6 ? view->Polish_Bottle : c.read == 7 ? view->Glitter_Jar : view->Dimond_Thumb;
+    Sprite* leaving = c.read == 6 ? view->Shiner_Thumb : c.read == 7 ? view->Polish_Bottle[0] : view->Glitter_Jar[0];
+    const Vec2 leftFrom = leaving->position();
+    const float waitingX = arriving[0]->position().x;
+    view->Done_Btn->setOpacity(255);
+    mark();
+    view->Tool_Entry_Exit();
+    step(c.arriveDelay - 0.05);
+    EXPECT_FLOAT_EQ(arriving[0]->position().x, waitingX) << "still waiting";
+    EXPECT_FALSE(played("Tool_Exit.mp3")) << "not before the first one starts";
+    step(0.1);
+    EXPECT_LT(arriving[0]->position().x, waitingX) << "on its way";
+    auto exits = [&] {
+      std::vector<std::string> s = sounds();
+      return std::count(s.begin(), s.end(), "Tool_Exit.mp3");
+    };
+    EXPECT_EQ(exits(), 1);
+    step(1.1);
+    for (int k = 0; k < 5; ++k) {
+      EXPECT_NEAR(arriving[k]->position().x, c.arrivedX[k], 0.01) << "tool " << k + 1;
+      EXPECT_NEAR(arriving[k]->position().y, c.arrivedY, 0.01);
+      EXPECT_EQ(arriving[k]->numberOfRunningActions(), 0);
+    }
+    EXPECT_EQ(exits(), 1) << "one sound for the row";
+    // The shiner goes back out to the right; a row of five goes on out to the left.
+    EXPECT_NEAR(leaving->position().x, leftFrom.x + (c.read == 6 ? 1000 : -1400), 0.01);
+    EXPECT_EQ(view->Done_Btn->opacity(), c.read == 6 ? 255 : 0) << "Done starts unusable in glitter and diamonds";
+  }
 }
 
 TEST_F(NailArtTest, HintsPointAtTheNextTarget) {
