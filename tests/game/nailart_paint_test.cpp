@@ -186,6 +186,25 @@ TEST_F(NailArtPaint, ASecondColourOnHalfANailLeavesTheOtherHalfInTheFirst) {
   EXPECT_EQ(canvasAlpha(Vec2(box.maxX() + 80, box.midY())), 0);
 }
 
+TEST_F(NailArtPaint, MovesOfOnePointDrawNothingButLongerOnesDo) {
+  open(Size(1136, 640), "tiny");
+  if (IsSkipped()) return;
+  toPolish();
+  Rect box = view->Nails[3].Shining->boundingBox();
+  const float y = box.midY(), x0 = box.minX() + 10;
+  takeBottle(1);
+  moveTo(Vec2(x0, y + 120));  // onto the nail: drawn from the bottle up to here
+  ASSERT_EQ(view->Painted_Nail, 4);
+  ASSERT_EQ(canvasAlpha(Vec2(x0 + 40, y)), 255);
+  // Forty moves of one point each, along the nail: nothing is drawn.
+  for (int i = 1; i <= 40; ++i) moveTo(Vec2(x0 + float(i), y + 120));
+  EXPECT_EQ(canvasAlpha(Vec2(x0 + 40, y)), 255) << "a move of one point draws nothing";
+  EXPECT_EQ(view->Nails[3].Polish->tag(), 1) << "yet the nail counts as painted";
+  // Moves of two points draw.
+  for (int i = 1; i <= 20; ++i) moveTo(Vec2(x0 + 40 + 2.f * float(i), y + 120));
+  EXPECT_EQ(canvasAlpha(Vec2(x0 + 70, y)), 0);
+}
+
 TEST_F(NailArtPaint, TakingABottleSavesTheNailsAsAPngWithAlphaAndLogsIt) {
   open(Size(1136, 640), "saved");
   if (IsSkipped()) return;
