@@ -47,6 +47,13 @@ const Vec2 kDropAt[Bath_View::kDropCount] = {
 
 float unit_random() { return float(double(random32()) / 4294967295.0); }
 
+// Moves a node to another z-order. A node already at that z keeps its place among its equals:
+// the tub's front, already at 2, must not be re-stamped over the sponge and the shower, which
+// come after it.
+void reorder(Node* n, int z) {
+  if (n && n->zOrder() != z) n->setZOrder(z);
+}
+
 ActionPtr breath(float s) {
   return act::repeat(act::sequence({act::scaleTo(2, s, s - 0.02f), act::scaleTo(2, s)}), kUntilStopped);
 }
@@ -333,9 +340,9 @@ void Bath_View::Pick_Pet() {
   Tool_Held = 1;
   overlay()->Hide_All_Btn();
   Hide_Point_Action();
-  Rig.Body->setZOrder(2);
+  reorder(Rig.Body, 2);
   Rig.Body->setPosition(Touch_Point);
-  if (Step_No == 4) BathTub_Front->setZOrder(1);  // lifted in front of the tub
+  if (Step_No == 4) reorder(BathTub_Front, 1);  // lifted in front of the tub
   if (Step_No == 9) {
     Rig.Body->setRotation(0);
     Rig.Face->setRotation(0);
@@ -387,8 +394,8 @@ void Bath_View::Touch_Began(Vec2 p) {
   } else if (Step_No == 4 && On_Pet(p) && tag == 1 && petFree) {
     Pick_Pet();
   } else if (Step_No == 5 && On(Towel, p) && Idle(Towel) && Towel->visible()) {
-    Rig.Body->setZOrder(1);
-    BathTub_Front->setZOrder(0);
+    reorder(Rig.Body, 1);
+    reorder(BathTub_Front, 0);
     if (Towel->tag() == -1) {
       Towel->setTag(1);
       Progress_Entry_Exit();
@@ -483,8 +490,8 @@ void Bath_View::BathTub_Action() {
   if (!Drop_Square().intersects(kTubOpening) || Rig.Body->tag() != -1) return;
   Reset_Began();
   Rig.Body->setTag(1);
-  Rig.Body->setZOrder(1);  // sits in the water behind the rim
-  BathTub_Front->setZOrder(2);
+  reorder(Rig.Body, 1);  // sits in the water behind the rim
+  reorder(BathTub_Front, 2);
   Rig.Body->stopAllActions();
   Rig.Body->setScale(0.4f);
   Loop_Sound_Id = Audio::instance().playEffect("WaterPut.mp3");
@@ -667,9 +674,9 @@ void Bath_View::Tool_End() {
     case 4:
       Floor_Marker->runAction(act::delay(0.2f).get());
       body->runAction(act::sequence({act::moveTo(0.2f, kTubSpot), act::call([this] {
-                                       Rig.Body->setZOrder(1);
-                                       BathTub_Front->setZOrder(2);
-                                       Points[5]->setZOrder(2);
+                                       reorder(Rig.Body, 1);
+                                       reorder(BathTub_Front, 2);
+                                       reorder(Points[5], 2);
                                      })})
                           .get());
       break;

@@ -221,6 +221,23 @@ TEST_F(BathTest, SpongeLightsOneBlobPerMoveAndTheFortyFifthEndsTheStep) {
   frame();
 }
 
+TEST_F(BathTest, WhileThePetSitsInTheTubTheTapTheSpongeAndTheShowerDrawOverTheTubsFront) {
+  playTo(1);
+  // In the water, behind the rim.
+  EXPECT_EQ(bath->Rig.Body->zOrder(), 1);
+  EXPECT_TRUE(Node::drawsAfter(bath->BathTub_Front, bath->Rig.Body));
+  // The tap (steps 2 and 3), the sponge in the finger and the shower are in front of the rim,
+  // as they were built.
+  EXPECT_TRUE(Node::drawsAfter(bath->Tap, bath->BathTub_Front));
+  down(bath->Sponge->position());
+  frame();
+  ASSERT_EQ(bath->Tool_Held, 1);
+  EXPECT_TRUE(Node::drawsAfter(bath->Drag_Tool, bath->BathTub_Front));
+  EXPECT_TRUE(Node::drawsAfter(bath->Shower, bath->BathTub_Front));
+  up(Vec2(800, 500));
+  frame();
+}
+
 TEST_F(BathTest, ADropAwayFromTheTubPutsThePetBackAndTheHintReturns) {
   playTo(0);
   drag(petAt(), Vec2(150, 500));
