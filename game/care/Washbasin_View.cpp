@@ -124,7 +124,13 @@ void Washbasin_View::Tool_Indication() {
   auto arrow = [h](Vec2 p) { h->Arrow1Indi(p, 0, 0.5f, 180, kUntilHidden, false); };
   switch (Step_No) {
     case 0: arrow(Soap->position() + Vec2(0, 50)); break;
-    case 2: arrow(Left_Hand->position() + Vec2(0, 50)); break;
+    case 2:
+      // Over a paw that still has dirt: a clean one cannot be picked up again.
+      if (Left_Dirt->opacity() != 0)
+        arrow(Left_Hand->position() + Vec2(0, 50));
+      else if (Right_Dirt->opacity() != 0)
+        arrow(Right_Hand->position() + Vec2(0, 50));
+      break;
     case 1:
     case 3: arrow(Water_Stream->position() + Vec2(0, 100)); break;
     default: break;
@@ -257,6 +263,9 @@ void Washbasin_View::HandWash_Action() {
     if (paw.dirt->opacity() == 0) {
       Tool_Done_Particle(paw.hand->position());
       Tool_End();  // the clean paw goes home
+      // The finger no longer holds anything, so its lift brings no hint: point at the other paw.
+      if (Left_Dirt->opacity() != 0 || Right_Dirt->opacity() != 0)
+        scheduleOnce([this] { Tool_Indication(); }, 0.2f, "Tool_Indication");
     }
   }
   if (Left_Dirt->opacity() == 0 && Right_Dirt->opacity() == 0) {

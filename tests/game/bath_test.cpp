@@ -424,3 +424,78 @@ TEST_F(BathTest, LeavingDuringTheShowerStopsItsLoop) {
 }
 
 }  // namespace
+
+namespace {
+
+class WashbasinTest : public GameFixture {
+ protected:
+  Washbasin_View* build() {
+    auto layer = Washbasin_View::create();
+    run(Activity_View::wrapInScene(layer.get()));
+    wash = layer.get();
+    return wash;
+  }
+  void frame() { step(1.0 / 60); }
+  // Spaced rubs (each after the bar's 0.2 s fill) between a and b while `dirt` has any left.
+  void rinse(Sprite* dirt, Vec2 a, Vec2 b, int most = 40) {
+    for (int i = 0; i < most && dirt->opacity() != 0; ++i) {
+      move(i % 2 ? b : a);
+      step(0.25);
+    }
+  }
+  // Soaped and the tap on: the rinsing step, with its hint up.
+  void playToRinse() {
+    build();
+    step(1.6);
+    down(wash->Soap->position());
+    frame();
+    for (int i = 0; i < 120 && wash->Step_No == 0; ++i) {
+      Vec2 paw = i < 40 ? Vec2(540, 62) : Vec2(758, 62);
+      move(paw + Vec2(float(i % 2) * 6, 0));
+      step(0.25);
+    }
+    up(Vec2(700, 400));
+    step(0.5);
+    ASSERT_EQ(wash->Step_No, 1);
+    down(wash->Tap->position());
+    frame();
+    up(wash->Tap->position());
+    step(0.8);
+    ASSERT_EQ(wash->Step_No, 2);
+  }
+  float arrowX() const { return wash->hand()->Arrow1->position().x; }
+  bool arrowShown() const { return wash->hand()->Arrow1->visible(); }
+
+  Washbasin_View* wash = nullptr;
+};
+
+}  // namespace
+
+TEST_F(WashbasinTest, OnceAPawIsRinsedCleanTheHintPointsAtTheOtherPaw) {
+  playToRinse();
+  EXPECT_TRUE(arrowShown());
+  EXPECT_NEAR(arrowX(), wash->Left_Hand->position().x, 0.5);
+  down(wash->Left_Hand->position());
+  frame();
+  ASSERT_EQ(wash->Tool_Held, 1);
+  rinse(wash->Left_Dirt, Vec2(600, 104), Vec2(610, 110));
+  ASSERT_EQ(wash->Left_Dirt->opacity(), 0);
+  // The clean paw went home; with nothing in hand the lift brings no hint, so it comes by itself.
+  EXPECT_EQ(wash->Tool_Held, 0);
+  step(0.25);
+  EXPECT_TRUE(arrowShown());
+  EXPECT_NEAR(arrowX(), wash->Right_Hand->position().x, 0.5);
+  up(Vec2(610, 110));
+  step(0.3);
+  // The right paw dropped away: the hint comes back over it, not over the clean left paw.
+  down(wash->Right_Hand->position());
+  frame();
+  ASSERT_EQ(wash->Tool_Held, 1);
+  move(Vec2(900, 300));
+  frame();
+  up(Vec2(900, 300));
+  step(0.25);
+  EXPECT_TRUE(arrowShown());
+  EXPECT_NEAR(arrowX(), 763, 0.5);
+  EXPECT_NE(wash->Right_Dirt->opacity(), 0);
+}
