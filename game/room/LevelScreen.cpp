@@ -7,50 +7,12 @@
 #include "game/app/Globals.h"
 #include "game/kit/Effects.h"
 #include "game/kit/Hand_Indication.h"
+#include "game/room/Room_Build.h"
 
 using namespace eng;
+using namespace room;
 
 namespace {
-
-constexpr float kContentWidth = 4000;
-// The dragged objects' homes in the content.
-const Vec2 kExtinguisherHome(3364.01f, 339);
-const Vec2 kTissueHome(489, 109);
-const Vec2 kTrashHome[4] = {{634, 163}, {754, 273}, {1044, 228}, {707, 83}};
-const Vec2 kFar(100000000.f, 100000000.f);
-
-std::string numbered(const char* pattern, int n) {
-  char buf[96];
-  std::snprintf(buf, sizeof buf, pattern, n);
-  return buf;
-}
-
-// Room buttons do not grow when pressed.
-Button* addButton(Node* parent, const std::string& file, Vec2 pos, float scale = 1, int z = 0) {
-  auto b = Button::create(file, file);
-  b->setPressZoom(0);
-  b->setPosition(pos);
-  b->setScale(scale);
-  parent->addChild(b.get(), z);
-  return b.get();
-}
-
-Sprite* addSprite(Node* parent, const std::string& file, Vec2 pos, float scale = 1, int z = 0) {
-  auto s = file.empty() ? Sprite::create() : Sprite::create(file);
-  s->setPosition(pos);
-  s->setScale(scale);
-  parent->addChild(s.get(), z);
-  return s.get();
-}
-
-ParticleSystem* addEffect(Node* parent, const std::string& plist, Vec2 pos, bool running, float scale = 1, int z = 0) {
-  auto p = ParticleSystem::create(plist);
-  p->setPosition(pos);
-  p->setScale(scale);
-  if (!running) p->stopSystem();
-  parent->addChild(p.get(), z);
-  return p.get();
-}
 
 void setButtonImage(Button* b, const std::string& file) {
   if (b) b->loadTextures(file, file);
@@ -180,123 +142,6 @@ bool LevelScreen::init() {
   return true;
 }
 
-void LevelScreen::buildContent() {
-  Node* c = Content;
-  const Vec2 floors[4] = {{568, 320}, {1686, 320}, {2812, 320}, {3738, 320}};
-  const Vec2 walls[4] = {{568, 320}, {1681, 320}, {2807, 320}, {3733, 320}};
-  const Vec2 lines[4] = {{568, 320}, {1681, 320}, {2807, 320}, {3736, 320}};
-  for (int i = 0; i < 4; ++i) addSprite(c, numbered("LS_BG_Floor_1_%d.png", i + 1), floors[i]);
-  for (int i = 0; i < 4; ++i) addSprite(c, numbered("LS_BG_Wall_1_%d.png", i + 1), walls[i]);
-  Bathroom_Floor = addSprite(c, "LS_Bathroom_Floor_1.png", Vec2(3771, 315));
-  Bathroom_FrontWall = addSprite(c, "LS_Bathroom_FrontWall_1.png", Vec2(3766, 324));
-  Bathroom_SideWall = addSprite(c, "LS_Bathroom_SideWall_1.png", Vec2(4019, 326));
-  for (int i = 0; i < 4; ++i) addSprite(c, numbered("LS_BG_WallLine_%d.png", i + 1), lines[i]);
-  addSprite(c, "LS_Window1.png", Vec2(1462, 565));
-  addSprite(c, "LS_Window2.png", Vec2(2858, 565));
-  Carpet = addButton(c, "LS_Carpet_1.png", Vec2(2378, 124), 0.8f);
-  addSprite(c, "BTV_Window.png", Vec2(3791, 588));
-  Toilet_Flush = addSprite(c, "BTV_Toilet_Flush_1.png", Vec2(3517, 452));
-  Toilet_Flush->setAnchor(Vec2(0.9f, 0.9f));
-  Toilet_Back = addSprite(c, "BTV_Toilet_Back_1.png", Vec2(3542, 357));
-  Toilet_Front = addSprite(c, "BTV_Toilet_Front_1.png", Vec2(3542, 357));
-  Toilet_Lid = addSprite(c, "BTV_Toilet_Open_1.png", Vec2(3542, 357));
-  Tissue_Roll = addSprite(c, "BTV_Tissue.png", Vec2(3732, 401));
-  BathTub_Back = addButton(c, "BTV_BathTub_Back_1.png", Vec2(3901, 243));
-  BathTub_Front = addButton(c, "BTV_BathTub_Front_1.png", Vec2(3901, 243), 1, 2);
-
-  Fire_Extinguisher = addButton(c, "LS_Fire_Extinguisher.png", kExtinguisherHome, 0.7f);
-  Fire_Spray = addSprite(Fire_Extinguisher, "", Vec2(-90.07f, 198));
-  Fire_Spray->setRotation(60);
-  Fire_Spray->setVisible(false);
-  Fire_Extinguisher->setTouchHandler([this](Button* b, TouchPhase p) { onExtinguisher(b, p); });
-
-  Dentist_Door = addButton(c, "LS_Dentist_Door.png", Vec2(2590, 407), 0.8f);
-  Dentist_Drop = addButton(c, "BT_Done.png", Vec2(2590, 407), 0.8f);
-  Makeup_Table = addButton(c, "LS_Makeup_Table.png", Vec2(1672, 381));
-  Makeup_Drop = addButton(c, "BT_Done.png", Vec2(1672, 381));
-  NailArt_Table = addButton(c, "LS_NailArt_Table.png", Vec2(1947, 303));
-  NailArt_Drop = addButton(c, "BT_Done.png", Vec2(1947, 303));
-  Flower_Pot1 = addButton(c, "LS_Dressup_Pot.png", Vec2(1394, 329));
-  Flower_Pot2 = addButton(c, "LS_Dressup_Pot.png", Vec2(962, 325));
-  Pot2_Leaves = addEffect(c, "LS_Leaf_Particls.plist", Vec2(951, 352), false);
-  Pot1_Leaves = addEffect(c, "LS_Leaf_Particls.plist", Vec2(1368, 348), false);
-  for (Button* pot : {Flower_Pot1, Flower_Pot2})
-    pot->setTouchHandler([this](Button* b, TouchPhase p) { onFlowerPot(b, p); });
-  Dressup_Cupboard = addButton(c, "LS_Dressup_Cupboard.png", Vec2(1193, 433), 0.8f);
-  Dressup_Drop = addButton(c, "BT_Done.png", Vec2(1193, 433), 0.8f);
-
-  addSprite(c, "LS_Books_Table.png", Vec2(860, 324));
-  Drawer[0] = addButton(c, "LS_Books_Table_Drawer_Open2.png", Vec2(840, 290));
-  Drawer[1] = addButton(c, "LS_Books_Table_Drawer_Open1.png", Vec2(840, 325));
-  Speaker = addButton(c, "LS_Speaker.png", Vec2(836, 420));
-  Music_Notes = addEffect(c, "LS_Music_Notes_Particle.plist", Vec2(837, 434), false);
-  addSprite(c, "LS_Books_Table.png", Vec2(1504, 302));
-  Drawer[2] = addButton(c, "LS_Books_Table_Drawer_Close2.png", Vec2(1482, 269));
-  Drawer[3] = addButton(c, "LS_Books_Table_Drawer_Close1.png", Vec2(1482, 303));
-  for (Button* d : Drawer) d->setTouchHandler([this](Button* b, TouchPhase p) { onDrawer(b, p); });
-  Speaker->setTouchHandler([this](Button* b, TouchPhase p) { onSpeaker(b, p); });
-
-  Purple_Sofa = addButton(c, "LS_Purple_Sofa.png", Vec2(568, 300));
-  Sofa_Tear_Lower = addButton(c, "LS_Sofa_Cut_3.png", Vec2(580, 351), 0.2f);
-  Sofa_Tear_Upper = addButton(c, "LS_Sofa_Cut_1.png", Vec2(580, 351), 0.2f);
-  Orange_Sofa = addButton(c, "LS_Orange_Sofa.png", Vec2(302, 288));
-  Sofa_Drop = addButton(c, "BT_Done.png", Vec2(302, 288));
-  const Vec2 stains[3] = {{560, 300}, {256, 355}, {337, 263}};
-  for (int i = 0; i < 3; ++i) Stain[i] = addButton(c, numbered("LS_Sofa_Dirt_%d.png", i + 1), stains[i]);
-  Blue_Sofa = addButton(c, "LS_Blue_Sofa.png", Vec2(171, 137));
-  Tissue_Box = addButton(c, "LS_Tissue_Thumb.png", kTissueHome);
-  Tissue_Box->setTouchHandler([this](Button* b, TouchPhase p) { onTissue(b, p); });
-
-  Oven = addButton(c, "LS_Oven.png", Vec2(2253, 332), 0.8f);
-  Oven_Plate = addButton(c, "LS_Oven_Plate2.png", Vec2(2248, 358), 0.8f);
-  Oven_CupCake = addButton(c, "LS_CupCake.png", Vec2(2245, 375), 0.8f);
-  Oven_Door = addButton(c, "LS_OvenDoorClose.png", Vec2(2247, 337), 0.8f);
-  Oven_Drop = addButton(c, "BT_Done.png", Vec2(2247, 337), 0.8f);
-  CupCake_Plate = addSprite(c, "CUDV_Plate.png", Vec2(2262.01f, 93), 0.5f);
-  CupCake = addSprite(c, "CUDV_CupCake.png", Vec2(2257.01f, 119), 0.5f);
-  const Vec2 toppings[4] = {{2260.01f, 105}, {2255.01f, 157}, {2271.01f, 149}, {2261.01f, 159}};
-  for (int i = 0; i < 4; ++i) Topping[i] = addSprite(c, numbered("CUDV_Use_%d_1.png", i + 1), toppings[i], 0.5f);
-  CupCake_Plate->setVisible(false);
-  CupCake->setVisible(false);
-  for (Sprite* t : Topping) t->setVisible(false);
-
-  Game_Machine = addButton(c, "LS_Game_Machine.png", Vec2(3143, 342));
-  Game_Drop = addButton(c, "BT_Done.png", Vec2(3143, 342));
-  JoyStick_Back = addButton(c, "LS_Game_Machine_JoyStick_Back.png", Vec2(3052, 304));
-  JoyStick = addButton(c, "LS_Game_Machine_JoyStick.png", Vec2(3052, 304));
-  Pink_Btn = addButton(c, "LS_Game_Machine_Pink_Btn.png", Vec2(3104, 278));
-  Jug_Back = addButton(c, "LS_Water_Jug_Back.png", Vec2(2914, 160), 0.8f);
-  Jug_Water = addSprite(c, "LS_Water_Jug_Water.png", Vec2(2930.01f, 124), 0);
-  Jug_Front = addButton(c, "LS_Water_Jug_Up.png", Vec2(2914, 160), 0.8f);
-  Water_Tap = addButton(c, "LS_WaterTap_Off.png", Vec2(2927, 167), 0.8f);
-  Bottle_Back = addButton(c, "LS_WaterBottle_Back.png", Vec2(2905, 281), 0.8f);
-  Bottle_Water = addButton(c, "LS_WaterBottle_Water.png", Vec2(2905, 281), 0.8f);
-  Bottle_Front = addButton(c, "LS_WaterBottle_Up.png", Vec2(2905, 281), 0.8f);
-
-  for (int i = 0; i < 4; ++i) {
-    Trash[i] = addButton(c, numbered("LS_Trash_Object_%d.png", i + 1), kTrashHome[i], 0.6f);
-    Trash[i]->setTag(i + 1);
-    Trash[i]->setTouchHandler([this](Button* b, TouchPhase p) { onTrash(b, p); });
-    Scale_In_out(Trash[i], 0, -1);
-  }
-  Dustbin = addButton(c, "LS_Dustbin_back.png", Vec2(143, -427), 0.6f);
-  Dustbin->setName("CLOSE");
-  for (int i = 0; i < 4; ++i) {
-    Dustbin_Copy[i] = addSprite(Dustbin, numbered("LS_Trash_Object_%d.png", i + 1), Vec2(157.33f, 502));
-    Dustbin_Copy[i]->setVisible(false);
-  }
-  Size bin = Dustbin->contentSize();
-  Dustbin_Front = addSprite(Dustbin, "LS_Dustbin_Front.png", Vec2(bin.width / 2, bin.height / 2));
-
-  // The drop zones are never drawn: only their boxes are used, as targets for the cat.
-  for (Button* zone : {Dentist_Drop, Makeup_Drop, NailArt_Drop, Dressup_Drop, Sofa_Drop, Oven_Drop, Game_Drop})
-    zone->setVisible(false);
-
-  // Effects that live on furniture.
-  Mirror_Sparkle = addEffect(Makeup_Table, "LS_Mirror_particls.plist", Vec2(164, 195.5f), true);
-  Oven_Smoke = addEffect(Oven_Door, "LS_Ovan_Smoke_Particls.plist", Vec2(126.5f, 105), true, 1, -1);
-  Toilet_Dust = addEffect(Toilet_Lid, "LS_ToiletDust_particls.plist", Vec2(118.5f, 115.5f), true);
-}
 
 void LevelScreen::buildCat() {
   Pet_Rig_Style style;
@@ -347,46 +192,6 @@ void LevelScreen::buildCat() {
   Think_Bubble = bubble.get();
 
   Selection_Sparkle = addEffect(Content, "LS_Selection_particls.plist", Vec2(), false, 1, 3);
-}
-
-void LevelScreen::buildMiniGameBoard() {
-  MiniGame_Dimmer = addSprite(this, "Black_Screen.png", Vec2(568, 320), 1.5f, 2);
-  MiniGame_Dimmer->setOpacity(0);
-  MiniGame_Board = addSprite(this, "LS_MiniGame_Popup.png", Vec2(568, 320), 0, 2);
-  addSprite(MiniGame_Board, "LS_MP_JigsawPanel.png", Vec2(195.5f, 217.5f));
-  addSprite(MiniGame_Board, "LS_MP_MatchPanel.png", Vec2(476.5f, 217.5f));
-  addSprite(MiniGame_Board, "LS_MP_Dog.png", Vec2(105.5f, 137.5f));
-  addSprite(MiniGame_Board, "LS_MP_kitty.png", Vec2(557.5f, 137.5f));
-  auto play1 = MenuItem::create("LS_MP_PLAY.png", "LS_MP_PLAY.png", [this](MenuItem* m) { MiniGame1_Button_Click(m); });
-  auto play2 = MenuItem::create("LS_MP_PLAY.png", "LS_MP_PLAY.png", [this](MenuItem* m) { MiniGame2_Button_Click(m); });
-  auto close = MenuItem::create("BT_CLOSE.png", "BT_CLOSE.png", [this](MenuItem* m) { Close_Button_Click(m); });
-  play1->setPosition(-371.5f, -236.5f);
-  play2->setPosition(-86.5f, -236.5f);
-  close->setPosition(72.5f, 91.5f);
-  MiniGame1_Btn = play1.get();
-  MiniGame2_Btn = play2.get();
-  MiniGame_Close = close.get();
-  auto menu = Menu::create({MiniGame1_Btn, MiniGame2_Btn, MiniGame_Close});
-  menu->setPosition(568, 320);
-  MiniGame_Board->addChild(menu.get());
-}
-
-void LevelScreen::buildStichBoard() {
-  Stich_Dimmer = addSprite(this, "Black_Screen.png", Vec2(568, 320), 1.5f, 2);
-  Stich_Dimmer->setOpacity(0);
-  Stich_Panel = addSprite(this, "LS_Sofa_Zoom_Panel.png", Vec2(568, 320), 0, 2);
-  Stich_Seam = addSprite(Stich_Panel, "LS_Sofa_Cut_4.png", Vec2(309.34f, 388.5f));
-  Stich_Tear = addSprite(Stich_Panel, "LS_Sofa_Cut_3.png", Vec2(309.34f, 388.5f));
-  Stich_Cover = addSprite(Stich_Panel, "LS_Sofa_Cut_1.png", Vec2(309.34f, 388.5f));
-  Stich_Spot = addSprite(Stich_Panel, "L2_Stiches_Tool_1.png", Vec2(396, 301.84f), 0.8f);
-  Stich_Spot->setVisible(false);
-  Stich_Needle = addSprite(Stich_Panel, "L2_Stiches_Tool_1.png", Vec2(-1352.33f, 118.5f), 0.6f);
-  Stich_Needle->setVisible(false);
-  Stich_Iron = addSprite(Stich_Panel, "LS_Iron_Thumb.png", Vec2(-1344, 70.17f));
-  Stich_Iron->setVisible(false);
-  Stich_Sparkle = addEffect(Stich_Panel, "Tool_Complete_2.plist", kFar, false, 1, 2);
-  Stich_InHand = addSprite(Stich_Panel, "", kFar, 1, 2);
-  Stich_InHand->setVisible(false);
 }
 
 void LevelScreen::applySharedState() {

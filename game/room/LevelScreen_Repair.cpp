@@ -8,13 +8,14 @@
 #include "game/kit/Effects.h"
 #include "game/kit/Hand_Indication.h"
 #include "game/room/LevelScreen.h"
+#include "game/room/Room_Build.h"
 
 using namespace eng;
+using namespace room;
 
 namespace {
 
 constexpr int kBusy = 1, kIdle = -1;
-const Vec2 kFar(100000000.f, 100000000.f);
 
 // Where the stitch spot goes after each of the first ten stitches, in the panel's space.
 const Vec2 kStitchPoints[10] = {{371, 345.17f},     {342.67f, 390.17f}, {307.67f, 448.5f}, {274.33f, 508.5f},
@@ -27,6 +28,24 @@ bool contains(const Node* n, Vec2 p) { return n->boundingBox().contains(p); }
 constexpr unsigned kForever = 4294967295u;
 
 }  // namespace
+
+void LevelScreen::buildStichBoard() {
+  Stich_Dimmer = addSprite(this, "Black_Screen.png", Vec2(568, 320), 1.5f, 2);
+  Stich_Dimmer->setOpacity(0);
+  Stich_Panel = addSprite(this, "LS_Sofa_Zoom_Panel.png", Vec2(568, 320), 0, 2);
+  Stich_Seam = addSprite(Stich_Panel, "LS_Sofa_Cut_4.png", Vec2(309.34f, 388.5f));
+  Stich_Tear = addSprite(Stich_Panel, "LS_Sofa_Cut_3.png", Vec2(309.34f, 388.5f));
+  Stich_Cover = addSprite(Stich_Panel, "LS_Sofa_Cut_1.png", Vec2(309.34f, 388.5f));
+  Stich_Spot = addSprite(Stich_Panel, "L2_Stiches_Tool_1.png", Vec2(396, 301.84f), 0.8f);
+  Stich_Spot->setVisible(false);
+  Stich_Needle = addSprite(Stich_Panel, "L2_Stiches_Tool_1.png", Vec2(-1352.33f, 118.5f), 0.6f);
+  Stich_Needle->setVisible(false);
+  Stich_Iron = addSprite(Stich_Panel, "LS_Iron_Thumb.png", Vec2(-1344, 70.17f));
+  Stich_Iron->setVisible(false);
+  Stich_Sparkle = addEffect(Stich_Panel, "Tool_Complete_2.plist", kFar, false, 1, 2);
+  Stich_InHand = addSprite(Stich_Panel, "", kFar, 1, 2);
+  Stich_InHand->setVisible(false);
+}
 
 Vec2 LevelScreen::Panel_To_Layer(Vec2 panelPoint) const { return toNodeSpace(Stich_Panel->toWorldSpace(panelPoint)); }
 

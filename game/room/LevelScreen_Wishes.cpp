@@ -1,6 +1,5 @@
 // The room's wishes and its ways out: the thought bubble and the nine wishes, the direct
-// furniture taps, carrying the cat and dropping it by the furniture, the mini-game board,
-// the push into an activity (through the loading screen when online) and the ways back to
+// furniture taps, carrying the cat and dropping it by the furniture, the push into an activity (through the loading screen when online) and the ways back to
 // the title.
 #include <cstdio>
 #include <cstdlib>
@@ -432,69 +431,6 @@ void LevelScreen::Sofa_Sleep() {
   Orange_Sofa->setTag(kBusy);
   Cat.Body->setPosition(Vec2(308, 299));
   Sleep_Outcome();
-}
-
-// ---------------------------------------------------------------- the mini-game board
-
-void LevelScreen::Open_MiniGamePopup() {
-  if (MiniGame_Board->numberOfRunningActions() > 0) return;
-  MiniGame_Board->stopAllActions();
-  MiniGame_Dimmer->stopAllActions();
-  Touch_Disable();
-  MiniGame_Open = true;
-  MiniGame_Picked = false;
-  Audio::instance().playEffect("PanelIn.mp3");
-  MiniGame_Board->runAction(act::easeBackOut(act::scaleTo(0.5f, 1)).get());
-  MiniGame_Dimmer->runAction(
-      act::sequence({act::easeBackOut(act::fadeTo(0.2f, 200)), act::delay(0.3f), act::call([this] { Touch_Enable(); })}).get());
-}
-
-void LevelScreen::Close_MiniGamePopup() {
-  if (MiniGame_Board->numberOfRunningActions() > 0) return;
-  Touch_Disable();
-  MiniGame_Board->stopAllActions();
-  MiniGame_Dimmer->stopAllActions();
-  Audio::instance().playEffect("PanelOut.mp3");
-  MiniGame_Board->runAction(act::easeBackIn(act::scaleTo(0.5f, 0)).get());
-  MiniGame_Dimmer->runAction(act::sequence({act::fadeTo(0.5f, 0), act::delay(0.15f), act::call([this] {
-                                              Touch_Enable();
-                                              for (Node* n : {static_cast<Node*>(MiniGame_Close), static_cast<Node*>(Game_Machine),
-                                                              static_cast<Node*>(MiniGame1_Btn), static_cast<Node*>(MiniGame2_Btn),
-                                                              static_cast<Node*>(JoyStick_Back), Cat.Body})
-                                                n->setTag(kIdle);
-                                              Room_Scroll->setEnabled(true);
-                                              MiniGame_Open = false;
-                                              MiniGame_Picked = false;
-                                              Thinking_Popup_Open_Close();
-                                            })})
-                                 .get());
-}
-
-bool LevelScreen::MiniGame_Takes_Tap() const {
-  // One tap a board: a second tap within a button's press would push a second scene.
-  return MiniGame_Open && !MiniGame_Picked && MiniGame_Board->numberOfRunningActions() == 0;
-}
-
-void LevelScreen::MiniGame_Play(MenuItem* item, int level) {
-  if (!MiniGame_Takes_Tap()) return;
-  MiniGame_Picked = true;
-  Audio::instance().playEffect("Tap_Button.mp3");
-  item->runAction(act::sequence({act::scaleTo(0.1f, 0.9f), act::scaleTo(0.1f, 1.0f), act::delay(0.2f),
-                                 act::call([this, level] { Leave_For(level); }), act::delay(1.7f),
-                                 act::call([this] { Close_MiniGamePopup(); })})
-                      .get());
-}
-
-void LevelScreen::MiniGame1_Button_Click(MenuItem* item) { MiniGame_Play(item, 1); }
-void LevelScreen::MiniGame2_Button_Click(MenuItem* item) { MiniGame_Play(item, 11); }
-
-void LevelScreen::Close_Button_Click(MenuItem* item) {
-  if (!MiniGame_Takes_Tap()) return;
-  MiniGame_Picked = true;
-  Audio::instance().playEffect("Tap_Button.mp3");
-  item->runAction(act::sequence({act::scaleTo(0.1f, 0.9f), act::scaleTo(0.1f, 1.0f), act::delay(0.2f),
-                                 act::call([this] { Close_MiniGamePopup(); })})
-                      .get());
 }
 
 // ---------------------------------------------------------------- leaving the room

@@ -1,0 +1,174 @@
+// The room's content: the long house from the living room (left) to the bathroom (right), one
+// row a piece in drawing order, with the member that keeps it. What a piece does when touched
+// is wired after the table.
+#include <type_traits>
+
+#include "game/kit/Effects.h"
+#include "game/room/LevelScreen.h"
+#include "game/room/Room_Build.h"
+
+using namespace eng;
+using namespace room;
+
+namespace {
+
+enum class Kind { Sprite, Button, Effect };
+
+struct Piece {
+  Kind kind;
+  const char* image;
+  Vec2 at;
+  float scale;
+  void (*keep)(LevelScreen&, Node*);  // null for pieces nobody refers to
+  int z = 0;
+};
+
+#define KEEP(m) [](LevelScreen& r, Node* n) { r.m = static_cast<std::remove_reference_t<decltype(r.m)>>(n); }
+constexpr auto S = Kind::Sprite;
+constexpr auto B = Kind::Button;
+constexpr auto E = Kind::Effect;
+
+const Piece kContent[] = {
+    {S, "LS_BG_Floor_1_1.png", {568, 320}, 1, nullptr},
+    {S, "LS_BG_Floor_1_2.png", {1686, 320}, 1, nullptr},
+    {S, "LS_BG_Floor_1_3.png", {2812, 320}, 1, nullptr},
+    {S, "LS_BG_Floor_1_4.png", {3738, 320}, 1, nullptr},
+    {S, "LS_BG_Wall_1_1.png", {568, 320}, 1, nullptr},
+    {S, "LS_BG_Wall_1_2.png", {1681, 320}, 1, nullptr},
+    {S, "LS_BG_Wall_1_3.png", {2807, 320}, 1, nullptr},
+    {S, "LS_BG_Wall_1_4.png", {3733, 320}, 1, nullptr},
+    {S, "LS_Bathroom_Floor_1.png", {3771, 315}, 1, KEEP(Bathroom_Floor)},
+    {S, "LS_Bathroom_FrontWall_1.png", {3766, 324}, 1, KEEP(Bathroom_FrontWall)},
+    {S, "LS_Bathroom_SideWall_1.png", {4019, 326}, 1, KEEP(Bathroom_SideWall)},
+    {S, "LS_BG_WallLine_1.png", {568, 320}, 1, nullptr},
+    {S, "LS_BG_WallLine_2.png", {1681, 320}, 1, nullptr},
+    {S, "LS_BG_WallLine_3.png", {2807, 320}, 1, nullptr},
+    {S, "LS_BG_WallLine_4.png", {3736, 320}, 1, nullptr},
+    {S, "LS_Window1.png", {1462, 565}, 1, nullptr},
+    {S, "LS_Window2.png", {2858, 565}, 1, nullptr},
+    {B, "LS_Carpet_1.png", {2378, 124}, 0.8f, KEEP(Carpet)},
+    {S, "BTV_Window.png", {3791, 588}, 1, nullptr},
+    {S, "BTV_Toilet_Flush_1.png", {3517, 452}, 1, KEEP(Toilet_Flush)},
+    {S, "BTV_Toilet_Back_1.png", {3542, 357}, 1, KEEP(Toilet_Back)},
+    {S, "BTV_Toilet_Front_1.png", {3542, 357}, 1, KEEP(Toilet_Front)},
+    {S, "BTV_Toilet_Open_1.png", {3542, 357}, 1, KEEP(Toilet_Lid)},
+    {S, "BTV_Tissue.png", {3732, 401}, 1, KEEP(Tissue_Roll)},
+    {B, "BTV_BathTub_Back_1.png", {3901, 243}, 1, KEEP(BathTub_Back)},
+    // The bathtub's front stands over the cat when it is placed in the tub.
+    {B, "BTV_BathTub_Front_1.png", {3901, 243}, 1, KEEP(BathTub_Front), 2},
+    {B, "LS_Fire_Extinguisher.png", kExtinguisherHome, 0.7f, KEEP(Fire_Extinguisher)},
+    {B, "LS_Dentist_Door.png", {2590, 407}, 0.8f, KEEP(Dentist_Door)},
+    {B, "BT_Done.png", {2590, 407}, 0.8f, KEEP(Dentist_Drop)},
+    {B, "LS_Makeup_Table.png", {1672, 381}, 1, KEEP(Makeup_Table)},
+    {B, "BT_Done.png", {1672, 381}, 1, KEEP(Makeup_Drop)},
+    {B, "LS_NailArt_Table.png", {1947, 303}, 1, KEEP(NailArt_Table)},
+    {B, "BT_Done.png", {1947, 303}, 1, KEEP(NailArt_Drop)},
+    {B, "LS_Dressup_Pot.png", {1394, 329}, 1, KEEP(Flower_Pot1)},
+    {B, "LS_Dressup_Pot.png", {962, 325}, 1, KEEP(Flower_Pot2)},
+    {E, "LS_Leaf_Particls.plist", {951, 352}, 1, KEEP(Pot2_Leaves)},
+    {E, "LS_Leaf_Particls.plist", {1368, 348}, 1, KEEP(Pot1_Leaves)},
+    {B, "LS_Dressup_Cupboard.png", {1193, 433}, 0.8f, KEEP(Dressup_Cupboard)},
+    {B, "BT_Done.png", {1193, 433}, 0.8f, KEEP(Dressup_Drop)},
+    {S, "LS_Books_Table.png", {860, 324}, 1, nullptr},
+    {B, "LS_Books_Table_Drawer_Open2.png", {840, 290}, 1, KEEP(Drawer[0])},
+    {B, "LS_Books_Table_Drawer_Open1.png", {840, 325}, 1, KEEP(Drawer[1])},
+    {B, "LS_Speaker.png", {836, 420}, 1, KEEP(Speaker)},
+    {E, "LS_Music_Notes_Particle.plist", {837, 434}, 1, KEEP(Music_Notes)},
+    {S, "LS_Books_Table.png", {1504, 302}, 1, nullptr},
+    {B, "LS_Books_Table_Drawer_Close2.png", {1482, 269}, 1, KEEP(Drawer[2])},
+    {B, "LS_Books_Table_Drawer_Close1.png", {1482, 303}, 1, KEEP(Drawer[3])},
+    {B, "LS_Purple_Sofa.png", {568, 300}, 1, KEEP(Purple_Sofa)},
+    {B, "LS_Sofa_Cut_3.png", {580, 351}, 0.2f, KEEP(Sofa_Tear_Lower)},
+    {B, "LS_Sofa_Cut_1.png", {580, 351}, 0.2f, KEEP(Sofa_Tear_Upper)},
+    {B, "LS_Orange_Sofa.png", {302, 288}, 1, KEEP(Orange_Sofa)},
+    {B, "BT_Done.png", {302, 288}, 1, KEEP(Sofa_Drop)},
+    {B, "LS_Sofa_Dirt_1.png", {560, 300}, 1, KEEP(Stain[0])},
+    {B, "LS_Sofa_Dirt_2.png", {256, 355}, 1, KEEP(Stain[1])},
+    {B, "LS_Sofa_Dirt_3.png", {337, 263}, 1, KEEP(Stain[2])},
+    {B, "LS_Blue_Sofa.png", {171, 137}, 1, KEEP(Blue_Sofa)},
+    {B, "LS_Tissue_Thumb.png", kTissueHome, 1, KEEP(Tissue_Box)},
+    {B, "LS_Oven.png", {2253, 332}, 0.8f, KEEP(Oven)},
+    {B, "LS_Oven_Plate2.png", {2248, 358}, 0.8f, KEEP(Oven_Plate)},
+    {B, "LS_CupCake.png", {2245, 375}, 0.8f, KEEP(Oven_CupCake)},
+    {B, "LS_OvenDoorClose.png", {2247, 337}, 0.8f, KEEP(Oven_Door)},
+    {B, "BT_Done.png", {2247, 337}, 0.8f, KEEP(Oven_Drop)},
+    {S, "CUDV_Plate.png", {2262.01f, 93}, 0.5f, KEEP(CupCake_Plate)},
+    {S, "CUDV_CupCake.png", {2257.01f, 119}, 0.5f, KEEP(CupCake)},
+    {S, "CUDV_Use_1_1.png", {2260.01f, 105}, 0.5f, KEEP(Topping[0])},
+    {S, "CUDV_Use_2_1.png", {2255.01f, 157}, 0.5f, KEEP(Topping[1])},
+    {S, "CUDV_Use_3_1.png", {2271.01f, 149}, 0.5f, KEEP(Topping[2])},
+    {S, "CUDV_Use_4_1.png", {2261.01f, 159}, 0.5f, KEEP(Topping[3])},
+    {B, "LS_Game_Machine.png", {3143, 342}, 1, KEEP(Game_Machine)},
+    {B, "BT_Done.png", {3143, 342}, 1, KEEP(Game_Drop)},
+    {B, "LS_Game_Machine_JoyStick_Back.png", {3052, 304}, 1, KEEP(JoyStick_Back)},
+    {B, "LS_Game_Machine_JoyStick.png", {3052, 304}, 1, KEEP(JoyStick)},
+    {B, "LS_Game_Machine_Pink_Btn.png", {3104, 278}, 1, KEEP(Pink_Btn)},
+    {B, "LS_Water_Jug_Back.png", {2914, 160}, 0.8f, KEEP(Jug_Back)},
+    {S, "LS_Water_Jug_Water.png", {2930.01f, 124}, 0, KEEP(Jug_Water)},
+    {B, "LS_Water_Jug_Up.png", {2914, 160}, 0.8f, KEEP(Jug_Front)},
+    {B, "LS_WaterTap_Off.png", {2927, 167}, 0.8f, KEEP(Water_Tap)},
+    {B, "LS_WaterBottle_Back.png", {2905, 281}, 0.8f, KEEP(Bottle_Back)},
+    {B, "LS_WaterBottle_Water.png", {2905, 281}, 0.8f, KEEP(Bottle_Water)},
+    {B, "LS_WaterBottle_Up.png", {2905, 281}, 0.8f, KEEP(Bottle_Front)},
+    {B, "LS_Trash_Object_1.png", kTrashHome[0], 0.6f, KEEP(Trash[0])},
+    {B, "LS_Trash_Object_2.png", kTrashHome[1], 0.6f, KEEP(Trash[1])},
+    {B, "LS_Trash_Object_3.png", kTrashHome[2], 0.6f, KEEP(Trash[2])},
+    {B, "LS_Trash_Object_4.png", kTrashHome[3], 0.6f, KEEP(Trash[3])},
+    {B, "LS_Dustbin_back.png", {143, -427}, 0.6f, KEEP(Dustbin)},
+};
+#undef KEEP
+
+Node* build(Node* parent, const Piece& p) {
+  switch (p.kind) {
+    case Kind::Sprite: return addSprite(parent, p.image, p.at, p.scale, p.z);
+    case Kind::Button: return addButton(parent, p.image, p.at, p.scale, p.z);
+    case Kind::Effect: return addEffect(parent, p.image, p.at, false, p.scale, p.z);
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void LevelScreen::buildContent() {
+  for (const Piece& p : kContent) {
+    Node* n = build(Content, p);
+    if (p.keep) p.keep(*this, n);
+  }
+  Toilet_Flush->setAnchor(Vec2(0.9f, 0.9f));
+
+  Fire_Spray = addSprite(Fire_Extinguisher, "", Vec2(-90.07f, 198));
+  Fire_Spray->setRotation(60);
+  Fire_Spray->setVisible(false);
+  Fire_Extinguisher->setTouchHandler([this](Button* b, TouchPhase p) { onExtinguisher(b, p); });
+  for (Button* pot : {Flower_Pot1, Flower_Pot2})
+    pot->setTouchHandler([this](Button* b, TouchPhase p) { onFlowerPot(b, p); });
+  for (Button* d : Drawer) d->setTouchHandler([this](Button* b, TouchPhase p) { onDrawer(b, p); });
+  Speaker->setTouchHandler([this](Button* b, TouchPhase p) { onSpeaker(b, p); });
+  Tissue_Box->setTouchHandler([this](Button* b, TouchPhase p) { onTissue(b, p); });
+
+  CupCake_Plate->setVisible(false);
+  CupCake->setVisible(false);
+  for (Sprite* t : Topping) t->setVisible(false);
+
+  for (int i = 0; i < 4; ++i) {
+    Trash[i]->setTag(i + 1);
+    Trash[i]->setTouchHandler([this](Button* b, TouchPhase p) { onTrash(b, p); });
+    Scale_In_out(Trash[i], 0, -1);
+  }
+  Dustbin->setName("CLOSE");
+  for (int i = 0; i < 4; ++i) {
+    Dustbin_Copy[i] = addSprite(Dustbin, numbered("LS_Trash_Object_%d.png", i + 1), Vec2(157.33f, 502));
+    Dustbin_Copy[i]->setVisible(false);
+  }
+  Size bin = Dustbin->contentSize();
+  Dustbin_Front = addSprite(Dustbin, "LS_Dustbin_Front.png", Vec2(bin.width / 2, bin.height / 2));
+
+  // The drop zones are never drawn: only their boxes are used, as targets for the cat.
+  for (Button* zone : {Dentist_Drop, Makeup_Drop, NailArt_Drop, Dressup_Drop, Sofa_Drop, Oven_Drop, Game_Drop})
+    zone->setVisible(false);
+
+  // Effects that live on furniture.
+  Mirror_Sparkle = addEffect(Makeup_Table, "LS_Mirror_particls.plist", Vec2(164, 195.5f), true);
+  Oven_Smoke = addEffect(Oven_Door, "LS_Ovan_Smoke_Particls.plist", Vec2(126.5f, 105), true, 1, -1);
+  Toilet_Dust = addEffect(Toilet_Lid, "LS_ToiletDust_particls.plist", Vec2(118.5f, 115.5f), true);
+}
