@@ -1,6 +1,7 @@
 // The room hub: a 4000-point scrolling house with the furniture that leads to the
 // activities, the toys that react in place, and the cat wearing what was chosen.
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -169,6 +170,10 @@ class LevelScreen : public eng::Layer {
   void MiniGameView_Click();
   void Charcter_Click(eng::Button* b, eng::TouchPhase phase);
   void Check_Level_Call();
+  // The room's two boards open and close alike: the board scales with a back ease, the dimmer
+  // fades, and input comes back when the dimmer is done (after `then` on the way out).
+  void Board_In(eng::Node* board, eng::Node* dimmer, float scale, std::function<void()> then);
+  void Board_Out(eng::Node* board, eng::Node* dimmer, std::function<void()> then);
   void Open_MiniGamePopup();
   void Close_MiniGamePopup();
   void MiniGame1_Button_Click(eng::MenuItem* item);

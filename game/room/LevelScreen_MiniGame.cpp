@@ -32,38 +32,50 @@ void LevelScreen::buildMiniGameBoard() {
   MiniGame_Board->addChild(menu.get());
 }
 
+void LevelScreen::Board_In(Node* board, Node* dimmer, float scale, std::function<void()> then) {
+  board->stopAllActions();
+  dimmer->stopAllActions();
+  Touch_Disable();
+  Audio::instance().playEffect("PanelIn.mp3");
+  board->runAction(act::easeBackOut(act::scaleTo(0.5f, scale)).get());
+  dimmer->runAction(act::sequence({act::easeBackOut(act::fadeTo(0.2f, 200)), act::delay(0.3f), act::call([this, then] {
+                                     Touch_Enable();
+                                     if (then) then();
+                                   })})
+                        .get());
+}
+
+void LevelScreen::Board_Out(Node* board, Node* dimmer, std::function<void()> then) {
+  Touch_Disable();
+  board->stopAllActions();
+  dimmer->stopAllActions();
+  Audio::instance().playEffect("PanelOut.mp3");
+  board->runAction(act::easeBackIn(act::scaleTo(0.5f, 0)).get());
+  dimmer->runAction(act::sequence({act::fadeTo(0.5f, 0), act::delay(0.15f), act::call([this, then] {
+                                     if (then) then();
+                                     Touch_Enable();
+                                   })})
+                        .get());
+}
+
 void LevelScreen::Open_MiniGamePopup() {
   if (MiniGame_Board->numberOfRunningActions() > 0) return;
-  MiniGame_Board->stopAllActions();
-  MiniGame_Dimmer->stopAllActions();
-  Touch_Disable();
   MiniGame_Open = true;
   MiniGame_Picked = false;
-  Audio::instance().playEffect("PanelIn.mp3");
-  MiniGame_Board->runAction(act::easeBackOut(act::scaleTo(0.5f, 1)).get());
-  MiniGame_Dimmer->runAction(
-      act::sequence({act::easeBackOut(act::fadeTo(0.2f, 200)), act::delay(0.3f), act::call([this] { Touch_Enable(); })}).get());
+  Board_In(MiniGame_Board, MiniGame_Dimmer, 1, nullptr);
 }
 
 void LevelScreen::Close_MiniGamePopup() {
   if (MiniGame_Board->numberOfRunningActions() > 0) return;
-  Touch_Disable();
-  MiniGame_Board->stopAllActions();
-  MiniGame_Dimmer->stopAllActions();
-  Audio::instance().playEffect("PanelOut.mp3");
-  MiniGame_Board->runAction(act::easeBackIn(act::scaleTo(0.5f, 0)).get());
-  MiniGame_Dimmer->runAction(act::sequence({act::fadeTo(0.5f, 0), act::delay(0.15f), act::call([this] {
-                                              Touch_Enable();
-                                              for (Node* n : {static_cast<Node*>(MiniGame_Close), static_cast<Node*>(Game_Machine),
-                                                              static_cast<Node*>(MiniGame1_Btn), static_cast<Node*>(MiniGame2_Btn),
-                                                              static_cast<Node*>(JoyStick_Back), Cat.Body})
-                                                n->setTag(kIdle);
-                                              Room_Scroll->setEnabled(true);
-                                              MiniGame_Open = false;
-                                              MiniGame_Picked = false;
-                                              Thinking_Popup_Open_Close();
-                                            })})
-                                 .get());
+  Board_Out(MiniGame_Board, MiniGame_Dimmer, [this] {
+    for (Node* n : {static_cast<Node*>(MiniGame_Close), static_cast<Node*>(Game_Machine), static_cast<Node*>(MiniGame1_Btn),
+                    static_cast<Node*>(MiniGame2_Btn), static_cast<Node*>(JoyStick_Back), Cat.Body})
+      n->setTag(kIdle);
+    Room_Scroll->setEnabled(true);
+    MiniGame_Open = false;
+    MiniGame_Picked = false;
+    Thinking_Popup_Open_Close();
+  });
 }
 
 bool LevelScreen::MiniGame_Takes_Tap() const {

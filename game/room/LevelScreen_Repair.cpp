@@ -65,36 +65,23 @@ void LevelScreen::Open_StichPopup() {
   if (Stich_Panel->numberOfRunningActions() > 0) return;
   Back_Menu->setEnabled(false);
   Room_Scroll->setEnabled(false);
-  Stich_Panel->stopAllActions();
-  Stich_Dimmer->stopAllActions();
-  Touch_Disable();
   Stich_Open = true;
-  Audio::instance().playEffect("PanelIn.mp3");
-  Stich_Panel->runAction(act::easeBackOut(act::scaleTo(0.5f, Item_Scale)).get());
-  Stich_Dimmer->runAction(act::sequence({act::easeBackOut(act::fadeTo(0.2f, 200)), act::delay(0.3f), act::call([this] {
-                                           Touch_Enable();
-                                           if (LS_Hand) LS_Hand->TapEffect(Panel_To_Layer(Stich_Tear->position()), 0, 0.5f, kForever, 180);
-                                         })})
-                              .get());
+  Board_In(Stich_Panel, Stich_Dimmer, Item_Scale, [this] {
+    if (LS_Hand) LS_Hand->TapEffect(Panel_To_Layer(Stich_Tear->position()), 0, 0.5f, kForever, 180);
+  });
 }
 
 void LevelScreen::Close_StichPopup() {
   if (Stich_Panel->numberOfRunningActions() > 0) return;
-  Touch_Disable();
-  Stich_Panel->stopAllActions();
-  Stich_Dimmer->stopAllActions();
-  Audio::instance().playEffect("PanelOut.mp3");
-  Stich_Panel->runAction(act::easeBackIn(act::scaleTo(0.5f, 0)).get());
-  Stich_Dimmer->runAction(act::sequence({act::fadeTo(0.5f, 0), act::delay(0.15f), act::call([this] {
-                                           Stich_Open = false;
-                                           Touch_Enable();
-                                           Room_Scroll->setEnabled(true);
-                                           Back_Menu->setEnabled(true);
-                                           Appriciation();
-                                           Done_Sparkle->setPosition(Sofa_Tear_Upper->position());
-                                           Done_Sparkle->resetSystem();
-                                         })})
-                              .get());
+  Board_Out(Stich_Panel, Stich_Dimmer, [this] {
+    // Cleared before input returns, so the back button comes back on with it.
+    Stich_Open = false;
+    Room_Scroll->setEnabled(true);
+    Back_Menu->setEnabled(true);
+    Appriciation();
+    Done_Sparkle->setPosition(Sofa_Tear_Upper->position());
+    Done_Sparkle->resetSystem();
+  });
 }
 
 void LevelScreen::Stich_Sparkle_At(Vec2 panelPoint) {
