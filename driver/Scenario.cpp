@@ -747,8 +747,10 @@ bool parseScenario(const std::string& text, std::vector<Command>& out, std::vect
 }
 
 bool needsGL(const std::vector<Command>& cmds) {
+  // A file check is there for a picture the game saves (the nail art's), and the game can only
+  // draw one with a GL context.
   for (const Command& c : cmds)
-    if (c.op == Op::Screenshot || c.op == Op::ExpectPixel) return true;
+    if (c.op == Op::Screenshot || c.op == Op::ExpectPixel || c.op == Op::ExpectFile) return true;
   return false;
 }
 

@@ -57,7 +57,8 @@ bool parseScenario(const std::string& text, std::vector<Command>& out, std::vect
 // One line (without its newline). False with a message for a bad line; true with
 // `empty` set for a blank or comment line.
 bool parseLine(const std::string& line, int lineNo, Command& out, bool& empty, std::string& error);
-// Whether the script takes a picture (the loop then makes a GL context up front).
+// Whether the script takes or reads a picture, or checks a file the game may have drawn (the
+// loop then makes a GL context up front).
 bool needsGL(const std::vector<Command>& cmds);
 
 // Runs the commands. Failures are printed to stderr as "FILE:LINE: message". Returns the

@@ -248,6 +248,27 @@ TEST(ScenarioReader, GoodLinesCarryTheirValues) {
   EXPECT_FALSE(driver::needsGL(cmds));
 }
 
+TEST(ScenarioReader, ScriptsThatTakeReadOrCheckAPictureGetAContext) {
+  struct Case {
+    const char* script;
+    bool gl;
+  };
+  const Case cases[] = {
+      {"start\nscreenshot a.png\n", true},
+      {"start\nexpect pixel 1 2 3 4 5\n", true},
+      // The nail art can only save its picture when it can draw.
+      {"start\nexpect file nail_pic.png png 1136x640\n", true},
+      {"start\nexpect file settings.txt\n", true},
+      {"start\ndump a.json\nexpect node nail_pic.png visible\nexpect log file at\n", false},
+  };
+  for (const Case& c : cases) {
+    std::vector<Command> cmds;
+    std::vector<driver::ParseError> errors;
+    ASSERT_TRUE(driver::parseScenario(c.script, cmds, errors)) << c.script;
+    EXPECT_EQ(driver::needsGL(cmds), c.gl) << c.script;
+  }
+}
+
 TEST(ScenarioReader, GlobalsWorldPointsAndSoundsWithSpaces) {
   std::vector<Command> cmds;
   std::vector<driver::ParseError> errors;
