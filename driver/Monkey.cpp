@@ -14,6 +14,7 @@
 #include "engine/Engine.h"
 #include "game/app/Globals.h"
 #include "game/kit/Setting_Panel.h"
+#include "game/scenes/Scene_Registry.h"
 #include "host/desktop/DesktopHost.h"
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
@@ -133,8 +134,8 @@ std::string Monkey::checkStack(const std::vector<std::string>& names) {
       ++rooms;
     } else if (isLoading(n)) {
       ++loadings;
-    } else if (n == "Washbasin_View" && i > 0 && names[i - 1] == "Bath_View") {
-      // The bath pushes the washbasin over itself; that one does not count.
+    } else if (i > 0 && game::stacksOver(n, names[i - 1])) {
+      // A scene pushed over its own scene (the washbasin over the bath) does not count.
     } else {
       ++activities;
     }

@@ -11,6 +11,7 @@
 #include "engine/Engine.h"
 #include "game/app/Globals.h"
 #include "game/app/Routing.h"
+#include "game/scenes/Scene_Registry.h"
 #include "host/desktop/DesktopHost.h"
 
 #ifndef PAWFOLIO_DEFAULT_ASSETS
@@ -27,11 +28,6 @@ std::string makeTempDir() {
   buf.push_back('\0');
   if (!::mkdtemp(buf.data())) return {};
   return buf.data();
-}
-
-// Scenes that stand on their own; every other one is an activity the room pushes.
-bool runsAlone(const std::string& name) {
-  return name == "LevelScreen" || name == "MainScreen" || name == "Loading_Screen";
 }
 
 }  // namespace
@@ -110,10 +106,8 @@ bool Session::start() {
 }
 
 bool Session::startScene(const std::string& name, std::string& error) {
-  const game::NamedScene* named = nullptr;
-  for (const game::NamedScene& n : game::namedScenes())
-    if (name == n.name && n.factory) named = &n;
-  if (!named) {
+  const game::Scene_Row* row = game::sceneRow(name);
+  if (!row || !row->built()) {
     error = "unknown scene " + name + " (known:";
     for (const std::string& n : sceneNames()) error += " " + n;
     error += ")";
@@ -123,29 +117,30 @@ bool Session::startScene(const std::string& name, std::string& error) {
     error = "the application did not start";
     return false;
   }
+  return buildScene(*row, error);
+}
+
+bool Session::buildScene(const game::Scene_Row& row, std::string& error) {
   eng::Director& d = eng::Director::instance();
-  if (runsAlone(name)) {
-    d.replaceScene(named->factory().get());
-    d.releaseScenesBelowTop();
+  if (row.runsAlone) {
+    d.replaceAndReleaseBelow(row.entry.factory().get());
     frame();
     return true;
   }
-  // The room is built first (it sets the routing code to 0), then the room's click: the
-  // activity's code, then the activity itself, pushed with the room's offline transition.
-  const game::Route* route = nullptr;
-  for (const game::Route& r : game::routes())
-    if (name == r.layerName) route = &r;
-  eng::RefPtr<eng::Scene> room = game::createSceneByName("LevelScreen");
-  if (!room) {
-    error = "no room to start " + name + " over";
+  // First what the game shows beneath it: a fresh room for an activity (the room sets the
+  // routing code to 0 as it is built), the bath for the washbasin; then the way in sets its
+  // globals, and the scene arrives as the game brings it.
+  const game::Scene_Row* below = game::sceneBelow(row);
+  if (!below || !below->built()) {
+    error = std::string(row.name) + " is reached over " + (below ? below->name : "a scene that") +
+            ", which is not built yet";
     return false;
   }
-  d.replaceScene(room.get());
-  d.releaseScenesBelowTop();
-  frame();
-  if (route) Selected_Level = route->code;
-  eng::RefPtr<eng::Scene> activity = named->factory();
-  d.pushScene(activity.get(), route ? route->fromRoom : eng::Transition::none());
+  if (!buildScene(*below, error)) return false;
+  if (row.selectedLevel >= 0) Selected_Level = row.selectedLevel;
+  if (row.prepare) row.prepare();
+  eng::RefPtr<eng::Scene> scene = row.entry.factory();
+  d.pushScene(scene.get(), row.arrive);
   frame();
   return true;
 }
@@ -206,8 +201,8 @@ bool Session::pixel(eng::Vec2 design, eng::Color3& out) {
 
 std::vector<std::string> Session::sceneNames() {
   std::vector<std::string> out;
-  for (const game::NamedScene& n : game::namedScenes())
-    if (n.factory) out.push_back(n.name);
+  for (const game::Scene_Row& r : game::sceneRegistry())
+    if (r.built()) out.push_back(r.name);
   return out;
 }
 

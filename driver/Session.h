@@ -10,6 +10,8 @@
 #include "engine/platform/Platform.h"
 #include "game/app/AppDelegate.h"
 
+namespace game { struct Scene_Row; }
+
 namespace driver {
 
 struct Options {
@@ -42,9 +44,11 @@ class Session {
   bool started() const { return loop_ != nullptr; }
   // The application start-up, then one frame so the first scene is on the stack.
   bool start();
-  // Starts if needed, then builds the named scene: an activity is pushed over a fresh room
-  // as the room pushes it when offline; the room, title and loading screen run alone.
-  // False (with the reason) for a name that is not a scene.
+  // Starts if needed, then builds the named scene the way the game reaches it (its registry
+  // row): an activity pushed over a fresh room as the room pushes it when offline, the
+  // washbasin over a bath over a room, a scene that replaces another over what that one
+  // stands on; the room, title and loading screen run alone. False (with the reason) for a
+  // name that is not a built scene.
   bool startScene(const std::string& name, std::string& error);
 
   // Time passes in 1/60 s frames on the virtual clock.
@@ -60,10 +64,12 @@ class Session {
   // The colour drawn at a design point of the current frame; false without a picture.
   bool pixel(eng::Vec2 design, eng::Color3& out);
 
-  // Names every scene the routing tables know, in table order.
+  // Names every built scene of the registry, in its order.
   static std::vector<std::string> sceneNames();
 
  private:
+  bool buildScene(const game::Scene_Row& row, std::string& error);
+
   Options opt_;
   std::string dataDir_;
   bool ownsDataDir_ = false;

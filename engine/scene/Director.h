@@ -68,6 +68,9 @@ class Director {
   // Lets go of every scene beneath the running one, in order after the changes asked before
   // it (a scene left paused under a replaced one would otherwise stay for the whole run).
   void releaseScenesBelowTop();
+  // Replaces the running scene and lets go of every scene beneath it, in that order: how a
+  // game leaves for a new start (nothing paused below stays for the rest of the run).
+  void replaceAndReleaseBelow(Scene* s, Transition t = Transition::none());
 
   Scene* runningScene() const;  // top of the stack (the incoming scene during a transition)
   std::vector<Scene*> sceneStack() const;  // bottom to top

@@ -18,4 +18,10 @@ void Director::releaseScenesBelowTop() {
   });
 }
 
+void Director::replaceAndReleaseBelow(Scene* s, Transition t) {
+  if (!s) return;
+  replaceScene(s, t);
+  releaseScenesBelowTop();
+}
+
 }  // namespace eng

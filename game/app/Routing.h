@@ -1,4 +1,7 @@
-// Where a routing code leads. One table for the loading screen's and the room's routes.
+// Where a routing code leads, as the scenes below the registry see it. The loading screen,
+// the room, the overlay and the title route through these lookups; their answers come from
+// the scene registry (game/scenes/Scene_Registry.cpp), the one place that knows every scene,
+// so no scene includes a folder above its own.
 #pragma once
 #include <functional>
 #include <string>
@@ -10,10 +13,12 @@ namespace eng { class Scene; }
 
 namespace game {
 
+using Scene_Factory = std::function<eng::RefPtr<eng::Scene>()>;
+
 struct Route {
   int code;
   const char* layerName;                   // "LevelScreen", "Bath_View", ...
-  std::function<eng::RefPtr<eng::Scene>()> factory;  // empty while the scene is not built yet
+  Scene_Factory factory;                   // empty while the scene is not built yet
   eng::Transition fromLoading;             // the loading screen's replace
   eng::Transition fromRoom;                // the room's direct push when offline
   bool inRoomTable = true;                 // false for codes the room never pushes directly (0)
@@ -28,9 +33,10 @@ const Route* routeFor(int code);
 // Every scene the driver can start by name (routed ones and the rest: title, loading, ...).
 struct NamedScene {
   const char* name;
-  std::function<eng::RefPtr<eng::Scene>()> factory;
+  Scene_Factory factory;
 };
 const std::vector<NamedScene>& namedScenes();
+// A new scene of that name; empty for a name that is not a built scene.
 eng::RefPtr<eng::Scene> createSceneByName(const std::string& name);
 
 }  // namespace game

@@ -60,7 +60,15 @@ ActionPtr breath(float s) {
 
 }  // namespace
 
-Bath_View::Bath_View() : Activity_View(*Activity_Config_For("Bath_View")) {}
+const Activity_Config& Bath_View::activityConfig() {
+  // name, overlay, hand, Direction, Enter_Effect after, first step after (-1: the scene
+  // starts it), Drag_Tool at Item_Scale on pick, progress slide, reported screen name,
+  // hint delay after a release, Drag_Tool at Item_Scale when built.
+  static const Activity_Config c = {"Bath_View", &BTV_STN, &BTV_Hand, 4, 0.5f, -1, false, +1000, nullptr, 0.2f, false};
+  return c;
+}
+
+Bath_View::Bath_View() : Activity_View(activityConfig()) {}
 
 Bath_View::~Bath_View() = default;
 
@@ -349,7 +357,7 @@ void Bath_View::Pick_Pet() {
   }
 }
 
-void Bath_View::Touch_Began(Vec2 p) {
+void Bath_View::Touch_Began(Vec2 p, const Touch&) {
   const int tag = Rig.Body->tag();
   const bool petFree = Idle(Floor_Marker);
   auto pick = [this, p](Sprite* tool, const char* picture) {
@@ -453,7 +461,7 @@ void Bath_View::Touch_Began(Vec2 p) {
 
 void Bath_View::Drag_Pet(Vec2 p) { Rig.Body->setPosition(p.x, p.y + 40); }
 
-void Bath_View::Tool_Move(Vec2 p) {
+void Bath_View::Tool_Move(Vec2 p, const Touch&) {
   movedHolding_ = true;
   switch (Step_No) {
     case 0: Drag_Pet(p); BathTub_Action(); break;
@@ -468,14 +476,14 @@ void Bath_View::Tool_Move(Vec2 p) {
   }
 }
 
-void Bath_View::Touch_Moved(Vec2 p) {
+void Bath_View::Touch_Moved(Vec2 p, const Touch&) {
   // The move that dropped the plunger into the bowl does not also plunge.
   bool held = movedHolding_;
   movedHolding_ = false;
   if (!held && !Tool_Held && Step_No == 10) Plunge(p);
 }
 
-void Bath_View::Touch_Ended(Vec2) {
+void Bath_View::Touch_Ended(Vec2, const Touch&) {
   if (Step_No == 10 && Plunger_In_Bowl->tag() == 1 && !Tool_Held) Audio::instance().stopEffect(Loop_Sound_Id);
 }
 

@@ -18,6 +18,7 @@ class Bath_View : public Activity_View {
   ~Bath_View() override;
   static eng::RefPtr<Bath_View> create();
   static eng::RefPtr<eng::Scene> createScene();
+  static const Activity_Config& activityConfig();
 
   // ---- the bathroom's objects (the scene graph owns them) ----
   eng::Sprite* Floor = nullptr;
@@ -102,10 +103,10 @@ class Bath_View : public Activity_View {
  protected:
   void Build_Content() override;
   void Run_Step(int step) override;
-  void Touch_Began(eng::Vec2 p) override;
-  void Tool_Move(eng::Vec2 p) override;
-  void Touch_Moved(eng::Vec2 p) override;
-  void Touch_Ended(eng::Vec2 p) override;
+  void Touch_Began(eng::Vec2 p, const eng::Touch& t) override;
+  void Tool_Move(eng::Vec2 p, const eng::Touch& t) override;
+  void Touch_Moved(eng::Vec2 p, const eng::Touch& t) override;
+  void Touch_Ended(eng::Vec2 p, const eng::Touch& t) override;
   bool Props_Busy() const override;
   void onExit() override;
 

@@ -70,11 +70,6 @@ int toolOfStep(int step) {
   return 0;
 }
 
-const Activity_Config& dentistConfig() {
-  static const Activity_Config c = *Activity_Config_For("Dentist_View");
-  return c;
-}
-
 Sprite* addSprite(Node* parent, const std::string& file, Vec2 at, int z = 0) {
   auto s = Sprite::create(file);
   s->setPosition(at);
@@ -94,7 +89,14 @@ ParticleSystem* addEffect(Node* parent, const char* file, Vec2 at, float rotatio
 
 }  // namespace
 
-Dentist_View::Dentist_View() : Activity_View(dentistConfig()) {}
+const Activity_Config& Dentist_View::activityConfig() {
+  // name, overlay, hand, Direction, Enter_Effect after, first step after, Drag_Tool at
+  // Item_Scale on pick, progress slide, reported screen name, hint delay after a release.
+  static const Activity_Config c = {"Dentist_View", &DEV_STN, &DEV_Hand, 1, 0.5f, 1.0f, true, +1000, nullptr, 0.5f};
+  return c;
+}
+
+Dentist_View::Dentist_View() : Activity_View(activityConfig()) {}
 
 RefPtr<Dentist_View> Dentist_View::create() {
   auto v = make<Dentist_View>();
@@ -552,7 +554,7 @@ void Dentist_View::Pick_Diamond(int i) {
   Pick(Diamond_Thumb[i], file, Vec2(0.5f, 0));
 }
 
-void Dentist_View::Touch_Began(Vec2 p) {
+void Dentist_View::Touch_Began(Vec2 p, const Touch&) {
   const Vec2 world = toWorldSpace(p);
   Lift_Put_Back_ = false;
   // A finished tool's thumbnail is back before the next step starts; nothing is picked meanwhile.
@@ -598,8 +600,7 @@ void Dentist_View::Touch_Began(Vec2 p) {
   }
 }
 
-void Dentist_View::Tool_Move(Vec2 p) {
-  (void)p;
+void Dentist_View::Tool_Move(Vec2, const Touch&) {
   switch (Step_No) {
     case 1: Plucker_Action(); break;
     case 2: Toung_Clean_Action(); break;
@@ -616,25 +617,22 @@ void Dentist_View::Tool_Move(Vec2 p) {
   }
 }
 
-void Dentist_View::Eye_Follow() {
-  const Touch* t = Current_Touch();
-  if (!t) return;
+void Dentist_View::Eye_Follow(const Touch& t) {
   if (Head.character == 2)
-    Eye_Rotation1(Head, *t);
+    Eye_Rotation1(Head, t);
   else
-    Eye_Rotation(Head, *t);
+    Eye_Rotation(Head, t);
 }
 
-void Dentist_View::Touch_Moved(Vec2) {
+void Dentist_View::Touch_Moved(Vec2, const Touch& t) {
   if (!Tool_Held && Step_No == 2) Toung_Rub_Action();
   // The eye follows the finger in every step.
-  Eye_Follow();
+  Eye_Follow(t);
   // A put-back during this move was the tool's own end, not a lift.
   Lift_Put_Back_ = false;
 }
 
-void Dentist_View::Touch_Ended(Vec2 p) {
-  (void)p;
+void Dentist_View::Touch_Ended(Vec2, const Touch&) {
   Eye_Rest(Head);
   if (!Tool_Held && Step_No == 2 && Placed_Cleaner->tag() == 1) {
     Cotton_Effect->stopSystem();

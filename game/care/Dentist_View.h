@@ -14,6 +14,7 @@ class Dentist_View : public Activity_View {
   Dentist_View();
   static eng::RefPtr<Dentist_View> create();
   static eng::RefPtr<eng::Scene> createScene();
+  static const Activity_Config& activityConfig();
 
   // ---- scene state ----
   bool Holding_Trash = false;  // the plucker carries a piece; hints and the put-back wait
@@ -99,10 +100,10 @@ class Dentist_View : public Activity_View {
  protected:
   void Build_Content() override;
   void Run_Step(int step) override;
-  void Touch_Began(eng::Vec2 p) override;
-  void Tool_Move(eng::Vec2 p) override;
-  void Touch_Moved(eng::Vec2 p) override;
-  void Touch_Ended(eng::Vec2 p) override;
+  void Touch_Began(eng::Vec2 p, const eng::Touch& t) override;
+  void Tool_Move(eng::Vec2 p, const eng::Touch& t) override;
+  void Touch_Moved(eng::Vec2 p, const eng::Touch& t) override;
+  void Touch_Ended(eng::Vec2 p, const eng::Touch& t) override;
   bool Props_Busy() const override;
   eng::Vec2 progressClosedPosition() const override { return eng::Vec2(-954, 236); }
 
@@ -129,7 +130,7 @@ class Dentist_View : public Activity_View {
   void Rub_Items(eng::Sprite* const* items, eng::Vec2 tipOffset, eng::ParticleSystem* effect, const char* sound,
                  float gate);
   void Rub_Tool_Finished(eng::ParticleSystem* effect);
-  void Eye_Follow();
+  void Eye_Follow(const eng::Touch& t);
 
   bool Lift_Put_Back_ = false;  // the lift that just ended put the tool back
 };

@@ -23,7 +23,15 @@ constexpr float kRub34 = 2.9411764706f;
 
 }  // namespace
 
-Washbasin_View::Washbasin_View() : Activity_View(*Activity_Config_For("Washbasin_View")) {}
+const Activity_Config& Washbasin_View::activityConfig() {
+  // name, overlay, hand, Direction, Enter_Effect after, first step after (-1: the scene
+  // starts it), Drag_Tool at Item_Scale on pick, progress slide, reported screen name,
+  // hint delay after a release, Drag_Tool at Item_Scale when built.
+  static const Activity_Config c = {"Washbasin_View", &WBV_STN, &WBV_Hand, 1, 0.5f, 1.0f, false, -1000, nullptr, 0.2f, false};
+  return c;
+}
+
+Washbasin_View::Washbasin_View() : Activity_View(activityConfig()) {}
 
 RefPtr<Washbasin_View> Washbasin_View::create() {
   auto v = make<Washbasin_View>();
@@ -163,7 +171,7 @@ bool Washbasin_View::Pick_Hand(int which, Vec2 p) {
   return true;
 }
 
-void Washbasin_View::Touch_Began(Vec2 p) {
+void Washbasin_View::Touch_Began(Vec2 p, const Touch&) {
   // Each test names its own step; they all look at the same touch.
   if (Step_No == 0 && On(Soap, p) && Soap->visible() && Soap->numberOfRunningActions() == 0) {
     if (Soap->tag() == -1) {
@@ -196,7 +204,7 @@ void Washbasin_View::Touch_Began(Vec2 p) {
   }
 }
 
-void Washbasin_View::Tool_Move(Vec2 p) {
+void Washbasin_View::Tool_Move(Vec2 p, const Touch&) {
   if (Step_No == 0) {
     Soap_Action();
   } else if (Step_No == 2) {

@@ -9,6 +9,7 @@ class Washbasin_View : public Activity_View {
   Washbasin_View();
   static eng::RefPtr<Washbasin_View> create();
   static eng::RefPtr<eng::Scene> createScene();
+  static const Activity_Config& activityConfig();
 
   eng::Sprite* Background = nullptr;
   eng::Sprite* Cupboard = nullptr;
@@ -44,8 +45,8 @@ class Washbasin_View : public Activity_View {
  protected:
   void Build_Content() override;
   void Run_Step(int step) override;
-  void Touch_Began(eng::Vec2 p) override;
-  void Tool_Move(eng::Vec2 p) override;
+  void Touch_Began(eng::Vec2 p, const eng::Touch& t) override;
+  void Tool_Move(eng::Vec2 p, const eng::Touch& t) override;
   bool Props_Busy() const override;
   void Completion_Path() override;
   void onExit() override;

@@ -12,39 +12,30 @@ namespace {
 const char* const kReenableKey = "Touch_Duration";
 }
 
-const std::vector<Activity_Config>& Activity_Configs() {
-  // name, overlay, hand, Direction, Enter_Effect after, first step after (-1: the scene
-  // starts it), Drag_Tool at Item_Scale, progress slide, reported screen name.
-  static const std::vector<Activity_Config> table = {
-      {"Bath_View", &BTV_STN, &BTV_Hand, 4, 0.5f, -1, false, +1000, nullptr},
-      {"Washbasin_View", &WBV_STN, &WBV_Hand, 1, 0.5f, 1.0f, false, -1000, nullptr},
-      {"Dentist_View", &DEV_STN, &DEV_Hand, 1, 0.5f, 1.0f, true, +1000, nullptr},
-      {"CatDressup_View", &CDRSV_STN, &CDRSV_Hand, 2, 0.1f, 1.0f, true, +1000, "CatDressup_View"},
-      {"PuppyDressup_View", &PDRSV_STN, &PDRSV_Hand, 2, 0.1f, 1.0f, true, +1000, "PuppyDressup_View"},
-      {"CatMakeup_View", &CMKPV_STN, &CMKPV_Hand, 2, 0.1f, -1, true, +1000, "CatMakeup_View"},
-      {"PuppyMakeup_View", &PMKPV_STN, &PMKPV_Hand, 2, 0.1f, -1, true, +1000, "PuppyMakeup_View"},
-      {"NailArt_View", &NAV_STN, &NAV_Hand, 1, 0.5f, 1.0f, true, +1000, nullptr},
-      {"FoodMaking_View", &FMV_STN, &FMV_Hand, 1, 0.5f, 1.0f, false, -1000, nullptr},
-      {"CupcakeDecoration_View", &CUDV_STN, &CUDV_Hand, 1, 0.5f, 1.0f, true, -1000, nullptr},
-      {"JigsawPuzzle_View", &JPV_STN, &JPV_Hand, 4, 0.5f, 1.0f, false, -1000, nullptr},
-      {"Pipe_Join_View", &PJV_STN, &PJV_Hand, 4, 0.1f, 1.0f, true, +1000, "Pipe_Join_View"},
-      {"MiniGame2_View", &MG2_STN, &MG2_Hand, 1, 0.5f, 1.0f, true, -1000, nullptr},
-  };
-  return table;
-}
-
-const Activity_Config* Activity_Config_For(const std::string& layerName) {
-  for (const Activity_Config& c : Activity_Configs())
-    if (layerName == c.layerName) return &c;
-  return nullptr;
-}
-
 Activity_View::Activity_View(const Activity_Config& cfg) : config_(cfg) {}
 
 Activity_View::~Activity_View() {
+  dropReward();
   // The handles are non-owning; clear them so nothing reaches a destroyed overlay or hand.
   if (config_.overlayGlobal && *config_.overlayGlobal == overlay_) *config_.overlayGlobal = nullptr;
   if (config_.handGlobal && *config_.handGlobal == hand_) *config_.handGlobal = nullptr;
+}
+
+void Activity_View::cleanup() {
+  dropReward();
+  Layer::cleanup();
+}
+
+void Activity_View::Listen_For_Reward(LumivoRewardListener* listener) {
+  if (reward_ && reward_ != listener) Lumivo::removeLumivoRewardListener(reward_);
+  reward_ = listener;
+  Lumivo::setLumivoRewardListener(listener);
+}
+
+void Activity_View::dropReward() {
+  // Only if it is still ours: a scene built since may have registered its own.
+  if (reward_) Lumivo::removeLumivoRewardListener(reward_);
+  reward_ = nullptr;
 }
 
 RefPtr<Scene> Activity_View::wrapInScene(Activity_View* layer) {
@@ -99,7 +90,7 @@ bool Activity_View::initActivity() {
   auto tool = Sprite::create();
   Drag_Tool = tool.get();
   Drag_Tool->setAnchor(Vec2(0.5f, 0));
-  Drag_Tool->setScale(Item_Scale);
+  Drag_Tool->setScale(config_.dragToolBuiltAtItemScale ? Item_Scale : 1.0f);
   addChild(tool.get(), 2);
 
   Build_Content();
@@ -113,12 +104,16 @@ bool Activity_View::initActivity() {
   listener_->onCancelled = [this](Touch& t) { onEnded(t); };
   Director::instance().events().add(listener_.get(), this);
 
-  // 6. Screen fitting about the centre; the overlay undoes it to keep its own fitting.
-  setAnchor(Vec2(0.5f, 0.5f));
-  setPosition(568, 320);
+  // 6. Screen fitting about the scene's fit point; the overlay undoes it about the same point
+  // to keep its own fitting.
+  const Vec2 fit = config_.fitPoint;
+  const Size design = Director::instance().designSize();
+  const Vec2 fitAnchor(design.width > 0 ? fit.x / design.width : 0.5f, design.height > 0 ? fit.y / design.height : 0.5f);
+  setAnchor(fitAnchor);
+  setPosition(fit);
   setScale(Max_ScaleX, Max_ScaleY);
-  overlay_->setAnchor(Vec2(0.5f, 0.5f));
-  overlay_->setPosition(568, 320);
+  overlay_->setAnchor(fitAnchor);
+  overlay_->setPosition(fit);
   overlay_->setScale(1 / Max_ScaleX, 1 / Max_ScaleY);
 
   // 7. The entrance and the first step.
@@ -225,6 +220,7 @@ void Activity_View::Reset_Began() {
   if (Loop_Sound_Id) Audio::instance().stopEffect(Loop_Sound_Id);
   if (overlay_) overlay_->Show_All_Btn();
   Tool_Held = 0;
+  toolTouch_ = -1;
 }
 
 void Activity_View::Tool_Done_Particle(Vec2 point) {
@@ -246,59 +242,74 @@ void Activity_View::Completion_Path() {
       2.0f, "Level_Complete_Call");
 }
 
-bool Activity_View::onBegan(Touch& t) {
-  Touch_Point = toNodeSpace(t.location);
-  // A touch that begins while the scene is busy is still claimed (its moves reach a tool left
-  // in the scene's hand), but it starts nothing.
+bool Activity_View::Scene_Busy() const {
   if (PopupOpen || Tool_Held) return true;
   if (Drag_Tool->numberOfRunningActions() > 0 || Progress_Back->numberOfRunningActions() > 0) return true;
-  if (Props_Busy()) return true;
-  Current_Touch_ = &t;
-  Touch_Began(Touch_Point);
-  Current_Touch_ = nullptr;
+  return Props_Busy();
+}
+
+bool Activity_View::onBegan(Touch& t) {
+  // A touch that begins while the scene is busy is still claimed, so that it reaches nothing
+  // else of the scene, but it starts nothing; its moves still reach the scene (the eye follows
+  // any finger) and it carries on a tool that stayed held without a finger. The overlay's
+  // buttons lie in front and have had their turn already.
+  const bool busy = Scene_Busy();
+  touches_.insert(t.id);
+  Touch_Point = toNodeSpace(t.location);
+  if (busy) {
+    if (Tool_Held && toolTouch_ < 0) toolTouch_ = t.id;
+    return true;
+  }
+  Touch_Began(Touch_Point, t);
+  if (Tool_Held) toolTouch_ = t.id;  // picked by this touch
   return true;
 }
 
 void Activity_View::onMoved(Touch& t) {
-  Current_Touch_ = &t;
+  if (!touches_.count(t.id)) return;
+  // A tool held with no finger goes with the next finger that moves (a scene may also pick
+  // on a move rather than on the touch's start).
+  if (Tool_Held && toolTouch_ < 0) toolTouch_ = t.id;
   Touch_Point = toNodeSpace(t.location);
-  if (Tool_Held) {
+  // Only the finger that has the tool moves it: a second finger does not tear it away.
+  if (Tool_Held && toolTouch_ == t.id) {
     Drag_Tool->setPosition(Touch_Point);
-    Tool_Move(Touch_Point);
+    Tool_Move(Touch_Point, t);
   }
-  Touch_Moved(Touch_Point);
-  Current_Touch_ = nullptr;
+  Touch_Moved(Touch_Point, t);
 }
 
 void Activity_View::onEnded(Touch& t) {
-  Current_Touch_ = &t;
+  if (!touches_.erase(t.id)) return;
+  const bool holder = toolTouch_ == t.id;
+  if (holder) toolTouch_ = -1;
   Touch_Point = toNodeSpace(t.location);
-  if (Tool_Held) {
+  if (holder && Tool_Held && !Tool_Release(Touch_Point, t)) {
     Tool_End();
-    scheduleOnce([this] { Tool_Indication(); }, Release_Hint_Delay(), "Tool_Indication");
+    scheduleOnce([this] { Tool_Indication(); }, config_.hintDelay, "Tool_Indication");
   }
-  Touch_Ended(Touch_Point);
-  Current_Touch_ = nullptr;
+  Touch_Ended(Touch_Point, t);
 }
 
 // ---- the template ----
 
-namespace {
-Activity_Config editingConfig() {
-  Activity_Config c;
-  c.layerName = "Editing";
-  c.overlayGlobal = &ET_STN;
-  c.handGlobal = &ET_Hand;
-  c.direction = 1;
-  c.enterEffectDelay = 0.5f;
-  c.firstStepDelay = 1.0f;
-  c.dragToolAtItemScale = true;
-  c.progressSlide = -1000;
+const Activity_Config& Editing::activityConfig() {
+  static const Activity_Config c = [] {
+    Activity_Config v;
+    v.layerName = "Editing";
+    v.overlayGlobal = &ET_STN;
+    v.handGlobal = &ET_Hand;
+    v.direction = 1;
+    v.enterEffectDelay = 0.5f;
+    v.firstStepDelay = 1.0f;
+    v.dragToolAtItemScale = true;
+    v.progressSlide = -1000;
+    return v;
+  }();
   return c;
 }
-}  // namespace
 
-Editing::Editing() : Activity_View(editingConfig()) {}
+Editing::Editing() : Activity_View(activityConfig()) {}
 
 RefPtr<Editing> Editing::create() {
   auto e = make<Editing>();

@@ -1,8 +1,9 @@
 // The shape every activity scene shares: the step counter, the picked tool that follows the
 // finger, the progress bar, the overlay and the hand, praise and bursts. A scene derives from
-// Activity_View, gives its per-scene values as an Activity_Config and overrides the hooks
-// for its own steps.
+// Activity_View, gives its per-scene values as an Activity_Config (kept beside the scene, as
+// `static const Activity_Config& activityConfig()`) and overrides the hooks for its own steps.
 #pragma once
+#include <set>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 
 class Setting_Panel;
 class Hand_Indication;
+class LumivoRewardListener;
 
 struct Activity_Config {
   const char* layerName = "Editing";  // the layer class's name, also the scene's name
@@ -25,12 +27,18 @@ struct Activity_Config {
   float progressSlide = -1000;
   // Reported through BridgeClass::Screen_Name when the scene is built; nullptr for none.
   const char* screenName = nullptr;
+  // The hint after a tool goes back on release (0.5 s in the dentist and the nail art).
+  float hintDelay = 0.2f;
+  // Drag_Tool's scale when the layer is built: Item_Scale, or 1.0 (bath, washbasin).
+  bool dragToolBuiltAtItemScale = true;
+  // The design point the layer is scaled about to fit the screen (nail art: its bottom centre).
+  eng::Vec2 fitPoint{568, 320};
 };
 
-// The per-scene values of every activity scene, by layer class name ("Bath_View", ...);
-// nullptr for a name that is not an activity.
+// The values of the activity scenes not built yet, by layer class name ("Bath_View", ...);
+// nullptr for a name without a row here. A built scene keeps its row beside itself and
+// removes it from this table (game/kit/Pending_Activity_Configs.cpp).
 const Activity_Config* Activity_Config_For(const std::string& layerName);
-// Every activity scene's values, in the order of the game's scene list.
 const std::vector<Activity_Config>& Activity_Configs();
 
 class Activity_View : public eng::Layer {
@@ -39,6 +47,8 @@ class Activity_View : public eng::Layer {
   ~Activity_View() override;
   const char* className() const override { return config_.layerName; }
   const Activity_Config& config() const { return config_; }
+  // Leaving the tree for good also lets go of the rewarded-ad slot.
+  void cleanup() override;
 
   // Wraps a built layer in a scene named after its class.
   static eng::RefPtr<eng::Scene> wrapInScene(Activity_View* layer);
@@ -71,12 +81,18 @@ class Activity_View : public eng::Layer {
   void Tool_Done_Particle(eng::Vec2 point);
   virtual void View_Done();
 
+  // Registers `listener` (usually the scene itself) for the rewarded ad. The slot is dropped
+  // when this scene leaves or dies, however it goes, unless another scene has taken it since.
+  void Listen_For_Reward(LumivoRewardListener* listener);
+
   Setting_Panel* overlay() const { return overlay_; }
   Hand_Indication* hand() const { return hand_; }
   // The shelf sprite of the tool in the finger.
   eng::Sprite* pickedShelf() const { return picked_; }
   // The position the progress bar waits at while closed.
   virtual eng::Vec2 progressClosedPosition() const;
+  // The scene is busy: a touch that begins now is claimed and does nothing.
+  bool Scene_Busy() const;
 
  protected:
   // Builds the layer: the skeleton's steps with the scene's content between them.
@@ -85,20 +101,21 @@ class Activity_View : public eng::Layer {
   virtual void Build_Content() {}
   // Runs step `step` (the value Step_No had before the increment); unknown steps do nothing.
   virtual void Run_Step(int step) { (void)step; }
-  // A touch began on the layer, after the common guards; `p` is in the layer's space.
-  virtual void Touch_Began(eng::Vec2 p) { (void)p; }
-  // The finger moved while holding a tool: the current step tests its target.
-  virtual void Tool_Move(eng::Vec2 p) { (void)p; }
-  // The finger moved (holding or not), after the tool followed it.
-  virtual void Touch_Moved(eng::Vec2 p) { (void)p; }
-  virtual void Touch_Ended(eng::Vec2 p) { (void)p; }
-  // The touch being handled, inside the hooks above (its delta is the finger's movement).
-  const eng::Touch* Current_Touch() const { return Current_Touch_; }
-  // Props whose running actions make the scene ignore a new touch (beyond Drag_Tool and
-  // Progress_Back).
+  // The touch hooks get the point in the layer's space and the touch itself (its delta()
+  // is the finger's movement since its previous event, in design points).
+  // A touch began on the layer while the scene is not busy.
+  virtual void Touch_Began(eng::Vec2 p, const eng::Touch& t) { (void)p, (void)t; }
+  // The finger holding the tool moved: the tool has followed it; the step tests its target.
+  virtual void Tool_Move(eng::Vec2 p, const eng::Touch& t) { (void)p, (void)t; }
+  // A touch of the scene moved (holding or not, begun busy or not), after the tool followed it.
+  virtual void Touch_Moved(eng::Vec2 p, const eng::Touch& t) { (void)p, (void)t; }
+  virtual void Touch_Ended(eng::Vec2 p, const eng::Touch& t) { (void)p, (void)t; }
+  // The finger holding the tool lifted. Return true when the scene has dealt with the tool
+  // itself (a piece snapped home); false puts it back (Tool_End) and shows the hint after
+  // the scene's hint delay.
+  virtual bool Tool_Release(eng::Vec2 p, const eng::Touch& t) { return (void)p, (void)t, false; }
+  // Props whose running actions make the scene busy (beyond Drag_Tool and Progress_Back).
   virtual bool Props_Busy() const { return false; }
-  // How long after a tool is released its hint shows again.
-  virtual float Release_Hint_Delay() const { return 0.2f; }
   // What View_Done does after the finale burst: by default the overlay's completion after 2 s.
   virtual void Completion_Path();
 
@@ -106,20 +123,27 @@ class Activity_View : public eng::Layer {
   bool onBegan(eng::Touch& t);
   void onMoved(eng::Touch& t);
   void onEnded(eng::Touch& t);
+  void dropReward();
 
   Activity_Config config_;
   Setting_Panel* overlay_ = nullptr;
   Hand_Indication* hand_ = nullptr;
   eng::Sprite* picked_ = nullptr;
-  const eng::Touch* Current_Touch_ = nullptr;
   eng::RefPtr<eng::TouchListener> listener_;
+  LumivoRewardListener* reward_ = nullptr;
+  // The touches this layer claimed.
+  std::set<int> touches_;
+  // The touch the held tool follows; -1 while the tool has no finger (it stays held after a
+  // lift in some scenes, and the next finger takes it).
+  int toolTouch_ = -1;
 };
 
 // The template scene: exactly the skeleton's members and no content. Nothing in the game
-// creates it; the tests build it.
+// reaches it; copy it to start a scene.
 class Editing : public Activity_View {
  public:
   Editing();
+  static const Activity_Config& activityConfig();
   static eng::RefPtr<Editing> create();
   static eng::RefPtr<eng::Scene> createScene();
 };

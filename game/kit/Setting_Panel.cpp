@@ -24,13 +24,9 @@ RefPtr<Sprite> placed(const char* file, Vec2 at) {
   return s;
 }
 
-// Replaces the running scene and lets go of whatever waits beneath it (a room paused under
-// the activity being left), so leaving through the overlay never grows the stack.
-void Replace_Running(Scene* next, Transition t) {
-  if (!next) return;
-  Director::instance().replaceScene(next, t);
-  Director::instance().releaseScenesBelowTop();
-}
+// Leaving through the overlay lets go of whatever waits beneath (a room paused under the
+// activity being left), so it never grows the stack.
+void Replace_Running(Scene* next, Transition t) { Director::instance().replaceAndReleaseBelow(next, t); }
 
 RefPtr<Scene> New_Room() {
   const game::Route* room = game::routeFor(0);

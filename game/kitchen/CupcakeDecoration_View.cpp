@@ -33,17 +33,16 @@ int* Stored_Item(int category) {
   }
 }
 
-const Activity_Config& cupcakeConfig() {
-  static const Activity_Config c = [] {
-    const Activity_Config* row = Activity_Config_For("CupcakeDecoration_View");
-    return row ? *row : Activity_Config{};
-  }();
+}  // namespace
+
+const Activity_Config& CupcakeDecoration_View::activityConfig() {
+  // name, overlay, hand, Direction, Enter_Effect after, first step after, Drag_Tool at
+  // Item_Scale on pick, progress slide, reported screen name.
+  static const Activity_Config c = {"CupcakeDecoration_View", &CUDV_STN, &CUDV_Hand, 1, 0.5f, 1.0f, true, -1000, nullptr};
   return c;
 }
 
-}  // namespace
-
-CupcakeDecoration_View::CupcakeDecoration_View() : Activity_View(cupcakeConfig()) {}
+CupcakeDecoration_View::CupcakeDecoration_View() : Activity_View(activityConfig()) {}
 
 RefPtr<CupcakeDecoration_View> CupcakeDecoration_View::create() {
   auto v = make<CupcakeDecoration_View>();
@@ -130,7 +129,7 @@ void CupcakeDecoration_View::Run_Step(int step) {
   }
 }
 
-void CupcakeDecoration_View::Touch_Began(Vec2 p) {
+void CupcakeDecoration_View::Touch_Began(Vec2 p, const Touch&) {
   // Once Done is tapped the cupcake is finished: nothing more is chosen or applied.
   if (Decorating_Over()) return;
   const bool panels_idle = Side_Panel->numberOfRunningActions() == 0 && Item_Panel->numberOfRunningActions() == 0;

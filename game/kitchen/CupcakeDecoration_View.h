@@ -13,6 +13,7 @@ class CupcakeDecoration_View : public Activity_View {
   CupcakeDecoration_View();
   static eng::RefPtr<CupcakeDecoration_View> create();
   static eng::RefPtr<eng::Scene> createScene();
+  static const Activity_Config& activityConfig();
 
   // ---- props (the scene graph owns them) ----
   eng::Sprite* Background = nullptr;
@@ -39,7 +40,7 @@ class CupcakeDecoration_View : public Activity_View {
  protected:
   void Build_Content() override;
   void Run_Step(int step) override;
-  void Touch_Began(eng::Vec2 p) override;
+  void Touch_Began(eng::Vec2 p, const eng::Touch& t) override;
   bool Props_Busy() const override;
 
  private:

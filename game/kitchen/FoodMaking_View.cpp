@@ -42,17 +42,16 @@ const char* const kNextKey = "FMV_Next";
 const Vec2 kArrowLift(0, 100);
 const char* const kHintKey = "Tool_Indication";
 
-const Activity_Config& foodMakingConfig() {
-  static const Activity_Config c = [] {
-    const Activity_Config* row = Activity_Config_For("FoodMaking_View");
-    return row ? *row : Activity_Config{};
-  }();
+}  // namespace
+
+const Activity_Config& FoodMaking_View::activityConfig() {
+  // name, overlay, hand, Direction, Enter_Effect after, first step after, Drag_Tool at
+  // Item_Scale on pick, progress slide, reported screen name.
+  static const Activity_Config c = {"FoodMaking_View", &FMV_STN, &FMV_Hand, 1, 0.5f, 1.0f, false, -1000, nullptr};
   return c;
 }
 
-}  // namespace
-
-FoodMaking_View::FoodMaking_View() : Activity_View(foodMakingConfig()) {}
+FoodMaking_View::FoodMaking_View() : Activity_View(activityConfig()) {}
 
 RefPtr<FoodMaking_View> FoodMaking_View::create() {
   auto v = make<FoodMaking_View>();
@@ -320,7 +319,7 @@ void FoodMaking_View::onExit() {
 
 // ---- touches ----
 
-void FoodMaking_View::Touch_Began(Vec2 p) {
+void FoodMaking_View::Touch_Began(Vec2 p, const Touch&) {
   // The flour bowl, the mixing bowl and the tray are carried themselves, not as a picked tool.
   auto pick = [this] {
     Tap_Sound();
@@ -457,7 +456,7 @@ Rect FoodMaking_View::Carried_Box() const {
   }
 }
 
-void FoodMaking_View::Tool_Move(Vec2 p) {
+void FoodMaking_View::Tool_Move(Vec2 p, const Touch&) {
   switch (Step_No) {
     case 0:
     case 1: Drag_Tool->setPosition(p + Vec2(0, 20)); break;

@@ -12,6 +12,7 @@ class FoodMaking_View : public Activity_View {
   FoodMaking_View();
   static eng::RefPtr<FoodMaking_View> create();
   static eng::RefPtr<eng::Scene> createScene();
+  static const Activity_Config& activityConfig();
 
   // ---- props (the scene graph owns them) ----
   eng::Sprite* Background = nullptr;
@@ -72,8 +73,8 @@ class FoodMaking_View : public Activity_View {
  protected:
   void Build_Content() override;
   void Run_Step(int step) override;
-  void Touch_Began(eng::Vec2 p) override;
-  void Tool_Move(eng::Vec2 p) override;
+  void Touch_Began(eng::Vec2 p, const eng::Touch& t) override;
+  void Tool_Move(eng::Vec2 p, const eng::Touch& t) override;
   bool Props_Busy() const override;
   void Completion_Path() override;
   void onExit() override;

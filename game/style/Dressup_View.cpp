@@ -237,7 +237,7 @@ void Dressup_View::Tool_Indication() {
 
 bool Dressup_View::Props_Busy() const { return Busy() || Wardrobe->numberOfRunningActions() > 0; }
 
-void Dressup_View::Touch_Began(Vec2 p) {
+void Dressup_View::Touch_Began(Vec2 p, const Touch&) {
   if (Door->boundingBox().contains(p) && Door->tag() == -1 && Step_No == 0) Open_Wardrobe();
   if (Done_Btn->boundingBox().contains(p) && Done_Btn->tag() == -1 && Done_Btn->visible()) Finish();
 }

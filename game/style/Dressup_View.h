@@ -59,7 +59,7 @@ class Dressup_View : public Style_View {
  protected:
   void Build_Content() override;
   void Run_Step(int step) override;
-  void Touch_Began(eng::Vec2 p) override;
+  void Touch_Began(eng::Vec2 p, const eng::Touch& t) override;
   bool Props_Busy() const override;
 
   std::string Use_Item_File(int category, int item) const override;

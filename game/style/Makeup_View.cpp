@@ -206,7 +206,7 @@ bool Makeup_View::Props_Busy() const {
   return Busy() || Thumb_Panel->numberOfRunningActions() > 0 || Icon_Panel->numberOfRunningActions() > 0;
 }
 
-void Makeup_View::Touch_Began(Vec2 p) {
+void Makeup_View::Touch_Began(Vec2 p, const Touch&) {
   Vec2 q = Icon_Panel->toNodeSpace(toWorldSpace(p));
   for (int k = 1; k <= kCategories; ++k) {
     // The current category's icon pulses, so it cannot be chosen again.

@@ -62,7 +62,7 @@ class Makeup_View : public Style_View {
  protected:
   void Build_Content() override;
   void Run_Step(int step) override;
-  void Touch_Began(eng::Vec2 p) override;
+  void Touch_Began(eng::Vec2 p, const eng::Touch& t) override;
   bool Props_Busy() const override;
   void Completion_Path() override;
 

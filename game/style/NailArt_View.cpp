@@ -46,17 +46,6 @@ const Vec2 kPour[NailArt_View::kNails] = {{225, 309}, {399, 250}, {573, 316}, {7
 const Color3 kGlitterColour[NailArt_View::kColours] = {
     {212, 46, 52}, {160, 46, 212}, {252, 185, 49}, {252, 49, 207}, {88, 88, 88}};
 
-Activity_Config naConfig() {
-  if (const Activity_Config* c = Activity_Config_For("NailArt_View")) return *c;
-  Activity_Config c;
-  c.layerName = "NailArt_View";
-  c.overlayGlobal = &NAV_STN;
-  c.handGlobal = &NAV_Hand;
-  c.direction = 1;
-  c.progressSlide = +1000;
-  return c;
-}
-
 RefPtr<Sprite> sprite(const std::string& file, Vec2 at, float scale, float rotation = 0) {
   RefPtr<Sprite> s = Sprite::create(file);
   s->setPosition(at);
@@ -67,7 +56,17 @@ RefPtr<Sprite> sprite(const std::string& file, Vec2 at, float scale, float rotat
 
 }  // namespace
 
-NailArt_View::NailArt_View() : Activity_View(naConfig()) {}
+const Activity_Config& NailArt_View::activityConfig() {
+  // name, overlay, hand, Direction, Enter_Effect after, first step after, Drag_Tool at
+  // Item_Scale on pick, progress slide, reported screen name, hint delay after a release,
+  // Drag_Tool at Item_Scale when built, and the fit point: the paw stays on the floor of a
+  // tall screen, so the layer fits about its bottom centre.
+  static const Activity_Config c = {"NailArt_View", &NAV_STN, &NAV_Hand, 1, 0.5f, 1.0f, true, +1000, nullptr, 0.5f,
+                                    true, {568, 0}};
+  return c;
+}
+
+NailArt_View::NailArt_View() : Activity_View(activityConfig()) {}
 
 NailArt_View::~NailArt_View() = default;
 
@@ -81,13 +80,7 @@ RefPtr<Scene> NailArt_View::createScene() { return wrapInScene(create().get()); 
 
 bool NailArt_View::init() {
   Shampoo_Nail = 1;
-  initActivity();
-  // The nail art scales about its bottom centre (the paw stays on the floor of a tall screen);
-  // the overlay is put back on the screen's centre so its corners stay where they belong.
-  setAnchor(Vec2(0.5f, 0));
-  setPosition(568, 0);
-  if (overlay()) overlay()->setPosition(568, 320 / Max_ScaleY);
-  return true;
+  return initActivity();
 }
 
 void NailArt_View::Build_Content() {
@@ -410,7 +403,7 @@ bool NailArt_View::Props_Busy() const {
   return Progress_Bar->numberOfRunningActions() > 0 || isScheduled("Tool_Entry_Exit");
 }
 
-void NailArt_View::Touch_Began(Vec2 p) {
+void NailArt_View::Touch_Began(Vec2 p, const Touch&) {
   Prev_Point = p;
   Cotton_Point = Cotton_Box->toNodeSpace(toWorldSpace(p));
   auto takes = [&](Sprite* s) {
@@ -535,7 +528,7 @@ void NailArt_View::Click_Common_Action(Sprite* thumb, const std::string& file, V
   Done_Btn->setVisible(false);
 }
 
-void NailArt_View::Tool_Move(Vec2 p) {
+void NailArt_View::Tool_Move(Vec2 p, const Touch&) {
   switch (Step_No) {
     case 0: Soap_Action(); break;
     case 1: Tissue_Action(); break;

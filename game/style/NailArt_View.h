@@ -12,6 +12,7 @@ class NailArt_View : public Activity_View {
   ~NailArt_View() override;
   static eng::RefPtr<NailArt_View> create();
   static eng::RefPtr<eng::Scene> createScene();
+  static const Activity_Config& activityConfig();
   const char* className() const override { return "NailArt_View"; }
 
   static constexpr int kNails = 6;
@@ -111,10 +112,9 @@ class NailArt_View : public Activity_View {
  protected:
   void Build_Content() override;
   void Run_Step(int step) override;
-  void Touch_Began(eng::Vec2 p) override;
-  void Tool_Move(eng::Vec2 p) override;
+  void Touch_Began(eng::Vec2 p, const eng::Touch& t) override;
+  void Tool_Move(eng::Vec2 p, const eng::Touch& t) override;
   bool Props_Busy() const override;
-  float Release_Hint_Delay() const override { return 0.5f; }
 
  private:
   bool init();

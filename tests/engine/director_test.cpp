@@ -125,6 +125,30 @@ TEST_F(DirectorTest, ReplaceDestroysTheOldSceneDirectOrThroughATransition) {
   }
 }
 
+TEST_F(DirectorTest, ReplaceAndReleaseBelowLeavesOnlyTheNewScene) {
+  // Room, activity pushed over it, then the activity leaves for a new title: the paused room
+  // must go too, directly or when a transition has run.
+  for (Transition t : {Transition::none(), Transition::fade(0.5f)}) {
+    SCOPED_TRACE(t.name());
+    d().reset();
+    Built room = build("Room");
+    d().runScene(room.scene);
+    frames(1);
+    Built activity = build("Activity");
+    d().pushScene(activity.scene);
+    frames(1);
+    Built title = build("Title");
+    d().replaceAndReleaseBelow(title.scene, t);
+    letGo();
+    frames(int(std::ceil(t.duration * 60)) + 2);
+    EXPECT_EQ(stackNames(), std::vector<std::string>{"Title"});
+    EXPECT_EQ(Node::liveCount(), baseline + 2);  // the title and its mover
+    d().replaceAndReleaseBelow(nullptr);  // nothing to go to: the stack stays
+    frames(1);
+    EXPECT_EQ(stackNames(), std::vector<std::string>{"Title"});
+  }
+}
+
 TEST_F(DirectorTest, PushPausesTheCoveredSceneAndPopResumesIt) {
   Built room = build("Room");
   int taps = 0, timer = 0;

@@ -6,6 +6,7 @@
 #include "game/kit/Effects.h"
 #include "game/kit/Hand_Indication.h"
 #include "game/kit/Setting_Panel.h"
+#include "game/scenes/Scene_Registry.h"
 
 using namespace eng;
 
@@ -31,7 +32,7 @@ class Probe : public Editing {
     Next = n.get();
   }
   void Run_Step(int step) override { steps.push_back(step); }
-  void Touch_Began(Vec2 p) override {
+  void Touch_Began(Vec2 p, const Touch&) override {
     began++;
     Click_Common_Action(Shelf, "LD_Progress_Up.png", p);
   }
@@ -225,38 +226,52 @@ TEST_F(ActivityTest, ReplacedSceneIsDestroyedWithItsOverlayAndHand) {
 }
 
 TEST_F(ActivityTest, EveryActivityHasItsOwnValuesAndHandles) {
-  ASSERT_EQ(Activity_Configs().size(), 13u);
+  // Built or still waiting, each activity's values come through its registry row.
+  const char* const names[] = {"Bath_View",      "Washbasin_View",    "Dentist_View",          "CatDressup_View",
+                               "PuppyDressup_View", "CatMakeup_View", "PuppyMakeup_View",      "NailArt_View",
+                               "FoodMaking_View", "CupcakeDecoration_View", "JigsawPuzzle_View", "Pipe_Join_View",
+                               "MiniGame2_View"};
   std::set<Setting_Panel**> overlays;
   std::set<Hand_Indication**> hands;
-  for (const Activity_Config& c : Activity_Configs()) {
-    SCOPED_TRACE(c.layerName);
-    EXPECT_EQ(Activity_Config_For(c.layerName), &c);
-    overlays.insert(c.overlayGlobal);
-    hands.insert(c.handGlobal);
-    EXPECT_TRUE(c.progressSlide == 1000 || c.progressSlide == -1000);
+  for (const char* name : names) {
+    SCOPED_TRACE(name);
+    const Activity_Config* c = game::activityConfigOf(name);
+    ASSERT_NE(c, nullptr);
+    EXPECT_STREQ(c->layerName, name);
+    overlays.insert(c->overlayGlobal);
+    hands.insert(c->handGlobal);
+    EXPECT_TRUE(c->progressSlide == 1000 || c->progressSlide == -1000);
     // Only the dress-up, makeup and pipe scenes report a screen name, and it is their class name.
-    if (c.screenName) {
-      EXPECT_STREQ(c.screenName, c.layerName);
+    if (c->screenName) {
+      EXPECT_STREQ(c->screenName, c->layerName);
     }
   }
   EXPECT_EQ(overlays.size(), 13u);
   EXPECT_EQ(hands.size(), 13u);
-  const Activity_Config* bath = Activity_Config_For("Bath_View");
+  const Activity_Config* bath = game::activityConfigOf("Bath_View");
   ASSERT_NE(bath, nullptr);
   EXPECT_EQ(bath->overlayGlobal, &BTV_STN);
   EXPECT_EQ(bath->direction, 4);
   EXPECT_LT(bath->firstStepDelay, 0);
   EXPECT_FALSE(bath->dragToolAtItemScale);
-  const Activity_Config* pipe = Activity_Config_For("Pipe_Join_View");
+  const Activity_Config* pipe = game::activityConfigOf("Pipe_Join_View");
   ASSERT_NE(pipe, nullptr);
   EXPECT_EQ(pipe->direction, 4);
   EXPECT_FLOAT_EQ(pipe->enterEffectDelay, 0.1f);
-  EXPECT_EQ(Activity_Config_For("LevelScreen"), nullptr);
+  EXPECT_EQ(game::activityConfigOf("LevelScreen"), nullptr);
+  // The per-scene values that differ from the template's.
+  EXPECT_FLOAT_EQ(game::activityConfigOf("Dentist_View")->hintDelay, 0.5f);
+  EXPECT_FLOAT_EQ(game::activityConfigOf("NailArt_View")->hintDelay, 0.5f);
+  EXPECT_FLOAT_EQ(game::activityConfigOf("FoodMaking_View")->hintDelay, 0.2f);
+  EXPECT_EQ(game::activityConfigOf("NailArt_View")->fitPoint, Vec2(568, 0));
+  EXPECT_EQ(game::activityConfigOf("Dentist_View")->fitPoint, Vec2(568, 320));
+  EXPECT_FALSE(bath->dragToolBuiltAtItemScale);
+  EXPECT_TRUE(game::activityConfigOf("Dentist_View")->dragToolBuiltAtItemScale);
 }
 
 TEST_F(ActivityTest, ScreenNameIsReportedWhenTheSceneIsBuilt) {
   struct Reporting : Activity_View {
-    Reporting() : Activity_View(*Activity_Config_For("CatDressup_View")) {}
+    Reporting() : Activity_View(*game::activityConfigOf("CatDressup_View")) {}
     void build() { initActivity(); }
   };
   auto layer = eng::make<Reporting>();
@@ -313,6 +328,186 @@ TEST_F(ActivityTest, BurstPicksOneOfThreeAndRemovesItselfAfterItsLife) {
     EXPECT_EQ(fx->parent(), scene.get());
     step(0.2);
     EXPECT_EQ(fx->parent(), nullptr);
+    Director::instance().reset();
+  }
+}
+
+// A scene built from its own values, with the hooks recorded. `keepOnRelease` keeps the tool
+// held when the finger lifts (as the dentist's plucker carrying trash), `snap` takes the piece.
+class Hooked : public Activity_View {
+ public:
+  explicit Hooked(const Activity_Config& c) : Activity_View(c) {}
+  static RefPtr<Hooked> make(const Activity_Config& c) {
+    auto h = eng::make<Hooked>(c);
+    h->initActivity();
+    return h;
+  }
+  void Build_Content() override {
+    auto s = Sprite::create("LD_Progress_Back.png");
+    s->setPosition(200, 150);
+    addChild(s.get());
+    Shelf = s.get();
+  }
+  void Touch_Began(Vec2 p, const Touch&) override {
+    began++;
+    Click_Common_Action(Shelf, "LD_Progress_Up.png", p);
+  }
+  void Touch_Moved(Vec2, const Touch& t) override { deltas.push_back(t.delta()); }
+  void Tool_End() override {
+    ends++;
+    if (!keepOnRelease) Activity_View::Tool_End();
+  }
+  bool Tool_Release(Vec2 p, const Touch&) override {
+    if (!snap) return false;
+    snapped.push_back(p);
+    Drag_Tool->setVisible(false);
+    Reset_Began();
+    return true;
+  }
+  void Tool_Indication() override { hints.push_back(Director::instance().time()); }
+
+  Sprite* Shelf = nullptr;
+  bool keepOnRelease = false, snap = false;
+  int began = 0, ends = 0;
+  std::vector<Vec2> deltas, snapped;
+  std::vector<double> hints;
+};
+
+class HookTest : public GameFixture {
+ protected:
+  Hooked* build(const Activity_Config& c) {
+    auto layer = Hooked::make(c);
+    run(Activity_View::wrapInScene(layer.get()));
+    step(1.1);
+    return layer.get();
+  }
+  static Activity_Config config() {
+    Activity_Config c = Editing::activityConfig();
+    c.firstStepDelay = -1;
+    return c;
+  }
+};
+
+TEST_F(HookTest, AToolLeftHeldAfterTheLiftFollowsTheNextFingerWhichPicksNothing) {
+  Hooked* h = build(config());
+  h->keepOnRelease = true;
+  down(Vec2(300, 300));
+  up(Vec2(300, 300));
+  ASSERT_EQ(h->Tool_Held, 1);
+  EXPECT_EQ(h->ends, 1);
+  // The next finger is claimed while the scene is busy: it picks nothing, but carries the tool.
+  down(Vec2(700, 200), 3);
+  EXPECT_EQ(h->began, 1);
+  move(Vec2(720, 210), 3);
+  EXPECT_NEAR(h->Drag_Tool->position().x, 720, 0.01);
+  EXPECT_NEAR(h->Drag_Tool->position().y, 210, 0.01);
+  h->keepOnRelease = false;
+  up(Vec2(720, 210), 3);
+  EXPECT_EQ(h->ends, 2);
+  EXPECT_EQ(h->Tool_Held, 0);
+}
+
+TEST_F(HookTest, ASecondFingerWhileTheToolIsInTheFirstNeitherPicksNorTakesTheTool) {
+  Hooked* h = build(config());
+  down(Vec2(300, 300));
+  down(Vec2(800, 500), 1);
+  move(Vec2(820, 520), 1);
+  up(Vec2(820, 520), 1);
+  EXPECT_EQ(h->began, 1);
+  EXPECT_EQ(h->Tool_Held, 1);  // the second finger's lift does not drop the first one's tool
+  EXPECT_EQ(h->ends, 0);
+  EXPECT_NEAR(h->Drag_Tool->position().x, 300, 0.01);
+  // Its move still reaches the scene, with its own movement (an eye follows any finger).
+  ASSERT_EQ(h->deltas.size(), 1u);
+  EXPECT_NEAR(h->deltas[0].x, 20, 1e-4);
+  EXPECT_NEAR(h->deltas[0].y, 20, 1e-4);
+  move(Vec2(310, 290));
+  EXPECT_NEAR(h->Drag_Tool->position().x, 310, 0.01);
+  ASSERT_EQ(h->deltas.size(), 2u);
+  EXPECT_NEAR(h->deltas[1].x, 10, 1e-4);
+  EXPECT_NEAR(h->deltas[1].y, -10, 1e-4);
+  up(Vec2(310, 290));
+  EXPECT_EQ(h->ends, 1);
+}
+
+TEST_F(HookTest, ATouchBegunWhileBusyStartsNothingButItsMovesReachTheScene) {
+  Hooked* h = build(config());
+  h->Progress_Entry_Exit();  // the bar slides in: the scene is busy
+  down(Vec2(500, 300));
+  move(Vec2(505, 300));
+  EXPECT_EQ(h->began, 0);
+  EXPECT_EQ(h->Tool_Held, 0);
+  ASSERT_EQ(h->deltas.size(), 1u);
+  up(Vec2(505, 300));
+  EXPECT_EQ(h->ends, 0);
+}
+
+TEST_F(HookTest, TheHintAfterAReleaseWaitsTheScenesDelay) {
+  for (float delay : {0.2f, 0.5f}) {
+    SCOPED_TRACE(delay);
+    Activity_Config c = config();
+    c.hintDelay = delay;
+    Hooked* h = build(c);
+    down(Vec2(300, 300));
+    double t0 = Director::instance().time();
+    up(Vec2(400, 300));
+    step(0.7);
+    ASSERT_EQ(h->hints.size(), 1u);
+    EXPECT_NEAR(h->hints[0] - t0, delay, 1.5 / 60);
+    Director::instance().reset();
+  }
+}
+
+TEST_F(HookTest, AReleaseTheSceneTakesNeitherPutsTheToolBackNorHints) {
+  Hooked* h = build(config());
+  h->snap = true;
+  down(Vec2(300, 300));
+  mark();
+  up(Vec2(450, 320));
+  step(0.6);
+  ASSERT_EQ(h->snapped.size(), 1u);
+  EXPECT_NEAR(h->snapped[0].x, 450, 0.01);
+  EXPECT_EQ(h->ends, 0);
+  EXPECT_FALSE(played("Tool_Exit.mp3"));
+  EXPECT_TRUE(h->hints.empty());
+  EXPECT_FALSE(h->Shelf->visible());  // the piece stays where the scene put it
+  EXPECT_EQ(h->Tool_Held, 0);
+}
+
+TEST_F(HookTest, TheToolIsBuiltAtTheScenesScale) {
+  Item_Scale = 0.8f;
+  for (bool atItemScale : {true, false}) {
+    Activity_Config c = config();
+    c.dragToolBuiltAtItemScale = atItemScale;
+    auto h = Hooked::make(c);
+    EXPECT_FLOAT_EQ(h->Drag_Tool->scaleX(), atItemScale ? 0.8f : 1.0f);
+  }
+}
+
+TEST_F(HookTest, TheLayerFitsAboutItsPointAndTheOverlayKeepsItsOwnPlace) {
+  Max_ScaleX = 1.25f;
+  Max_ScaleY = 0.8f;
+  struct Case {
+    Vec2 fit;
+  };
+  for (Case k : {Case{{568, 320}}, Case{{568, 0}}}) {
+    SCOPED_TRACE(k.fit.y);
+    Activity_Config c = config();
+    c.fitPoint = k.fit;
+    Hooked* h = build(c);
+    // The fit point stays put on the screen; other points spread from it.
+    Vec2 at = h->toWorldSpace(k.fit);
+    EXPECT_NEAR(at.x, k.fit.x, 1e-3);
+    EXPECT_NEAR(at.y, k.fit.y, 1e-3);
+    Vec2 corner = h->toWorldSpace(Vec2(1136, 640));
+    EXPECT_NEAR(corner.x, k.fit.x + (1136 - k.fit.x) * 1.25f, 1e-2);
+    EXPECT_NEAR(corner.y, k.fit.y + (640 - k.fit.y) * 0.8f, 1e-2);
+    // The overlay undoes the fitting wherever the layer is fitted about.
+    for (Vec2 p : {Vec2(0, 0), Vec2(1136, 640), Vec2(100, 500)}) {
+      Vec2 w = h->overlay()->toWorldSpace(p);
+      EXPECT_NEAR(w.x, p.x, 1e-2);
+      EXPECT_NEAR(w.y, p.y, 1e-2);
+    }
     Director::instance().reset();
   }
 }

@@ -1,0 +1,73 @@
+// The registry of every scene of the game: one row a scene, in Scene_Registry.cpp. The routing
+// tables, the driver's scene names, `start-scene`, `--all-scenes` and the monkey's stack rule
+// are all read from it.
+#pragma once
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "engine/scene/Director.h"
+#include "game/app/Routing.h"
+#include "game/kit/Activity_View.h"
+
+namespace game {
+
+// How the game reaches a scene (a scene may be reached more than one way).
+enum Reach : unsigned {
+  Reach_None = 0,
+  By_Loading = 1u << 0,    // the loading screen's routing on the scene's code
+  By_Room_Push = 1u << 1,  // the room's direct push when offline
+  Pushed_Over = 1u << 2,   // pushed over the scene in `over` (the washbasin over the bath)
+  Replacing = 1u << 3,     // replaces the scene in `over` (the cupcake replaces food making)
+};
+constexpr unsigned By_Routing = By_Loading | By_Room_Push;
+
+// What a row builds: the factory, and for an activity its per-scene values. An empty factory
+// is a scene not built yet.
+struct Scene_Entry {
+  Scene_Factory factory;
+  const Activity_Config* config = nullptr;
+};
+
+// The entry of a built scene class: its createScene(), and its Activity_Config if it has one.
+template <class T>
+Scene_Entry scene() {
+  Scene_Entry e;
+  e.factory = [] { return eng::RefPtr<eng::Scene>(T::createScene()); };
+  if constexpr (requires { T::activityConfig(); }) e.config = &T::activityConfig();
+  return e;
+}
+
+// The entry of a scene not built yet: no factory; its values wait in the pending table.
+Scene_Entry notBuilt(const char* name);
+
+struct Scene_Row {
+  const char* name;  // the layer class's name, which is also the scene's
+  Scene_Entry entry;
+  int code = -1;  // routing code, -1 for none
+  unsigned reached = Reach_None;
+  const char* over = nullptr;  // the scene it is pushed over or replaces
+  // The loading screen's replace (By_Loading), and the transition it arrives with otherwise:
+  // the room's push, or the push or replace over `over`.
+  eng::Transition fromLoading = eng::Transition::none();
+  eng::Transition arrive = eng::Transition::none();
+  int selectedLevel = -1;  // Selected_Level it runs under; -1 leaves it as it is
+  bool runsAlone = false;  // replaces the whole stack (room, title, loading screen)
+  // Globals the game has set on the way in (the picture the jigsaw shows); may be null.
+  void (*prepare)() = nullptr;
+
+  bool built() const { return bool(entry.factory); }
+};
+
+const std::vector<Scene_Row>& sceneRegistry();
+const Scene_Row* sceneRow(const std::string& name);
+// The scene that a run starts the named one over: its `over` for a push, the scene below
+// the replaced one for a replace, the room for the rest; nullptr when it runs alone.
+const Scene_Row* sceneBelow(const Scene_Row& row);
+// The stack rule's exception: a scene pushed over another does not count as a second
+// activity while it lies directly on the scene it is pushed over.
+bool stacksOver(const std::string& name, const std::string& below);
+// The activity values of a scene (built or pending); nullptr for a scene that is no activity.
+const Activity_Config* activityConfigOf(const std::string& name);
+
+}  // namespace game
