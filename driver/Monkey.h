@@ -82,7 +82,7 @@ class Monkey {
 };
 
 // The command line's monkey: one run, or (allScenes) one run from `start` and one from every
-// scene the routing tables name. Prints the seed and the last events when anything breaks.
+// built scene of the registry. Prints the seed and the last events when anything breaks.
 // Exit status 0 when every run held.
 struct MonkeyPlan {
   long events = 1000;

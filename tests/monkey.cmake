@@ -1,5 +1,5 @@
 # Bounded monkey runs for CI: a few seeds, each from the application's start and from every
-# scene the routing tables name (--all-scenes picks up each scene as it lands).
+# built scene of the registry (--all-scenes picks up each scene as it lands).
 foreach(seed 1 2 3)
   set(dir ${CMAKE_BINARY_DIR}/monkey-data/seed${seed})
   add_test(NAME monkey_all_scenes_seed${seed}

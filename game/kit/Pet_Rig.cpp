@@ -1,5 +1,6 @@
 #include "game/kit/Pet_Rig.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "game/app/Globals.h"
@@ -11,35 +12,34 @@ namespace {
 // The walk and the breath repeat "until stopped": the all-ones unsigned count.
 constexpr unsigned kUntilStopped = 4294967295u;
 
-// One row of the figure's part table. Positions are in the parent's space.
-struct PartRow {
-  const char* suffix;
-  Vec2 cat, puppy;
-  Vec2 catAnchor{0.5f, 0.5f}, puppyAnchor{0.5f, 0.5f};
-  int z;
-};
-
-const PartRow kFace{"Face_With_Ear.png", {42.5f, 90}, {42.5f, 90}, {0.45f, 0}, {0.45f, 0}, 0};
-const PartRow kWhite{"WhitePart.png", {162.1f, 146}, {163.6f, 170.58f}, {0.5f, 0.5f}, {0.5f, 0.5f}, -1};
-const PartRow kEyeball{"Eyeball.png", {161.1f, 144}, {161.6f, 172.98f}, {0.5f, 0.5f}, {0.5f, 0.5f}, -1};
-const PartRow kEyelash{"Eyelash_1.png", {160.1f, 141}, {165.6f, 168.27f}, {0.5f, 0.5f}, {0.5f, 0.5f}, 0};
-const PartRow kEyeblink{"Eyeblink.png", {163.1f, 149}, {165.6f, 178.81f}, {0.5f, 0.5f}, {0.5f, 0.5f}, 0};
-const PartRow kEyebro{"Eyebro_1.png", {160.1f, 138}, {167.6f, 161.2f}, {0.5f, 0.5f}, {0.5f, 0.5f}, 0};
-const PartRow kMouth{"Mouth_Open.png", {161.1f, 76}, {161.1f, 76}, {0.5f, 0.5f}, {0.5f, 0.5f}, 0};
-const PartRow kLegBack1{"Leg_Back_1.png", {53.83f, 81.23f}, {53.83f, 81.23f}, {0.5f, 1}, {0.5f, 1}, -1};
-const PartRow kLegBack2{"Leg_Back_2.png", {142.17f, 80.9f}, {142.17f, 80.9f}, {0.5f, 1}, {0.5f, 1}, -1};
-const PartRow kLegFront1{"Leg_Front_1.png", {102.17f, 62.3f}, {102.17f, 62.3f}, {0.5f, 1}, {0.5f, 1}, 0};
-const PartRow kLegFront2{"Leg_Front_2.png", {188.83f, 70.72f}, {188.83f, 70.72f}, {0.5f, 1}, {0.5f, 1}, 0};
-const PartRow kTail{"Tail.png", {185.5f, 89}, {209, 90.81f}, {0, 0.25f}, {0.05f, 0.8f}, -1};
-const PartRow kDirt{"Dirt.png", {97.17f, 91.51f}, {97.17f, 91.51f}, {0.5f, 0.5f}, {0.5f, 0.5f}, 0};
-
-Sprite* addPart(const Pet_Rig& rig, Node* parent, const PartRow& row) {
+Sprite* addPart(const Pet_Rig& rig, Node* parent, const Rig_Part& row) {
   bool cat = rig.character != 2;
   auto s = Sprite::create(rig.prefix + row.suffix);
   s->setPosition(cat ? row.cat : row.puppy);
   s->setAnchor(cat ? row.catAnchor : row.puppyAnchor);
+  if (row.hidden) s->setVisible(false);
   parent->addChild(s.get(), row.z);
   return s.get();
+}
+
+Sprite** slotOf(Pet_Rig& rig, Rig_Role role) {
+  switch (role) {
+    case Rig_Role::Face: return &rig.Face;
+    case Rig_Role::WhitePart: return &rig.WhitePart;
+    case Rig_Role::Eyeball: return &rig.Eyeball;
+    case Rig_Role::Eyelash: return &rig.Eyelash;
+    case Rig_Role::Eyeblink: return &rig.Eyeblink;
+    case Rig_Role::Eyebro: return &rig.Eyebro;
+    case Rig_Role::Mouth: return &rig.Mouth;
+    case Rig_Role::Leg_Back_1: return &rig.Leg_Back_1;
+    case Rig_Role::Leg_Back_2: return &rig.Leg_Back_2;
+    case Rig_Role::Leg_Front_1: return &rig.Leg_Front_1;
+    case Rig_Role::Leg_Front_2: return &rig.Leg_Front_2;
+    case Rig_Role::Tail: return &rig.Tail;
+    case Rig_Role::Dirt: return &rig.Dirt;
+    case Rig_Role::Other: break;
+  }
+  return nullptr;
 }
 
 void build(Pet_Rig& rig, Node* layer, const Pet_Rig_Style& style, int character) {
@@ -47,6 +47,8 @@ void build(Pet_Rig& rig, Node* layer, const Pet_Rig_Style& style, int character)
   rig.character = character;
   rig.prefix = character == 2 ? style.puppyPrefix : style.catPrefix;
   rig.layer = layer;
+  rig.blinkDelay = style.blinkDelay;
+  rig.blinkClosed = style.blinkClosed;
 
   if (style.bodyIsButton) {
     auto b = Button::create(style.buttonBodyFile);
@@ -55,30 +57,24 @@ void build(Pet_Rig& rig, Node* layer, const Pet_Rig_Style& style, int character)
     rig.Body_Button = b.get();
     layer->addChild(b.get(), style.bodyZ);
   } else {
-    auto s = Sprite::create(rig.prefix + "Body_With_Hair.png");
+    auto s = Sprite::create(rig.prefix + style.bodySuffix);
     rig.Body = s.get();
     layer->addChild(s.get(), style.bodyZ);
   }
   rig.Body->setScale(style.bodyScale);
   rig.Body->setPosition(style.bodyPos);
 
-  // Creation order decides drawing order between siblings of equal z.
-  rig.Face = addPart(rig, rig.Body, kFace);
-  rig.WhitePart = addPart(rig, rig.Face, kWhite);
-  if (style.eyeball) rig.Eyeball = addPart(rig, rig.Face, kEyeball);
-  if (style.eyelash) rig.Eyelash = addPart(rig, rig.Face, kEyelash);
-  rig.Eyeblink = addPart(rig, rig.Face, kEyeblink);
-  rig.Eyeblink->setVisible(false);
-  if (style.eyebrow) rig.Eyebro = addPart(rig, rig.Face, kEyebro);
-  rig.Mouth = addPart(rig, rig.Face, kMouth);
-  if (style.legs) {
-    rig.Leg_Back_1 = addPart(rig, rig.Body, kLegBack1);
-    rig.Leg_Back_2 = addPart(rig, rig.Body, kLegBack2);
-    rig.Leg_Front_1 = addPart(rig, rig.Body, kLegFront1);
-    rig.Leg_Front_2 = addPart(rig, rig.Body, kLegFront2);
+  for (const Rig_Part& row : style.parts) {
+    Node* parent = row.parent == Rig_Parent::Layer  ? layer
+                   : row.parent == Rig_Parent::Face ? static_cast<Node*>(rig.Face)
+                                                    : rig.Body;
+    if (!parent) continue;  // a face part in a table without a face
+    Sprite* part = addPart(rig, parent, row);
+    if (Sprite** slot = slotOf(rig, row.role))
+      *slot = part;
+    else
+      rig.Others.push_back(part);
   }
-  if (style.tail) rig.Tail = addPart(rig, rig.Body, kTail);
-  if (style.dirt) rig.Dirt = addPart(rig, rig.Body, kDirt);
 
   if (style.addExtras) style.addExtras(rig);
   if (style.startIdle) Character_Expression(rig, 2);
@@ -124,6 +120,34 @@ void eyeFollow(Pet_Rig& rig, const Touch& touch, const Eye_Box& box) {
 
 }  // namespace
 
+const std::vector<Rig_Part>& Full_Rig_Parts() {
+  using R = Rig_Role;
+  using P = Rig_Parent;
+  static const std::vector<Rig_Part> table = {
+      {R::Face, "Face_With_Ear.png", P::Body, 0, {42.5f, 90}, {42.5f, 90}, {0.45f, 0}, {0.45f, 0}},
+      {R::WhitePart, "WhitePart.png", P::Face, -1, {162.1f, 146}, {163.6f, 170.58f}},
+      {R::Eyeball, "Eyeball.png", P::Face, -1, {161.1f, 144}, {161.6f, 172.98f}},
+      {R::Eyelash, "Eyelash_1.png", P::Face, 0, {160.1f, 141}, {165.6f, 168.27f}},
+      {R::Eyeblink, "Eyeblink.png", P::Face, 0, {163.1f, 149}, {165.6f, 178.81f}, {0.5f, 0.5f}, {0.5f, 0.5f}, true},
+      {R::Eyebro, "Eyebro_1.png", P::Face, 0, {160.1f, 138}, {167.6f, 161.2f}},
+      {R::Mouth, "Mouth_Open.png", P::Face, 0, {161.1f, 76}, {161.1f, 76}},
+      {R::Leg_Back_1, "Leg_Back_1.png", P::Body, -1, {53.83f, 81.23f}, {53.83f, 81.23f}, {0.5f, 1}, {0.5f, 1}},
+      {R::Leg_Back_2, "Leg_Back_2.png", P::Body, -1, {142.17f, 80.9f}, {142.17f, 80.9f}, {0.5f, 1}, {0.5f, 1}},
+      {R::Leg_Front_1, "Leg_Front_1.png", P::Body, 0, {102.17f, 62.3f}, {102.17f, 62.3f}, {0.5f, 1}, {0.5f, 1}},
+      {R::Leg_Front_2, "Leg_Front_2.png", P::Body, 0, {188.83f, 70.72f}, {188.83f, 70.72f}, {0.5f, 1}, {0.5f, 1}},
+      {R::Tail, "Tail.png", P::Body, -1, {185.5f, 89}, {209, 90.81f}, {0, 0.25f}, {0.05f, 0.8f}},
+      {R::Dirt, "Dirt.png", P::Body, 0, {97.17f, 91.51f}, {97.17f, 91.51f}},
+  };
+  return table;
+}
+
+std::vector<Rig_Part> Rig_Parts_Without(const std::vector<Rig_Part>& parts, std::initializer_list<Rig_Role> roles) {
+  std::vector<Rig_Part> out;
+  for (const Rig_Part& p : parts)
+    if (std::find(roles.begin(), roles.end(), p.role) == roles.end()) out.push_back(p);
+  return out;
+}
+
 Pet_Rig_Style Bath_Rig_Style() { return Pet_Rig_Style{}; }
 
 void Create_Charcter(Pet_Rig& rig, Node* layer, const Pet_Rig_Style& style) { build(rig, layer, style, 1); }
@@ -154,12 +178,7 @@ void Character_Expression(Pet_Rig& rig, int number) {
       break;
     }
     case 2: {
-      stopOn(rig.Eyeblink);
-      stopOn(rig.Eyelash);
-      runOn(rig.Eyeblink, act::repeatForever(act::sequence(
-                              {act::delay(2), act::show(), act::delay(0.25f), act::hide()})));
-      runOn(rig.Eyelash, act::repeatForever(act::sequence(
-                             {act::delay(2), act::hide(), act::delay(0.25f), act::show()})));
+      Start_Blink(rig);
       // Restarted, not added to: every put-down and wake calls this again, and a second wag
       // and talk beside the first would pile up over a long play.
       stopOn(rig.Tail);
@@ -190,6 +209,14 @@ void Character_Expression(Pet_Rig& rig, int number) {
     default:
       break;
   }
+}
+
+void Start_Blink(Pet_Rig& rig) {
+  stopOn(rig.Eyeblink);
+  stopOn(rig.Eyelash);
+  const float open = rig.blinkDelay, shut = rig.blinkClosed;
+  runOn(rig.Eyeblink, act::repeatForever(act::sequence({act::delay(open), act::show(), act::delay(shut), act::hide()})));
+  runOn(rig.Eyelash, act::repeatForever(act::sequence({act::delay(open), act::hide(), act::delay(shut), act::show()})));
 }
 
 std::string CatHit_SFX() { return playNumbered("Cat_Expression_hitt%u.mp3", random32() % 3 + 1); }

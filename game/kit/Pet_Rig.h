@@ -3,22 +3,54 @@
 // scene; a scene says how its figure differs through Pet_Rig_Style and adds its own extras.
 #pragma once
 #include <functional>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "engine/Engine.h"
 
-// How a scene's figure differs from the full figure the bath builds.
+// What a part of the figure is: the rig animates the named ones; Other parts are a scene's
+// own pictures (the dress-up figure's whole legs), kept in Pet_Rig::Others in table order.
+enum class Rig_Role {
+  Face, WhitePart, Eyeball, Eyelash, Eyeblink, Eyebro, Mouth,
+  Leg_Back_1, Leg_Back_2, Leg_Front_1, Leg_Front_2, Tail, Dirt, Other
+};
+// Where a part hangs: on the scene's layer (a face beside the body), the body, or the face.
+enum class Rig_Parent { Layer, Body, Face };
+
+// One row of a figure's part table. The file is the pet's prefix followed by the suffix;
+// positions are in the parent's space. Rows are built in order, which also decides drawing
+// order between siblings of equal z.
+struct Rig_Part {
+  Rig_Role role;
+  const char* suffix;
+  Rig_Parent parent;
+  int z;
+  eng::Vec2 cat, puppy;
+  eng::Vec2 catAnchor{0.5f, 0.5f}, puppyAnchor{0.5f, 0.5f};
+  bool hidden = false;
+};
+
+// The full figure the bath builds: face, eyes, brow, mouth, four jointed legs, tail, dirt.
+const std::vector<Rig_Part>& Full_Rig_Parts();
+// A table without the rows of the given roles (the room's cat has no eyeball, lash or brow).
+std::vector<Rig_Part> Rig_Parts_Without(const std::vector<Rig_Part>& parts, std::initializer_list<Rig_Role> roles);
+
+// A scene's figure: its pictures, its placement, its part table and its blink.
 struct Pet_Rig_Style {
   std::string catPrefix = "CDRSV_";
   std::string puppyPrefix = "PDRSV_";
+  std::string bodySuffix = "Body_With_Hair.png";
   // The room's cat body is a touchable button with its own picture.
   bool bodyIsButton = false;
   std::string buttonBodyFile;
   float bodyScale = 0.5f;
   eng::Vec2 bodyPos;
   int bodyZ = 2;
-  bool eyeball = true, eyelash = true, eyebrow = true;
-  bool legs = true, tail = true, dirt = true;
+  std::vector<Rig_Part> parts = Full_Rig_Parts();
+  // The blink: open for blinkDelay, shut for blinkClosed (the dentist's head: 0.14 s).
+  float blinkDelay = 2.0f;
+  float blinkClosed = 0.25f;
   // Called after the parts are built and before the closing expression 2, so a scene can add
   // its own sprites (makeup layers, slots) or retarget a part (the room's lashes blink).
   std::function<void(struct Pet_Rig&)> addExtras;
@@ -49,6 +81,9 @@ struct Pet_Rig {
   eng::Sprite* Dirt = nullptr;
   // The room's body button (same node as Body when bodyIsButton).
   eng::Button* Body_Button = nullptr;
+  // The table's Other parts, in order.
+  std::vector<eng::Sprite*> Others;
+  float blinkDelay = 2.0f, blinkClosed = 0.25f;
 };
 
 // Builds the cat figure into `layer` (Create_Charcter) or the puppy (Create_Charcter1).
@@ -59,6 +94,8 @@ void Create_Selected_Charcter(Pet_Rig& rig, eng::Node* layer, const Pet_Rig_Styl
 
 // 1 walking, 2 idle (blink, wag, talk), 3 still and breathing, 4 asleep; others do nothing.
 void Character_Expression(Pet_Rig& rig, int number);
+// The blink of expression 2 alone (the dentist's head only blinks), at the rig's timing.
+void Start_Blink(Pet_Rig& rig);
 
 // Reaction sounds; each returns the file it played.
 std::string CatHit_SFX();

@@ -150,8 +150,8 @@ void LevelScreen::buildCat() {
   style.bodyPos = Vec2(931, 102);
   style.bodyScale = 0.5f;
   style.bodyZ = 2;
-  style.eyeball = style.eyelash = style.eyebrow = false;
-  style.dirt = false;
+  // Makeup pictures take the places of the eyeball, eyelash and eyebrow.
+  style.parts = Rig_Parts_Without(Full_Rig_Parts(), {Rig_Role::Eyeball, Rig_Role::Eyelash, Rig_Role::Eyebro, Rig_Role::Dirt});
   style.addExtras = [this](Pet_Rig& rig) {
     struct Slot {
       Node* parent;

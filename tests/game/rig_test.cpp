@@ -109,6 +109,84 @@ TEST_F(RigTest, IdleBlinksEveryTwoAndAQuarterSecondsAndTalksWithThePetsMouth) {
   }
 }
 
+// The dentist's close-up of the head, as its scene describes it: its own pictures, every part
+// on the body, no legs, tail or brow, and a short blink.
+Pet_Rig_Style headStyle() {
+  using R = Rig_Role;
+  using P = Rig_Parent;
+  Pet_Rig_Style s;
+  s.catPrefix = "DEV_Cat_";
+  s.puppyPrefix = "DEV_Puppy_";
+  s.bodySuffix = "Body.png";
+  s.bodyScale = 0.3f;
+  s.parts = {
+      {R::WhitePart, "WhiteEye.png", P::Body, -1, {668, 790.84f}, {678.5f, 862}},
+      {R::Eyeball, "Eyeball.png", P::Body, -1, {781.33f, 975.84f}, {798.5f, 1115.34f}},
+      {R::Eyelash, "Eyelash.png", P::Body, 0, {783, 980.84f}, {801.84f, 1122.01f}},
+      {R::Eyeblink, "Eyeblink.png", P::Body, 0, {788, 989.17f}, {801.84f, 1135.34f}, {.5f, .5f}, {.5f, .5f}, true},
+      {R::Mouth, "Mouth.png", P::Body, 0, {671.33f, 632.5f}, {675.17f, 735.34f}},
+  };
+  s.blinkClosed = 0.14f;
+  s.startIdle = false;
+  return s;
+}
+
+TEST_F(RigTest, AScenesOwnTableBuildsItsFigureAndBlinksAtItsPace) {
+  for (int character : {1, 2}) {
+    SCOPED_TRACE(character);
+    Pet_Rig rig = build(character, headStyle());
+    const std::string prefix = character == 1 ? "DEV_Cat_" : "DEV_Puppy_";
+    EXPECT_EQ(static_cast<Sprite*>(rig.Body)->file(), prefix + "Body.png");
+    ASSERT_NE(rig.Eyeball, nullptr);
+    EXPECT_EQ(rig.Eyeball->file(), prefix + "Eyeball.png");
+    EXPECT_EQ(rig.Eyeball->parent(), rig.Body);
+    EXPECT_EQ(rig.Eyeball->position(), character == 1 ? Vec2(781.33f, 975.84f) : Vec2(798.5f, 1115.34f));
+    EXPECT_EQ(rig.Face, nullptr);
+    EXPECT_EQ(rig.Tail, nullptr);
+    EXPECT_EQ(rig.Leg_Front_1, nullptr);
+    EXPECT_EQ(rig.Eyebro, nullptr);
+    EXPECT_FALSE(rig.Eyeblink->visible());
+    EXPECT_EQ(rig.Body->children().size(), 5u);
+    EXPECT_EQ(rig.Eyeblink->numberOfRunningActions(), 0u);  // the head does not start idling
+    Start_Blink(rig);
+    double t = 0;
+    for (auto [at, shut] : {std::pair{1.95, false}, {2.05, true}, {2.2, false}, {4.1, false}, {4.2, true}}) {
+      step(at - t);
+      t = at;
+      SCOPED_TRACE(at);
+      EXPECT_EQ(rig.Eyeblink->visible(), shut);
+      EXPECT_EQ(rig.Eyelash->visible(), !shut);
+    }
+    EXPECT_EQ(rig.Mouth->file(), prefix + "Mouth.png");  // blinking only: the mouth stays
+    Director::instance().reset();
+  }
+}
+
+TEST_F(RigTest, AFaceBesideTheBodyAndTheScenesOwnPartsKeepTheirOrder) {
+  using R = Rig_Role;
+  using P = Rig_Parent;
+  Pet_Rig_Style s;
+  s.parts = {
+      {R::Face, "Face_With_Ear.png", P::Layer, 3, {400, 300}, {410, 310}},
+      {R::Eyeblink, "Eyeblink.png", P::Face, 0, {163.1f, 149}, {165.6f, 178.81f}, {.5f, .5f}, {.5f, .5f}, true},
+      {R::Other, "Leg_Back.png", P::Body, -1, {99.5f, 26}, {99.5f, 26}},
+      {R::Other, "Leg_Front.png", P::Body, 0, {145.5f, 14}, {145.5f, 14}},
+  };
+  Pet_Rig rig = build(1, s);
+  ASSERT_NE(rig.Face, nullptr);
+  EXPECT_EQ(rig.Face->parent(), rig.Body->parent());
+  EXPECT_EQ(rig.Face->zOrder(), 3);
+  EXPECT_EQ(rig.Eyeblink->parent(), rig.Face);
+  ASSERT_EQ(rig.Others.size(), 2u);
+  EXPECT_EQ(rig.Others[0]->file(), "CDRSV_Leg_Back.png");
+  EXPECT_EQ(rig.Others[1]->file(), "CDRSV_Leg_Front.png");
+  EXPECT_EQ(rig.Others[0]->zOrder(), -1);
+  // The room's cat drops the rows its makeup replaces.
+  auto room = Rig_Parts_Without(Full_Rig_Parts(), {R::Eyeball, R::Eyelash, R::Eyebro, R::Dirt});
+  EXPECT_EQ(room.size(), Full_Rig_Parts().size() - 4);
+  for (const Rig_Part& p : room) EXPECT_TRUE(p.role != R::Eyeball && p.role != R::Dirt);
+}
+
 TEST_F(RigTest, ASecondIdleRestartsTheWagAndTalkInsteadOfAddingToThem) {
   Pet_Rig rig = build(1);
   EXPECT_EQ(rig.Tail->numberOfRunningActions(), 1);
