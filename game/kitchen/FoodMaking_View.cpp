@@ -1,6 +1,7 @@
 #include "game/kitchen/FoodMaking_View.h"
 
 #include "game/app/Bridge.h"
+#include "game/app/Globals.h"
 #include "game/kit/Effects.h"
 #include "game/kit/Hand_Indication.h"
 #include "game/kit/Setting_Panel.h"
