@@ -22,7 +22,8 @@
 // notext (no name written: dimmers), marks=CP@X:Y:S/CP@X:Y:S (emoji CP, hex, drawn S pixels
 // high centred at X, Y from the top left: the sound and music rows of a board).
 // Particle options: duration, max, life, speed, spread (angle variance), angle, gravity=x:y,
-// size, endsize, additive, radius (emitter box half-size), tex (texture size).
+// size, endsize, additive, radius (emitter box half-size), tex (texture size), alphavar (spread
+// of the start alpha).
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
@@ -749,7 +750,8 @@ bool writePlist(const Entry& e, const std::string& dir) {
   key(o, "startColorBlue", col.b / 255.0);
   key(o, "startColorGreen", col.g / 255.0);
   key(o, "startColorRed", col.r / 255.0);
-  key(o, "startColorVarianceAlpha", 0);
+  // alphavar: the spread of the start alpha, for an effect whose colour the game sets with alpha 0.
+  key(o, "startColorVarianceAlpha", optNum(e, "alphavar", 0));
   key(o, "startColorVarianceBlue", 0.2);
   key(o, "startColorVarianceGreen", 0.2);
   key(o, "startColorVarianceRed", 0.2);

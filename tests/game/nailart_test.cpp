@@ -336,6 +336,13 @@ TEST_F(NailArtTest, GlitterTakesItsJarsColourAndOneFullLayerEnablesDone) {
   Vec2 f = fingerFor(view, 8, layer);
   int moves = rubUntil(f, [&] { return layer->opacity() == 255; }, [&] { return layer->opacity(); });
   EXPECT_EQ(moves, 17);
+  // The jar's colour comes with alpha 0; the effect's own alpha spread makes the glitter show.
+  int shown = 0;
+  for (const Particle& g : view->Glitter_Fx->particles()) {
+    EXPECT_NEAR(g.color.g, 185 / 255.f, 0.21f);
+    shown += g.color.a > 0.05f;
+  }
+  EXPECT_GT(shown, 0) << "some glitter is seen";
   EXPECT_EQ(view->Nails[3].Glitter[0]->opacity(), 0) << "only the chosen colour";
   EXPECT_EQ(view->Done_Btn->opacity(), 255);
   EXPECT_FALSE(view->Glitter_Fx->isActive());
