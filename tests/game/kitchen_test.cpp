@@ -2,6 +2,7 @@
 // flights, and the room's cupcake drawn from what the decoration stored.
 #include <cmath>
 #include <functional>
+#include <random>
 
 #include "GameFixture.h"
 #include "game/kit/Hand_Indication.h"
@@ -83,6 +84,41 @@ class KitchenTest : public GameFixture {
       m.act();
       step(m.wait);
     }
+  }
+  // The child's move for the step the scene is at now (the next egg or cup still to do).
+  void nextMove(FoodMaking_View* v) {
+    switch (v->Step_No) {
+      case 0:
+        for (int i = 0; i < 2; ++i)
+          if (v->Egg[i]->tag() == -1) return carry(kEgg[i], kStrip);
+        return;
+      case 1: return carry({914, 180}, {610, 220});
+      case 2: return carry({922, 192}, {610, 251});
+      case 3: return carry({924, 246}, {610, 200});
+      case 4: return carry({940, 213}, {610, 300});
+      case 5:
+        for (int i = 0; i < 7; ++i)
+          if (v->Tray_Cup[i]->tag() == -1) return carry({591, 187}, kCupAim[i]);
+        return;
+      case 6:
+      case 11: return tap(kDoor);
+      case 7: return carry({418, 191}, {776, 249});
+      case 8: return tap(kOpenDoor);
+      case 9:
+      case 10: return tap(kSwitch);
+      case 12: return carry(kOvenTray, kMarker);
+      default: return;
+    }
+  }
+  // Plays on from wherever the scene stands, trying the current step's move every half
+  // second (a try while something is busy does nothing), until `Step_No` reaches `target` or
+  // `budget` seconds have passed. True when it got there.
+  bool driveTo(FoodMaking_View* v, int target, double budget) {
+    for (double t = 0; v->Step_No < target && t < budget; t += 0.5) {
+      nextMove(v);
+      step(0.5);
+    }
+    return v->Step_No >= target;
   }
   static int countImage(Node* root, const std::string& file) {
     int n = root->imageFile() == file ? 1 : 0;
@@ -266,6 +302,89 @@ TEST_F(KitchenTest, LeavingMidBakeTakesNoOvenHumIntoTheNextScene) {
   EXPECT_TRUE(stopped(oven));
 }
 
+// A child who hammers the kitchen at any step (taps, drags across it, a tool held while time
+// passes, a second finger) never leaves it stuck: afterwards the scene still plays to the
+// decoration. The overlay's corner and the back key are left out: they lead out of the scene.
+// (Seed 7 at step 0 picks the second egg during the first one's crack and holds it there.)
+TEST_F(KitchenTest, HammeringAtAnyStepNeverLeavesFoodMakingStuck) {
+  std::vector<Vec2> aims = {kEgg[0], kEgg[1], kStrip, {914, 180}, {922, 192}, {924, 246}, {940, 213}, {591, 187},
+                            kDoor, kOpenDoor, kSwitch, kOvenTray, kMarker, {418, 191}, {776, 249}};
+  for (const Vec2& c : kCupAim) aims.push_back(c);
+  for (int target : {0, 2, 4, 5, 7, 9, 10, 12}) {
+    for (unsigned seed = 1; seed <= 8; ++seed) {
+      SCOPED_TRACE("hammered at step " + std::to_string(target) + ", seed " + std::to_string(seed));
+      FoodMaking_View* v = buildFood();
+      step(3);
+      ASSERT_TRUE(driveTo(v, target, 120));
+      std::mt19937 rng(seed * 131 + unsigned(target));
+      auto pick = [&] {
+        Vec2 p;
+        do {
+          if (rng() % 3) {
+            p = aims[rng() % aims.size()] + Vec2(float(int(rng() % 61) - 30), float(int(rng() % 61) - 30));
+          } else {
+            p = Vec2(float(rng() % 1136), float(rng() % 640));
+          }
+        } while (p.x < 280 && p.y > 380);  // the overlay's buttons
+        return p;
+      };
+      // The hammering may bake the cupcakes itself; it stops there, before the scene hands
+      // over (5 s after the last step) and takes the layer with it.
+      for (int e = 0; e < 80 && v->Step_No < 13; ++e) {
+        switch (rng() % 5) {
+          case 0: tap(pick()); break;
+          case 1: {
+            down(pick());
+            step(1.f / 60);
+            for (int k = int(rng() % 4); k >= 0; --k) {
+              move(pick());
+              step(1.f / 60);
+            }
+            up(pick());
+            step(1.f / 60);
+            break;
+          }
+          case 2: {
+            Vec2 at = pick();
+            down(at);
+            step(1.f / 60);
+            move(pick());
+            step(double(rng() % 180) / 60);
+            up(at);
+            step(1.f / 60);
+            break;
+          }
+          case 3: {
+            Vec2 a = pick(), b = pick();
+            down(a, 0);
+            step(1.f / 60);
+            down(b, 1);
+            step(1.f / 60);
+            move(pick(), 1);
+            step(1.f / 60);
+            move(pick(), 0);
+            step(1.f / 60);
+            up(b, 1);
+            step(1.f / 60);
+            up(a, 0);
+            step(1.f / 60);
+            break;
+          }
+          default: step(double(rng() % 120) / 60); break;
+        }
+      }
+      if (v->Step_No < 13) {
+        step(8);
+        EXPECT_EQ(v->Tool_Held, 0);
+        ASSERT_TRUE(driveTo(v, 13, 150)) << "stuck at step " << v->Step_No;
+      }
+      step(7);
+      EXPECT_EQ(Director::instance().runningScene()->sceneName(), "CupcakeDecoration_View");
+      EXPECT_EQ(Selected_Level, 8);
+    }
+  }
+}
+
 TEST_F(KitchenTest, FoodMakingHandsOverToTheDecorationWithTheKitchenCode) {
   FoodMaking_View* v = buildFood();
   playTo(v, 12);
@@ -345,6 +464,58 @@ TEST_F(KitchenTest, ASecondPickInEachCategoryReplacesTheFirstOnTheCupcakeAndInIt
     EXPECT_EQ(countImage(v, second), 1);
     // Two picks in one category count once towards Done.
     EXPECT_EQ(v->Done_Btn->opacity(), c < 3 ? 0 : 255);
+  }
+}
+
+// Taps hammered anywhere on the decoration (categories, items, Done, between them, two
+// fingers) leave it consistent each time it comes to rest: the item panel out exactly when it
+// says OPEN, each used category's decor showing its stored item, Done offered exactly when all
+// four are used, or used and the panels gone.
+TEST_F(KitchenTest, HammeredDecorationStaysConsistentWhenItRests) {
+  const Vec2 aims[] = {{1057, 424}, {1057, 323}, {1056, 211}, {1058, 92}, {136, 341},
+                       {329, 339},  {149, 139},  {336, 143},  {280, 470}};
+  const int* stored[4] = {&STORE_CACK1, &STORE_CACK2, &STORE_CACK3, &STORE_CACK4};
+  for (unsigned seed = 1; seed <= 8; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    CupcakeDecoration_View* v = buildCupcake();
+    step(2);
+    std::mt19937 rng(seed);
+    for (int e = 0; e < 60 && v->Step_No == 0; ++e) {
+      Vec2 p = aims[rng() % 9] + Vec2(float(int(rng() % 41) - 20), float(int(rng() % 41) - 20));
+      if (rng() % 4 == 0) {
+        down(p, 0);
+        down(aims[rng() % 9], 1);
+        up(p, 0);
+        up(aims[rng() % 9], 1);
+      } else {
+        tap(p);
+      }
+      step(double(rng() % 50) / 60);
+      if (rng() % 3) continue;
+      step(1.2);  // at rest
+      if (v->Step_No != 0) break;
+      const bool out = v->Item_Panel->position().x == 235;
+      EXPECT_TRUE(out || v->Item_Panel->position().x == -765) << v->Item_Panel->position().x;
+      EXPECT_EQ(out, v->Item_Panel->name() == "OPEN");
+      bool all = true;
+      for (int c = 0; c < 4; ++c) {
+        const bool used = v->Category_Thumb[c]->tag() == 1;
+        all = all && used;
+        EXPECT_EQ(v->Decor[c]->visible(), used);
+        if (used) {
+          EXPECT_EQ(v->Decor[c]->imageFile(),
+                    "CUDV_Use_" + std::to_string(c + 1) + "_" + std::to_string(*stored[c]) + ".png");
+        }
+      }
+      EXPECT_EQ(v->Done_Btn->opacity(), all ? 255 : 0);
+    }
+    step(1.2);
+    if (v->Step_No == 0) continue;
+    // Done was tapped: the panels have left and Done stays used.
+    EXPECT_EQ(v->Step_No, 1);
+    EXPECT_EQ(v->Done_Btn->opacity(), 254);
+    EXPECT_EQ(v->Side_Panel->position(), Vec2(2057, 252));
+    EXPECT_LT(v->Item_Panel->position().x, -700);
   }
 }
 
