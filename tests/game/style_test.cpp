@@ -1,5 +1,7 @@
 // Dress-up and makeup: the rewarded unlock across threads, the listener's lifetime, the
 // reaction sounds by item, and the guards that scenarios cannot reach directly.
+#include <cstdlib>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -211,5 +213,189 @@ TEST_F(StyleTest, MakeupReactsWithAHitToEvenItemsForTheCatOnly) {
       EXPECT_EQ(count("tool_particle.mp3"), 1);  // category 5 has no second, silent sparkle
       EXPECT_EQ(v->Worn_Item[5]->file(), std::string(pet->prefix) + "Use_Item_5_" + std::to_string(k) + ".png");
     }
+  }
+}
+
+// The four scenes under a child's random thumbnail lifts, shelf touches, icon taps and Done,
+// with rewards landing from the host's thread between random frames. What must hold on every
+// frame: nothing is unlocked that no reward paid for, an unlock lasts the visit,
+// the pet never wears or stores a locked item, and once Done is pressed nothing changes.
+namespace {
+
+struct Pick {
+  const char* scene;
+  bool dressup;
+  bool cat;
+};
+
+// The item worn in a category, read from its picture ("..._Use_Item_<n>_<k>.png"; 0 = none).
+int wornItem(const std::string& file, int category) {
+  const std::string tag = "Use_Item_" + std::to_string(category) + "_";
+  auto at = file.find(tag);
+  return at == std::string::npos ? 0 : std::atoi(file.c_str() + at + tag.size());
+}
+
+}  // namespace
+
+TEST_F(StyleTest, RewardsAtRandomMomentsUnlockOnlyWhatWasPaidForAndNothingMovesAfterDone) {
+  const Pick picks[] = {{"CatDressup_View", true, true},
+                        {"PuppyDressup_View", true, false},
+                        {"CatMakeup_View", false, true},
+                        {"PuppyMakeup_View", false, false}};
+  for (const Pick& pick : picks) {
+    // Each scene's runs must have met both paths at least once, or the checks prove nothing.
+    int runsWithAnUnlock = 0, runsWithDone = 0, runsWithAnAdPendingAtDone = 0;
+    for (unsigned seed = 1; seed <= 6; ++seed) {
+      SCOPED_TRACE(std::string(pick.scene) + " seed " + std::to_string(seed));
+      host::DesktopHost::instance().joinRewardThread();
+      Director::instance().reset();
+      game::resetGlobals();
+      std::mt19937 rng(seed);
+      auto roll = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+
+      Dressup_View* d = nullptr;
+      Makeup_View* m = nullptr;
+      Style_View* v = nullptr;
+      if (pick.dressup) {
+        v = d = openWardrobe(pick.cat ? Cat_Dressup_Pet() : Puppy_Dressup_Pet());
+      } else {
+        v = m = build<Makeup_View>(pick.cat ? Cat_Makeup_Pet() : Puppy_Makeup_Pet());
+        step(4.0);
+      }
+      auto locked = [&](int n) { return pick.dressup ? d->pet().locked[n - 1] : Makeup_View::kLockedItem; };
+      auto unlocked = [&](int n) {
+        return pick.dressup ? !d->Lock_Badge[n][locked(n)]->visible() : m->Unlocked[n];
+      };
+      auto store = [&](int n) {
+        if (!pick.cat) return 0;
+        const int dress[5] = {STORE_DRESSUP1, STORE_DRESSUP2, STORE_DRESSUP3, STORE_DRESSUP4, STORE_DRESSUP5};
+        const int make[5] = {STORE_MAKEUP1, STORE_MAKEUP2, STORE_MAKEUP3, STORE_MAKEUP4, STORE_MAKEUP5};
+        return pick.dressup ? dress[n - 1] : make[n - 1];
+      };
+
+      int rewards = 0;
+      bool wasUnlocked[6] = {};
+      bool done = false;
+      std::vector<std::string> wornAtDone;
+      std::vector<int> storedAtDone;
+      auto check = [&](const char* after) {
+        SCOPED_TRACE(after);
+        int unlocks = 0;
+        for (int n = 1; n <= 5; ++n) {
+          const bool u = unlocked(n);
+          unlocks += u;
+          ASSERT_FALSE(wasUnlocked[n] && !u) << "category " << n << " locked again within the visit";
+          wasUnlocked[n] = u;
+          const int worn = wornItem(v->Worn_Item[n]->file(), n);
+          ASSERT_TRUE(worn != locked(n) || u) << "category " << n << " wears its locked item " << worn;
+          ASSERT_GE(store(n), 0);
+          ASSERT_LE(store(n), 8);
+          ASSERT_TRUE(store(n) != locked(n) || u) << "category " << n << " stored its locked item";
+          ASSERT_GE(v->Selected_Item[n], 0);
+          ASSERT_LE(v->Selected_Item[n], 8);
+        }
+        ASSERT_LE(unlocks, rewards) << "more unlocks than rewards";
+        ASSERT_GE(v->Current_Category, 0);
+        ASSERT_LE(v->Current_Category, 5);
+        if (done) {
+          ASSERT_FALSE(v->Done_Btn->visible());
+          ASSERT_FALSE(v->Reward().Polling());
+          for (int n = 1; n <= 5; ++n) {
+            ASSERT_EQ(v->Worn_Item[n]->file(), wornAtDone[size_t(n)]) << "category " << n << " changed after Done";
+            ASSERT_EQ(store(n), storedAtDone[size_t(n)]) << "category " << n << "'s store changed after Done";
+          }
+        }
+      };
+
+      // The Done button's completion pops the scene 4 s after the press; the run ends before.
+      double sinceDone = 0;
+      for (int event = 0; event < 300 && sinceDone < 3.0; ++event) {
+        const bool inputOn = Director::instance().events().enabled();
+        const int r = roll(0, 99);
+        if (r < 40 && inputOn && !done) {
+          // A finger lifted on a thumbnail: its handler, as the button calls it.
+          if (pick.dressup) {
+            int n = roll(1, 5), k = roll(1, 8);
+            d->Panel_Button_Click(n, d->Thumb[n][k], TouchPhase::Ended);
+          } else {
+            int k = roll(1, 8);
+            m->Panel_Button_Click(m->Thumb[k], TouchPhase::Ended);
+          }
+        } else if (r < 50 && inputOn && !done) {
+          if (pick.dressup) {
+            // A touch that only begins on a shelf (a scroll, or a finger that slides away).
+            int n = roll(1, 5);
+            d->Panel_Button_Click(n, d->Thumb[n][roll(1, 8)], TouchPhase::Began);
+          } else {
+            Vec2 icon = m->Icon_Panel->toWorldSpace(m->Icon[roll(1, 5)]->position());
+            down(icon);
+            up(icon);
+          }
+        } else if (r < 70 && (v->Reward().Polling() || done || roll(0, 19) == 0)) {
+          // While an ad was asked for, and after Done; rarely one that nothing asked for (its
+          // flag waits for the next locked lift). Each is waited for, so that it lands before
+          // the next frame and a seed replays the same run; the race itself is left to the
+          // ThreadSanitizer run and the monkey.
+          reward();
+          rewards++;
+        } else if (r < 73 && inputOn && v->Done_Btn->visible() && event > 120) {
+          host::DesktopHost::instance().joinRewardThread();
+          if (roll(0, 1) && !Unlock_Item.load()) {
+            // Half the time a locked item is still waiting for its ad when Done is pressed.
+            for (int f = 0; f < 60 && v->Busy(); ++f) {
+              step(1.f / 60);
+              check("a flight before Done");
+              if (HasFatalFailure()) return;
+            }
+            if (pick.dressup) {
+              int n = roll(1, 5);
+              d->Panel_Button_Click(n, d->Thumb[n][locked(n)], TouchPhase::Ended);
+            } else {
+              m->Panel_Button_Click(m->Thumb[Makeup_View::kLockedItem], TouchPhase::Ended);
+            }
+            for (int f = 0; f < 66; ++f) {  // until the input is back
+              step(1.f / 60);
+              check("a locked lift before Done");
+              if (HasFatalFailure()) return;
+            }
+          }
+          const bool pendingAtDone = v->Reward().Polling();
+          Vec2 at = v->toWorldSpace(v->Done_Btn->position());
+          down(at);
+          up(at);
+          if (v->Done_Btn->tag() == 1 && !done) {
+            done = true;
+            runsWithAnAdPendingAtDone += pendingAtDone;
+            wornAtDone = {""};
+            storedAtDone = {0};
+            for (int n = 1; n <= 5; ++n) {
+              wornAtDone.push_back(v->Worn_Item[n]->file());
+              storedAtDone.push_back(store(n));
+            }
+          }
+        }
+        const int frames = roll(1, 40);
+        for (int f = 0; f < frames && sinceDone < 3.0; ++f) {
+          step(1.f / 60);
+          if (done) sinceDone += 1.0 / 60;
+          check("a frame");
+          if (HasFatalFailure()) return;
+        }
+      }
+      host::DesktopHost::instance().joinRewardThread();
+      step(1.f / 60);
+      check("the last reward");
+      if (HasFatalFailure()) return;
+      if (done) {
+        EXPECT_FALSE(Unlock_Item.load()) << "a reward after Done left its flag";
+      }
+      runsWithDone += done;
+      bool any = false;
+      for (int n = 1; n <= 5; ++n) any = any || unlocked(n);
+      runsWithAnUnlock += any;
+    }
+    EXPECT_GT(runsWithAnUnlock, 0) << pick.scene;
+    EXPECT_GT(runsWithDone, 0) << pick.scene;
+    EXPECT_GT(runsWithAnAdPendingAtDone, 0) << pick.scene;
   }
 }
