@@ -156,6 +156,10 @@ std::string Monkey::checkGlobals() {
       {"SOFA_DIRT1", 0, 255},   {"SOFA_DIRT2", 0, 255},   {"SOFA_DIRT3", 0, 255},    {"STORE_FLOOR", 1, 8},
       {"STORE_WALL", 1, 8},     {"STORE_BATHTUB", 1, 8},  {"STORE_TOILET", 1, 8},    {"STORE_WASHBASIN", 1, 8},
       {"SND_CNT", 0, 5},
+      // 0 = nothing chosen yet, else the item 1..8.
+      {"STORE_DRESSUP1", 0, 8}, {"STORE_DRESSUP2", 0, 8}, {"STORE_DRESSUP3", 0, 8}, {"STORE_DRESSUP4", 0, 8},
+      {"STORE_DRESSUP5", 0, 8}, {"STORE_MAKEUP1", 0, 8},  {"STORE_MAKEUP2", 0, 8},  {"STORE_MAKEUP3", 0, 8},
+      {"STORE_MAKEUP4", 0, 8},  {"STORE_MAKEUP5", 0, 8},
   };
   for (const Range& r : kRanges) {
     bool ok = false;

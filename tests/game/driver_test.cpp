@@ -1238,6 +1238,7 @@ TEST(MonkeyInvariants, GlobalsOutOfRangeAreNamed) {
       {&SOFA_DIRT2, -15, "SOFA_DIRT2 = -15, outside 0..255"}, {&SOFA_DIRT1, 256, "SOFA_DIRT1 = 256"},
       {&STORE_FLOOR, 0, "STORE_FLOOR = 0, outside 1..8"},     {&STORE_WASHBASIN, 9, "STORE_WASHBASIN = 9"},
       {&SND_CNT, 6, "SND_CNT = 6, outside 0..5"},
+      {&STORE_DRESSUP3, -1, "STORE_DRESSUP3 = -1, outside 0..8"}, {&STORE_MAKEUP5, 9, "STORE_MAKEUP5 = 9"},
   };
   for (const Case& c : cases) {
     game::resetGlobals();
