@@ -254,7 +254,7 @@ void LevelScreen::Level_Start_Effect() {
   Room_Scroll->scrollToLeft(3.0f, false);
   scheduleOnce(
       [this] {
-        Room_Scroll->setEnabled(true);
+        Scroll_Enable();
         Touch_Enable();
       },
       3.0f, "Level_Start_Enable");
@@ -306,6 +306,14 @@ void LevelScreen::Touch_Disable() {
   if (Back_Menu) Back_Menu->setEnabled(false);
 }
 
+bool LevelScreen::Board_Open() const { return MiniGame_Open || Stich_Open; }
+
+void LevelScreen::Scroll_Enable() {
+  // An open board keeps the room still behind it: drags, carries and sequences that end
+  // meanwhile leave the view off, and the board's own closing turns it back on.
+  if (!Board_Open()) Room_Scroll->setEnabled(true);
+}
+
 void LevelScreen::Tap_Sound() { Audio::instance().playEffect("Sparkle.mp3"); }
 
 void LevelScreen::Trashbin_IN_Out() {
@@ -343,7 +351,7 @@ void LevelScreen::liftToLayer(Node* n, Vec2 layerPoint) {
 
 void LevelScreen::putBack(Node* n, Vec2 home) {
   // Every drag ends alike: the room scrolls again, by hand only, and the object goes home.
-  Room_Scroll->setEnabled(true);
+  Scroll_Enable();
   Room_Scroll->stopAutoScroll();
   n->stopAllActions();
   RefPtr<Node> keep(n);

@@ -26,6 +26,10 @@ class LevelScreen : public eng::Layer {
   void ScrollCallback(eng::ScrollView* view, eng::ScrollEvent e);
   void Touch_Enable();
   void Touch_Disable();
+  // A board of the room (mini-game, sofa repair) is open.
+  bool Board_Open() const;
+  // Turns the scroll view (and with it the room's content) back on unless a board is open.
+  void Scroll_Enable();
   // The room's tap sound.
   void Tap_Sound();
   void Trashbin_IN_Out();

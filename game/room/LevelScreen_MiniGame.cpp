@@ -71,8 +71,8 @@ void LevelScreen::Close_MiniGamePopup() {
     for (Node* n : {static_cast<Node*>(MiniGame_Close), static_cast<Node*>(Game_Machine), static_cast<Node*>(MiniGame1_Btn),
                     static_cast<Node*>(MiniGame2_Btn), static_cast<Node*>(JoyStick_Back), Cat.Body})
       n->setTag(kIdle);
-    Room_Scroll->setEnabled(true);
     MiniGame_Open = false;
+    Scroll_Enable();
     MiniGame_Picked = false;
     Thinking_Popup_Open_Close();
   });

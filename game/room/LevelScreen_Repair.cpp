@@ -76,7 +76,7 @@ void LevelScreen::Close_StichPopup() {
   Board_Out(Stich_Panel, Stich_Dimmer, [this] {
     // Cleared before input returns, so the back button comes back on with it.
     Stich_Open = false;
-    Room_Scroll->setEnabled(true);
+    Scroll_Enable();
     Back_Menu->setEnabled(true);
     Appriciation();
     Done_Sparkle->setPosition(Sofa_Tear_Upper->position());

@@ -62,7 +62,9 @@ void LevelScreen::buildWishes() {
   Cat.Body_Button->setTouchHandler([this](Button* b, TouchPhase p) { Charcter_Click(b, p); });
   auto onEnded = [this](void (LevelScreen::*f)()) {
     return [this, f](Button*, TouchPhase p) {
-      if (p == TouchPhase::Ended) (this->*f)();
+      // A touch that went down before a board or a sequence disabled the room still ends
+      // here: it starts nothing then.
+      if (p == TouchPhase::Ended && Room_Scroll->enabled()) (this->*f)();
     };
   };
   BathTub_Front->setTouchHandler(onEnded(&LevelScreen::BathView_Click));
@@ -133,7 +135,7 @@ void LevelScreen::Thinking_Popup_Open_Close() {
 
 void LevelScreen::Thinking_Popup_Click(Button*, TouchPhase phase) {
   if (phase != TouchPhase::Ended) return;
-  if (Think_Bubble->name() != "OPEN" || Think_Bubble->tag() != kIdle) return;
+  if (Think_Bubble->name() != "OPEN" || Think_Bubble->tag() != kIdle || !Room_Scroll->enabled()) return;
   Tap_Sound();
   Room_Scroll->setEnabled(false);
   Cat.Body->setTag(kBusy);
@@ -187,7 +189,7 @@ void LevelScreen::Finish_Wish(Node* furniture, bool openFirst) {
   if (openFirst) Thinking_Popup_Open_Close();
   Touch_Enable();
   CatMeow_SFX();
-  Room_Scroll->setEnabled(true);
+  Scroll_Enable();
   Cat.Body->setTag(kIdle);
   if (furniture) furniture->setTag(kIdle);
   if (!openFirst) Thinking_Popup_Open_Close();
@@ -219,7 +221,7 @@ void LevelScreen::Cake_Return() {
               Audio::instance().stopEffect(Eat_Sound_Id);
               Eat_Sound_Id = 0;
               CupCake_Plate->setVisible(false);
-              Room_Scroll->setEnabled(true);
+              Scroll_Enable();
               Cat.Body->setTag(kIdle);
               Oven->setTag(kIdle);
               Thinking_Popup_Open_Close();
@@ -232,7 +234,7 @@ void LevelScreen::Water_Return() {
               Thinking_Popup_Open_Close();
               Touch_Enable();
               CatMeow_SFX();
-              Room_Scroll->setEnabled(true);
+              Scroll_Enable();
               Cat.Body->setTag(kIdle);
               Jug_Front->setTag(kIdle);
             })});
@@ -253,7 +255,7 @@ void LevelScreen::Sleep_Outcome() {
         Orange_Sofa->setTag(kIdle);
         Cat.Body->setTag(kIdle);
         CatMeow_SFX();
-        Room_Scroll->setEnabled(true);
+        Scroll_Enable();
       },
       5.0f, kWakeKey);
 }
@@ -371,7 +373,7 @@ void LevelScreen::Charcter_Click(Button* b, TouchPhase phase) {
     case TouchPhase::Ended:
     case TouchPhase::Canceled: {
       Cat_Carried = false;
-      Room_Scroll->setEnabled(true);
+      Scroll_Enable();
       Room_Scroll->stopAutoScroll();
       const Vec2 last = toLayer(b->touchEndPosition());
       const float y = Cat.Body->position().y;
@@ -380,7 +382,9 @@ void LevelScreen::Charcter_Click(Button* b, TouchPhase phase) {
       Cat.Body->setPosition(Vec2(last.x - Content_Offset.x, y));
       Content->addChild(Cat.Body, 2);
       Character_Expression(Cat, 2);
-      if (Cat_AutoScroll) {
+      // Let go behind an open board, the cat lands on the floor: no drop target starts a
+      // sequence under the board.
+      if (Cat_AutoScroll || Board_Open()) {
         Cat.Body->runAction(act::moveTo(0.5f, Vec2(Cat.Body->position().x, 102)).get());
         Cat.Body->setScale(0.5f);
       } else {
