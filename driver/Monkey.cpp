@@ -446,6 +446,7 @@ bool Monkey::run(const std::string& startScene, long events, std::string& failur
     }
     err = checkSettingsFile(eng::Settings::instance().path());
     if (!err.empty()) break;
+    if (dumpEvery_ > 0 && sent_ % dumpEvery_ == 0) dumps_.push_back(dumpStack());
     if (eng::Director::instance().ended()) {
       // The child left the game (Yes on the exit board); open it again, as a child would.
       note("the application ended; starting it again");

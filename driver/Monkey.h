@@ -44,6 +44,11 @@ class Monkey {
   // line (otherwise only the frame a reward lands on may differ). Off by default: the race
   // between the host's thread and the frame loop is part of what the monkey tries.
   void setSettleRewards(bool on) { settleRewards_ = on; }
+  // Keeps the whole scene stack as JSON after every `events` events, so a replay can be
+  // compared with what was on the screen (a shuffle's pieces, a hidden cat's spot), not only
+  // with the trace. Off (0) by default.
+  void setDumpEvery(long events) { dumpEvery_ = events; }
+  const std::vector<std::string>& dumps() const { return dumps_; }
 
   // The invariants, each returning "" or what is wrong. Public for the tests.
   static std::string checkStack(const std::vector<std::string>& bottomToTop);
@@ -79,6 +84,8 @@ class Monkey {
   std::string from_;
   long events_ = 0;
   bool settleRewards_ = false;
+  long dumpEvery_ = 0;
+  std::vector<std::string> dumps_;
 };
 
 // The command line's monkey: one run, or (allScenes) one run from `start` and one from every

@@ -1294,7 +1294,8 @@ TEST(Monkey, TheSameSeedSendsTheSameEvents) {
 }
 
 // Every line of the trace, the clock's draws and the seeded picks included, from each start.
-// The room prints each wish it draws, so the printed draws must replay as well.
+// The room prints each wish it draws, so the printed draws must replay as well, and so must
+// what is on the screen (a shuffle, a hidden spot) every 25 events.
 TEST(Monkey, ASeedRunTwiceGivesTheSameTrace) {
   std::vector<std::string> starts = {"start"};
   for (const std::string& n : driver::Session::sceneNames()) starts.push_back(n);
@@ -1302,6 +1303,7 @@ TEST(Monkey, ASeedRunTwiceGivesTheSameTrace) {
   for (const std::string& from : starts) {
     std::vector<std::string> runs[2];
     std::string printed[2];
+    std::vector<std::string> screens[2];
     for (int k = 0; k < 2; ++k) {
       driver::Options o = testOptions("monkey-replay-data");
       o.tracePath = dir + "/" + from + "-" + std::to_string(k) + ".jsonl";
@@ -1312,7 +1314,9 @@ TEST(Monkey, ASeedRunTwiceGivesTheSameTrace) {
         driver::Session s(o);
         driver::Monkey m(s, 31);
         m.setSettleRewards(true);
+        m.setDumpEvery(25);
         ok = m.run(from, 250, failure);
+        screens[k] = m.dumps();
       }
       std::fflush(stdout);
       printed[k] = ::testing::internal::GetCapturedStdout();
@@ -1324,6 +1328,17 @@ TEST(Monkey, ASeedRunTwiceGivesTheSameTrace) {
     ASSERT_EQ(runs[0].size(), runs[1].size()) << from;
     for (size_t i = 0; i < runs[0].size(); ++i) ASSERT_EQ(runs[0][i], runs[1][i]) << from << ", trace line " << i + 1;
     EXPECT_EQ(printed[0], printed[1]) << from;
+    EXPECT_EQ(screens[0].size(), 10u) << from;
+    ASSERT_EQ(screens[0].size(), screens[1].size()) << from;
+    for (size_t i = 0; i < screens[0].size(); ++i) {
+      const std::string &a = screens[0][i], &b = screens[1][i];
+      if (a == b) continue;
+      // A dump is large: show where the two first part.
+      size_t at = std::mismatch(a.begin(), a.begin() + long(std::min(a.size(), b.size())), b.begin()).first - a.begin();
+      const size_t from0 = at > 120 ? at - 120 : 0;
+      FAIL() << from << ", the screen after " << (i + 1) * 25 << " events differs at byte " << at << ":\n  "
+             << a.substr(from0, 240) << "\n  " << b.substr(from0, 240);
+    }
     if (from == "LevelScreen") {
       // The room was built at least once: nine wishes drawn, each of 1..9 once.
       std::istringstream draws(printed[0]);
