@@ -6,6 +6,7 @@
 
 #include "game/app/Globals.h"
 #include "game/care/Bath_View.h"
+#include "game/kit/Build.h"
 #include "game/kit/Effects.h"
 
 using namespace eng;
@@ -48,13 +49,13 @@ void squeeze(Node* n, float to) {
 
 void Bath_View::Build_Decor() {
   for (int i = 0; i < kPieces; ++i) {
-    Sprite* p = add("BTV_Points.png", kPieceTable[i].point, i == 5 ? 2 : 0);
+    Sprite* p = kit::addSprite(this, "BTV_Points.png", kPieceTable[i].point, 1, i == 5 ? 2 : 0);
     p->setRotation(kPieceTable[i].pointRotation);
     p->setVisible(false);
     p->setTag(-1);
     Points[i] = p;
   }
-  Panel = add("BTV_UI_Panel.png", kFarAway, 2);
+  Panel = kit::addSprite(this, "BTV_UI_Panel.png", kFarAway, 1, 2);
   Panel->setScale(1.8f);
   Panel->setVisible(false);
   Panel->setName("NOTDONE");

@@ -5,6 +5,7 @@
 
 #include "game/app/Globals.h"
 #include "game/care/Washbasin_View.h"
+#include "game/kit/Build.h"
 #include "game/kit/Effects.h"
 #include "game/kit/Hand_Indication.h"
 #include "game/kit/Setting_Panel.h"
@@ -84,21 +85,6 @@ Vec2 Bath_View::progressClosedPosition() const { return Vec2(40 - Max_Gap_WIDTH 
 
 // ---- building ----
 
-Sprite* Bath_View::add(const char* file, Vec2 at, int z) {
-  auto s = file ? Sprite::create(file) : Sprite::create();
-  s->setPosition(at);
-  addChild(s.get(), z);
-  return s.get();
-}
-
-ParticleSystem* Bath_View::addEffect(const char* file, Vec2 at, int z, Node* parent) {
-  auto p = ParticleSystem::create(file);
-  p->stopSystem();
-  p->setPosition(at);
-  (parent ? parent : this)->addChild(p.get(), z);
-  return p.get();
-}
-
 void Bath_View::Build_Content() {
   Foam_Count = 0;
   // The pieces open in the styles the bathroom was left in (all 1 on a first visit); the
@@ -112,51 +98,51 @@ void Bath_View::Build_Content() {
   for (int& s : Item_Style)
     if (s < 1 || s > 8) s = 1;
 
-  Main_Node = add(nullptr, Vec2(568, 320));
-  Floor = add("BTV_Floor_1.png", Vec2(568, 64));
-  Wall = add("BTV_Wall_1.png", Vec2(558, 435));
-  Shelf = add("BTV_Shelf.png", Vec2(466, 508));
-  Sponge = add("BTV_Sponge_Thumb.png", Vec2(510, 503));
-  BathTub_Back = add("BTV_BathTub_Back_1.png", Vec2(599, 335));
-  BathTub_Front = add("BTV_BathTub_Front_1.png", Vec2(599, 335), 2);
-  Tap = add("BTV_BathTub_Tap_1.png", Vec2(717, 346), 2);
+  Main_Node = kit::addSprite(this, "", Vec2(568, 320));
+  Floor = kit::addSprite(this, "BTV_Floor_1.png", Vec2(568, 64));
+  Wall = kit::addSprite(this, "BTV_Wall_1.png", Vec2(558, 435));
+  Shelf = kit::addSprite(this, "BTV_Shelf.png", Vec2(466, 508));
+  Sponge = kit::addSprite(this, "BTV_Sponge_Thumb.png", Vec2(510, 503));
+  BathTub_Back = kit::addSprite(this, "BTV_BathTub_Back_1.png", Vec2(599, 335));
+  BathTub_Front = kit::addSprite(this, "BTV_BathTub_Front_1.png", Vec2(599, 335), 1, 2);
+  Tap = kit::addSprite(this, "BTV_BathTub_Tap_1.png", Vec2(717, 346), 1, 2);
   Tap->setTag(-1);
-  Towel_Holder = add("BTV_Towel_Holder.png", Vec2(355, 355));
-  Towel = add("BTV_Towel_Thumb.png", Vec2(355, 355));
+  Towel_Holder = kit::addSprite(this, "BTV_Towel_Holder.png", Vec2(355, 355));
+  Towel = kit::addSprite(this, "BTV_Towel_Thumb.png", Vec2(355, 355));
   Towel->setTag(-1);
-  Mirror = add("BTV_Mirror_1.png", Vec2(206, 474));
-  Washbasin = add("BTV_Washbasin_1.png", Vec2(196, 311));
+  Mirror = kit::addSprite(this, "BTV_Mirror_1.png", Vec2(206, 474));
+  Washbasin = kit::addSprite(this, "BTV_Washbasin_1.png", Vec2(196, 311));
   Washbasin->setTag(-1);
-  Mug_Back = add("BTV_Mug_Back.png", Vec2(152, 407));
-  Toothbrush = add("BTV_Toothbrush.png", Vec2(152, 407));
+  Mug_Back = kit::addSprite(this, "BTV_Mug_Back.png", Vec2(152, 407));
+  Toothbrush = kit::addSprite(this, "BTV_Toothbrush.png", Vec2(152, 407));
   Toothbrush->setTag(-1);
-  Mug_Front = add("BTV_Mug_Front.png", Vec2(152, 407));
-  Switch_Board = add("BTV_SwitchBord.png", Vec2(72, 465));
-  Switch = add("BTV_Switch_Off.png", Vec2(72, 465));
-  Window = add("BTV_Window.png", Vec2(1078, 536));
-  Flush_Handle = add("BTV_Toilet_Flush_1.png", Vec2(911, 410));
+  Mug_Front = kit::addSprite(this, "BTV_Mug_Front.png", Vec2(152, 407));
+  Switch_Board = kit::addSprite(this, "BTV_SwitchBord.png", Vec2(72, 465));
+  Switch = kit::addSprite(this, "BTV_Switch_Off.png", Vec2(72, 465));
+  Window = kit::addSprite(this, "BTV_Window.png", Vec2(1078, 536));
+  Flush_Handle = kit::addSprite(this, "BTV_Toilet_Flush_1.png", Vec2(911, 410));
   Flush_Handle->setAnchor(Vec2(0.9f, 0.9f));
   Flush_Handle->setTag(-1);
-  Toilet_Back = add("BTV_Toilet_Back_1.png", Vec2(951, 329));
-  Toilet_Open = add("BTV_Toilet_Open_1.png", Vec2(951, 329));
+  Toilet_Back = kit::addSprite(this, "BTV_Toilet_Back_1.png", Vec2(951, 329));
+  Toilet_Open = kit::addSprite(this, "BTV_Toilet_Open_1.png", Vec2(951, 329));
   Toilet_Open->setVisible(false);
-  Toilet_Dirt = add("BTV_Toilet_Dirt_1.png", Vec2(969, 361));
+  Toilet_Dirt = kit::addSprite(this, "BTV_Toilet_Dirt_1.png", Vec2(969, 361));
   Toilet_Dirt->setVisible(false);
   const Vec2 flyAt[3] = {{948, 377}, {972, 395}, {993, 369}};
   for (int i = 0; i < 3; ++i) {
-    Fly[i] = add("BTV_Fly_1.png", flyAt[i]);
+    Fly[i] = kit::addSprite(this, "BTV_Fly_1.png", flyAt[i]);
     Fly[i]->setVisible(false);
   }
-  Flush_Water = addEffect("FlushWater_Particls.plist", Vec2(978, 313), 0);
-  Plunger_In_Bowl = add("BTV_FlushTool_Thumb.png", Vec2(974, 332));
+  Flush_Water = kit::addEffect(this, "FlushWater_Particls.plist", Vec2(978, 313), false, 1, 0);
+  Plunger_In_Bowl = kit::addSprite(this, "BTV_FlushTool_Thumb.png", Vec2(974, 332));
   Plunger_In_Bowl->setVisible(false);
   Plunger_In_Bowl->setTag(-1);
-  Toilet_Front = add("BTV_Toilet_Front_1.png", Vec2(951, 329));
-  Toilet_Close = add("BTV_Toilet_Close_1.png", Vec2(951, 329));
+  Toilet_Front = kit::addSprite(this, "BTV_Toilet_Front_1.png", Vec2(951, 329));
+  Toilet_Close = kit::addSprite(this, "BTV_Toilet_Close_1.png", Vec2(951, 329));
   Toilet_Close->setTag(-1);
-  Plunger_Stand_Back = add("BTV_FlushTool_Stand_Back.png", Vec2(1076, 214));
-  Plunger = add("BTV_FlushTool_Thumb.png", Vec2(1076, 214));
-  Plunger_Stand_Front = add("BTV_FlushTool_Stand_Front.png", Vec2(1076, 214));
+  Plunger_Stand_Back = kit::addSprite(this, "BTV_FlushTool_Stand_Back.png", Vec2(1076, 214));
+  Plunger = kit::addSprite(this, "BTV_FlushTool_Thumb.png", Vec2(1076, 214));
+  Plunger_Stand_Front = kit::addSprite(this, "BTV_FlushTool_Stand_Front.png", Vec2(1076, 214));
 
   Build_Decor();
 
@@ -195,15 +181,15 @@ void Bath_View::Build_Content() {
 
   // The bar and the picked tool take their places in the drawing order here.
   Progress_Back->setZOrder(0);
-  Brush_Foam = addEffect("Tooth_Brush_Particle.plist", Vec2(365, 138), 2);
+  Brush_Foam = kit::addEffect(this, "Tooth_Brush_Particle.plist", Vec2(365, 138), false, 1, 2);
   Drag_Tool->setZOrder(2);
   Drag_Tool->setScale(1);
   Drag_Tool->setPosition(0, 0);
-  Shower = addEffect("BTV_Shower_Particle.plist", Vec2(631, 465), 2);
-  Sponge_Suds = addEffect("Spong_Particls.plist", Vec2(22.5f, 9), -1, Drag_Tool);
-  Floor_Marker = add("BTV_Use_Sponge.png", Vec2(410, 58), 2);
+  Shower = kit::addEffect(this, "BTV_Shower_Particle.plist", Vec2(631, 465), false, 1, 2);
+  Sponge_Suds = kit::addEffect(Drag_Tool, "Spong_Particls.plist", Vec2(22.5f, 9), false, 1, -1);
+  Floor_Marker = kit::addSprite(this, "BTV_Use_Sponge.png", Vec2(410, 58), 1, 2);
   Floor_Marker->setVisible(false);
-  Mouth_Target = add("CDRSV_Mouth_Close.png", Vec2(367, 147), 2);
+  Mouth_Target = kit::addSprite(this, "CDRSV_Mouth_Close.png", Vec2(367, 147), 1, 2);
   Mouth_Target->setScale(0.5f);
   Mouth_Target->setVisible(false);
 
@@ -281,10 +267,7 @@ void Bath_View::Run_Step(int step) {
 
 void Bath_View::Tool_Indication() {
   Hand_Indication* h = hand();
-  h->HideHand();
-  h->HideRound1();
-  h->HideRound2();
-  h->HideArrow1();
+  h->hideAll();
   switch (Step_No) {
     case 0: h->TwoMove(Vec2(372, 249), Vec2(584, 343), Vec2(372, 249), 180, 0, 0.4f, kUntilHidden); break;
     case 1: Arrow_Over(Sponge); break;
@@ -305,10 +288,7 @@ void Bath_View::Tool_Indication() {
 
 void Bath_View::Tap_Indication() {
   Hand_Indication* h = hand();
-  h->HideHand();
-  h->HideRound1();
-  h->HideRound2();
-  h->HideArrow1();
+  h->hideAll();
   switch (Step_No) {
     case 0: Arrow_Over(BathTub_Back); break;
     case 1: h->TowWayMove(Vec2(535, 396), Vec2(586, 320), -90, 0, 0.4f, kUntilHidden); break;

@@ -118,8 +118,6 @@ class Bath_View : public Activity_View {
   void Apply_Style(int piece, int style);
   bool Restyle_Busy() const;
 
-  eng::Sprite* add(const char* file, eng::Vec2 at, int z = 0);
-  eng::ParticleSystem* addEffect(const char* file, eng::Vec2 at, int z, eng::Node* parent = nullptr);
   bool On(eng::Node* n, eng::Vec2 p) const;
   bool Idle(eng::Node* n) const;
   bool On_Pet(eng::Vec2 p) const;

@@ -48,10 +48,7 @@ bool allClean(Sprite* const* items, int count) {
 void Dentist_View::Tap_Indication() {
   Hand_Indication* h = hand();
   if (!h) return;
-  h->HideHand();
-  h->HideRound1();
-  h->HideRound2();
-  h->HideArrow1();
+  h->hideAll();
   auto arrowOver = [&](const Node* target, float scale) {
     h->Arrow1Indi(In_Layer(target) + Vec2(0, 100), 0, scale, 180, kForever, false);
   };

@@ -7,7 +7,9 @@
 
 #include "game/app/Bridge.h"
 #include "game/app/Globals.h"
+#include "game/kit/Build.h"
 #include "game/kit/Hand_Indication.h"
+#include "game/kit/Panel_Slide.h"
 #include "game/kit/Setting_Panel.h"
 
 using namespace eng;
@@ -70,21 +72,11 @@ int toolOfStep(int step) {
   return 0;
 }
 
-Sprite* addSprite(Node* parent, const std::string& file, Vec2 at, int z = 0) {
-  auto s = Sprite::create(file);
-  s->setPosition(at);
-  parent->addChild(s.get(), z);
-  return s.get();
-}
-
-ParticleSystem* addEffect(Node* parent, const char* file, Vec2 at, float rotation = 0) {
-  auto fx = ParticleSystem::create(file);
-  fx->stopSystem();
-  fx->setPosition(at);
+// A tool's effects sit behind it at its own scale, turned with its tip.
+ParticleSystem* toolEffect(Node* parent, const char* file, Vec2 at, float rotation = 0) {
+  ParticleSystem* fx = kit::addEffect(parent, file, at, false, 1 / Item_Scale, -1);
   fx->setRotation(rotation);
-  fx->setScale(1 / Item_Scale);
-  parent->addChild(fx.get(), -1);
-  return fx.get();
+  return fx;
 }
 
 }  // namespace
@@ -122,44 +114,44 @@ void Dentist_View::Build_Content() {
   Create_Charcter();
 
   // The side panel waits off the right edge with the first four tools.
-  Side_Panel = addSprite(this, "DEV_SidePanel.png", {2061, 255});
+  Side_Panel = kit::addSprite(this, "DEV_SidePanel.png", {2061, 255});
   Side_Panel->setScale(offsetScale(Item_Scale, -0.1));
   for (int i = 1; i <= 8; i++) {
-    Tool_Thumb[i] = addSprite(Side_Panel, kTools[i].thumb, kTools[i].at);
+    Tool_Thumb[i] = kit::addSprite(Side_Panel, kTools[i].thumb, kTools[i].at);
     if (i >= 5) Tool_Thumb[i]->setVisible(false);
     Size s = Tool_Thumb[i]->contentSize();
-    Done_Icon[i] = addSprite(Tool_Thumb[i], "DEV_ToolDone_Icon.png", {s.width / 2, s.height / 2});
+    Done_Icon[i] = kit::addSprite(Tool_Thumb[i], "DEV_ToolDone_Icon.png", {s.width / 2, s.height / 2});
     Done_Icon[i]->setVisible(false);
   }
 
   // The diamond panel waits below the screen.
-  Diamond_Panel = addSprite(this, "DEV_SidePanel1.png", {542, -427});
+  Diamond_Panel = kit::addSprite(this, "DEV_SidePanel1.png", {542, -427});
   Diamond_Panel->setScale(Item_Scale);
   const float xs[11] = {0, 125, 256.67f, 387.67f, 518.67f, 649.67f, 780.67f, 911.67f, 1042.67f, 1173.67f, 1304.67f};
   for (int i = 1; i <= 10; i++) {
-    Diamond_Thumb[i] = addSprite(Diamond_Panel, numbered("DEV_Dimond_Thumb_%d.png", i), {xs[i], 116.17f});
+    Diamond_Thumb[i] = kit::addSprite(Diamond_Panel, numbered("DEV_Dimond_Thumb_%d.png", i), {xs[i], 116.17f});
     Diamond_Thumb[i]->setScale(0.8f);
   }
 
   // The plate waits off the left edge.
-  Plate = addSprite(this, "DEV_Side_Plate.png", {-902, 120});
+  Plate = kit::addSprite(this, "DEV_Side_Plate.png", {-902, 120});
   Plate->setScale(Item_Scale);
   Plate->setVisible(false);
   Plate->setName("CLOSE");
-  Plate_Dirty_Teeth = addSprite(Plate, "DEV_Dirty_White_Teeth.png", {636.5f, 201.5f});
-  Plate_Clean_Teeth = addSprite(Plate, "DEV_White_Teeth.png", {636.5f, 201.5f});
+  Plate_Dirty_Teeth = kit::addSprite(Plate, "DEV_Dirty_White_Teeth.png", {636.5f, 201.5f});
+  Plate_Clean_Teeth = kit::addSprite(Plate, "DEV_White_Teeth.png", {636.5f, 201.5f});
   const Vec2 trashAt[4] = {{}, {546.5f, 216.5f}, {638.17f, 139.84f}, {736.5f, 203.17f}};
-  for (int i = 1; i <= 3; i++) Plate_Trash[i] = addSprite(Plate, numbered("DEV_Mouth_Trash_%d.png", i), trashAt[i]);
+  for (int i = 1; i <= 3; i++) Plate_Trash[i] = kit::addSprite(Plate, numbered("DEV_Mouth_Trash_%d.png", i), trashAt[i]);
   for (Sprite* s : {Plate_Dirty_Teeth, Plate_Clean_Teeth, Plate_Trash[1], Plate_Trash[2], Plate_Trash[3]})
     s->setVisible(false);
 
   // Hidden markers: where a tap opens the mouth, the working end of some tools, the injection's spot.
-  Mouth_Tap_Area = addSprite(this, "DEV_Crack_1.png", {482, 222});
+  Mouth_Tap_Area = kit::addSprite(this, "DEV_Crack_1.png", {482, 222});
   Mouth_Tap_Area->setVisible(false);
-  Tool_Tip = addSprite(this, "DEV_Crack_1.png", kFar, 3);
+  Tool_Tip = kit::addSprite(this, "DEV_Crack_1.png", kFar, 1, 3);
   Tool_Tip->setScale(offsetScale(Item_Scale, -0.3));
   Tool_Tip->setVisible(false);
-  Injection_Target = addSprite(this, "DEV_Crack_1.png", {434, 178}, 3);
+  Injection_Target = kit::addSprite(this, "DEV_Crack_1.png", {434, 178}, 1, 3);
   Injection_Target->setScale(offsetScale(Item_Scale, -0.3));
   Injection_Target->setVisible(false);
 
@@ -171,23 +163,23 @@ void Dentist_View::Build_Content() {
   }
 
   // What the picked tool carries with it.
-  Spray = addSprite(Drag_Tool, "DEV_MouthFreshner_Use_3.png", {-35, 298.5f});
+  Spray = kit::addSprite(Drag_Tool, "DEV_MouthFreshner_Use_3.png", {-35, 298.5f});
   Spray->setVisible(false);
-  Spin_Head = addSprite(Drag_Tool, "DEV_YellowDirt_Remover_Use_2.png", {16.33f, 480.54f}, -1);
+  Spin_Head = kit::addSprite(Drag_Tool, "DEV_YellowDirt_Remover_Use_2.png", {16.33f, 480.54f}, 1, -1);
   Spin_Head->setVisible(false);
-  Yellow_Effect = addEffect(Drag_Tool, "DEV_Yellow_Dirt_Remover_Particle.plist", {14.67f, 470.54f});
-  Crack_Effect = addEffect(Drag_Tool, "DEV_Crack_Particle.plist", {6.87f, 462.87f});
-  Brush_Effect = addEffect(Drag_Tool, "DEV_Tooth_Brush_Particle.plist", {99.67f, 253.34f}, 30);
-  Green_Effect = addEffect(Drag_Tool, "DEV_Green_Dirt_Remover.plist", {39.3f, 274.34f}, -30);
+  Yellow_Effect = toolEffect(Drag_Tool, "DEV_Yellow_Dirt_Remover_Particle.plist", {14.67f, 470.54f});
+  Crack_Effect = toolEffect(Drag_Tool, "DEV_Crack_Particle.plist", {6.87f, 462.87f});
+  Brush_Effect = toolEffect(Drag_Tool, "DEV_Tooth_Brush_Particle.plist", {99.67f, 253.34f}, 30);
+  Green_Effect = toolEffect(Drag_Tool, "DEV_Green_Dirt_Remover.plist", {39.3f, 274.34f}, -30);
 
-  Placed_Cleaner = addSprite(this, "DEV_Toung_Clener_Use.png", {554, 163}, 2);
+  Placed_Cleaner = kit::addSprite(this, "DEV_Toung_Clener_Use.png", {554, 163}, 1, 2);
   Placed_Cleaner->setScale(offsetScale(Item_Scale, -0.2));
   Placed_Cleaner->setAnchor(Vec2(0.7f, 0.3f));
   Placed_Cleaner->setVisible(false);
-  Cotton_Effect = addEffect(Placed_Cleaner, "DEV_CottonDirt_Particls.plist", {134.37f, 392.94f});
+  Cotton_Effect = toolEffect(Placed_Cleaner, "DEV_CottonDirt_Particls.plist", {134.37f, 392.94f});
   Cotton_Effect->setZOrder(0);
 
-  Tick = addSprite(this, "DEV_ToolDone_Icon.png", kFar, 2);
+  Tick = kit::addSprite(this, "DEV_ToolDone_Icon.png", kFar, 1, 2);
   Tick->setScale(0);
 }
 
@@ -204,7 +196,7 @@ void Dentist_View::Create_Charcter() {
   addChild(body.get(), 0);
   Head.Body = body.get();
   for (const Head_Row& row : kHeadRows) {
-    Sprite* s = addSprite(body.get(), prefix + row.suffix, puppy ? row.puppy : row.cat, row.z);
+    Sprite* s = kit::addSprite(body.get(), prefix + row.suffix, puppy ? row.puppy : row.cat, 1, row.z);
     s->setVisible(!row.hidden);
     Head.*row.part = s;
   }
@@ -223,7 +215,7 @@ void Dentist_View::Create_Charcter() {
   Mouth_Layer->setVisible(false);
   addChild(mouth.get(), 0);
   auto item = [this](const std::string& file, Vec2 at) {
-    Sprite* s = addSprite(Mouth_Layer, file, at);
+    Sprite* s = kit::addSprite(Mouth_Layer, file, at);
     s->setScale(Item_Scale);
     return s;
   };
@@ -354,10 +346,7 @@ void Dentist_View::Tool_Indication() {
   if (Holding_Trash) return;
   Hand_Indication* h = hand();
   if (!h) return;
-  h->HideHand();
-  h->HideRound1();
-  h->HideRound2();
-  h->HideArrow1();
+  h->hideAll();
   const unsigned forever = unsigned(-1);
   if (Step_No == 0) {
     h->Arrow1Indi(Mouth_Tap_Area->position() + Vec2(0, 100), 0, 0.5f, 180, forever, false);
@@ -402,19 +391,10 @@ void Dentist_View::Close_Mouth_Popup() {
 
 void Dentist_View::Plate_Entry_Exit() {
   if (Plate->name() == "CLOSE") {
-    Plate->setName("OPEN");
-    Audio::instance().playEffect("PanelIn.mp3");
     for (Sprite* s : {Plate_Trash[1], Plate_Trash[2], Plate_Trash[3], Plate_Dirty_Teeth}) s->setVisible(false);
     if (Step_No == 9) Plate_Clean_Teeth->setVisible(true);
-    Plate->setVisible(true);
-    Plate->runAction(act::sequence({act::easeBackOut(act::moveBy(1, Vec2(1000, 0))),
-                                    act::call([this] { Tool_Indication(); })})
-                         .get());
-  } else {
-    Plate->setName("CLOSE");
-    Audio::instance().playEffect("Tool_Exit.mp3");
-    Plate->runAction(act::sequence({act::easeBackIn(act::moveBy(1, Vec2(-1000, 0))), act::hide()}).get());
   }
+  kit::slidePanel(Plate, Panel_Slide{Vec2(1000, 0), 1, "PanelIn.mp3", "Tool_Exit.mp3"}, [this] { Tool_Indication(); });
 }
 
 void Dentist_View::Tick_Fly(Vec2 to, int icon, bool hint) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "game/app/Globals.h"
+#include "game/kit/Build.h"
 #include "game/kit/Effects.h"
 #include "game/kit/Hand_Indication.h"
 #include "game/kit/Setting_Panel.h"
@@ -43,39 +44,32 @@ RefPtr<Scene> Washbasin_View::createScene() { return wrapInScene(create().get())
 
 Vec2 Washbasin_View::progressClosedPosition() const { return Vec2(Max_Gap_WIDTH + 1093 + 1000, 239); }
 
-Sprite* Washbasin_View::add(Node* parent, const char* file, Vec2 at, int z) {
-  auto s = file ? Sprite::create(file) : Sprite::create();
-  s->setPosition(at);
-  parent->addChild(s.get(), z);
-  return s.get();
-}
-
 void Washbasin_View::Build_Content() {
   const bool puppy = SEL_CHAR == 2;
   const char* handFile = puppy ? "WBV_Puppy_Hand.png" : "WBV_Cat_Hand.png";
   const char* dirtFile = puppy ? "WBV_Puppy_Hand_Dirt.png" : "WBV_Cat_Hand_Dirt.png";
 
-  Background = add(this, "WBV_BG.jpg", Vec2(568, 320));
+  Background = kit::addSprite(this, "WBV_BG.jpg", Vec2(568, 320));
   Main_Node = Background;
-  Cupboard = add(this, "WBV_Cupboard.png", Vec2(643, 290));
+  Cupboard = kit::addSprite(this, "WBV_Cupboard.png", Vec2(643, 290));
   int style = (STORE_WASHBASIN >= 1 && STORE_WASHBASIN <= 8) ? STORE_WASHBASIN : 1;
   char basin[48];
   std::snprintf(basin, sizeof basin, "WBV_Washbasin_%d.png", style);
-  Washbasin = add(this, basin, Vec2(647, 278));
-  Mug = add(this, "WBV_Mug.png", Vec2(853, 453));
-  Water = add(this, "WBV_Water.png", Vec2(643, 226));
+  Washbasin = kit::addSprite(this, basin, Vec2(647, 278));
+  Mug = kit::addSprite(this, "WBV_Mug.png", Vec2(853, 453));
+  Water = kit::addSprite(this, "WBV_Water.png", Vec2(643, 226));
   Water->setScale(0);
 
   auto hand = [&](Vec2 at, bool flipped, Sprite*& dirt, Sprite*& bubbles, Sprite*& counter) {
-    Sprite* h = add(this, handFile, at);
+    Sprite* h = kit::addSprite(this, handFile, at);
     h->setTag(-1);
     h->setFlipX(flipped);
     Size s = h->contentSize();
-    dirt = add(h, dirtFile, Vec2(76.5f, 245));
+    dirt = kit::addSprite(h, dirtFile, Vec2(76.5f, 245));
     dirt->setOpacity(255);
-    bubbles = add(h, "WBV_Cat_Hand_Bubbls.png", Vec2(s.width / 2, s.height / 2));
+    bubbles = kit::addSprite(h, "WBV_Cat_Hand_Bubbls.png", Vec2(s.width / 2, s.height / 2));
     bubbles->setOpacity(0);
-    counter = add(h, dirtFile, Vec2(76.5f, 245));
+    counter = kit::addSprite(h, dirtFile, Vec2(76.5f, 245));
     counter->setVisible(false);
     counter->setOpacity(0);
     for (Sprite* c : {dirt, bubbles, counter}) c->setFlipX(flipped);
@@ -84,11 +78,11 @@ void Washbasin_View::Build_Content() {
   Left_Hand = hand(kLeftRest, false, Left_Dirt, Left_Bubbles, Left_Soap);
   Right_Hand = hand(kRightRest, true, Right_Dirt, Right_Bubbles, Right_Soap);
 
-  Tap_Body = add(this, "WBV_Tap_Cock.png", Vec2(642, 364));
-  Water_Stream = add(this, nullptr, Vec2(640, 245));
-  Tap = add(this, "WBV_Tap.png", Vec2(642, 364));
+  Tap_Body = kit::addSprite(this, "WBV_Tap_Cock.png", Vec2(642, 364));
+  Water_Stream = kit::addSprite(this, "", Vec2(640, 245));
+  Tap = kit::addSprite(this, "WBV_Tap.png", Vec2(642, 364));
   Tap->setTag(-1);
-  Soap = add(this, "WBV_Soap_Thumb.png", Vec2(446, 428));
+  Soap = kit::addSprite(this, "WBV_Soap_Thumb.png", Vec2(446, 428));
   Soap->setTag(-1);
 
   // The bar and the picked tool come after the washbasin's pieces in the drawing order.
@@ -125,10 +119,7 @@ void Washbasin_View::Run_Step(int step) {
 
 void Washbasin_View::Tool_Indication() {
   Hand_Indication* h = hand();
-  h->HideHand();
-  h->HideRound1();
-  h->HideRound2();
-  h->HideArrow1();
+  h->hideAll();
   auto arrow = [h](Vec2 p) { h->Arrow1Indi(p, 0, 0.5f, 180, kUntilHidden, false); };
   switch (Step_No) {
     case 0: arrow(Soap->position() + Vec2(0, 50)); break;
@@ -147,10 +138,7 @@ void Washbasin_View::Tool_Indication() {
 
 void Washbasin_View::Tap_Indication() {
   Hand_Indication* h = hand();
-  h->HideHand();
-  h->HideRound1();
-  h->HideRound2();
-  h->HideArrow1();
+  h->hideAll();
   if (Step_No == 0) h->TowWayMove(Vec2(538, 182), Vec2(758, 182), -180, 0, 0.4f, kUntilHidden);
   if (Step_No == 2) h->TowWayMove(Vec2(600, 284), Vec2(690, 275), -180, 0, 0.4f, kUntilHidden);
 }

@@ -52,7 +52,6 @@ class Washbasin_View : public Activity_View {
   void onExit() override;
 
  private:
-  eng::Sprite* add(eng::Node* parent, const char* file, eng::Vec2 at, int z = 0);
   bool On(eng::Node* n, eng::Vec2 p) const { return n && n->boundingBox().contains(p); }
   void Soap_Hand(eng::Sprite* hand, eng::Sprite* counter, eng::Sprite* bubbles);
   bool Pick_Hand(int which, eng::Vec2 p);

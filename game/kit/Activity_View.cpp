@@ -2,8 +2,10 @@
 
 #include "game/app/Bridge.h"
 #include "game/app/Globals.h"
+#include "game/kit/Build.h"
 #include "game/kit/Effects.h"
 #include "game/kit/Hand_Indication.h"
+#include "game/kit/Panel_Slide.h"
 #include "game/kit/Setting_Panel.h"
 
 using namespace eng;
@@ -104,17 +106,8 @@ bool Activity_View::initActivity() {
   listener_->onCancelled = [this](Touch& t) { onEnded(t); };
   Director::instance().events().add(listener_.get(), this);
 
-  // 6. Screen fitting about the scene's fit point; the overlay undoes it about the same point
-  // to keep its own fitting.
-  const Vec2 fit = config_.fitPoint;
-  const Size design = Director::instance().designSize();
-  const Vec2 fitAnchor(design.width > 0 ? fit.x / design.width : 0.5f, design.height > 0 ? fit.y / design.height : 0.5f);
-  setAnchor(fitAnchor);
-  setPosition(fit);
-  setScale(Max_ScaleX, Max_ScaleY);
-  overlay_->setAnchor(fitAnchor);
-  overlay_->setPosition(fit);
-  overlay_->setScale(1 / Max_ScaleX, 1 / Max_ScaleY);
+  // 6. Screen fitting about the scene's fit point; the overlay keeps its own fitting.
+  kit::fitToScreen(this, config_.fitPoint, overlay_);
 
   // 7. The entrance and the first step.
   scheduleOnce([this] { Enter_Effect(); }, config_.enterEffectDelay, "Enter_Effect");
@@ -141,28 +134,15 @@ void Activity_View::Touch_Duration(float seconds) {
 
 void Activity_View::Tap_Sound() {
   if (hand_) {
-    hand_->HideHand();
-    hand_->HideRound1();
-    hand_->HideRound2();
-    hand_->HideArrow1();
+    hand_->hideAll();
   }
   Audio::instance().playEffect("Tap_Button.mp3");
 }
 
 void Activity_View::Progress_Entry_Exit() {
   if (!Progress_Back) return;
-  float slide = config_.progressSlide;
-  if (Progress_Back->name() == "CLOSE") {
-    Progress_Bar->setPercentage(0);
-    Progress_Back->setName("OPEN");
-    Audio::instance().playEffect("PanelIn.mp3");
-    Progress_Back->setVisible(true);
-    Progress_Back->runAction(act::easeBackOut(act::moveBy(0.5f, Vec2(slide, 0))).get());
-  } else if (Progress_Back->name() == "OPEN") {
-    Progress_Back->setName("CLOSE");
-    Audio::instance().playEffect("PanelOut.mp3");
-    Progress_Back->runAction(act::sequence({act::easeBackIn(act::moveBy(0.5f, Vec2(-slide, 0))), act::hide()}).get());
-  }
+  if (Progress_Back->name() == "CLOSE") Progress_Bar->setPercentage(0);
+  kit::slidePanel(Progress_Back, Panel_Slide{Vec2(config_.progressSlide, 0)});
 }
 
 void Activity_View::Click_Common_Action(Sprite* shelf, const std::string& file, Vec2 point) {
@@ -211,10 +191,7 @@ void Activity_View::Tool_End() {
 
 void Activity_View::Reset_Began() {
   if (hand_) {
-    hand_->HideHand();
-    hand_->HideRound1();
-    hand_->HideRound2();
-    hand_->HideArrow1();
+    hand_->hideAll();
   }
   if (Main_Node) Main_Node->stopAllActions();
   if (Loop_Sound_Id) Audio::instance().stopEffect(Loop_Sound_Id);

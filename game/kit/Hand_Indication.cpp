@@ -54,28 +54,26 @@ RefPtr<Hand_Indication> Hand_Indication::create() { return make<Hand_Indication>
 
 // ---- hiders ----
 
-void Hand_Indication::HideHand() {
-  Hand->stopAllActions();
-  Hand->setOpacity(0);
-  Hand->setPosition(kParked);
+namespace {
+// Stops a mark and parks it out of sight; the arrow hides by visibility, the others by opacity.
+void park(Sprite* mark, bool byVisibility) {
+  mark->stopAllActions();
+  if (byVisibility) mark->setVisible(false);
+  else mark->setOpacity(0);
+  mark->setPosition(kParked);
 }
+}  // namespace
 
-void Hand_Indication::HideRound1() {
-  Round1->stopAllActions();
-  Round1->setOpacity(0);
-  Round1->setPosition(kParked);
-}
+void Hand_Indication::HideHand() { park(Hand, false); }
+void Hand_Indication::HideRound1() { park(Round1, false); }
+void Hand_Indication::HideRound2() { park(Round2, false); }
+void Hand_Indication::HideArrow1() { park(Arrow1, true); }
 
-void Hand_Indication::HideRound2() {
-  Round2->stopAllActions();
-  Round2->setOpacity(0);
-  Round2->setPosition(kParked);
-}
-
-void Hand_Indication::HideArrow1() {
-  Arrow1->stopAllActions();
-  Arrow1->setVisible(false);
-  Arrow1->setPosition(kParked);
+void Hand_Indication::hideAll() {
+  HideHand();
+  HideRound1();
+  HideRound2();
+  HideArrow1();
 }
 
 // ---- hand motions ----

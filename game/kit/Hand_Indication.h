@@ -13,6 +13,8 @@ class Hand_Indication : public eng::Layer {
   void HideRound1();
   void HideRound2();
   void HideArrow1();
+  // Every mark at once: the hand, both rings and the arrow.
+  void hideAll();
 
   // `repeat` is unsigned: the -1 that scenes pass means until hidden.
   void TowWayMove(eng::Vec2 a, eng::Vec2 b, int rot, float delay, float scale, unsigned repeat);

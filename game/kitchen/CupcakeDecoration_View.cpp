@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "game/app/Globals.h"
+#include "game/kit/Build.h"
 #include "game/kit/Hand_Indication.h"
 #include "game/kit/Setting_Panel.h"
 
@@ -52,36 +53,29 @@ RefPtr<CupcakeDecoration_View> CupcakeDecoration_View::create() {
 
 RefPtr<Scene> CupcakeDecoration_View::createScene() { return wrapInScene(create().get()); }
 
-Sprite* CupcakeDecoration_View::Add(Node* parent, const std::string& file, Vec2 at, int z) {
-  auto s = file.empty() ? Sprite::create() : Sprite::create(file);
-  s->setPosition(at);
-  parent->addChild(s.get(), z);
-  return s.get();
-}
-
 void CupcakeDecoration_View::Build_Content() {
-  Background = Add(this, "FMV_BG.jpg", Vec2(568, 320));
+  Background = kit::addSprite(this, "FMV_BG.jpg", Vec2(568, 320));
   Main_Node = Background;
-  Apply_Guard = Add(this, "", Vec2(0, 0));
+  Apply_Guard = kit::addSprite(this, "", Vec2(0, 0));
   Apply_Guard->setVisible(false);
-  Bottom_Panel = Add(this, "FMV_BottomPanel.png", Vec2(568, 83));
-  Plate = Add(this, "CUDV_Plate.png", Vec2(585, 180));
-  CupCake = Add(this, "CUDV_CupCake.png", Vec2(583, 233));
+  Bottom_Panel = kit::addSprite(this, "FMV_BottomPanel.png", Vec2(568, 83));
+  Plate = kit::addSprite(this, "CUDV_Plate.png", Vec2(585, 180));
+  CupCake = kit::addSprite(this, "CUDV_CupCake.png", Vec2(583, 233));
   for (int c = 0; c < kCategories; ++c) {
-    Decor[c] = Add(this, Numbered("CUDV_Use_%d_%d.png", c + 1, 1), kDecorAt[c]);
+    Decor[c] = kit::addSprite(this, Numbered("CUDV_Use_%d_%d.png", c + 1, 1), kDecorAt[c]);
     Decor[c]->setVisible(false);
   }
-  Side_Panel = Add(this, "CUDV_SidePanel.png", Vec2(2057, 252));
+  Side_Panel = kit::addSprite(this, "CUDV_SidePanel.png", Vec2(2057, 252));
   for (int c = 0; c < kCategories; ++c) {
     char name[64];
     std::snprintf(name, sizeof name, "CUDV_Main_Thumb_%d.png", c + 1);
-    Category_Thumb[c] = Add(Side_Panel, name, kCategoryAt[c]);
+    Category_Thumb[c] = kit::addSprite(Side_Panel, name, kCategoryAt[c]);
     Category_Thumb[c]->setTag(-1);
   }
-  Item_Panel = Add(this, "CUDV_Thumb_Panel.png", Vec2(-765, 238));
+  Item_Panel = kit::addSprite(this, "CUDV_Thumb_Panel.png", Vec2(-765, 238));
   Item_Panel->setName("CLOSE");
-  for (int i = 0; i < kItems; ++i) Item_Thumb[i] = Add(Item_Panel, Numbered("CUDV_Thumb_%d_%d.png", 2, i + 1), kItemAt[i]);
-  Done_Btn = Add(this, "BT_Done.png", Vec2(256 - Max_Gap_WIDTH, 483));
+  for (int i = 0; i < kItems; ++i) Item_Thumb[i] = kit::addSprite(Item_Panel, Numbered("CUDV_Thumb_%d_%d.png", 2, i + 1), kItemAt[i]);
+  Done_Btn = kit::addSprite(this, "BT_Done.png", Vec2(256 - Max_Gap_WIDTH, 483));
   Done_Btn->setScale(1.0f);
   Done_Btn->setOpacity(kDoneHidden);
 }
@@ -105,10 +99,7 @@ bool CupcakeDecoration_View::Decorating_Over() const { return Done_Btn->opacity(
 // No hints in this scene: the hint members only clear the hand.
 void CupcakeDecoration_View::Tool_Indication() {
   if (!hand()) return;
-  hand()->HideHand();
-  hand()->HideRound1();
-  hand()->HideRound2();
-  hand()->HideArrow1();
+  hand()->hideAll();
 }
 
 void CupcakeDecoration_View::Tap_Indication() { Tool_Indication(); }

@@ -44,7 +44,6 @@ class CupcakeDecoration_View : public Activity_View {
   bool Props_Busy() const override;
 
  private:
-  eng::Sprite* Add(eng::Node* parent, const std::string& file, eng::Vec2 at, int z = 0);
   bool Hit(eng::Node* n, eng::Vec2 p) const;
   void Pulse(eng::Node* n);
   void Set_Item_Thumbs();

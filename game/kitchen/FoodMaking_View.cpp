@@ -2,6 +2,7 @@
 
 #include "game/app/Bridge.h"
 #include "game/app/Globals.h"
+#include "game/kit/Build.h"
 #include "game/kit/Effects.h"
 #include "game/kit/Hand_Indication.h"
 #include "game/kit/Setting_Panel.h"
@@ -62,28 +63,21 @@ RefPtr<FoodMaking_View> FoodMaking_View::create() {
 
 RefPtr<Scene> FoodMaking_View::createScene() { return wrapInScene(create().get()); }
 
-Sprite* FoodMaking_View::Add(Node* parent, const char* file, Vec2 at, int z) {
-  auto s = Sprite::create(file);
-  s->setPosition(at);
-  parent->addChild(s.get(), z);
-  return s.get();
-}
-
 void FoodMaking_View::Build_Content() {
-  Background = Add(this, "FMV_BG.jpg", Vec2(568, 320));
+  Background = kit::addSprite(this, "FMV_BG.jpg", Vec2(568, 320));
   Main_Node = Background;
-  Bottom_Panel = Add(this, "FMV_BottomPanel.png", Vec2(568, 83));
+  Bottom_Panel = kit::addSprite(this, "FMV_BottomPanel.png", Vec2(568, 83));
 
-  Mixing_Bowl = Add(this, "FMV_Bowel_Back.png", kBowlHome);
-  Yolk[0] = Add(Mixing_Bowl, "FMV_Egg_Frame_7.png", Vec2(177.5f, 210));
-  Yolk[1] = Add(Mixing_Bowl, "FMV_Egg_Frame_7.png", Vec2(215.5f, 193));
-  Bowl_Cheese = Add(Mixing_Bowl, "FMV_Plate_Cheese.png", Vec2(137.5f, 135));
-  Bowl_Flour = Add(Mixing_Bowl, "FMV_FlourBowl_Flour.png", Vec2(138.5f, 91));
-  Bowl_Mixture = Add(Mixing_Bowl, "BTV_Bowel_Mixture.png", Vec2(138.5f, 91));
-  Bowl_Milk = Add(Mixing_Bowl, "FMV_Bowel_Milk.png", Vec2(138.5f, 91));
-  Swirl = Add(Mixing_Bowl, "FMV_Mix_Frame_1.png", Vec2(137.5f, 118));
+  Mixing_Bowl = kit::addSprite(this, "FMV_Bowel_Back.png", kBowlHome);
+  Yolk[0] = kit::addSprite(Mixing_Bowl, "FMV_Egg_Frame_7.png", Vec2(177.5f, 210));
+  Yolk[1] = kit::addSprite(Mixing_Bowl, "FMV_Egg_Frame_7.png", Vec2(215.5f, 193));
+  Bowl_Cheese = kit::addSprite(Mixing_Bowl, "FMV_Plate_Cheese.png", Vec2(137.5f, 135));
+  Bowl_Flour = kit::addSprite(Mixing_Bowl, "FMV_FlourBowl_Flour.png", Vec2(138.5f, 91));
+  Bowl_Mixture = kit::addSprite(Mixing_Bowl, "BTV_Bowel_Mixture.png", Vec2(138.5f, 91));
+  Bowl_Milk = kit::addSprite(Mixing_Bowl, "FMV_Bowel_Milk.png", Vec2(138.5f, 91));
+  Swirl = kit::addSprite(Mixing_Bowl, "FMV_Mix_Frame_1.png", Vec2(137.5f, 118));
   Size bowl = Mixing_Bowl->contentSize();
-  Bowl_Front = Add(Mixing_Bowl, "FMV_Bowel_Front.png", Vec2(bowl.width / 2, bowl.height / 2));
+  Bowl_Front = kit::addSprite(Mixing_Bowl, "FMV_Bowel_Front.png", Vec2(bowl.width / 2, bowl.height / 2));
   for (Sprite* y : Yolk) y->setVisible(false);
   Bowl_Cheese->setVisible(false);
   Bowl_Flour->setScale(0);
@@ -91,54 +85,54 @@ void FoodMaking_View::Build_Content() {
   Bowl_Milk->setScale(0);
   Swirl->setVisible(false);
 
-  Egg_Crack = Add(this, "FMV_Egg_Frame_1.png", Vec2(687, 280));
+  Egg_Crack = kit::addSprite(this, "FMV_Egg_Frame_1.png", Vec2(687, 280));
   Egg_Crack->setVisible(false);
 
   // Everything that slides in waits 1000 points to the right, hidden until it is called.
-  Egg_Bowl = Add(this, "FMV_EggBowel_Back.png", Vec2(1922, 192));
-  Egg[0] = Add(Egg_Bowl, "FMV_EggBowel_Egg.png", Vec2(60.5f, 76));
-  Egg[1] = Add(Egg_Bowl, "FMV_EggBowel_Egg.png", Vec2(120.5f, 76));
+  Egg_Bowl = kit::addSprite(this, "FMV_EggBowel_Back.png", Vec2(1922, 192));
+  Egg[0] = kit::addSprite(Egg_Bowl, "FMV_EggBowel_Egg.png", Vec2(60.5f, 76));
+  Egg[1] = kit::addSprite(Egg_Bowl, "FMV_EggBowel_Egg.png", Vec2(120.5f, 76));
   Size eb = Egg_Bowl->contentSize();
-  Egg_Bowl_Front = Add(Egg_Bowl, "FMV_EggBowel_Front.png", Vec2(eb.width / 2, eb.height / 2));
-  Plate = Add(this, "FMV_Plate.png", Vec2(1911, 170));
-  Plate_Cheese = Add(this, "FMV_Plate_Cheese.png", Vec2(1914, 180));
-  Flour_Bowl = Add(this, "FMV_FlourBowl_Back.png", Vec2(1922, 192));
-  Flour_Bowl_Flour = Add(Flour_Bowl, "FMV_FlourBowl_Flour.png", Vec2(81, 109));
+  Egg_Bowl_Front = kit::addSprite(Egg_Bowl, "FMV_EggBowel_Front.png", Vec2(eb.width / 2, eb.height / 2));
+  Plate = kit::addSprite(this, "FMV_Plate.png", Vec2(1911, 170));
+  Plate_Cheese = kit::addSprite(this, "FMV_Plate_Cheese.png", Vec2(1914, 180));
+  Flour_Bowl = kit::addSprite(this, "FMV_FlourBowl_Back.png", Vec2(1922, 192));
+  Flour_Bowl_Flour = kit::addSprite(Flour_Bowl, "FMV_FlourBowl_Flour.png", Vec2(81, 109));
   Size fb = Flour_Bowl->contentSize();
-  Flour_Bowl_Front = Add(Flour_Bowl, "FMV_FlourBowl_Front.png", Vec2(fb.width / 2, fb.height / 2));
-  Milk_Bottle = Add(this, "FMV_MilkBottal_Thumb.png", Vec2(1924, 246));
-  Blender = Add(this, "FMV_Blender_Thumb.png", Vec2(1940, 213));
-  Cupcake_Tray = Add(this, "FMV_Cupcake_Tray.png", Vec2(1918, 191));
+  Flour_Bowl_Front = kit::addSprite(Flour_Bowl, "FMV_FlourBowl_Front.png", Vec2(fb.width / 2, fb.height / 2));
+  Milk_Bottle = kit::addSprite(this, "FMV_MilkBottal_Thumb.png", Vec2(1924, 246));
+  Blender = kit::addSprite(this, "FMV_Blender_Thumb.png", Vec2(1940, 213));
+  Cupcake_Tray = kit::addSprite(this, "FMV_Cupcake_Tray.png", Vec2(1918, 191));
   for (int i = 0; i < kCups; ++i) {
-    Tray_Cup[i] = Add(Cupcake_Tray, "FMV_Tray_Cake_1.png", kCup[i].at);
+    Tray_Cup[i] = kit::addSprite(Cupcake_Tray, "FMV_Tray_Cake_1.png", kCup[i].at);
     Tray_Cup[i]->setScale(0);
   }
   // Only its box is used: where the baked tray is put down.
-  Drop_Marker = Add(this, "FMV_Cupcake_Tray.png", Vec2(412, 207));
+  Drop_Marker = kit::addSprite(this, "FMV_Cupcake_Tray.png", Vec2(412, 207));
   Drop_Marker->setScale(0.3f);
   Drop_Marker->setVisible(false);
-  Oven = Add(this, "FMV_Oven.png", Vec2(1861, 240));
-  Oven_Tray = Add(Oven, "FMV_Cupcake_Tray.png", Vec2(244.5f, 265.5f));
+  Oven = kit::addSprite(this, "FMV_Oven.png", Vec2(1861, 240));
+  Oven_Tray = kit::addSprite(Oven, "FMV_Cupcake_Tray.png", Vec2(244.5f, 265.5f));
   Oven_Tray->setVisible(false);
   for (int i = 0; i < kCups; ++i) {
-    Oven_Cup[i] = Add(Oven_Tray, "FMV_Tray_Cake_1.png", kCup[i].at);
+    Oven_Cup[i] = kit::addSprite(Oven_Tray, "FMV_Tray_Cake_1.png", kCup[i].at);
     Oven_Cup[i]->setScale(kCup[i].baked);
   }
-  Oven_Door = Add(Oven, "FMV_Oven_Door_Close.png", Vec2(256.5f, 250.5f));
-  Oven_Switch = Add(Oven, "FMV_Oven_Off.png", Vec2(463.5f, 400.5f));
+  Oven_Door = kit::addSprite(Oven, "FMV_Oven_Door_Close.png", Vec2(256.5f, 250.5f));
+  Oven_Switch = kit::addSprite(Oven, "FMV_Oven_Off.png", Vec2(463.5f, 400.5f));
   for (Node* n : {static_cast<Node*>(Egg_Bowl), static_cast<Node*>(Plate), static_cast<Node*>(Plate_Cheese),
                   static_cast<Node*>(Flour_Bowl), static_cast<Node*>(Milk_Bottle), static_cast<Node*>(Blender),
                   static_cast<Node*>(Cupcake_Tray), static_cast<Node*>(Oven)})
     n->setVisible(false);
 
-  Milk_Stream = Add(this, "FMV_Milk_Frame_1.png", Vec2(607, 322), 2);
+  Milk_Stream = kit::addSprite(this, "FMV_Milk_Frame_1.png", Vec2(607, 322), 1, 2);
   Milk_Stream->setVisible(false);
   auto flour = ParticleSystem::create("FMV_PourFlour_Particle.plist");
   Flour_Particles = flour.get();
   Flour_Particles->setPosition(647, 330);
   Flour_Particles->stopSystem();
   addChild(flour.get(), 2);
-  Batter_Stream = Add(Mixing_Bowl, "FMV_Mix_Flow_Anim_1.png", Vec2(272.27f, 132.99f));
+  Batter_Stream = kit::addSprite(Mixing_Bowl, "FMV_Mix_Flow_Anim_1.png", Vec2(272.27f, 132.99f));
   Batter_Stream->setRotation(-75);
   Batter_Stream->setScale(0.6f);
   Batter_Stream->setVisible(false);
@@ -184,10 +178,7 @@ void FoodMaking_View::Hint_After(float delay) {
 
 void FoodMaking_View::Clear_Hints() {
   if (!hand()) return;
-  hand()->HideHand();
-  hand()->HideRound1();
-  hand()->HideRound2();
-  hand()->HideArrow1();
+  hand()->hideAll();
 }
 
 void FoodMaking_View::Tool_Indication() {

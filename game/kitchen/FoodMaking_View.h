@@ -80,7 +80,6 @@ class FoodMaking_View : public Activity_View {
   void onExit() override;
 
  private:
-  eng::Sprite* Add(eng::Node* parent, const char* file, eng::Vec2 at, int z = 0);
   // The prop is visible in the tree, idle, and its box holds the layer point `p`.
   bool Hit(eng::Node* n, eng::Vec2 p) const;
   void Clear_Hints();

@@ -5,8 +5,10 @@
 
 #include "game/app/Bridge.h"
 #include "game/app/Globals.h"
+#include "game/kit/Build.h"
 #include "game/kit/Effects.h"
 #include "game/kit/Hand_Indication.h"
+#include "game/kit/Panel_Slide.h"
 #include "game/room/Room_Build.h"
 
 using namespace eng;
@@ -133,9 +135,7 @@ bool LevelScreen::init() {
   Director::instance().events().add(keyListener_.get(), this);
 
   // 7. Narrowed about the bottom centre so the floor stays on the bottom edge.
-  setAnchor(Vec2(0.5f, 0));
-  setPosition(568, 0);
-  setScale(Max_ScaleX, Max_ScaleY);
+  kit::fitToScreen(this, Vec2(568, 0));
 
   // 8. The opening pan.
   scheduleOnce([this] { Level_Start_Effect(); }, 0.5f, "Level_Start_Effect");
@@ -317,16 +317,7 @@ void LevelScreen::Scroll_Enable() {
 void LevelScreen::Tap_Sound() { Audio::instance().playEffect("Sparkle.mp3"); }
 
 void LevelScreen::Trashbin_IN_Out() {
-  if (Dustbin->name() == "CLOSE") {
-    Dustbin->setName("OPEN");
-    Audio::instance().playEffect("PanelIn.mp3");
-    Dustbin->setVisible(true);
-    Dustbin->runAction(act::easeBackOut(act::moveBy(0.5f, Vec2(0, 500))).get());
-  } else {
-    Dustbin->setName("CLOSE");
-    Audio::instance().playEffect("Tool_Exit.mp3");
-    Dustbin->runAction(act::sequence({act::easeBackIn(act::moveBy(0.5f, Vec2(0, -500))), act::hide()}).get());
-  }
+  kit::slidePanel(Dustbin, Panel_Slide{Vec2(0, 500), 0.5f, "PanelIn.mp3", "Tool_Exit.mp3"});
 }
 
 void LevelScreen::Edge_Scroll(const Rect& b) {

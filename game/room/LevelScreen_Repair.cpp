@@ -51,10 +51,7 @@ Vec2 LevelScreen::Panel_To_Layer(Vec2 panelPoint) const { return toNodeSpace(Sti
 
 void LevelScreen::Hide_Marks() {
   if (!LS_Hand) return;
-  LS_Hand->HideHand();
-  LS_Hand->HideRound1();
-  LS_Hand->HideRound2();
-  LS_Hand->HideArrow1();
+  LS_Hand->hideAll();
 }
 
 void LevelScreen::StichView_Click(Button*, TouchPhase phase) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/Engine.h"
+#include "game/kit/Build.h"
 
 namespace room {
 
@@ -27,31 +28,13 @@ inline std::string numbered(const char* pattern, int n) {
   return buf;
 }
 
+using kit::addEffect;
+using kit::addSprite;
+
 inline Button* addButton(Node* parent, const std::string& file, Vec2 pos, float scale = 1, int z = 0) {
-  auto b = Button::create(file, file);
+  Button* b = kit::addButton(parent, file, pos, scale, z);
   b->setPressZoom(0);
-  b->setPosition(pos);
-  b->setScale(scale);
-  parent->addChild(b.get(), z);
-  return b.get();
-}
-
-inline Sprite* addSprite(Node* parent, const std::string& file, Vec2 pos, float scale = 1, int z = 0) {
-  auto s = file.empty() ? Sprite::create() : Sprite::create(file);
-  s->setPosition(pos);
-  s->setScale(scale);
-  parent->addChild(s.get(), z);
-  return s.get();
-}
-
-inline ParticleSystem* addEffect(Node* parent, const std::string& plist, Vec2 pos, bool running, float scale = 1,
-                                 int z = 0) {
-  auto p = ParticleSystem::create(plist);
-  p->setPosition(pos);
-  p->setScale(scale);
-  if (!running) p->stopSystem();
-  parent->addChild(p.get(), z);
-  return p.get();
+  return b;
 }
 
 }  // namespace room

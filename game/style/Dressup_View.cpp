@@ -4,6 +4,7 @@
 
 #include "game/app/Bridge.h"
 #include "game/app/Globals.h"
+#include "game/kit/Build.h"
 #include "game/kit/Effects.h"
 #include "game/kit/Hand_Indication.h"
 #include "game/kit/Pet_Rig.h"
@@ -66,13 +67,6 @@ RefPtr<Dressup_View> Dressup_View::create(const Dressup_Pet& pet) {
 RefPtr<Scene> Dressup_View::createCatScene() { return wrapInScene(create(Cat_Dressup_Pet()).get()); }
 RefPtr<Scene> Dressup_View::createPuppyScene() { return wrapInScene(create(Puppy_Dressup_Pet()).get()); }
 
-Sprite* Dressup_View::Add_Sprite(Node* parent, const std::string& file, Vec2 pos, int z) {
-  auto s = file.empty() ? Sprite::create() : Sprite::create(file);
-  s->setPosition(pos);
-  parent->addChild(s.get(), z);
-  return s.get();
-}
-
 void Dressup_View::Build_Content() {
   const std::string p = pet_.prefix;
   Listen_For_Rewards();
@@ -83,39 +77,39 @@ void Dressup_View::Build_Content() {
     BridgeClass::Hide_Banner_Ad();
   }
 
-  Background = Add_Sprite(this, "CatDressUoBg.png", {568, 320}, 0);
-  Busy_Marker = Add_Sprite(this, "", {0, 0}, 0);
-  Wardrobe = Add_Sprite(this, "CDRSV_Cupboard.png", {236.91f, 404.48f}, 0);
-  Door = Add_Sprite(this, "CDRSV_Close.png", {236.91f, 404.48f}, 0);
+  Background = kit::addSprite(this, "CatDressUoBg.png", {568, 320}, 1, 0);
+  Busy_Marker = kit::addSprite(this, "", {0, 0}, 1, 0);
+  Wardrobe = kit::addSprite(this, "CDRSV_Cupboard.png", {236.91f, 404.48f}, 1, 0);
+  Door = kit::addSprite(this, "CDRSV_Close.png", {236.91f, 404.48f}, 1, 0);
   Door->setTag(-1);
-  Carpet = Add_Sprite(this, "CDRSV_Carpate.png", {813.76f, 68.27f}, 0);
+  Carpet = kit::addSprite(this, "CDRSV_Carpate.png", {813.76f, 68.27f}, 1, 0);
 
   auto figure = Layer::create();
   Figure_Layer = figure.get();
   addChild(figure.get(), 0);
-  Body = Add_Sprite(Figure_Layer, p + "Body_With_Hair.png", pet_.body, 0);
-  Face = Add_Sprite(Figure_Layer, p + "Face_With_Ear.png", pet_.face, 3);
+  Body = kit::addSprite(Figure_Layer, p + "Body_With_Hair.png", pet_.body, 1, 0);
+  Face = kit::addSprite(Figure_Layer, p + "Face_With_Ear.png", pet_.face, 1, 3);
   Face->setAnchor({0.45f, 0});
-  WhitePart = Add_Sprite(Face, p + "WhitePart.png", pet_.whitePart, -1);
-  Eyeball = Add_Sprite(Face, p + "Eyeball.png", pet_.eyeball, -1);
-  Eyelash = Add_Sprite(Face, p + "Eyelash_1.png", pet_.eyelash, 0);
-  Eyeblink = Add_Sprite(Face, p + "Eyeblink.png", pet_.eyeblink, 0);
+  WhitePart = kit::addSprite(Face, p + "WhitePart.png", pet_.whitePart, 1, -1);
+  Eyeball = kit::addSprite(Face, p + "Eyeball.png", pet_.eyeball, 1, -1);
+  Eyelash = kit::addSprite(Face, p + "Eyelash_1.png", pet_.eyelash, 1, 0);
+  Eyeblink = kit::addSprite(Face, p + "Eyeblink.png", pet_.eyeblink, 1, 0);
   Eyeblink->setVisible(false);
-  Eyebro = Add_Sprite(Face, p + "Eyebro_1.png", pet_.eyebrow, 0);
-  Mouth = Add_Sprite(Face, p + "Mouth_Open.png", pet_.mouth, 0);
-  Leg_Back = Add_Sprite(Figure_Layer, p + "Leg_Back.png", pet_.legBack, -1);
-  Leg_Front = Add_Sprite(Figure_Layer, p + "Leg_Front.png", pet_.legFront, 0);
-  Tail = Add_Sprite(Figure_Layer, p + "Tail.png", pet_.tail, -1);
+  Eyebro = kit::addSprite(Face, p + "Eyebro_1.png", pet_.eyebrow, 1, 0);
+  Mouth = kit::addSprite(Face, p + "Mouth_Open.png", pet_.mouth, 1, 0);
+  Leg_Back = kit::addSprite(Figure_Layer, p + "Leg_Back.png", pet_.legBack, 1, -1);
+  Leg_Front = kit::addSprite(Figure_Layer, p + "Leg_Front.png", pet_.legFront, 1, 0);
+  Tail = kit::addSprite(Figure_Layer, p + "Tail.png", pet_.tail, 1, -1);
   Tail->setAnchor(pet_.tailAnchor);
   for (Sprite* s : {Carpet, Body, Face, WhitePart, Eyeball, Eyelash, Eyeblink, Eyebro, Mouth, Leg_Back, Leg_Front, Tail})
     s->setOpacity(0);
 
   for (int n = 1; n <= kCategories; ++n) {
     // Worn item 2 sits just over the body; the others over the face.
-    Worn_Item[n] = Add_Sprite(Figure_Layer, "", pet_.worn[n - 1], n == 2 ? Body->zOrder() + 1 : 3);
+    Worn_Item[n] = kit::addSprite(Figure_Layer, "", pet_.worn[n - 1], 1, n == 2 ? Body->zOrder() + 1 : 3);
     Sparkle_Point[n] = kSparkle[n - 1];
   }
-  Second_Piece = Add_Sprite(Worn_Item[3], p + "Use_Item_33_1.png", pet_.secondPiece, 0);
+  Second_Piece = kit::addSprite(Worn_Item[3], p + "Use_Item_33_1.png", pet_.secondPiece, 1, 0);
   Second_Piece->setVisible(false);
 
   // Shelves: one horizontal row per category, sized from the wardrobe picture.
@@ -142,17 +136,17 @@ void Dressup_View::Build_Content() {
       thumb->setPosition(n == 1 ? Vec2(70.0f + 170.0f * float(k - 1), 100) : Vec2(60.0f + 110.0f * float(k - 1), 100));
       shelf->innerContainer()->addChild(thumb);
       Size ts = thumb->contentSize();
-      Lock_Badge[n][k] = Add_Sprite(thumb, "Ad.png", {ts.width / 2, ts.height / 2}, 0);
+      Lock_Badge[n][k] = kit::addSprite(thumb, "Ad.png", {ts.width / 2, ts.height / 2}, 1, 0);
       Lock_Badge[n][k]->setVisible(false);
     }
     Lock_Badge[n][pet_.locked[n - 1]]->setVisible(true);
   }
 
-  Done_Btn = Add_Sprite(this, "BT_Done.png", {Max_Gap_WIDTH + 1087, pet_.doneY}, 0);
+  Done_Btn = kit::addSprite(this, "BT_Done.png", {Max_Gap_WIDTH + 1087, pet_.doneY}, 1, 0);
   Done_Btn->setVisible(false);
   Done_Btn->setTag(-1);
 
-  Shade = Add_Sprite(this, "DRSV_Shade.png", {783.04f, 35.68f}, 0);
+  Shade = kit::addSprite(this, "DRSV_Shade.png", {783.04f, 35.68f}, 1, 0);
   Shade->setAnchor({0.5f, 0});
   Shade->setScale(float(double(Item_Scale) - 0.3));
   Shade->setOpacity(0);
@@ -225,10 +219,7 @@ void Dressup_View::Reveal_Shelf(int shelf) {
 
 void Dressup_View::Tool_Indication() {
   if (Hand_Indication* h = hand()) {
-    h->HideHand();
-    h->HideRound1();
-    h->HideRound2();
-    h->HideArrow1();
+    h->hideAll();
   }
   if (Step_No != 0) return;
   Touch_Enable();

@@ -75,6 +75,5 @@ class Dressup_View : public Style_View {
   void Reveal_Shelf(int shelf);
   void Open_Wardrobe();
   void Finish();
-  eng::Sprite* Add_Sprite(eng::Node* parent, const std::string& file, eng::Vec2 pos, int z);
   const Dressup_Pet& pet_;
 };

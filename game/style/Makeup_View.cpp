@@ -4,6 +4,7 @@
 
 #include "game/app/Bridge.h"
 #include "game/app/Globals.h"
+#include "game/kit/Build.h"
 #include "game/kit/Effects.h"
 #include "game/kit/Pet_Rig.h"
 #include "game/kit/Setting_Panel.h"
@@ -64,56 +65,49 @@ RefPtr<Makeup_View> Makeup_View::create(const Makeup_Pet& pet) {
 RefPtr<Scene> Makeup_View::createCatScene() { return wrapInScene(create(Cat_Makeup_Pet()).get()); }
 RefPtr<Scene> Makeup_View::createPuppyScene() { return wrapInScene(create(Puppy_Makeup_Pet()).get()); }
 
-Sprite* Makeup_View::Add_Sprite(Node* parent, const std::string& file, Vec2 pos, int z) {
-  auto s = file.empty() ? Sprite::create() : Sprite::create(file);
-  s->setPosition(pos);
-  parent->addChild(s.get(), z);
-  return s.get();
-}
-
 void Makeup_View::Build_Content() {
   const std::string p = pet_.prefix;
   Listen_For_Rewards();
   // No tool is dragged in this scene: the skeleton's picked tool stays hidden.
   Drag_Tool->setVisible(false);
 
-  Background = Add_Sprite(this, "MakepuBg.png", {568, 320}, 0);
-  Busy_Marker = Add_Sprite(this, "", {0, 0}, 0);
+  Background = kit::addSprite(this, "MakepuBg.png", {568, 320}, 1, 0);
+  Busy_Marker = kit::addSprite(this, "", {0, 0}, 1, 0);
   auto figure = Layer::create();
   Figure_Layer = figure.get();
   Figure_Layer->setPosition(pet_.figureLayer);
   Figure_Layer->setScale(Item_Scale);
   addChild(figure.get(), 0);
-  Body = Add_Sprite(Figure_Layer, p + "Body_With_Hair.png", pet_.body, 0);
-  Face = Add_Sprite(Figure_Layer, p + "Face_With_Ear.png", pet_.face, 0);
+  Body = kit::addSprite(Figure_Layer, p + "Body_With_Hair.png", pet_.body, 1, 0);
+  Face = kit::addSprite(Figure_Layer, p + "Face_With_Ear.png", pet_.face, 1, 0);
   Face->setAnchor({0.45f, 0});
-  WhitePart = Add_Sprite(Figure_Layer, p + "WhitePart.png", pet_.whitePart, -1);
-  Eyeblink = Add_Sprite(Figure_Layer, p + "Eyeblink.png", pet_.eyeblink, 2);
+  WhitePart = kit::addSprite(Figure_Layer, p + "WhitePart.png", pet_.whitePart, 1, -1);
+  Eyeblink = kit::addSprite(Figure_Layer, p + "Eyeblink.png", pet_.eyeblink, 1, 2);
   Eyeblink->setVisible(false);
-  Mouth = Add_Sprite(Face, p + "Mouth_Open.png", pet_.mouth, 0);
-  Leg_Back = Add_Sprite(Figure_Layer, p + "Leg_Back.png", pet_.legBack, -1);
-  Leg_Front = Add_Sprite(Figure_Layer, p + "Leg_Front.png", pet_.legFront, 0);
-  Tail = Add_Sprite(Figure_Layer, p + "Tail.png", pet_.tail, -1);
+  Mouth = kit::addSprite(Face, p + "Mouth_Open.png", pet_.mouth, 1, 0);
+  Leg_Back = kit::addSprite(Figure_Layer, p + "Leg_Back.png", pet_.legBack, 1, -1);
+  Leg_Front = kit::addSprite(Figure_Layer, p + "Leg_Front.png", pet_.legFront, 1, 0);
+  Tail = kit::addSprite(Figure_Layer, p + "Tail.png", pet_.tail, 1, -1);
   Tail->setAnchor(pet_.tailAnchor);
   for (Sprite* s : {Body, Face, WhitePart, Eyeblink, Mouth, Leg_Back, Leg_Front, Tail}) s->setOpacity(0);
 
   const int stored[5] = {STORE_MAKEUP1, STORE_MAKEUP2, STORE_MAKEUP3, STORE_MAKEUP4, STORE_MAKEUP5};
   for (int n = 1; n <= kCategories; ++n) {
-    Worn_Item[n] = Add_Sprite(Figure_Layer, n <= 3 ? Use_Item_File(n, 1) : "", pet_.worn[n - 1], pet_.wornZ[n - 1]);
+    Worn_Item[n] = kit::addSprite(Figure_Layer, n <= 3 ? Use_Item_File(n, 1) : "", pet_.worn[n - 1], 1, pet_.wornZ[n - 1]);
     if (pet_.cat && stored[n - 1] >= 1 && stored[n - 1] <= kItems) Worn_Item[n]->setImage(Use_Item_File(n, stored[n - 1]));
     if (n <= pet_.fadedWorn) Worn_Item[n]->setOpacity(0);
     Sparkle_Point[n] = pet_.sparkle[n - 1];
   }
 
-  Icon_Panel = Add_Sprite(this, "CMKPV_IconPanle.png", {-415, 260}, 0);
+  Icon_Panel = kit::addSprite(this, "CMKPV_IconPanle.png", {-415, 260}, 1, 0);
   Icon_Panel->setVisible(false);
   Icon_Panel->setName("CLOSE");
   for (int k = 1; k <= kCategories; ++k) {
-    Icon[k] = Add_Sprite(Icon_Panel, Numbered("CMKPV_", "Icon_%d.png", k, 0), {40, 390.0f - 88.0f * float(k - 1)}, 0);
+    Icon[k] = kit::addSprite(Icon_Panel, Numbered("CMKPV_", "Icon_%d.png", k, 0), {40, 390.0f - 88.0f * float(k - 1)}, 1, 0);
     Icon[k]->setScale(0);
   }
 
-  Thumb_Panel = Add_Sprite(this, "CMKPV_ThumbPanle.png", {-400, 285}, 0);
+  Thumb_Panel = kit::addSprite(this, "CMKPV_ThumbPanle.png", {-400, 285}, 1, 0);
   Thumb_Panel->setScale(0.9f);
   Thumb_Panel->setVisible(false);
   Thumb_Panel->setName("CLOSE");
@@ -137,16 +131,16 @@ void Makeup_View::Build_Content() {
     thumb->setPosition(110, 60.0f + 115.0f * float(k - 1));
     List->innerContainer()->addChild(thumb);
     Size ts = thumb->contentSize();
-    Lock_Badge[k] = Add_Sprite(thumb, "Ad.png", {ts.width / 2, ts.height / 2}, 0);
+    Lock_Badge[k] = kit::addSprite(thumb, "Ad.png", {ts.width / 2, ts.height / 2}, 1, 0);
     Lock_Badge[k]->setVisible(false);
   }
   Lock_Badge[kLockedItem]->setVisible(true);
 
-  Done_Btn = Add_Sprite(this, "BT_Done.png", {Max_Gap_WIDTH + pet_.done.x, pet_.done.y}, 0);
+  Done_Btn = kit::addSprite(this, "BT_Done.png", {Max_Gap_WIDTH + pet_.done.x, pet_.done.y}, 1, 0);
   Done_Btn->setVisible(false);
   Done_Btn->setTag(-1);
 
-  Shade = Add_Sprite(this, "DRSV_Shade.png", {700, -50}, 0);
+  Shade = kit::addSprite(this, "DRSV_Shade.png", {700, -50}, 1, 0);
   Shade->setAnchor({0.5f, 0});
   Shade->setScale(float(double(Item_Scale) - 0.3));
   Shade->setOpacity(0);

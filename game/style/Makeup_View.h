@@ -78,6 +78,5 @@ class Makeup_View : public Style_View {
   void Idle_Start();
   void Choose_Category(int k);
   void Finish();
-  eng::Sprite* Add_Sprite(eng::Node* parent, const std::string& file, eng::Vec2 pos, int z);
   const Makeup_Pet& pet_;
 };

@@ -334,10 +334,7 @@ void NailArt_View::Commom_Tool_Done(Node* old, Node* next) {
 
 void NailArt_View::Hide_Marks() {
   if (Hand_Indication* h = hand()) {
-    h->HideHand();
-    h->HideRound1();
-    h->HideRound2();
-    h->HideArrow1();
+    h->hideAll();
   }
 }
 

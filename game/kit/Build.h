@@ -1,0 +1,43 @@
+// What every scene builds with: a sprite, a button or an effect at a position, scale and
+// z-order; the `create`/`createScene` pair; the screen-fit step. A built node belongs to the
+// parent it is added to; the pointer returned is only a handle to it.
+#pragma once
+#include <string>
+#include <utility>
+
+#include "engine/Engine.h"
+
+namespace kit {
+
+// An empty file name builds a blank sprite (a guard or a holder that gets its picture later).
+eng::Sprite* addSprite(eng::Node* parent, const std::string& file, eng::Vec2 at, float scale = 1, int z = 0);
+// A button showing the same picture pressed and not.
+eng::Button* addButton(eng::Node* parent, const std::string& file, eng::Vec2 at, float scale = 1, int z = 0);
+// A particle effect; it waits stopped unless `running` (started later with resetSystem()).
+eng::ParticleSystem* addEffect(eng::Node* parent, const std::string& plist, eng::Vec2 at, bool running = false,
+                               float scale = 1, int z = 0);
+
+// Scales `layer` by the screen-fit values (Max_ScaleX, Max_ScaleY) about the design point
+// `about`, which stays where it is. `keep`, a child that must keep the design's own scale
+// (the overlay), undoes it about the same point.
+void fitToScreen(eng::Node* layer, eng::Vec2 about, eng::Node* keep = nullptr);
+
+// The scene's `create`: a new layer of T, built by its init().
+template <class T, class... A>
+eng::RefPtr<T> createLayer(A&&... args) {
+  eng::RefPtr<T> layer = eng::make<T>(std::forward<A>(args)...);
+  layer->init();
+  return layer;
+}
+
+// The scene's `createScene`: a scene named after the layer's class, holding a new layer of T.
+template <class T, class... A>
+eng::RefPtr<eng::Scene> createScene(A&&... args) {
+  eng::RefPtr<T> layer = createLayer<T>(std::forward<A>(args)...);
+  auto scene = eng::Scene::create();
+  scene->setSceneName(layer->className());
+  scene->addChild(layer.get());
+  return scene;
+}
+
+}  // namespace kit
