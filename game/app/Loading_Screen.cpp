@@ -4,6 +4,7 @@
 #include "game/app/Globals.h"
 #include "game/app/MainScreen.h"
 #include "game/app/Routing.h"
+#include "game/kit/Build.h"
 #include "game/kit/Effects.h"
 
 using namespace eng;
@@ -21,19 +22,9 @@ T* place(Node* parent, RefPtr<T> node, Vec2 at, int z = 0) {
 
 Loading_Screen::Loading_Screen() = default;
 
-RefPtr<Scene> Loading_Screen::createScene() {
-  RefPtr<Scene> scene = Scene::create();
-  scene->setSceneName("Loading_Screen");
-  RefPtr<Loading_Screen> layer = create();
-  scene->addChild(layer.get());
-  return scene;
-}
+RefPtr<Scene> Loading_Screen::createScene() { return kit::createScene<Loading_Screen>(); }
 
-RefPtr<Loading_Screen> Loading_Screen::create() {
-  RefPtr<Loading_Screen> l = make<Loading_Screen>();
-  l->init();
-  return l;
-}
+RefPtr<Loading_Screen> Loading_Screen::create() { return kit::createLayer<Loading_Screen>(); }
 
 bool Loading_Screen::init() {
   // 1. A quiet start (music goes on), no icon ad left over from the scene before.
@@ -129,7 +120,7 @@ void Loading_Screen::MainScreen_Scene() {
   Icon_Frame->setVisible(false);
   Loading_Bar->stopAllActions();
   Paw->stopAllActions();
-  Director::instance().replaceScene(MainScreen::createScene(), Transition::fade(1.0f));
+  Director::instance().replaceScene(MainScreen::createScene().get(), Transition::fade(1.0f));
 }
 
 void Loading_Screen::Replace_Scene() {

@@ -9,6 +9,7 @@ class Loading_Screen : public eng::Layer {
   // A new scene named "Loading_Screen" holding one Loading_Screen layer.
   static eng::RefPtr<eng::Scene> createScene();
   static eng::RefPtr<Loading_Screen> create();
+  bool init();
   Loading_Screen();
   const char* className() const override { return "Loading_Screen"; }
 
@@ -29,7 +30,6 @@ class Loading_Screen : public eng::Layer {
   eng::Sprite* Icon_Frame = nullptr;
 
  private:
-  bool init();
   bool onTouchBegan(eng::Touch& touch);
 
   eng::RefPtr<eng::TouchListener> listener_;

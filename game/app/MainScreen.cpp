@@ -4,6 +4,7 @@
 #include "game/app/Globals.h"
 #include "game/app/Host.h"
 #include "game/app/Routing.h"
+#include "game/kit/Build.h"
 #include "game/kit/Setting_Panel.h"
 
 using namespace eng;
@@ -62,20 +63,9 @@ MainScreen::~MainScreen() {
     if (MS_STN == c.get()) MS_STN = nullptr;
 }
 
-Scene* MainScreen::createScene() {
-  // Unowned on purpose: callers hand it straight to the Director, which adopts it.
-  Scene* scene = new Scene();
-  scene->setSceneName("MainScreen");
-  auto layer = create();
-  scene->addChild(layer.get());
-  return scene;
-}
+RefPtr<Scene> MainScreen::createScene() { return kit::createScene<MainScreen>(); }
 
-RefPtr<MainScreen> MainScreen::create() {
-  auto s = make<MainScreen>();
-  s->init();
-  return s;
-}
+RefPtr<MainScreen> MainScreen::create() { return kit::createLayer<MainScreen>(); }
 
 bool MainScreen::init() {
   // 1. A quiet start, the title's routing code and corner layout, then the overlay.
@@ -148,12 +138,7 @@ bool MainScreen::init() {
   scheduleOnce([this] { Enter_Effect(); }, 1.0f, "Enter_Effect");
 
   // 4. Screen fitting about the centre; the overlay undoes it and fits its own layer.
-  setAnchor(Vec2(0.5f, 0.5f));
-  setPosition(568, 320);
-  setScale(Max_ScaleX, Max_ScaleY);
-  overlay->setAnchor(Vec2(0.5f, 0.5f));
-  overlay->setPosition(568, 320);
-  overlay->setScale(1 / Max_ScaleX, 1 / Max_ScaleY);
+  kit::fitToScreen(this, Vec2(568, 320), overlay.get());
 
   // 5. No input until the buttons are nearly in.
   Touch_Duration(3.0f);

@@ -9,8 +9,9 @@ class MainScreen : public eng::Layer {
  public:
   // A new scene named "MainScreen" holding one MainScreen layer. The scene is returned
   // unowned (reference count 0): the Director (or the first RefPtr) adopts it.
-  static eng::Scene* createScene();
+  static eng::RefPtr<eng::Scene> createScene();
   static eng::RefPtr<MainScreen> create();
+  bool init();
   MainScreen();
   ~MainScreen() override;
   const char* className() const override { return "MainScreen"; }
@@ -42,7 +43,6 @@ class MainScreen : public eng::Layer {
   eng::MultiTouchListener* Touch_Listener = nullptr;
 
  private:
-  bool init();
   void onTouchesBegan(const std::vector<eng::Touch*>& touches);
   void Open_Privacy_Policy();
   void Go_To_Room();

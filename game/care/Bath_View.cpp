@@ -73,13 +73,9 @@ Bath_View::Bath_View() : Activity_View(activityConfig()) {}
 
 Bath_View::~Bath_View() = default;
 
-RefPtr<Bath_View> Bath_View::create() {
-  auto v = make<Bath_View>();
-  v->initActivity();
-  return v;
-}
+RefPtr<Bath_View> Bath_View::create() { return kit::createLayer<Bath_View>(); }
 
-RefPtr<Scene> Bath_View::createScene() { return wrapInScene(create().get()); }
+RefPtr<Scene> Bath_View::createScene() { return kit::createScene<Bath_View>(); }
 
 Vec2 Bath_View::progressClosedPosition() const { return Vec2(40 - Max_Gap_WIDTH - 1000, 239); }
 

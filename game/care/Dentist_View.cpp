@@ -90,13 +90,9 @@ const Activity_Config& Dentist_View::activityConfig() {
 
 Dentist_View::Dentist_View() : Activity_View(activityConfig()) {}
 
-RefPtr<Dentist_View> Dentist_View::create() {
-  auto v = make<Dentist_View>();
-  v->initActivity();
-  return v;
-}
+RefPtr<Dentist_View> Dentist_View::create() { return kit::createLayer<Dentist_View>(); }
 
-RefPtr<Scene> Dentist_View::createScene() { return wrapInScene(create().get()); }
+RefPtr<Scene> Dentist_View::createScene() { return kit::createScene<Dentist_View>(); }
 
 // ---------------------------------------------------------------------------------------
 // Building

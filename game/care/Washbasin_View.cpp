@@ -34,13 +34,9 @@ const Activity_Config& Washbasin_View::activityConfig() {
 
 Washbasin_View::Washbasin_View() : Activity_View(activityConfig()) {}
 
-RefPtr<Washbasin_View> Washbasin_View::create() {
-  auto v = make<Washbasin_View>();
-  v->initActivity();
-  return v;
-}
+RefPtr<Washbasin_View> Washbasin_View::create() { return kit::createLayer<Washbasin_View>(); }
 
-RefPtr<Scene> Washbasin_View::createScene() { return wrapInScene(create().get()); }
+RefPtr<Scene> Washbasin_View::createScene() { return kit::createScene<Washbasin_View>(); }
 
 Vec2 Washbasin_View::progressClosedPosition() const { return Vec2(Max_Gap_WIDTH + 1093 + 1000, 239); }
 

@@ -288,10 +288,6 @@ const Activity_Config& Editing::activityConfig() {
 
 Editing::Editing() : Activity_View(activityConfig()) {}
 
-RefPtr<Editing> Editing::create() {
-  auto e = make<Editing>();
-  e->initActivity();
-  return e;
-}
+RefPtr<Editing> Editing::create() { return kit::createLayer<Editing>(); }
 
-RefPtr<Scene> Editing::createScene() { return wrapInScene(create().get()); }
+RefPtr<Scene> Editing::createScene() { return kit::createScene<Editing>(); }

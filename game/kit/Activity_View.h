@@ -50,6 +50,9 @@ class Activity_View : public eng::Layer {
   // Leaving the tree for good also lets go of the rewarded-ad slot.
   void cleanup() override;
 
+  // Builds the layer (kit::createLayer calls it): the skeleton, unless a scene does more first.
+  virtual bool init() { return initActivity(); }
+
   // Wraps a built layer in a scene named after its class.
   static eng::RefPtr<eng::Scene> wrapInScene(Activity_View* layer);
 

@@ -2,8 +2,8 @@
 
 #include "game/app/Bridge.h"
 #include "game/app/Globals.h"
-#include "game/app/MainScreen.h"
 #include "game/app/Routing.h"
+#include "game/kit/Build.h"
 
 using namespace eng;
 
@@ -28,6 +28,9 @@ RefPtr<Sprite> placed(const char* file, Vec2 at) {
 // activity being left), so it never grows the stack.
 void Replace_Running(Scene* next, Transition t) { Director::instance().replaceAndReleaseBelow(next, t); }
 
+// The title sits above the kit; it is reached through the registry by its name.
+RefPtr<Scene> New_Title() { return game::createSceneByName("MainScreen"); }
+
 RefPtr<Scene> New_Room() {
   const game::Route* room = game::routeFor(0);
   if (!room || !room->factory) return {};
@@ -43,11 +46,7 @@ Setting_Panel::~Setting_Panel() {
     if (*h == this) *h = nullptr;
 }
 
-RefPtr<Setting_Panel> Setting_Panel::create() {
-  auto p = make<Setting_Panel>();
-  p->init();
-  return p;
-}
+RefPtr<Setting_Panel> Setting_Panel::create() { return kit::createLayer<Setting_Panel>(); }
 
 bool Setting_Panel::init() {
   // 1. Banner first, then a clean state.
@@ -299,40 +298,35 @@ bool Setting_Panel::May_Open_Board() const {
   return !Leaving_ && scene() && Director::instance().runningScene() == scene();
 }
 
-void Setting_Panel::Open_Setting_Popup() {
-  if (Setting_Board->numberOfRunningActions() > 0 || !May_Open_Board()) return;
-  Setting_Open = 1;
+// Both boards pop in the same way: the board scales, its backdrop fades, and input
+// waits for the backdrop.
+void Setting_Panel::Board_In(Sprite* board, Sprite* black) {
   PopupOpen = true;
   // The backdrop's sequence switches the listener back on; an older re-enable must not.
   unschedule(kReenableKey);
   Touch_Disable();
-  Setting_Board->stopAllActions();
-  Setting_Black->stopAllActions();
+  board->stopAllActions();
+  black->stopAllActions();
   Audio::instance().playEffect("PanelIn.mp3");
-  Setting_Board->runAction(act::easeBackOut(act::scaleTo(0.5f, 1.0f)).get());
-  Setting_Black->runAction(act::sequence({act::easeBackOut(act::fadeTo(0.2f, 200)), act::delay(0.3f),
-                                          act::call([this] { Touch_Enable(); })})
-                               .get());
+  board->runAction(act::easeBackOut(act::scaleTo(0.5f, 1.0f)).get());
+  black->runAction(act::sequence({act::easeBackOut(act::fadeTo(0.2f, 200)), act::delay(0.3f),
+                                  act::call([this] { Touch_Enable(); })})
+                       .get());
   BridgeClass::Show_Box_Ad();
   Icon_Hide();
+}
+
+void Setting_Panel::Open_Setting_Popup() {
+  if (Setting_Board->numberOfRunningActions() > 0 || !May_Open_Board()) return;
+  Setting_Open = 1;
+  Board_In(Setting_Board, Setting_Black);
 }
 
 void Setting_Panel::Open_Exit_Popup() {
   if (Exit_Board->numberOfRunningActions() > 0 || !May_Open_Board()) return;
   Exit_Open = 1;
-  PopupOpen = true;
   Exit_Menu->setEnabled(true);
-  unschedule(kReenableKey);
-  Touch_Disable();
-  Exit_Board->stopAllActions();
-  Exit_Black->stopAllActions();
-  Audio::instance().playEffect("PanelIn.mp3");
-  Exit_Board->runAction(act::easeBackOut(act::scaleTo(0.5f, 1.0f)).get());
-  Exit_Black->runAction(act::sequence({act::easeBackOut(act::fadeTo(0.2f, 200)), act::delay(0.3f),
-                                       act::call([this] { Touch_Enable(); })})
-                            .get());
-  BridgeClass::Show_Box_Ad();
-  Icon_Hide();
+  Board_In(Exit_Board, Exit_Black);
 }
 
 void Setting_Panel::Close_Setting_Popup() {
@@ -416,7 +410,7 @@ void Setting_Panel::Replace_Sceen() {
   if (Selected_Level == -1) {
     Director::instance().end();
   } else if (Selected_Level == 0) {
-    Replace_Running(MainScreen::createScene(), Transition::fadeTilesTopRight(0));
+    Replace_Running(New_Title().get(), Transition::fadeTilesTopRight(0));
   } else {
     Selected_Level = 0;
     RefPtr<Scene> room = New_Room();
@@ -477,7 +471,7 @@ void Setting_Panel::onTouchesBegan(const std::vector<Touch*>& touches) {
     Home_Btn->runAction(act::sequence({act::scaleTo(0.15f, 0.9f), act::scaleTo(0.15f, 1.0f), act::delay(0.5f),
                                        act::call([this] {
                                          Hide_box_Icon();
-                                         Replace_Running(MainScreen::createScene(), Transition::fade(1.0f));
+                                         Replace_Running(New_Title().get(), Transition::fade(1.0f));
                                        })})
                             .get());
     return;

@@ -6,6 +6,7 @@
 class Setting_Panel : public eng::Layer {
  public:
   static eng::RefPtr<Setting_Panel> create();
+  bool init();
   Setting_Panel();
   ~Setting_Panel() override;
   const char* className() const override { return "Setting_Panel"; }
@@ -60,7 +61,6 @@ class Setting_Panel : public eng::Layer {
   bool Is_Leaving() const { return Leaving_; }
 
  private:
-  bool init();
   void Create_Setting_Popup();
   void ExitPopup();
   void onTouchesBegan(const std::vector<eng::Touch*>& touches);
@@ -70,6 +70,7 @@ class Setting_Panel : public eng::Layer {
   bool Exit_Holds_Screen() const;
   void Pulse(eng::Node* button);
   bool Board_Hit(eng::Node* button, eng::Vec2 world) const;
+  void Board_In(eng::Sprite* board, eng::Sprite* black);
 
   eng::RefPtr<eng::MultiTouchListener> touchListener_;
   eng::RefPtr<eng::KeyListener> keyListener_;

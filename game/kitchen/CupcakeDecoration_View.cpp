@@ -45,13 +45,9 @@ const Activity_Config& CupcakeDecoration_View::activityConfig() {
 
 CupcakeDecoration_View::CupcakeDecoration_View() : Activity_View(activityConfig()) {}
 
-RefPtr<CupcakeDecoration_View> CupcakeDecoration_View::create() {
-  auto v = make<CupcakeDecoration_View>();
-  v->initActivity();
-  return v;
-}
+RefPtr<CupcakeDecoration_View> CupcakeDecoration_View::create() { return kit::createLayer<CupcakeDecoration_View>(); }
 
-RefPtr<Scene> CupcakeDecoration_View::createScene() { return wrapInScene(create().get()); }
+RefPtr<Scene> CupcakeDecoration_View::createScene() { return kit::createScene<CupcakeDecoration_View>(); }
 
 void CupcakeDecoration_View::Build_Content() {
   Background = kit::addSprite(this, "FMV_BG.jpg", Vec2(568, 320));

@@ -55,13 +55,9 @@ const Activity_Config& FoodMaking_View::activityConfig() {
 
 FoodMaking_View::FoodMaking_View() : Activity_View(activityConfig()) {}
 
-RefPtr<FoodMaking_View> FoodMaking_View::create() {
-  auto v = make<FoodMaking_View>();
-  v->initActivity();
-  return v;
-}
+RefPtr<FoodMaking_View> FoodMaking_View::create() { return kit::createLayer<FoodMaking_View>(); }
 
-RefPtr<Scene> FoodMaking_View::createScene() { return wrapInScene(create().get()); }
+RefPtr<Scene> FoodMaking_View::createScene() { return kit::createScene<FoodMaking_View>(); }
 
 void FoodMaking_View::Build_Content() {
   Background = kit::addSprite(this, "FMV_BG.jpg", Vec2(568, 320));

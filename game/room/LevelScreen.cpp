@@ -25,19 +25,9 @@ Rect box(const Node* n) { return n->boundingBox(); }
 
 }  // namespace
 
-RefPtr<Scene> LevelScreen::createScene() {
-  auto scene = Scene::create();
-  scene->setSceneName("LevelScreen");
-  auto layer = create();
-  scene->addChild(layer.get());
-  return scene;
-}
+RefPtr<Scene> LevelScreen::createScene() { return kit::createScene<LevelScreen>(); }
 
-RefPtr<LevelScreen> LevelScreen::create() {
-  auto l = make<LevelScreen>();
-  l->init();
-  return l;
-}
+RefPtr<LevelScreen> LevelScreen::create() { return kit::createLayer<LevelScreen>(); }
 
 LevelScreen::LevelScreen() = default;
 

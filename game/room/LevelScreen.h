@@ -12,6 +12,7 @@ class LevelScreen : public eng::Layer {
  public:
   static eng::RefPtr<eng::Scene> createScene();
   static eng::RefPtr<LevelScreen> create();
+  bool init();
   LevelScreen();
   ~LevelScreen() override;
   const char* className() const override { return "LevelScreen"; }
@@ -206,7 +207,6 @@ class LevelScreen : public eng::Layer {
   bool MiniGame_Picked = false;        // a board button was tapped; the board takes no more until it closes
 
  private:
-  bool init();
   void buildContent();
   void buildCat();
   void buildMiniGameBoard();

@@ -58,14 +58,10 @@ const Dressup_Pet& Puppy_Dressup_Pet() {
 
 Dressup_View::Dressup_View(const Dressup_Pet& pet) : Style_View(*Activity_Config_For(pet.layerName)), pet_(pet) {}
 
-RefPtr<Dressup_View> Dressup_View::create(const Dressup_Pet& pet) {
-  auto v = make<Dressup_View>(pet);
-  v->initActivity();
-  return v;
-}
+RefPtr<Dressup_View> Dressup_View::create(const Dressup_Pet& pet) { return kit::createLayer<Dressup_View>(pet); }
 
-RefPtr<Scene> Dressup_View::createCatScene() { return wrapInScene(create(Cat_Dressup_Pet()).get()); }
-RefPtr<Scene> Dressup_View::createPuppyScene() { return wrapInScene(create(Puppy_Dressup_Pet()).get()); }
+RefPtr<Scene> Dressup_View::createCatScene() { return kit::createScene<Dressup_View>(Cat_Dressup_Pet()); }
+RefPtr<Scene> Dressup_View::createPuppyScene() { return kit::createScene<Dressup_View>(Puppy_Dressup_Pet()); }
 
 void Dressup_View::Build_Content() {
   const std::string p = pet_.prefix;

@@ -56,14 +56,10 @@ Makeup_View::Makeup_View(const Makeup_Pet& pet) : Style_View(*Activity_Config_Fo
   Selected_Item[1] = Selected_Item[2] = Selected_Item[3] = 1;
 }
 
-RefPtr<Makeup_View> Makeup_View::create(const Makeup_Pet& pet) {
-  auto v = make<Makeup_View>(pet);
-  v->initActivity();
-  return v;
-}
+RefPtr<Makeup_View> Makeup_View::create(const Makeup_Pet& pet) { return kit::createLayer<Makeup_View>(pet); }
 
-RefPtr<Scene> Makeup_View::createCatScene() { return wrapInScene(create(Cat_Makeup_Pet()).get()); }
-RefPtr<Scene> Makeup_View::createPuppyScene() { return wrapInScene(create(Puppy_Makeup_Pet()).get()); }
+RefPtr<Scene> Makeup_View::createCatScene() { return kit::createScene<Makeup_View>(Cat_Makeup_Pet()); }
+RefPtr<Scene> Makeup_View::createPuppyScene() { return kit::createScene<Makeup_View>(Puppy_Makeup_Pet()); }
 
 void Makeup_View::Build_Content() {
   const std::string p = pet_.prefix;

@@ -4,6 +4,7 @@
 
 #include "game/app/Bridge.h"
 #include "game/app/Globals.h"
+#include "game/kit/Build.h"
 #include "game/kit/Effects.h"
 #include "game/kit/Hand_Indication.h"
 #include "game/kit/Setting_Panel.h"
@@ -70,13 +71,9 @@ NailArt_View::NailArt_View() : Activity_View(activityConfig()) {}
 
 NailArt_View::~NailArt_View() = default;
 
-RefPtr<NailArt_View> NailArt_View::create() {
-  auto v = make<NailArt_View>();
-  v->init();
-  return v;
-}
+RefPtr<NailArt_View> NailArt_View::create() { return kit::createLayer<NailArt_View>(); }
 
-RefPtr<Scene> NailArt_View::createScene() { return wrapInScene(create().get()); }
+RefPtr<Scene> NailArt_View::createScene() { return kit::createScene<NailArt_View>(); }
 
 bool NailArt_View::init() {
   Shampoo_Nail = 1;

@@ -13,6 +13,7 @@ class NailArt_View : public Activity_View {
   static eng::RefPtr<NailArt_View> create();
   static eng::RefPtr<eng::Scene> createScene();
   static const Activity_Config& activityConfig();
+  bool init() override;
   const char* className() const override { return "NailArt_View"; }
 
   static constexpr int kNails = 6;
@@ -117,7 +118,6 @@ class NailArt_View : public Activity_View {
   bool Props_Busy() const override;
 
  private:
-  bool init();
   void Build_Paint_Layers();
   void Tools_Arrive(eng::Sprite* const* row, float delay, float by, float duration);
   void Tools_Leave(eng::Sprite* const* row);

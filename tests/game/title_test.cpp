@@ -24,8 +24,8 @@ class TitleTest : public GameFixture {
     host::DesktopHost::instance().reset();
   }
   MainScreen* start() {
-    Scene* s = MainScreen::createScene();
-    run(RefPtr<Scene>(s));
+    RefPtr<Scene> s = MainScreen::createScene();
+    run(s);
     return static_cast<MainScreen*>(s->children().front().get());
   }
   static Vec2 centre(Node* n) {
