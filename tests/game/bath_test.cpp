@@ -1,6 +1,7 @@
 // The bath's care steps played with real touches up to the step under test, then the step's
 // counting, its bounds and what an abandoned drag leaves behind.
 #include <cmath>
+#include <string>
 
 #include "GameFixture.h"
 #include "game/care/Bath_View.h"
@@ -424,6 +425,67 @@ TEST_F(BathTest, LeavingDuringTheShowerStopsItsLoop) {
 }
 
 }  // namespace
+
+// A child hammering the bathroom at any step: random taps, drags and scrubs (away from the
+// overlay's buttons, which would leave the scene), time passing in between. Once every finger is
+// up and the bath has settled, nothing is left in hand, the decor points are back, the pet rests
+// at one of its three places, and no counter has run past its end.
+TEST_F(BathTest, RandomTouchesAtEveryStepLeaveTheBathSettled) {
+  for (int target = 0; target <= 12; ++target) {
+    SCOPED_TRACE("from step " + std::to_string(target));
+    playTo(target);
+    ASSERT_EQ(bath->Step_No, target);
+    // The bath may finish (and be popped) under the child's fingers: keep it to look at.
+    RefPtr<Node> keep(bath->parent());
+    unsigned seed = 12345u + unsigned(target);
+    auto next = [&seed](int n) {
+      seed = seed * 1103515245u + 12345u;
+      return int((seed >> 8) % unsigned(n));
+    };
+    auto point = [&] {
+      for (;;) {
+        Vec2 p(float(next(1136)), float(next(640)));
+        // Not on the overlay's buttons (the bath's on the right, the washbasin's on the left).
+        if (!(p.x < 240 && p.y > 400) && !(p.x > 1020 && p.y > 320)) return p;
+      }
+    };
+    for (int e = 0; e < 150 && depth() > 0; ++e) {
+      Vec2 a = point(), b = point();
+      down(a);
+      frame();
+      int moves = next(4) == 0 ? 0 : next(40);
+      for (int m = 1; m <= moves; ++m) {
+        move(a + (b - a) * (float(m) / float(moves)));
+        frame();
+      }
+      up(moves ? b : a);
+      step(next(5) * 0.1);
+    }
+    // Whatever was left going runs out (a washbasin still open over the bath is closed by hand).
+    if (depth() > 1) Director::instance().popScene();
+    step(6.0);
+    // Nothing but the bath's own completion took it off the stack.
+    if (bath->Step_No < 13) {
+      ASSERT_EQ(depth(), 1u);
+      EXPECT_EQ(Director::instance().sceneStack().back(), keep.get());
+    }
+    EXPECT_GE(bath->Step_No, target);
+    EXPECT_LE(bath->Step_No, 13);
+    EXPECT_EQ(bath->Tool_Held, 0);
+    // No tool is left showing (before the first pick the picked tool is an empty picture).
+    EXPECT_TRUE(!bath->Drag_Tool->visible() || bath->Drag_Tool->file().empty()) << bath->Drag_Tool->file();
+    EXPECT_LE(bath->Foam_Count, Bath_View::kFoamCount);
+    EXPECT_LE(bath->Progress_Bar->percentage(), 100.f);
+    if (bath->Step_No < 13) {
+      for (Sprite* p : bath->Points) EXPECT_TRUE(p->visible());
+    }
+    Vec2 at = petAt();
+    bool rests = false;
+    for (Vec2 spot : {Vec2(399, 98), Vec2(576, 293), Vec2(984, 351)})
+      rests = rests || (std::fabs(at.x - spot.x) < 0.5f && std::fabs(at.y - spot.y) < 0.5f);
+    EXPECT_TRUE(rests) << "the pet is at " << at.x << ", " << at.y;
+  }
+}
 
 namespace {
 
