@@ -1,6 +1,9 @@
 // The dentist's tools counted rub by rub: how many counted rubs end each tool, and a bar that
-// rounds short of 100 with nothing left to clean still ends it.
+// rounds short of 100 with nothing left to clean still ends it; then the dentist played with
+// real touches to each step and hammered there.
+#include <cmath>
 #include <functional>
+#include <string>
 
 #include "GameFixture.h"
 #include "game/care/Dentist_View.h"
@@ -154,4 +157,209 @@ TEST_F(DentistTest, ARubToolWithNothingLeftEndsThoughTheBarRoundedShortOf100) {
   dv->Creck_Clean_Action();
   EXPECT_FALSE(dv->Step_Ending);
   EXPECT_EQ(dv->Tool_Held, 1);
+}
+
+namespace {
+
+// The dentist played with real touches, the way dentist_play.scn plays it.
+class DentistPlayTest : public GameFixture {
+ protected:
+  void frame() { step(1.0 / 60); }
+  void tapAt(Vec2 p) {
+    down(p);
+    frame();
+    up(p);
+    frame();
+  }
+  void downAt(Vec2 p) {
+    down(p);
+    frame();
+    last = p;
+    fingerDown = true;
+  }
+  void moveTo(Vec2 p) {
+    move(p);
+    frame();
+    last = p;
+  }
+  void upHere() {
+    up(last);
+    frame();
+    fingerDown = false;
+  }
+  // The finger circles c at radius r, once every half second, one move a frame (a finger that
+  // is up goes down on the circle first).
+  void rub(Vec2 c, float r, double seconds) {
+    if (!fingerDown) downAt(c + Vec2(r, 0));
+    int frames = int(seconds * 60 + 0.5);
+    for (int i = 0; i < frames; ++i) {
+      float a = float(i) / 30.f * 6.2831853f;
+      moveTo(c + Vec2(r * std::cos(a), r * std::sin(a)));
+    }
+  }
+  Vec2 centre(Node* n) const { return n->parent()->toWorldSpace(n->position()); }
+  void pickTool(int tool) { downAt(centre(dv->Tool_Thumb[tool])); }
+
+  void build() {
+    auto layer = Dentist_View::create();
+    run(Activity_View::wrapInScene(layer.get()));
+    dv = layer.get();
+  }
+  // Plays from the start until the step counter reads `target`.
+  void playTo(int target) {
+    build();
+    step(1.2);
+    ASSERT_EQ(dv->Step_No, 0);
+    if (target == 0) return;
+    tapAt({482, 222});
+    step(4.5);
+    ASSERT_EQ(dv->Step_No, 1);
+    if (target == 1) return;
+    pickTool(1);
+    for (Vec2 p : {Vec2(707, 153), Vec2(445, 30), Vec2(626, 174), Vec2(445, 30), Vec2(844, 163), Vec2(445, 30)})
+      moveTo(p);
+    upHere();
+    step(1.5);
+    ASSERT_EQ(dv->Step_No, 2);
+    if (target == 2) return;
+    pickTool(2);
+    moveTo({554, 100});
+    upHere();
+    step(0.7);
+    rub({554, 150}, 20, 2.5);
+    upHere();
+    step(1.5);
+    ASSERT_EQ(dv->Step_No, 3);
+    if (target == 3) return;
+    pickTool(3);
+    step(0.6);
+    for (Vec2 c : {Vec2(477, 244), Vec2(819, 276), Vec2(532, 93), Vec2(884, 91)}) rub(c, 15, 1);
+    upHere();
+    step(1.5);
+    ASSERT_EQ(dv->Step_No, 4);
+    if (target == 4) return;
+    pickTool(4);
+    step(0.6);
+    rub({511, 190}, 20, 3);
+    rub({511, 30}, 20, 3);
+    upHere();
+    step(4.0);
+    ASSERT_EQ(dv->Step_No, 5);
+    if (target == 5) return;
+    pickTool(5);
+    step(0.6);
+    for (Vec2 c : {Vec2(390, 290), Vec2(512, 313), Vec2(797, 286), Vec2(598, 84)}) rub(c, 15, 1);
+    upHere();
+    step(1.5);
+    ASSERT_EQ(dv->Step_No, 6);
+    if (target == 6) return;
+    pickTool(6);
+    step(0.6);
+    for (Vec2 c : {Vec2(447, 260), Vec2(605, 272), Vec2(346, 75), Vec2(682, 22)}) rub(c, 15, 1);
+    upHere();
+    step(1.5);
+    ASSERT_EQ(dv->Step_No, 7);
+    if (target == 7) return;
+    pickTool(7);
+    moveTo({600, 160});
+    moveTo({644, 163});
+    moveTo({300, 300});
+    upHere();
+    step(4.5);
+    ASSERT_EQ(dv->Step_No, 8);
+    if (target == 8) return;
+    downAt({404, 212});
+    moveTo({404, 250});
+    moveTo({195, 60});
+    upHere();
+    step(3);
+    ASSERT_EQ(dv->Step_No, 9);
+    if (target == 9) return;
+    downAt({210, 133});
+    moveTo({800, 300});
+    moveTo({404, 150});
+    upHere();
+    step(1.5);
+    ASSERT_EQ(dv->Step_No, 10);
+    if (target == 10) return;
+    pickTool(8);
+    moveTo({800, 500});
+    moveTo({400, 300});
+    upHere();
+    step(11.6);
+    ASSERT_EQ(dv->Step_No, 11);
+  }
+
+  Dentist_View* dv = nullptr;
+  Vec2 last;
+  bool fingerDown = false;
+};
+
+}  // namespace
+
+// A child hammering the dentist at any step: random taps, drags and scrubs (away from the
+// overlay's buttons), time passing in between. Once every finger is up and the scene has settled,
+// nothing is in hand but a plucker still carrying its piece, no tool shows twice, the diamond
+// slots set are exactly those counted, and no bar has run past its end.
+TEST_F(DentistPlayTest, RandomTouchesAtEveryStepLeaveTheDentistSettled) {
+  for (int target = 0; target <= 11; ++target) {
+    SCOPED_TRACE("from step " + std::to_string(target));
+    playTo(target);
+    ASSERT_EQ(dv->Step_No, target);
+    RefPtr<Node> keep(dv->parent());
+    unsigned seed = 777u + unsigned(target);
+    auto next = [&seed](int n) {
+      seed = seed * 1103515245u + 12345u;
+      return int((seed >> 8) % unsigned(n));
+    };
+    auto point = [&] {
+      for (;;) {
+        Vec2 p(float(next(1136)), float(next(640)));
+        if (!(p.x < 240 && p.y > 400)) return p;  // not the overlay's buttons
+      }
+    };
+    for (int e = 0; e < 300; ++e) {
+      Vec2 a = point(), b = point();
+      // A third of the touches begin on the step's tool, as a child who has seen the hint would.
+      const int now = dv->Step_No >= 1 && dv->Step_No <= 7 ? dv->Step_No : dv->Step_No == 10 ? 8 : 0;
+      if (now && next(3) == 0) a = centre(dv->Tool_Thumb[now]);
+      downAt(a);
+      int moves = next(4) == 0 ? 0 : next(40);
+      for (int m = 1; m <= moves; ++m) moveTo(a + (b - a) * (float(m) / float(moves)));
+      upHere();
+      step(next(5) * 0.1);
+    }
+    step(12.0);
+    EXPECT_GE(dv->Step_No, target);
+    if (dv->Step_No < 12) {
+      ASSERT_EQ(Director::instance().sceneStack().size(), 1u);
+      EXPECT_EQ(Director::instance().sceneStack().back(), keep.get());
+    }
+    // Only a plucker carrying its piece stays in hand once the finger is up.
+    EXPECT_EQ(dv->Tool_Held, dv->Holding_Trash ? 1 : 0);
+    if (!dv->Holding_Trash) {
+      EXPECT_TRUE(!dv->Drag_Tool->visible() || dv->Drag_Tool->file().empty()) << dv->Drag_Tool->file();
+      // The current step's tool is on its thumbnail, unless it lies in the tongue's groove.
+      const int tool = dv->Step_No >= 1 && dv->Step_No <= 7 ? dv->Step_No : dv->Step_No == 10 ? 8 : 0;
+      const bool placed = tool == 2 && dv->Placed_Cleaner->visible();
+      if (tool && !placed) {
+        EXPECT_TRUE(dv->Tool_Thumb[tool]->visible()) << "tool " << tool;
+      }
+      if (placed) {
+        EXPECT_FALSE(dv->Tool_Thumb[2]->visible());
+      }
+    }
+    EXPECT_LE(dv->Progress_Bar->percentage(), 100.f);
+    ASSERT_GE(dv->Next_Slot, 1);
+    ASSERT_LE(dv->Next_Slot, 17);
+    int set = 0, shown = 0;
+    for (int i = 1; i <= 16; i++) {
+      set += dv->Slot[i]->tag() == 1;
+      shown += dv->Slot[i]->visible();
+    }
+    EXPECT_EQ(set, dv->Next_Slot - 1);
+    EXPECT_EQ(shown, dv->Next_Slot - 1);
+    // The eye is back at its rest point.
+    EXPECT_NEAR(dv->Head.Eyeball->position().x, 781.33f, 0.01f);
+  }
 }
