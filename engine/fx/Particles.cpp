@@ -451,13 +451,15 @@ void ProgressBar::draw(Renderer& r, const Affine& world, int opacity) {
              blend);
     return;
   }
-  // Radial: a clockwise sweep from twelve o'clock around the midpoint, as triangles
-  // (quads with a repeated corner) cut at the box's edges.
+  // Radial: a sweep from twelve o'clock around the midpoint, clockwise or (reversed)
+  // counter-clockwise, as triangles (quads with a repeated corner) cut at the box's edges.
+  // `side` mirrors the sweep's angles left to right.
+  const float side = reverse_ ? -1.f : 1.f;
   const Vec2 c(std::clamp(midpoint_.x, 0.f, 1.f) * s.width, std::clamp(midpoint_.y, 0.f, 1.f) * s.height);
   const float sweep = 2 * kPi * (percent_ / 100.f);
   auto edgePoint = [&](float ang) {
     // Direction clockwise from up; walk from the centre to the box's edge.
-    Vec2 dir(std::sin(ang), std::cos(ang));
+    Vec2 dir(side * std::sin(ang), std::cos(ang));
     float t = 1e30f;
     if (dir.x > 1e-6f) t = std::min(t, (s.width - c.x) / dir.x);
     if (dir.x < -1e-6f) t = std::min(t, -c.x / dir.x);
@@ -471,7 +473,7 @@ void ProgressBar::draw(Renderer& r, const Affine& world, int opacity) {
   for (int i = 1; i <= steps; ++i) cuts.push_back(sweep * float(i) / float(steps));
   // The box's corners, so the sweep's outline follows the picture exactly.
   for (Vec2 k : {Vec2(0, 0), Vec2(s.width, 0), Vec2(0, s.height), Vec2(s.width, s.height)}) {
-    float ang = std::atan2(k.x - c.x, k.y - c.y);
+    float ang = std::atan2(side * (k.x - c.x), k.y - c.y);
     if (ang < 0) ang += 2 * kPi;
     if (ang > 0 && ang < sweep) cuts.push_back(ang);
   }

@@ -103,6 +103,9 @@ class ProgressBar : public Node {
   Vec2 barChangeRate() const { return rate_; }
   void setPercentage(float p);
   float percentage() const { return percent_; }
+  // A radial sweep runs counter-clockwise instead of clockwise (bars ignore it).
+  void setReverseDirection(bool r) { reverse_ = r; }
+  bool reverseDirection() const { return reverse_; }
   Sprite* sprite() const { return sprite_.get(); }
   std::string imageFile() const override;
   void draw(Renderer& r, const Affine& world, int opacity) override;
@@ -115,6 +118,7 @@ class ProgressBar : public Node {
   ProgressType type_ = ProgressType::Radial;
   Vec2 midpoint_{0.5f, 0.5f}, rate_{1, 1};
   float percent_ = 0;
+  bool reverse_ = false;
 };
 
 // Frames for a frame animation (see act::animate).

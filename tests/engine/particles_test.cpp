@@ -553,6 +553,21 @@ TEST_F(ParticleTest, ProgressBarDrawsOnlyTheVisiblePartOfItsPicture) {
       EXPECT_GE(v.x, 100 - 1e-3);
       EXPECT_GE(v.y, 20 - 1e-3);
     }
+  // Reversed, the same quarter runs counter-clockwise: the top-left quarter, mirrored.
+  r->quads.clear();
+  EXPECT_FALSE(bar->reverseDirection());
+  bar->setReverseDirection(true);
+  bar->visit(*r, Affine{}, 255);
+  ASSERT_FALSE(r->quads.empty());
+  bool reachesLeftEdge = false;
+  for (const auto& s : r->quads)
+    for (const Vertex& v : s.q.v) {
+      EXPECT_LE(v.x, 100 + 1e-3);
+      EXPECT_GE(v.y, 20 - 1e-3);
+      EXPECT_NEAR(v.u, v.x / 200, 1e-5) << "the picture is not mirrored, only the sweep";
+      if (v.x < 1e-3) reachesLeftEdge = true;
+    }
+  EXPECT_TRUE(reachesLeftEdge);
 }
 
 TEST(AnimationTest, DurationIsFramesTimesDelay) {

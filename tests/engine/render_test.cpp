@@ -310,6 +310,40 @@ TEST_F(RenderTest, BarProgressShowsTheMatchingPartOfItsPicture) {
   }
 }
 
+TEST_F(RenderTest, RadialProgressSweepsClockwiseOrReversedCounterClockwise) {
+  // The quadrant picture at scale 4 (32 x 16) with its bottom-left corner at (16, 24); the
+  // sweep turns about its centre (32, 32) from twelve o'clock.
+  struct RadialCase {
+    const char* name;
+    bool reverse;
+    float percent;
+    std::vector<Probe> probes;
+  };
+  const std::vector<RadialCase> cases = {
+      {"a quarter clockwise is the top right", false, 25,
+       {{40, 37, kGreen}, {24, 37, kBlack}, {24, 28, kBlack}, {40, 28, kBlack}}},
+      {"a quarter reversed is the top left", true, 25,
+       {{24, 37, kRed}, {40, 37, kBlack}, {24, 28, kBlack}, {40, 28, kBlack}}},
+      {"three quarters reversed leave the top right", true, 75,
+       {{24, 37, kRed}, {24, 28, kBlue}, {40, 28, kWhite}, {40, 37, kBlack}}},
+      {"full reversed is the whole picture", true, 100,
+       {{24, 37, kRed}, {40, 37, kGreen}, {24, 28, kBlue}, {40, 28, kWhite}}},
+  };
+  for (const RadialCase& c : cases) {
+    RefPtr<ProgressBar> bar = ProgressBar::create("quad.png");
+    bar->setType(ProgressType::Radial);
+    bar->setMidpoint({0.5f, 0.5f});
+    bar->setReverseDirection(c.reverse);
+    bar->setPercentage(c.percent);
+    bar->setAnchor({0, 0});
+    bar->setScale(4);
+    bar->setPosition(16, 24);
+    frame({bar.get()});
+    for (const Probe& p : c.probes)
+      expectNear(at(p.x, p.y), p.want, 2, std::string(c.name) + " at " + std::to_string(p.x) + "," + std::to_string(p.y));
+  }
+}
+
 TEST_F(RenderTest, ConsecutiveQuadsWithTheSameTextureAndBlendShareOneDrawCall) {
   RefPtr<Node> root = Node::create();
   for (int i = 0; i < 10; ++i) {
