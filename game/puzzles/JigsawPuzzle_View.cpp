@@ -1,0 +1,249 @@
+#include "game/puzzles/JigsawPuzzle_View.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+#include "game/app/Globals.h"
+#include "game/kit/Effects.h"
+#include "game/kit/Hand_Indication.h"
+#include "game/kit/Setting_Panel.h"
+
+using namespace eng;
+
+namespace {
+
+const Vec2 kHomes[JigsawPuzzle_View::kPieces] = {{443, 439}, {605, 419}, {770, 436}, {909, 418},
+                                                  {443, 310}, {585, 271}, {768, 308}, {929, 291},
+                                                  {444, 152}, {588, 134}, {750, 154}, {909, 152}};
+const Vec2 kSlotsAt[JigsawPuzzle_View::kSlots] = {{91.5f, 411.5f}, {91.5f, 282.5f}, {91.5f, 174.5f}, {91.5f, 61.5f}};
+
+// "<prefix><picture>_<piece>.png", or "<prefix><picture>.png" for piece 0.
+std::string Numbered(const char* prefix, int picture, int piece) {
+  char buf[64];
+  if (piece > 0)
+    std::snprintf(buf, sizeof buf, "%s%d_%d.png", prefix, picture, piece);
+  else
+    std::snprintf(buf, sizeof buf, "%s%d.png", prefix, picture);
+  return buf;
+}
+
+// One draw of the C library's 48-bit generator seeded with `seconds`.
+long Draw_Seeded(int64_t seconds) {
+  srand48(static_cast<long>(seconds));
+  return lrand48();
+}
+
+}  // namespace
+
+int64_t Jigsaw_Clock_Seconds() { return static_cast<int64_t>(std::time(nullptr)); }
+
+std::vector<int> Jigsaw_Shuffle(int64_t seconds) {
+  std::vector<int> list;
+  for (int n = 1; n <= JigsawPuzzle_View::kPieces; ++n) list.push_back(n);
+  std::vector<int> order;
+  while (!list.empty()) {
+    size_t at = static_cast<size_t>(Draw_Seeded(seconds)) % list.size();
+    order.push_back(list[at]);
+    list[at] = list.back();
+    list.pop_back();
+  }
+  return order;
+}
+
+JigsawPuzzle_View::JigsawPuzzle_View() : Activity_View(*Activity_Config_For("JigsawPuzzle_View")) {}
+
+RefPtr<JigsawPuzzle_View> JigsawPuzzle_View::create() {
+  auto v = make<JigsawPuzzle_View>();
+  v->initActivity();
+  return v;
+}
+
+RefPtr<Scene> JigsawPuzzle_View::createScene() { return wrapInScene(create().get()); }
+
+Vec2 JigsawPuzzle_View::Home(int n) { return kHomes[n - 1]; }
+Vec2 JigsawPuzzle_View::Slot(int s) { return kSlotsAt[s - 1]; }
+
+int JigsawPuzzle_View::Picture() const {
+  // Selected_Puzzle names one of three pictures; anything else falls back to the first.
+  return Selected_Puzzle >= 1 && Selected_Puzzle <= 3 ? Selected_Puzzle : 1;
+}
+
+void JigsawPuzzle_View::Build_Content() {
+  const int p = Picture();
+  auto add = [this](const std::string& file, Vec2 at, Node* parent) {
+    auto s = Sprite::create(file);
+    s->setPosition(at);
+    parent->addChild(s.get(), 0);
+    return s.get();
+  };
+  BG = add("JPV_BG.jpg", {568, 320}, this);
+  Main_Node = BG;
+  Board_Panel = add("JPV_BG_Panel.png", {684, 280}, this);
+  Board = add("JPV_Puzzle BG.png", {684, 280}, this);
+  for (int n = 1; n <= kPieces; ++n) {
+    const std::string file = Numbered("JPV_Puzzle_Use_", p, n);
+    Sprite* target = add(file, Home(n), this);
+    target->setScale(0.2f);
+    target->setOpacity(0);
+    Target[n - 1] = target;
+    Sprite* placed = add(file, Home(n), this);
+    placed->setOpacity(0);
+    placed->setTag(-1);
+    Placed[n - 1] = placed;
+  }
+  Full_Image = add(Numbered("JPV_Full_Image_", p, 0), {684, 280}, this);
+  Full_Image->setVisible(false);
+  Thumb_Panel = add("JPV_Thumb_Panel.png", {-894, 280}, this);
+  for (int n = 1; n <= kPieces; ++n) {
+    Sprite* t = add(Numbered("JPV_Panel_Thumb_", p, n), Slot(1), Thumb_Panel);
+    t->setScale(1.0f);
+    t->setVisible(false);
+    Thumb[n - 1] = t;
+  }
+  generateRandom();
+}
+
+int JigsawPuzzle_View::getNum(std::vector<int>& list) {
+  // Reseeded from the clock before every draw, as the shuffle always did.
+  const size_t at = static_cast<size_t>(Draw_Seeded(Jigsaw_Clock_Seconds())) % list.size();
+  const int n = list[at];
+  list[at] = list.back();
+  list.pop_back();
+  logf("%d", n);
+  return n;
+}
+
+void JigsawPuzzle_View::generateRandom() {
+  std::vector<int> list;
+  for (int n = 1; n <= kPieces; ++n) list.push_back(n);
+  Order.clear();
+  while (!list.empty()) Order.push_back(getNum(list));
+  for (int i = 0; i < kPieces; ++i) {
+    Sprite* t = Thumb[Order[i] - 1];
+    t->setPosition(Slot(i % kSlots + 1));
+    t->setVisible(i < kSlots);
+  }
+  Last_Index = kSlots - 1;
+}
+
+void JigsawPuzzle_View::Reset_PanelThumb(int index, int slot) {
+  Sprite* t = Thumb[Order[index] - 1];
+  t->setPosition(Slot(slot));
+  t->runAction(act::sequence({act::show(), act::scaleTo(0.2f, 1.0f)}).get());
+}
+
+void JigsawPuzzle_View::Run_Step(int step) {
+  if (step == -1) {
+    Audio::instance().playEffect("Tool_Exit.mp3");
+    Thumb_Panel->setVisible(true);
+    Thumb_Panel->runAction(act::easeBackOut(act::moveBy(0.5f, Vec2(1000, 0))).get());
+    scheduleOnce([this] { Tool_Indication(); }, 0.51f, "Tool_Indication");
+  } else if (step == 0) {
+    Thumb_Panel->runAction(act::easeBackIn(act::moveBy(0.5f, Vec2(-1000, 0))).get());
+    scheduleOnce([this] { View_Done(); }, 2.0f, "View_Done");
+  }
+}
+
+void JigsawPuzzle_View::Tool_Indication() {
+  Hand_Indication* h = hand();
+  if (!h) return;
+  h->HideHand();
+  h->HideRound1();
+  h->HideRound2();
+  h->HideArrow1();
+  if (Step_No != 0 || Order.empty()) return;
+  const int first = Order[0];
+  if (Placed[first - 1]->tag() != -1) return;
+  // The thumb's panel position stands for a layer point, as the hint always drew it.
+  h->TowWayMove(Thumb[first - 1]->position(), Home(first), 180, 0, 0.4f, static_cast<unsigned>(-1));
+}
+
+void JigsawPuzzle_View::Tap_Indication() {
+  if (Hand_Indication* h = hand()) {
+    h->HideHand();
+    h->HideRound1();
+    h->HideRound2();
+    h->HideArrow1();
+  }
+}
+
+void JigsawPuzzle_View::Touch_Began(Vec2 p) {
+  snappedThisTouch_ = false;
+  const Vec2 inPanel = Thumb_Panel->toNodeSpace(toWorldSpace(p));
+  for (int i = 0; i < kPieces; ++i) {
+    Sprite* t = Thumb[Order[i] - 1];
+    if (!t->visible() || t->numberOfRunningActions() > 0 || t->tag() == 1) continue;
+    if (!t->boundingBox().contains(inPanel)) continue;
+    Held_Piece = Order[i];
+    Click_Common_Action(t, Numbered("JPV_Puzzle_Use_", Picture(), Held_Piece), p);
+    return;
+  }
+}
+
+bool JigsawPuzzle_View::Try_Snap() {
+  if (Step_No != 0 || Held_Piece < 1 || Held_Piece > kPieces) return false;
+  Sprite* target = Target[Held_Piece - 1];
+  Sprite* placed = Placed[Held_Piece - 1];
+  if (!Drag_Tool->boundingBox().intersects(target->boundingBox())) return false;
+  if (Placed_Count >= kPieces || placed->tag() != -1 || Drag_Tool->numberOfRunningActions() > 0) return false;
+
+  Sprite* thumb = Thumb[Held_Piece - 1];
+  const Vec2 home = Home(Held_Piece);
+  Reset_Began();
+  Placed_Count++;
+  char sound[32];
+  std::snprintf(sound, sizeof sound, "Puzzle_Swipe_%d.mp3", randomInt(3, 5));
+  Audio::instance().playEffect(sound);
+  Drag_Tool->setVisible(false);
+  placed->setTag(1);
+  placed->setOpacity(255);
+  thumb->setTag(1);
+  Tool_Done_Particle(home);
+  Held_Piece = 0;
+
+  if (Placed_Count < kPieces) {
+    for (int s = 1; s <= kSlots; ++s)
+      if (thumb->position() == Slot(s)) Free_Slot = s;
+    // The short wait keeps the next touch out while the next thumb comes in.
+    Drag_Tool->runAction(act::delay(0.25f).get());
+    if (Last_Index + 1 < kPieces) {
+      Last_Index++;
+      Reset_PanelThumb(Last_Index, Free_Slot);
+      logf("========Enable_Next_Part=%d", Last_Index);
+    }
+  } else {
+    for (Sprite* s : Placed) s->setVisible(false);
+    Full_Image->setVisible(true);
+    Tool_Done_Particle(Full_Image->position());
+    Scale_In_out(Full_Image, 0.1f, 3);
+    scheduleOnce([this] { Tool_Entry_Exit(); }, 0.2f, "Tool_Entry_Exit");
+  }
+  return true;
+}
+
+void JigsawPuzzle_View::Tool_End() {
+  if (Try_Snap()) {
+    snappedThisTouch_ = true;
+    return;
+  }
+  // Back to its thumb, which shows again once the piece is there.
+  Drag_Tool->stopAllActions();
+  Audio::instance().playEffect("Tool_Exit.mp3");
+  if (Held_Piece >= 1 && Held_Piece <= kPieces) {
+    Sprite* thumb = Thumb[Held_Piece - 1];
+    const Vec2 back = toNodeSpace(Thumb_Panel->toWorldSpace(thumb->position()));
+    Drag_Tool->runAction(act::sequence({act::moveTo(0.2f, back), act::hide()}).get());
+    thumb->runAction(act::sequence({act::delay(0.2f), act::show()}).get());
+  } else {
+    Drag_Tool->setVisible(false);
+  }
+  Held_Piece = 0;
+  Reset_Began();
+}
+
+void JigsawPuzzle_View::Touch_Ended(Vec2) {
+  // A placed piece brings no hint back; only a piece that went back to the panel does.
+  if (snappedThisTouch_) unschedule("Tool_Indication");
+  snappedThisTouch_ = false;
+}

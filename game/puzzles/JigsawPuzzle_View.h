@@ -1,0 +1,63 @@
+// The jigsaw: twelve pieces of the chosen picture wait in a side panel four at a time, in a
+// shuffled order; each snaps into place when dropped on the small target at its home.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "game/kit/Activity_View.h"
+
+// The wall-clock second the shuffle seeds from.
+int64_t Jigsaw_Clock_Seconds();
+// The shuffled order of the pieces 1..12 for a clock second: the generator is reseeded with
+// the same second before every draw, so each draw starts from the same value.
+std::vector<int> Jigsaw_Shuffle(int64_t seconds);
+
+class JigsawPuzzle_View : public Activity_View {
+ public:
+  static constexpr int kPieces = 12;
+  static constexpr int kSlots = 4;
+
+  JigsawPuzzle_View();
+  static eng::RefPtr<JigsawPuzzle_View> create();
+  static eng::RefPtr<eng::Scene> createScene();
+
+  // Where piece n (1..12) belongs on the board, and the panel's slots (1..4, panel space).
+  static eng::Vec2 Home(int n);
+  static eng::Vec2 Slot(int s);
+
+  void Tool_Indication() override;
+  void Tap_Indication() override;
+  void Tool_End() override;
+
+  // Draws the order afresh (the debug log gets each number) and lays out the panel.
+  void generateRandom();
+  int getNum(std::vector<int>& list);
+  // Brings the thumb at order position `index` into slot `slot`.
+  void Reset_PanelThumb(int index, int slot);
+
+  eng::Sprite* BG = nullptr;
+  eng::Sprite* Board_Panel = nullptr;
+  eng::Sprite* Board = nullptr;
+  eng::Sprite* Target[kPieces] = {};
+  eng::Sprite* Placed[kPieces] = {};
+  eng::Sprite* Full_Image = nullptr;
+  eng::Sprite* Thumb_Panel = nullptr;
+  eng::Sprite* Thumb[kPieces] = {};
+
+  std::vector<int> Order;   // piece numbers 1..12 in the shuffled order
+  int Last_Index = 3;       // order position of the last thumb brought into the panel
+  int Free_Slot = 1;        // the slot freed by the last placed piece
+  int Held_Piece = 0;       // the piece in the finger (1..12), 0 for none
+  int Placed_Count = 0;
+
+ protected:
+  void Build_Content() override;
+  void Run_Step(int step) override;
+  void Touch_Began(eng::Vec2 p) override;
+  void Touch_Ended(eng::Vec2 p) override;
+
+ private:
+  bool Try_Snap();
+  int Picture() const;
+  bool snappedThisTouch_ = false;
+};

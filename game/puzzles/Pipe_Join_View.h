@@ -1,0 +1,46 @@
+// The pipe join: five loose pipe parts turn by a quarter a tap; once all five sit right the
+// valve opens the water, which runs through the layout segment after segment.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "game/kit/Activity_View.h"
+
+class Pipe_Join_View : public Activity_View {
+ public:
+  static constexpr int kParts = 5;
+
+  Pipe_Join_View();
+  static eng::RefPtr<Pipe_Join_View> create();
+  static eng::RefPtr<eng::Scene> createScene();
+
+  // The win rule: parts 1-3 upright (turn state 2 or 4), the bends 4 and 5 turned twice (3).
+  static bool Solved(const int states[kParts]);
+  void PipeComplete();
+  void Water_Anim();
+  void Tap_Indication() override;
+  void Tool_Indication() override;
+
+  // A water segment by its name ("up1".."up6", "left1".."left4", "down1".."down3", "A".."J").
+  eng::ProgressBar* Segment(const std::string& name) const;
+
+  eng::Sprite* BG = nullptr;
+  eng::Sprite* Set_Pipes = nullptr;
+  eng::Sprite* Part[kParts] = {};
+  int Part_State[kParts] = {1, 1, 1, 1, 1};
+  eng::Sprite* Valve = nullptr;
+  // Once the layout is solved no part turns again.
+  bool Layout_Solved = false;
+
+ protected:
+  void Build_Content() override;
+  void Run_Step(int step) override;
+  void Touch_Began(eng::Vec2 p) override;
+
+ private:
+  struct Water_Segment {
+    std::string name;
+    eng::ProgressBar* bar;
+  };
+  std::vector<Water_Segment> water_;
+};

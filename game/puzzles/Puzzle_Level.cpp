@@ -1,0 +1,150 @@
+#include "game/puzzles/Puzzle_Level.h"
+
+#include <cstdio>
+
+#include "game/app/Bridge.h"
+#include "game/app/Globals.h"
+#include "game/app/MainScreen.h"
+#include "game/puzzles/JigsawPuzzle_View.h"
+
+using namespace eng;
+
+namespace {
+const Vec2 kPicturePos[3] = {{189, 234}, {567, 234}, {949, 234}};
+}
+
+Puzzle_Level::Puzzle_Level() = default;
+
+RefPtr<Scene> Puzzle_Level::createScene() {
+  RefPtr<Scene> scene = Scene::create();
+  scene->setSceneName("Puzzle_Level");
+  RefPtr<Puzzle_Level> layer = create();
+  scene->addChild(layer.get());
+  return scene;
+}
+
+RefPtr<Puzzle_Level> Puzzle_Level::create() {
+  RefPtr<Puzzle_Level> l = make<Puzzle_Level>();
+  l->init();
+  return l;
+}
+
+bool Puzzle_Level::init() {
+  BridgeClass::Screen_Name("Puzzle_Level");
+  Audio::instance().stopAllEffects();
+  Audio::instance().setMusicVolume(Settings::instance().getBool("MusicOn") ? 0.05f : 0.0f);
+
+  auto bg = Sprite::create("PZ_Level_BG.jpg");
+  BG = bg.get();
+  BG->setPosition(568, 320);
+  addChild(bg.get());
+  auto title = Sprite::create("PZ_Level_Title.png");
+  Title = title.get();
+  Title->setPosition(568, 475);
+  addChild(title.get());
+
+  for (int i = 0; i < 3; ++i) {
+    char file[32];
+    std::snprintf(file, sizeof file, "PZ_LVL%d.png", i + 1);
+    auto b = Button::create(file, file);
+    Level_Btn[i] = b.get();
+    b->setPosition(kPicturePos[i]);
+    b->setTag(i + 1);
+    b->setScale(1.0f);
+    // The pick pulses the picture itself; a press zoom would fight that pulse.
+    b->setPressZoom(0);
+    b->setTouchHandler([this](Button* btn, TouchPhase phase) {
+      if (phase == TouchPhase::Ended && btn->numberOfRunningActions() == 0) Level_ThumbClick(btn);
+    });
+    addChild(b.get());
+  }
+
+  auto back = MenuItem::create("BT_Previous.png", "BT_Previous.png", [this](MenuItem*) { Back_Button_Click(); });
+  Back_Item = back.get();
+  Back_Item->setScale(1.0f);
+  auto menu = Menu::create({Back_Item});
+  Back_Menu = menu.get();
+  Back_Menu->setPosition(50 - Max_Gap_WIDTH, 470);
+  addChild(menu.get(), 1);
+
+  auto sparkle = ParticleSystem::create("Tool_Complete_3.plist");
+  Sparkle = sparkle.get();
+  Sparkle->stopSystem();
+  addChild(sparkle.get(), 2);
+
+  touchListener_ = TouchListener::create();
+  touchListener_->onBegan = [this](Touch& t) {
+    touchAt_ = t.location;
+    return true;
+  };
+  touchListener_->onMoved = [this](Touch& t) { touchAt_ = t.location; };
+  touchListener_->onEnded = [this](Touch& t) { touchAt_ = t.location; };
+  Director::instance().events().add(touchListener_.get(), this);
+  keyListener_ = KeyListener::create();
+  keyListener_->onReleased = [this](int code) { onKeyReleased(code); };
+  Director::instance().events().add(keyListener_.get(), this);
+
+  // Nothing answers until the pictures have settled.
+  Touch_Disable();
+  runAction(act::sequence({act::delay(0.5f), act::call([this] {
+                             scheduleOnce([this] { Touch_Enable(); }, 1.0f, "Touch_Enable");
+                           })})
+                .get());
+
+  setAnchor(Vec2(0.5f, 0.5f));
+  setPosition(568, 320);
+  setScale(Max_ScaleX, Max_ScaleY);
+  return true;
+}
+
+void Puzzle_Level::Touch_Enable() {
+  Director::instance().events().setEnabled(true);
+  if (Back_Menu) Back_Menu->setEnabled(true);
+}
+
+void Puzzle_Level::Touch_Disable() {
+  Director::instance().events().setEnabled(false);
+  if (Back_Menu) Back_Menu->setEnabled(false);
+}
+
+void Puzzle_Level::Level_ThumbClick(Button* button) {
+  Touch_Disable();
+  Selected_Puzzle = button->tag();
+  Audio::instance().playEffect("Sparkle.mp3");
+  // Disabled but still drawn in their own colours: one choice only.
+  for (Button* b : Level_Btn) b->setEnabled(false);
+  Sparkle->setPosition(button->position());
+  Sparkle->resetSystem();
+  button->runAction(act::sequence({act::scaleTo(0.1f, 0.9f), act::scaleTo(0.1f, 1.0f), act::delay(1.0f),
+                                   act::call([] {
+                                     // The room that pushed the picture select stays beneath the
+                                     // jigsaw: the jigsaw's completion pops back to it.
+                                     Director::instance().replaceScene(JigsawPuzzle_View::createScene().get(),
+                                                                       Transition::fadeTilesBottomLeft(1.0f));
+                                   })})
+                        .get());
+}
+
+void Puzzle_Level::Back_Button_Click() {
+  Touch_Disable();
+  Audio::instance().playEffect("Tap_Button.mp3");
+  Back_Item->runAction(act::sequence({act::scaleTo(0.1f, 0.9f), act::scaleTo(0.1f, 1.0f), act::delay(0.2f),
+                                      act::call([this] { Go_To_Title(0.3f); })})
+                           .get());
+}
+
+void Puzzle_Level::onKeyReleased(int code) {
+  logf("Key with keycode %d released", code);
+  if (code != kKeyBack) return;
+  Touch_Disable();
+  Audio::instance().stopAllEffects();
+  Go_To_Title(0.5f);
+}
+
+void Puzzle_Level::Go_To_Title(float fade) {
+  Director& d = Director::instance();
+  d.replaceScene(MainScreen::createScene(), Transition::fade(fade));
+  // The room paused beneath would otherwise stay for the whole run, and the title's play
+  // would stack one more room on it every round.
+  d.releaseScenesBelowTop();
+}

@@ -1,0 +1,35 @@
+// The picture select: three pictures to choose the jigsaw from, and the way back to the title.
+// A plain layer, without overlay or hand.
+#pragma once
+#include "engine/Engine.h"
+
+class Puzzle_Level : public eng::Layer {
+ public:
+  // A new scene named "Puzzle_Level" holding one Puzzle_Level layer.
+  static eng::RefPtr<eng::Scene> createScene();
+  static eng::RefPtr<Puzzle_Level> create();
+  Puzzle_Level();
+  const char* className() const override { return "Puzzle_Level"; }
+
+  void Level_ThumbClick(eng::Button* button);
+  void Back_Button_Click();
+  void Touch_Enable();
+  void Touch_Disable();
+
+  eng::Sprite* BG = nullptr;
+  eng::Sprite* Title = nullptr;
+  eng::Button* Level_Btn[3] = {nullptr, nullptr, nullptr};
+  eng::MenuItem* Back_Item = nullptr;
+  eng::Menu* Back_Menu = nullptr;
+  eng::ParticleSystem* Sparkle = nullptr;
+
+ private:
+  bool init();
+  void onKeyReleased(int code);
+  // Leaves for a new title and lets go of the room that pushed this scene.
+  void Go_To_Title(float fade);
+
+  eng::RefPtr<eng::TouchListener> touchListener_;
+  eng::RefPtr<eng::KeyListener> keyListener_;
+  eng::Vec2 touchAt_;
+};
