@@ -5,6 +5,7 @@
 #include "game/app/Bridge.h"
 #include "game/app/Globals.h"
 #include "game/kit/Hand_Indication.h"
+#include "game/kit/Setting_Panel.h"
 
 using namespace eng;
 
@@ -213,6 +214,10 @@ void Pipe_Join_View::PipeComplete() {
   // valve live on a broken layout, and a second solve would end the scene with no water.
   Layout_Solved = true;
   scheduleOnce([this] { Tool_Entry_Exit(); }, 0.3f, "Tool_Entry_Exit");
+}
+
+void Pipe_Join_View::Completion_Path() {
+  if (overlay()) overlay()->Level_Complete_Call();
 }
 
 void Pipe_Join_View::Water_Anim() {

@@ -36,6 +36,8 @@ class Pipe_Join_View : public Activity_View {
   void Build_Content() override;
   void Run_Step(int step) override;
   void Touch_Began(eng::Vec2 p) override;
+  // The overlay's completion at once (the room returns 2 s later).
+  void Completion_Path() override;
 
  private:
   struct Water_Segment {
