@@ -98,6 +98,7 @@ bool Puzzle_Level::init() {
 }
 
 void Puzzle_Level::Touch_Enable() {
+  if (Leaving) return;
   Director::instance().events().setEnabled(true);
   if (Back_Menu) Back_Menu->setEnabled(true);
 }
@@ -108,7 +109,7 @@ void Puzzle_Level::Touch_Disable() {
 }
 
 void Puzzle_Level::Level_ThumbClick(Button* button) {
-  Touch_Disable();
+  if (!Start_Leaving()) return;
   Selected_Puzzle = button->tag();
   Audio::instance().playEffect("Sparkle.mp3");
   // Disabled but still drawn in their own colours: one choice only.
@@ -126,7 +127,7 @@ void Puzzle_Level::Level_ThumbClick(Button* button) {
 }
 
 void Puzzle_Level::Back_Button_Click() {
-  Touch_Disable();
+  if (!Start_Leaving()) return;
   Audio::instance().playEffect("Tap_Button.mp3");
   Back_Item->runAction(act::sequence({act::scaleTo(0.1f, 0.9f), act::scaleTo(0.1f, 1.0f), act::delay(0.2f),
                                       act::call([this] { Go_To_Title(0.3f); })})
@@ -135,10 +136,21 @@ void Puzzle_Level::Back_Button_Click() {
 
 void Puzzle_Level::onKeyReleased(int code) {
   logf("Key with keycode %d released", code);
-  if (code != kKeyBack) return;
-  Touch_Disable();
+  if (code != kKeyBack || !Start_Leaving()) return;
   Audio::instance().stopAllEffects();
   Go_To_Title(0.5f);
+}
+
+bool Puzzle_Level::Start_Leaving() {
+  if (Leaving) return false;
+  Touch_Disable();
+  // The entrance's re-enable would otherwise switch input back on while the choice plays
+  // out (a pick made as soon as the scene shows): a back tap then would leave for the title
+  // and still bring the jigsaw in after it.
+  Leaving = true;
+  unschedule("Touch_Enable");
+  stopAllActions();
+  return true;
 }
 
 void Puzzle_Level::Go_To_Title(float fade) {

@@ -22,10 +22,14 @@ class Puzzle_Level : public eng::Layer {
   eng::MenuItem* Back_Item = nullptr;
   eng::Menu* Back_Menu = nullptr;
   eng::ParticleSystem* Sparkle = nullptr;
+  // A picture or the way back has been taken: nothing else answers, and input stays off.
+  bool Leaving = false;
 
  private:
   bool init();
   void onKeyReleased(int code);
+  // Input off for good; false when the scene is already on its way out.
+  bool Start_Leaving();
   // Leaves for a new title and lets go of the room that pushed this scene.
   void Go_To_Title(float fade);
 

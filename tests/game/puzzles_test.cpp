@@ -4,6 +4,7 @@
 #include <set>
 
 #include "GameFixture.h"
+#include "game/kit/Hand_Indication.h"
 #include "game/puzzles/JigsawPuzzle_View.h"
 #include "game/puzzles/MiniGame2_View.h"
 #include "game/puzzles/Pipe_Join_View.h"
@@ -200,6 +201,39 @@ TEST_F(PuzzleTest, TwelvePiecesShowTheWholePictureAndTheSceneReturns) {
   EXPECT_EQ(Director::instance().sceneStack().size(), 2u);
   until(6.3);
   EXPECT_EQ(Director::instance().sceneStack().size(), 1u) << "back to the scene beneath";
+}
+
+TEST_F(PuzzleTest, HintLeadsTheFirstPieceOfTheOrderHomeUntilItIsPlaced) {
+  auto* j = push<JigsawPuzzle_View>();
+  Hand_Indication* hand = JPV_Hand;
+  ASSERT_NE(hand, nullptr);
+  step(1.6);
+  const int first = j->Order[0];
+  // The hand starts at the thumb's panel position read as a layer point and goes home.
+  EXPECT_EQ(hand->Hand->opacity(), 255);
+  EXPECT_EQ(hand->Hand->rotation(), 180);
+  EXPECT_NEAR(hand->Hand->scale(), 0.4f, 1e-5);
+  const Vec2 from = j->Thumb[first - 1]->position();
+  // 0.1 s into its one-second leg from there.
+  const Vec2 home = JigsawPuzzle_View::Home(first);
+  EXPECT_LT((hand->Hand->position() - from).length(), 0.15f * (home - from).length());
+  step(0.9);
+  EXPECT_LT((hand->Hand->position() - home).length(), 0.02f * (home - from).length());
+
+  // A drop that misses brings the hint back 0.2 s later; placing that piece ends the hints.
+  const Vec2 thumbAt = j->Thumb_Panel->toWorldSpace(from);
+  drag(thumbAt, Vec2(700, 600));
+  EXPECT_EQ(hand->Hand->opacity(), 0);
+  step(0.25);
+  EXPECT_EQ(hand->Hand->opacity(), 255);
+  step(0.3);
+  drag(thumbAt, JigsawPuzzle_View::Home(first) - Vec2(0, 50));
+  ASSERT_EQ(j->Placed_Count, 1);
+  step(0.5);
+  EXPECT_EQ(hand->Hand->opacity(), 0);
+  drag(j->Thumb_Panel->toWorldSpace(j->Thumb[j->Order[1] - 1]->position()), Vec2(700, 600));
+  step(0.5);
+  EXPECT_EQ(hand->Hand->opacity(), 0) << "no hint once the first piece is home";
 }
 
 // ---------------------------------------------------------------- pipe join
