@@ -1,8 +1,6 @@
 #include "game/puzzles/JigsawPuzzle_View.h"
 
 #include <cstdio>
-#include <cstdlib>
-#include <ctime>
 
 #include "game/app/Globals.h"
 #include "game/kit/Effects.h"
@@ -28,15 +26,13 @@ std::string Numbered(const char* prefix, int picture, int piece) {
   return buf;
 }
 
-// One draw of the C library's 48-bit generator seeded with `seconds`.
-long Draw_Seeded(int64_t seconds) {
-  srand48(static_cast<long>(seconds));
-  return lrand48();
-}
+// One draw of the 48-bit generator seeded with `seconds`, as srand48 then lrand48 give it.
+long Draw_Seeded(int64_t seconds) { return Rand48(seconds).next(); }
 
 }  // namespace
 
-int64_t Jigsaw_Clock_Seconds() { return static_cast<int64_t>(std::time(nullptr)); }
+// The engine's wall clock, which a scenario or a monkey seed can pin.
+int64_t Jigsaw_Clock_Seconds() { return wallClockSeconds(); }
 
 std::vector<int> Jigsaw_Shuffle(int64_t seconds) {
   std::vector<int> list;

@@ -58,6 +58,7 @@ void MiniGame2_View::Build_Content() {
   Find_Label->setTextColor(Color3{255, 255, 51});
   Find_Label->setAnchor(Vec2(0.5f, 0.5f));
   Find_Label->enableOutline(Color3{255, 255, 255}, 1);
+  Find_Label->setName("Find_Label");
   addChild(label.get(), 0);
   add("MG2_Bg_Object_5.png", {269, 351}, 0)->setScale(Item_Scale);
 
