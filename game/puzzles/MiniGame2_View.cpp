@@ -173,12 +173,12 @@ void MiniGame2_View::Open_HelpPopup() {
   if (Popup_Animating()) return;
   Help_Popup->stopAllActions();
   Help_Black->stopAllActions();
-  Touch_Disable();
+  Popup_Input_Off();
   PopupOpen = true;
   Audio::instance().playEffect("PanelIn.mp3");
   Help_Popup->runAction(act::easeBackOut(act::scaleTo(0.5f, float(double(Item_Scale) - 0.2))).get());
   Help_Black->runAction(act::sequence({act::easeBackOut(act::fadeTo(0.2f, 200)), act::delay(0.3f),
-                                       act::call([this] { Touch_Enable(); })})
+                                       act::call([this] { Popup_Input_On(); })})
                             .get());
 }
 
@@ -187,18 +187,33 @@ void MiniGame2_View::CloseClick() {
 }
 
 void MiniGame2_View::Close_HelpPopup() {
-  Touch_Disable();
+  Popup_Input_Off();
   Help_Popup->stopAllActions();
   Help_Black->stopAllActions();
   Audio::instance().playEffect("PanelOut.mp3");
   Help_Popup->runAction(act::easeBackIn(act::scaleTo(0.5f, 0)).get());
   Help_Black->runAction(act::sequence({act::fadeTo(0.5f, 0), act::delay(0.15f), act::call([this] {
-                                         Touch_Enable();
+                                         Popup_Input_On();
                                          PopupOpen = false;
                                          // Once the game is done the help button stays off.
                                          if (!Game_Done) Help_Btn->setOpacity(255);
                                        })})
                             .get());
+}
+
+void MiniGame2_View::Popup_Input_Off() {
+  popupHoldsInput_ = true;
+  Touch_Disable();
+}
+
+void MiniGame2_View::Popup_Input_On() {
+  popupHoldsInput_ = false;
+  Touch_Enable();
+}
+
+void MiniGame2_View::onExit() {
+  if (popupHoldsInput_) Popup_Input_On();
+  Activity_View::onExit();
 }
 
 void MiniGame2_View::View_Done() {

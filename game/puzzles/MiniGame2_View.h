@@ -23,6 +23,9 @@ class MiniGame2_View : public Activity_View {
   void Open_HelpPopup();
   void Close_HelpPopup();
   void CloseClick();
+  // A scene that leaves while its popup holds input off gives input back (the re-enable
+  // would otherwise die with the scene and leave the room deaf).
+  void onExit() override;
 
   eng::Sprite* BG = nullptr;
   eng::Sprite* Score_Panel = nullptr;
@@ -50,4 +53,7 @@ class MiniGame2_View : public Activity_View {
 
  private:
   bool Popup_Animating() const;
+  void Popup_Input_Off();
+  void Popup_Input_On();
+  bool popupHoldsInput_ = false;
 };

@@ -316,4 +316,24 @@ TEST_F(PuzzleTest, CatHidesInTheSameSpotsForTheSameSeed) {
   EXPECT_NE(a, c);
 }
 
+TEST_F(PuzzleTest, HelpClosedJustBeforeTheSceneLeavesDoesNotLeaveInputOff) {
+  auto* g = push<MiniGame2_View>();
+  step(1.1);
+  g->CloseClick();
+  step(1.0);
+  g->Find_Count = MiniGame2_View::kFinds;  // the fifth find is in
+  // Help opened before the finale stays open through it; the finale comes with the next
+  // appearance (6.5 s), the overlay pops the scene 4 s later.
+  g->Open_HelpPopup();
+  step(4.5);
+  ASSERT_TRUE(g->Game_Done);
+  step(3.5);
+  ASSERT_EQ(Director::instance().sceneStack().size(), 2u);
+  g->CloseClick();
+  EXPECT_FALSE(Director::instance().events().enabled()) << "closing holds input off for 0.65 s";
+  step(0.5);
+  ASSERT_EQ(Director::instance().sceneStack().size(), 1u) << "popped while the close was running";
+  EXPECT_TRUE(Director::instance().events().enabled());
+}
+
 }  // namespace
