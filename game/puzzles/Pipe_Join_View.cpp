@@ -195,6 +195,10 @@ void Pipe_Join_View::Touch_Began(Vec2 p) {
       Touch_Duration(0.2f);
       BridgeClass::Vibrate(35);
       Part_State[i] = Part_State[i] % 4 + 1;
+      // From the winning turn on the layout stays as it is: input is back after 0.2 s while
+      // the valve comes alive only at 0.6 s, and a turn in between would leave it live on a
+      // broken layout (or end the scene with no water after a second solve).
+      if (Solved(Part_State)) Layout_Solved = true;
       part->runAction(act::rotateBy(0.2f, 90).get());
       scheduleOnce([this] { PipeComplete(); }, 0.3f, "PipeComplete");
       break;
@@ -209,10 +213,8 @@ void Pipe_Join_View::Touch_Began(Vec2 p) {
 }
 
 void Pipe_Join_View::PipeComplete() {
-  if (Layout_Solved || !Solved(Part_State)) return;
-  // From here the layout stays as it is: a turn before the valve comes alive would leave the
-  // valve live on a broken layout, and a second solve would end the scene with no water.
-  Layout_Solved = true;
+  if (Solve_Seen || !Solved(Part_State)) return;
+  Solve_Seen = true;
   scheduleOnce([this] { Tool_Entry_Exit(); }, 0.3f, "Tool_Entry_Exit");
 }
 

@@ -29,8 +29,10 @@ class Pipe_Join_View : public Activity_View {
   eng::Sprite* Part[kParts] = {};
   int Part_State[kParts] = {1, 1, 1, 1, 1};
   eng::Sprite* Valve = nullptr;
-  // Once the layout is solved no part turns again.
+  // Once the layout is solved (from the winning turn on) no part turns again.
   bool Layout_Solved = false;
+  // The win has been seen and the valve's step is on its way: it comes once.
+  bool Solve_Seen = false;
 
  protected:
   void Build_Content() override;

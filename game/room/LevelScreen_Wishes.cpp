@@ -467,6 +467,8 @@ void LevelScreen::Leave_Room() {
   unschedule(kWakeKey);
   Cat.Body->stopAllActions();
   Night_Curtain->stopAllActions();
+  // A board button's press ends in the push: it runs on while the room fades out.
+  for (MenuItem* m : {MiniGame1_Btn, MiniGame2_Btn, MiniGame_Close}) m->stopAllActions();
 }
 
 void LevelScreen::Back_Button_Click(MenuItem* item) {
