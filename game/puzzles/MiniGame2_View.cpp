@@ -175,6 +175,7 @@ void MiniGame2_View::Open_HelpPopup() {
   Help_Black->stopAllActions();
   Popup_Input_Off();
   PopupOpen = true;
+  Help_Shown = true;
   Audio::instance().playEffect("PanelIn.mp3");
   Help_Popup->runAction(act::easeBackOut(act::scaleTo(0.5f, float(double(Item_Scale) - 0.2))).get());
   Help_Black->runAction(act::sequence({act::easeBackOut(act::fadeTo(0.2f, 200)), act::delay(0.3f),
@@ -194,11 +195,24 @@ void MiniGame2_View::Close_HelpPopup() {
   Help_Popup->runAction(act::easeBackIn(act::scaleTo(0.5f, 0)).get());
   Help_Black->runAction(act::sequence({act::fadeTo(0.5f, 0), act::delay(0.15f), act::call([this] {
                                          Popup_Input_On();
-                                         PopupOpen = false;
+                                         Help_Shown = false;
+                                         // The overlay's boards share the flag: one opened over
+                                         // the help (the back key) keeps it, or its buttons die.
+                                         if (!Overlay_Board_Open()) PopupOpen = false;
                                          // Once the game is done the help button stays off.
                                          if (!Game_Done) Help_Btn->setOpacity(255);
                                        })})
                             .get());
+}
+
+bool MiniGame2_View::Overlay_Board_Open() const {
+  const Setting_Panel* o = overlay();
+  return o && (o->Setting_Open || o->Exit_Open);
+}
+
+bool MiniGame2_View::Props_Busy() const {
+  // An overlay board closed over the help clears the shared flag; the help still shows.
+  return Help_Shown;
 }
 
 void MiniGame2_View::Popup_Input_Off() {

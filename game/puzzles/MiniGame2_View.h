@@ -46,13 +46,17 @@ class MiniGame2_View : public Activity_View {
   unsigned Meow_Id = 0;
   // The fifth find is confirmed: the help button stays off from here on.
   bool Game_Done = false;
+  // From the help's opening to the end of its closing: the scene answers no touch.
+  bool Help_Shown = false;
 
  protected:
   void Build_Content() override;
   void Touch_Began(eng::Vec2 p) override;
+  bool Props_Busy() const override;
 
  private:
   bool Popup_Animating() const;
+  bool Overlay_Board_Open() const;
   void Popup_Input_Off();
   void Popup_Input_On();
   bool popupHoldsInput_ = false;
