@@ -47,7 +47,14 @@ std::vector<int> Jigsaw_Shuffle(int64_t seconds) {
   return order;
 }
 
-JigsawPuzzle_View::JigsawPuzzle_View() : Activity_View(*Activity_Config_For("JigsawPuzzle_View")) {}
+const Activity_Config& JigsawPuzzle_View::activityConfig() {
+  // name, overlay, hand, Direction, Enter_Effect after, first step after, Drag_Tool at
+  // Item_Scale on pick (no: the piece keeps its size), progress slide, reported screen name.
+  static const Activity_Config c = {"JigsawPuzzle_View", &JPV_STN, &JPV_Hand, 4, 0.5f, 1.0f, false, -1000, nullptr};
+  return c;
+}
+
+JigsawPuzzle_View::JigsawPuzzle_View() : Activity_View(activityConfig()) {}
 
 RefPtr<JigsawPuzzle_View> JigsawPuzzle_View::create() {
   auto v = make<JigsawPuzzle_View>();
@@ -164,8 +171,7 @@ void JigsawPuzzle_View::Tap_Indication() {
   }
 }
 
-void JigsawPuzzle_View::Touch_Began(Vec2 p) {
-  snappedThisTouch_ = false;
+void JigsawPuzzle_View::Touch_Began(Vec2 p, const Touch&) {
   const Vec2 inPanel = Thumb_Panel->toNodeSpace(toWorldSpace(p));
   for (int i = 0; i < kPieces; ++i) {
     Sprite* t = Thumb[Order[i] - 1];
@@ -218,11 +224,12 @@ bool JigsawPuzzle_View::Try_Snap() {
   return true;
 }
 
+bool JigsawPuzzle_View::Tool_Release(Vec2, const Touch&) {
+  // A placed piece brings no hint back; only a piece that goes back to the panel does.
+  return Try_Snap();
+}
+
 void JigsawPuzzle_View::Tool_End() {
-  if (Try_Snap()) {
-    snappedThisTouch_ = true;
-    return;
-  }
   // Back to its thumb, which shows again once the piece is there.
   Drag_Tool->stopAllActions();
   Audio::instance().playEffect("Tool_Exit.mp3");
@@ -236,10 +243,4 @@ void JigsawPuzzle_View::Tool_End() {
   }
   Held_Piece = 0;
   Reset_Began();
-}
-
-void JigsawPuzzle_View::Touch_Ended(Vec2) {
-  // A placed piece brings no hint back; only a piece that went back to the panel does.
-  if (snappedThisTouch_) unschedule("Tool_Indication");
-  snappedThisTouch_ = false;
 }

@@ -18,6 +18,7 @@ class JigsawPuzzle_View : public Activity_View {
   static constexpr int kSlots = 4;
 
   JigsawPuzzle_View();
+  static const Activity_Config& activityConfig();
   static eng::RefPtr<JigsawPuzzle_View> create();
   static eng::RefPtr<eng::Scene> createScene();
 
@@ -53,11 +54,11 @@ class JigsawPuzzle_View : public Activity_View {
  protected:
   void Build_Content() override;
   void Run_Step(int step) override;
-  void Touch_Began(eng::Vec2 p) override;
-  void Touch_Ended(eng::Vec2 p) override;
+  void Touch_Began(eng::Vec2 p, const eng::Touch& t) override;
+  // A piece dropped on its target snaps home; anything else goes back to its thumb.
+  bool Tool_Release(eng::Vec2 p, const eng::Touch& t) override;
 
  private:
   bool Try_Snap();
   int Picture() const;
-  bool snappedThisTouch_ = false;
 };

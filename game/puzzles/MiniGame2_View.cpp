@@ -28,7 +28,14 @@ const Object_Def kFrontObjects[] = {{3, {284, 346}},  {2, {916, 372}}, {7, {753,
 
 }  // namespace
 
-MiniGame2_View::MiniGame2_View() : Activity_View(*Activity_Config_For("MiniGame2_View")) {}
+const Activity_Config& MiniGame2_View::activityConfig() {
+  // name, overlay, hand, Direction, Enter_Effect after (the help), first step after, Drag_Tool
+  // at Item_Scale on pick, progress slide, reported screen name.
+  static const Activity_Config c = {"MiniGame2_View", &MG2_STN, &MG2_Hand, 1, 0.5f, 1.0f, true, -1000, nullptr};
+  return c;
+}
+
+MiniGame2_View::MiniGame2_View() : Activity_View(activityConfig()) {}
 
 RefPtr<MiniGame2_View> MiniGame2_View::create() {
   auto v = make<MiniGame2_View>();
@@ -144,7 +151,7 @@ void MiniGame2_View::HideCharcter() {
   Cat->setRotation(0);
 }
 
-void MiniGame2_View::Touch_Began(Vec2 p) {
+void MiniGame2_View::Touch_Began(Vec2 p, const Touch&) {
   if (Cat->boundingBox().contains(p) && Cat->visible() && Step_No == 0) {
     Find_Count++;
     char text[16];

@@ -11,6 +11,7 @@ class MiniGame2_View : public Activity_View {
   static constexpr int kFinds = 5;
 
   MiniGame2_View();
+  static const Activity_Config& activityConfig();
   static eng::RefPtr<MiniGame2_View> create();
   static eng::RefPtr<eng::Scene> createScene();
   static eng::Vec2 Spot(int s);  // 1..8
@@ -51,7 +52,7 @@ class MiniGame2_View : public Activity_View {
 
  protected:
   void Build_Content() override;
-  void Touch_Began(eng::Vec2 p) override;
+  void Touch_Began(eng::Vec2 p, const eng::Touch& t) override;
   bool Props_Busy() const override;
 
  private:

@@ -77,7 +77,14 @@ constexpr float kAfterLast = 1.0f, kEndDelay = 0.5f;
 
 }  // namespace
 
-Pipe_Join_View::Pipe_Join_View() : Activity_View(*Activity_Config_For("Pipe_Join_View")) {}
+const Activity_Config& Pipe_Join_View::activityConfig() {
+  // name, overlay, hand, Direction, Enter_Effect after, first step after, Drag_Tool at
+  // Item_Scale on pick, progress slide, reported screen name.
+  static const Activity_Config c = {"Pipe_Join_View", &PJV_STN, &PJV_Hand, 4, 0.1f, 1.0f, true, +1000, "Pipe_Join_View"};
+  return c;
+}
+
+Pipe_Join_View::Pipe_Join_View() : Activity_View(activityConfig()) {}
 
 RefPtr<Pipe_Join_View> Pipe_Join_View::create() {
   auto v = make<Pipe_Join_View>();
@@ -186,7 +193,7 @@ void Pipe_Join_View::Tap_Indication() {
   h->Arrow1Indi(Valve->position() + Vec2(0, 100), 0.2f, Item_Scale, 180, static_cast<unsigned>(-1), false);
 }
 
-void Pipe_Join_View::Touch_Began(Vec2 p) {
+void Pipe_Join_View::Touch_Began(Vec2 p, const Touch&) {
   if (Step_No == 0 && !Layout_Solved) {
     for (int i = 0; i < kParts; ++i) {
       Sprite* part = Part[i];

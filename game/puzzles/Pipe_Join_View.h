@@ -11,6 +11,7 @@ class Pipe_Join_View : public Activity_View {
   static constexpr int kParts = 5;
 
   Pipe_Join_View();
+  static const Activity_Config& activityConfig();
   static eng::RefPtr<Pipe_Join_View> create();
   static eng::RefPtr<eng::Scene> createScene();
 
@@ -37,7 +38,7 @@ class Pipe_Join_View : public Activity_View {
  protected:
   void Build_Content() override;
   void Run_Step(int step) override;
-  void Touch_Began(eng::Vec2 p) override;
+  void Touch_Began(eng::Vec2 p, const eng::Touch& t) override;
   // The overlay's completion at once (the room returns 2 s later).
   void Completion_Path() override;
 

@@ -155,8 +155,8 @@ bool Puzzle_Level::Start_Leaving() {
 
 void Puzzle_Level::Go_To_Title(float fade) {
   Director& d = Director::instance();
-  d.replaceScene(MainScreen::createScene(), Transition::fade(fade));
   // The room paused beneath would otherwise stay for the whole run, and the title's play
   // would stack one more room on it every round.
-  d.releaseScenesBelowTop();
+  RefPtr<Scene> title(MainScreen::createScene());
+  d.replaceAndReleaseBelow(title.get(), Transition::fade(fade));
 }

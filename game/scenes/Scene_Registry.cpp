@@ -20,6 +20,10 @@
 #include "game/kit/Activity_View.h"
 #include "game/kitchen/CupcakeDecoration_View.h"
 #include "game/kitchen/FoodMaking_View.h"
+#include "game/puzzles/JigsawPuzzle_View.h"
+#include "game/puzzles/MiniGame2_View.h"
+#include "game/puzzles/Pipe_Join_View.h"
+#include "game/puzzles/Puzzle_Level.h"
 #include "game/room/LevelScreen.h"
 #include "game/style/Dressup_View.h"
 #include "game/style/Makeup_View.h"
@@ -55,8 +59,8 @@ std::vector<Scene_Row> makeRows() {
       {"Loading_Screen", scene<Loading_Screen>(), -1, Reach_None, nullptr, none, none, -1, true},
       {"MainScreen", scene<MainScreen>(), -1, Reach_None, nullptr, none, none, -1, true},
       {"LevelScreen", scene<LevelScreen>(), 0, By_Loading, nullptr, fade(0), none, 0, true},
-      {"Puzzle_Level", notBuilt("Puzzle_Level"), 1, By_Routing, nullptr, fade(0), fadeTilesBottomLeft(1.0f), 1},
-      {"JigsawPuzzle_View", notBuilt("JigsawPuzzle_View"), -1, Replacing, "Puzzle_Level", none,
+      {"Puzzle_Level", scene<Puzzle_Level>(), 1, By_Routing, nullptr, fade(0), fadeTilesBottomLeft(1.0f), 1},
+      {"JigsawPuzzle_View", scene<JigsawPuzzle_View>(), -1, Replacing, "Puzzle_Level", none,
        fadeTilesBottomLeft(1.0f), 1, false, &choosePuzzle},
       {"Bath_View", scene<Bath_View>(), 2, By_Routing, nullptr, fade(0), fadeTilesTopRight(1.0f), 2},
       {"Washbasin_View", scene<Washbasin_View>(), -1, Pushed_Over, "Bath_View", none, fadeTilesBottomLeft(1.0f),
@@ -68,7 +72,7 @@ std::vector<Scene_Row> makeRows() {
        jumpZoom(1.0f), 5},
       {"PuppyMakeup_View", entry(&Makeup_View::createPuppyScene, "PuppyMakeup_View"), 6, By_Routing, nullptr, fadeTilesBottomLeft(0.5f),
        fadeTilesTopRight(1.0f), 6},
-      {"Pipe_Join_View", notBuilt("Pipe_Join_View"), 7, By_Routing, nullptr, fadeTilesBottomLeft(0),
+      {"Pipe_Join_View", scene<Pipe_Join_View>(), 7, By_Routing, nullptr, fadeTilesBottomLeft(0),
        fadeTilesTopRight(1.0f), 7},
       {"FoodMaking_View", scene<FoodMaking_View>(), 8, By_Routing, nullptr, fadeTilesBottomLeft(0),
        fadeTilesBottomLeft(1.0f), 8},
@@ -77,7 +81,7 @@ std::vector<Scene_Row> makeRows() {
       {"NailArt_View", scene<NailArt_View>(), 9, By_Routing, nullptr, fadeTilesBottomLeft(0),
        fadeTilesTopRight(1.0f), 9},
       {"Dentist_View", scene<Dentist_View>(), 10, By_Routing, nullptr, fadeTilesBottomLeft(0), jumpZoom(1.0f), 10},
-      {"MiniGame2_View", notBuilt("MiniGame2_View"), 11, By_Routing, nullptr, fadeTilesBottomLeft(0), jumpZoom(1.0f),
+      {"MiniGame2_View", scene<MiniGame2_View>(), 11, By_Routing, nullptr, fadeTilesBottomLeft(0), jumpZoom(1.0f),
        11},
       // The template scene: never reached by the game; started by name over a room to try the kit.
       {"Editing", scene<Editing>(), -1, Reach_None, nullptr, none, none, -1},
