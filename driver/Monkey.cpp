@@ -160,6 +160,8 @@ std::string Monkey::checkGlobals() {
       {"STORE_DRESSUP1", 0, 8}, {"STORE_DRESSUP2", 0, 8}, {"STORE_DRESSUP3", 0, 8}, {"STORE_DRESSUP4", 0, 8},
       {"STORE_DRESSUP5", 0, 8}, {"STORE_MAKEUP1", 0, 8},  {"STORE_MAKEUP2", 0, 8},  {"STORE_MAKEUP3", 0, 8},
       {"STORE_MAKEUP4", 0, 8},  {"STORE_MAKEUP5", 0, 8},
+      // The cupcake's topping of each category, 1..4 from the start.
+      {"STORE_CACK1", 1, 4},    {"STORE_CACK2", 1, 4},    {"STORE_CACK3", 1, 4},     {"STORE_CACK4", 1, 4},
   };
   for (const Range& r : kRanges) {
     bool ok = false;

@@ -1239,6 +1239,7 @@ TEST(MonkeyInvariants, GlobalsOutOfRangeAreNamed) {
       {&STORE_FLOOR, 0, "STORE_FLOOR = 0, outside 1..8"},     {&STORE_WASHBASIN, 9, "STORE_WASHBASIN = 9"},
       {&SND_CNT, 6, "SND_CNT = 6, outside 0..5"},
       {&STORE_DRESSUP3, -1, "STORE_DRESSUP3 = -1, outside 0..8"}, {&STORE_MAKEUP5, 9, "STORE_MAKEUP5 = 9"},
+      {&STORE_CACK1, 0, "STORE_CACK1 = 0, outside 1..4"},         {&STORE_CACK4, 5, "STORE_CACK4 = 5"},
   };
   for (const Case& c : cases) {
     game::resetGlobals();
