@@ -8,12 +8,7 @@ const std::vector<Activity_Config>& Activity_Configs() {
   // name, overlay, hand, Direction, Enter_Effect after, first step after (-1: the scene
   // starts it), Drag_Tool at Item_Scale on pick, progress slide, reported screen name,
   // hint delay after a release, Drag_Tool at Item_Scale when built, fit point.
-  static const std::vector<Activity_Config> table = {
-      {"CatDressup_View", &CDRSV_STN, &CDRSV_Hand, 2, 0.1f, 1.0f, true, +1000, "CatDressup_View"},
-      {"PuppyDressup_View", &PDRSV_STN, &PDRSV_Hand, 2, 0.1f, 1.0f, true, +1000, "PuppyDressup_View"},
-      {"CatMakeup_View", &CMKPV_STN, &CMKPV_Hand, 2, 0.1f, -1, true, +1000, "CatMakeup_View"},
-      {"PuppyMakeup_View", &PMKPV_STN, &PMKPV_Hand, 2, 0.1f, -1, true, +1000, "PuppyMakeup_View"},
-  };
+  static const std::vector<Activity_Config> table = {};
   return table;
 }
 

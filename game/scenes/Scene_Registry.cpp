@@ -48,9 +48,9 @@ void choosePuzzle() {
 }
 
 // A scene class that builds several scenes (one per pet): the factory, and the values the
-// scene is built with.
-Scene_Entry entry(eng::RefPtr<eng::Scene> (*factory)(), const char* name) {
-  return Scene_Entry{[factory] { return factory(); }, Activity_Config_For(name)};
+// scene is built with (kept beside the scene, in its pet's row).
+Scene_Entry entry(eng::RefPtr<eng::Scene> (*factory)(), const Activity_Config& config) {
+  return Scene_Entry{[factory] { return factory(); }, &config};
 }
 
 std::vector<Scene_Row> makeRows() {
@@ -65,13 +65,14 @@ std::vector<Scene_Row> makeRows() {
       {"Bath_View", scene<Bath_View>(), 2, By_Routing, nullptr, fade(0), fadeTilesTopRight(1.0f), 2},
       {"Washbasin_View", scene<Washbasin_View>(), -1, Pushed_Over, "Bath_View", none, fadeTilesBottomLeft(1.0f),
        2},
-      {"CatDressup_View", entry(&Dressup_View::createCatScene, "CatDressup_View"), 3, By_Routing, nullptr, fade(0), fadeTilesTopRight(1.0f), 3},
-      {"CatMakeup_View", entry(&Makeup_View::createCatScene, "CatMakeup_View"), 4, By_Routing, nullptr, fadeTilesBottomLeft(0),
-       fadeTilesBottomLeft(1.0f), 4},
-      {"PuppyDressup_View", entry(&Dressup_View::createPuppyScene, "PuppyDressup_View"), 5, By_Routing, nullptr, fadeTilesBottomLeft(0),
-       jumpZoom(1.0f), 5},
-      {"PuppyMakeup_View", entry(&Makeup_View::createPuppyScene, "PuppyMakeup_View"), 6, By_Routing, nullptr, fadeTilesBottomLeft(0.5f),
-       fadeTilesTopRight(1.0f), 6},
+      {"CatDressup_View", entry(&Dressup_View::createCatScene, Cat_Dressup_Pet().config), 3, By_Routing, nullptr,
+       fade(0), fadeTilesTopRight(1.0f), 3},
+      {"CatMakeup_View", entry(&Makeup_View::createCatScene, Cat_Makeup_Pet().config), 4, By_Routing, nullptr,
+       fadeTilesBottomLeft(0), fadeTilesBottomLeft(1.0f), 4},
+      {"PuppyDressup_View", entry(&Dressup_View::createPuppyScene, Puppy_Dressup_Pet().config), 5, By_Routing,
+       nullptr, fadeTilesBottomLeft(0), jumpZoom(1.0f), 5},
+      {"PuppyMakeup_View", entry(&Makeup_View::createPuppyScene, Puppy_Makeup_Pet().config), 6, By_Routing, nullptr,
+       fadeTilesBottomLeft(0.5f), fadeTilesTopRight(1.0f), 6},
       {"Pipe_Join_View", scene<Pipe_Join_View>(), 7, By_Routing, nullptr, fadeTilesBottomLeft(0),
        fadeTilesTopRight(1.0f), 7},
       {"FoodMaking_View", scene<FoodMaking_View>(), 8, By_Routing, nullptr, fadeTilesBottomLeft(0),

@@ -28,7 +28,10 @@ const Vec2 kSparkle[5] = {{806.08f, 170.67f}, {742.94f, 209.07f}, {789.87f, 82.7
 
 const Dressup_Pet& Cat_Dressup_Pet() {
   static const Dressup_Pet pet = {
-      "CatDressup_View", "CDRSV_", true,
+      // name, overlay, hand, Direction, Enter_Effect after, first step after, Drag_Tool at
+      // Item_Scale, progress slide, reported screen name
+      {"CatDressup_View", &CDRSV_STN, &CDRSV_Hand, 2, 0.1f, 1.0f, true, +1000, "CatDressup_View"},
+      "CDRSV_", true,
       {794.99f, 180.91f}, {735.26f, 207.36f}, {163.52f, 146.77f}, {164.37f, 143.36f}, {160.11f, 143.36f},
       {162.67f, 150.19f}, {159.25f, 141.65f}, {161.81f, 73.39f},
       {768.54f, 133.97f}, {820.59f, 123.73f}, {881.18f, 197.97f}, {0, 0.25f},
@@ -43,7 +46,8 @@ const Dressup_Pet& Cat_Dressup_Pet() {
 
 const Dressup_Pet& Puppy_Dressup_Pet() {
   static const Dressup_Pet pet = {
-      "PuppyDressup_View", "PDRSV_", false,
+      {"PuppyDressup_View", &PDRSV_STN, &PDRSV_Hand, 2, 0.1f, 1.0f, true, +1000, "PuppyDressup_View"},
+      "PDRSV_", false,
       {791.58f, 193.71f}, {740.38f, 203.95f}, {162.67f, 175.79f}, {164.37f, 168.11f}, {165.23f, 159.57f},
       {163.52f, 177.49f}, {163.52f, 162.13f}, {160.96f, 101.55f},
       {771.1f, 139.95f}, {820.59f, 123.73f}, {854.72f, 213.33f}, {0, 0.85f},
@@ -56,7 +60,7 @@ const Dressup_Pet& Puppy_Dressup_Pet() {
   return pet;
 }
 
-Dressup_View::Dressup_View(const Dressup_Pet& pet) : Style_View(*Activity_Config_For(pet.layerName)), pet_(pet) {}
+Dressup_View::Dressup_View(const Dressup_Pet& pet) : Style_View(pet.config), pet_(pet) {}
 
 RefPtr<Dressup_View> Dressup_View::create(const Dressup_Pet& pet) { return kit::createLayer<Dressup_View>(pet); }
 

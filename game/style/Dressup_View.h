@@ -5,7 +5,9 @@
 #include "game/style/Style_View.h"
 
 struct Dressup_Pet {
-  const char* layerName;  // the scene's name: "CatDressup_View" or "PuppyDressup_View"
+  // The scene's values for the skeleton; its layer name is the scene's name
+  // ("CatDressup_View" or "PuppyDressup_View").
+  Activity_Config config;
   const char* prefix;     // figure and item pictures: "CDRSV_" or "PDRSV_"
   bool cat;               // the cat keeps its outfit in STORE_DRESSUP1..5, hides the banner, reacts
   eng::Vec2 body, face, whitePart, eyeball, eyelash, eyeblink, eyebrow, mouth;  // eyes and mouth in the face

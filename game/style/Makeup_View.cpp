@@ -23,7 +23,10 @@ std::string Numbered(const std::string& prefix, const char* pattern, int a, int 
 
 const Makeup_Pet& Cat_Makeup_Pet() {
   static const Makeup_Pet pet = {
-      "CatMakeup_View", "CMKPV_", true,
+      // name, overlay, hand, Direction, Enter_Effect after, first step after (-1: the scene
+      // starts it), Drag_Tool at Item_Scale, progress slide, reported screen name
+      {"CatMakeup_View", &CMKPV_STN, &CMKPV_Hand, 2, 0.1f, -1, true, +1000, "CatMakeup_View"},
+      "CMKPV_", true,
       {0, 0}, {735, -45}, {620.05f, 8.53f}, {622.61f, 289.28f}, {626.03f, 295.25f}, {304.32f, 141.65f},
       {710, -130}, {810, -140}, {900, -10}, {0, 0.25f},
       {{623.47f, 279.04f}, {623.47f, 431.79f}, {623.47f, 308.06f}, {625.17f, 346.46f}, {807.79f, 134.83f}},
@@ -38,7 +41,8 @@ const Makeup_Pet& Cat_Makeup_Pet() {
 
 const Makeup_Pet& Puppy_Makeup_Pet() {
   static const Makeup_Pet pet = {
-      "PuppyMakeup_View", "PMKPV_", false,
+      {"PuppyMakeup_View", &PMKPV_STN, &PMKPV_Hand, 2, 0.1f, -1, true, +1000, "PuppyMakeup_View"},
+      "PMKPV_", false,
       {10, 30}, {735, -45}, {613.23f, -35}, {630.29f, 325.12f}, {631.15f, 334.51f}, {352.11f, 221.01f},
       {710, -130}, {810, -140}, {860, -6}, {0, 0.85f},
       {{630.29f, 308.91f}, {631.15f, 438.62f}, {631.15f, 337.92f}, {632, 372.18f}, {819.74f, 157.87f}},
@@ -51,7 +55,7 @@ const Makeup_Pet& Puppy_Makeup_Pet() {
   return pet;
 }
 
-Makeup_View::Makeup_View(const Makeup_Pet& pet) : Style_View(*Activity_Config_For(pet.layerName)), pet_(pet) {
+Makeup_View::Makeup_View(const Makeup_Pet& pet) : Style_View(pet.config), pet_(pet) {
   // Categories 1..3 wear item 1 from the start, whatever an earlier visit stored.
   Selected_Item[1] = Selected_Item[2] = Selected_Item[3] = 1;
 }

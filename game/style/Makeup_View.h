@@ -6,7 +6,9 @@
 #include "game/style/Style_View.h"
 
 struct Makeup_Pet {
-  const char* layerName;  // "CatMakeup_View" or "PuppyMakeup_View"
+  // The scene's values for the skeleton; its layer name is the scene's name
+  // ("CatMakeup_View" or "PuppyMakeup_View"). The scene starts its first step itself.
+  Activity_Config config;
   const char* prefix;     // figure, item and thumbnail pictures: "CMKPV_" or "PMKPV_"
   bool cat;               // the cat keeps its makeup in STORE_MAKEUP1..5 and reacts to even items
   eng::Vec2 figureLayer, body, face, whitePart, eyeblink, mouth, legBack, legFront, tail, tailAnchor;
