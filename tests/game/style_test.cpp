@@ -164,7 +164,7 @@ TEST_F(StyleTest, DressupReactionSoundsFollowTheItemNumberForTheCatOnly) {
   for (const Dressup_Pet* pet : {&Cat_Dressup_Pet(), &Puppy_Dressup_Pet()}) {
     Dressup_View* v = openWardrobe(*pet);
     for (const Case& c : cases) {
-      SCOPED_TRACE(std::string(pet->layerName) + " item " + std::to_string(c.item));
+      SCOPED_TRACE(std::string(pet->config.layerName) + " item " + std::to_string(c.item));
       v->Lock_Badge[1][c.item]->setVisible(false);
       mark();
       lift(v, 1, c.item);
@@ -205,7 +205,7 @@ TEST_F(StyleTest, MakeupReactsWithAHitToEvenItemsForTheCatOnly) {
     up(icon);
     step(1.5);
     for (int k : {7, 8}) {
-      SCOPED_TRACE(std::string(pet->layerName) + " item " + std::to_string(k));
+      SCOPED_TRACE(std::string(pet->config.layerName) + " item " + std::to_string(k));
       mark();
       v->Panel_Button_Click(v->Thumb[k], TouchPhase::Ended);
       step(0.6);
