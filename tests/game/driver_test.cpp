@@ -12,6 +12,8 @@
 #include <sstream>
 #include <thread>
 
+#include <unistd.h>
+
 #include "driver/Dump.h"
 #include "driver/Monkey.h"
 #include "driver/Scenario.h"
@@ -29,7 +31,9 @@ using driver::Command;
 using driver::Op;
 
 std::string tempDir(const char* name) {
-  auto p = std::filesystem::temp_directory_path() / ("pawfolio-driver-test-" + std::string(name));
+  // One folder per process: test runs of other worktrees share the machine's /tmp.
+  auto p = std::filesystem::temp_directory_path() /
+           ("pawfolio-driver-test-" + std::string(name) + "-" + std::to_string(::getpid()));
   std::filesystem::remove_all(p);
   std::filesystem::create_directories(p);
   return p.string();
