@@ -189,8 +189,8 @@ void LevelScreen::Finish_Wish(Node* furniture, bool openFirst) {
   if (openFirst) Thinking_Popup_Open_Close();
   Touch_Enable();
   CatMeow_SFX();
-  Scroll_Enable();
   Cat.Body->setTag(kIdle);
+  Scroll_Enable();
   if (furniture) furniture->setTag(kIdle);
   if (!openFirst) Thinking_Popup_Open_Close();
 }
@@ -221,8 +221,8 @@ void LevelScreen::Cake_Return() {
               Audio::instance().stopEffect(Eat_Sound_Id);
               Eat_Sound_Id = 0;
               CupCake_Plate->setVisible(false);
-              Scroll_Enable();
               Cat.Body->setTag(kIdle);
+              Scroll_Enable();
               Oven->setTag(kIdle);
               Thinking_Popup_Open_Close();
             })});
@@ -234,8 +234,8 @@ void LevelScreen::Water_Return() {
               Thinking_Popup_Open_Close();
               Touch_Enable();
               CatMeow_SFX();
-              Scroll_Enable();
               Cat.Body->setTag(kIdle);
+              Scroll_Enable();
               Jug_Front->setTag(kIdle);
             })});
 }

@@ -37,4 +37,11 @@ inline Button* addButton(Node* parent, const std::string& file, Vec2 pos, float 
   return b;
 }
 
+inline void setButtonImage(Button* b, const std::string& file) {
+  if (b) b->loadTextures(file, file);
+}
+
+// A box in the node's parent space, as the room compares them (content boxes against layer boxes).
+inline eng::Rect box(const Node* n) { return n->boundingBox(); }
+
 }  // namespace room
