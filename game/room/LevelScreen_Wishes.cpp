@@ -135,7 +135,8 @@ void LevelScreen::Thinking_Popup_Open_Close() {
 
 void LevelScreen::Thinking_Popup_Click(Button*, TouchPhase phase) {
   if (phase != TouchPhase::Ended) return;
-  if (Think_Bubble->name() != "OPEN" || Think_Bubble->tag() != kIdle || !Room_Scroll->enabled()) return;
+  // Not while the cat (which the bubble rides on) is carried by another finger.
+  if (Think_Bubble->name() != "OPEN" || Think_Bubble->tag() != kIdle || !Room_Scroll->enabled() || Cat_Carried) return;
   Tap_Sound();
   Room_Scroll->setEnabled(false);
   Cat.Body->setTag(kBusy);

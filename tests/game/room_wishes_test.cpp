@@ -282,4 +282,25 @@ TEST_F(WishTest, TheBathtubClosesTheBubbleOnlyWhenTheCatIsPlaced) {
   }
 }
 
+// The bubble rides on the cat; while one finger carries the cat, another finger's tap on the
+// bubble starts no wish.
+TEST_F(WishTest, TheBubbleOnACarriedCatStartsNoWish) {
+  LevelScreen* room = buildAndOpen();
+  down(centre(room->Cat.Body));
+  move(centre(room->Cat.Body) + Vec2(-40, 30));
+  step(0.1);
+  ASSERT_TRUE(room->Cat_Carried);
+  mark();
+  const Vec2 bubble = centre(room->Think_Bubble);
+  down(bubble, 1);
+  up(bubble, 1);
+  step(0.6);
+  EXPECT_EQ(room->Think_Bubble->name(), "OPEN");
+  EXPECT_EQ(room->Cat.Body->tag(), -1);
+  EXPECT_FALSE(played("Sparkle.mp3"));
+  up(centre(room->Cat.Body));
+  step(0.7);
+  EXPECT_EQ(room->Cat.Body->parent(), static_cast<Node*>(room->Content));
+}
+
 }  // namespace
