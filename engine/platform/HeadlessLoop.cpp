@@ -52,8 +52,9 @@ bool HeadlessLoop::init(AppDelegate& app) {
   auto& st = stateOf(glState_);
   Director& d = Director::instance();
   d.setWindowSize(cfg_.window);
-  // Pictures no running scene uses any more go when a scene is replaced.
-  d.setOnSceneReplaced([] { TextureCache::instance().dropUnused(); });
+  // Pictures no running scene uses any more go when a scene is replaced, but for the most
+  // recently drawn within the keep budget (going back to the room decodes nothing again).
+  d.setOnSceneReplaced([] { TextureCache::instance().trimUnused(); });
   if (cfg_.wantGL) {
     st.gl = gl::OffscreenContext::create(int(cfg_.window.width), int(cfg_.window.height));
     if (st.gl) {

@@ -48,8 +48,9 @@ class WindowLoop {
     eventsInit_ = SDL_InitSubSystem(SDL_INIT_EVENTS) == 0;
     openWindow();
     d.setWindowSize(cfg_.window);
-    // Pictures no running scene uses any more go when a scene is replaced.
-    d.setOnSceneReplaced([] { TextureCache::instance().dropUnused(); });
+    // Pictures no running scene uses any more go when a scene is replaced, but for the most
+    // recently drawn within the keep budget (going back to the room decodes nothing again).
+    d.setOnSceneReplaced([] { TextureCache::instance().trimUnused(); });
     // Sound goes to the device when there is one; otherwise the back end stays silent.
     Audio::instance().setBackend(makeSdlAudio());
     if (!app_.applicationDidFinishLaunching()) return 1;

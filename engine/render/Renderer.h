@@ -12,6 +12,8 @@
 
 namespace eng {
 
+class DecodeJob;
+
 // An image known by file name. The size is read from the file header at once; the pixels
 // are uploaded by a drawing renderer when first drawn.
 class Texture : public Ref {
@@ -24,6 +26,11 @@ class Texture : public Ref {
   bool uploadFailed = false;
   bool isRenderTarget = false;
   std::vector<uint8_t> pixels;  // RGBA, top row first; used for text textures before upload
+  // Its pixels being decoded ahead of the first draw (a drawing renderer's prefetch).
+  std::shared_ptr<DecodeJob> decode;
+  uint64_t lastDrawn = 0;  // the drawing renderer's frame number when it was last submitted
+  // Memory its picture takes once decoded (RGBA).
+  size_t bytes() const { return size_t(width > 0 ? width : 0) * size_t(height > 0 ? height : 0) * 4; }
   ~Texture() override;
 };
 
@@ -34,6 +41,13 @@ class TextureCache {
   Texture* load(const std::string& file);
   // Releases cached textures that nothing but the cache holds.
   void dropUnused();
+  // The same, but keeps the most recently drawn of them that were decoded or uploaded, up to
+  // the keep budget in bytes: going back to a scene (the room) then costs no decoding.
+  void trimUnused();
+  void setKeepBudget(size_t bytes) { keepBudget_ = bytes; }
+  size_t keepBudget() const { return keepBudget_; }
+  // What the kept textures that nothing uses take, in bytes.
+  size_t keptBytes() const;
   void clear();
   // Forgets the GPU handles of cached textures whose renderer (and GL context) is gone, so a
   // later renderer uploads them afresh instead of binding or deleting ids it never made.
@@ -44,6 +58,7 @@ class TextureCache {
  private:
   struct Impl;
   Impl* impl_ = nullptr;
+  size_t keepBudget_;
   TextureCache();
 };
 
@@ -87,6 +102,11 @@ class Renderer {
   virtual unsigned drawCallsLastFrame() const { return 0; }
   virtual unsigned culledLastFrame() const { return 0; }
   virtual void setCulling(bool on) { (void)on; }
+  // A texture just loaded by file name: a drawing renderer may start decoding it now, off the
+  // main thread, so its first draw only uploads.
+  virtual void prefetch(Texture* t) { (void)t; }
+  // On by default; off decodes each picture on its first draw (for measuring what it saves).
+  virtual void setPrefetch(bool on) { (void)on; }
   // Clip what follows to a design-space rectangle (scroll views); nested clips intersect.
   virtual void pushClip(const Rect& designRect) { (void)designRect; }
   virtual void popClip() {}

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <unordered_map>
 
+#include "engine/render/Decode.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Director.h"
 #include "engine/store/Store.h"
@@ -12,6 +13,7 @@
 namespace eng {
 
 Texture::~Texture() {
+  if (decode) decode->cancel();
   // Only a drawing renderer ever hands out handles, so only then is there anything to give back.
   if (glTexture || glFramebuffer) Director::instance().renderer().releaseTexture(this);
 }
@@ -28,7 +30,11 @@ TextureCache& TextureCache::instance() {
   return *cache;
 }
 
-TextureCache::TextureCache() : impl_(new Impl) {}
+// Enough for the room (the hub, about 64 MiB of pictures), the title and an activity, so the
+// usual round trips decode nothing twice; far less than what a whole run would show.
+constexpr size_t kDefaultKeepBudget = size_t(192) << 20;
+
+TextureCache::TextureCache() : impl_(new Impl), keepBudget_(kDefaultKeepBudget) {}
 
 Texture* TextureCache::load(const std::string& file) {
   if (file.empty()) return nullptr;
@@ -42,6 +48,7 @@ Texture* TextureCache::load(const std::string& file) {
   t->width = w;
   t->height = h;
   impl_->byFile.emplace(file, t);
+  Director::instance().renderer().prefetch(t.get());
   return t.get();
 }
 
@@ -51,6 +58,43 @@ void TextureCache::dropUnused() {
     if (it->second->refCount() == 1) it = m.erase(it);
     else ++it;
   }
+}
+
+namespace {
+// Only what would cost decoding again is worth keeping; a texture known by its header alone
+// comes back for the price of reading the header.
+bool costly(const Texture& t) { return t.glTexture != 0 || t.decode != nullptr; }
+}  // namespace
+
+void TextureCache::trimUnused() {
+  auto& m = impl_->byFile;
+  std::vector<std::unordered_map<std::string, RefPtr<Texture>>::iterator> kept;
+  for (auto it = m.begin(); it != m.end();) {
+    if (it->second->refCount() != 1) {
+      ++it;
+    } else if (!costly(*it->second) || keepBudget_ == 0) {
+      it = m.erase(it);
+    } else {
+      kept.push_back(it++);
+    }
+  }
+  // The most recently drawn first; what was decoded ahead and never drawn goes first.
+  std::sort(kept.begin(), kept.end(), [](auto a, auto b) {
+    if (a->second->lastDrawn != b->second->lastDrawn) return a->second->lastDrawn > b->second->lastDrawn;
+    return a->first < b->first;  // the same order on every run
+  });
+  size_t sum = 0;
+  for (auto it : kept) {
+    sum += it->second->bytes();
+    if (sum > keepBudget_) m.erase(it);
+  }
+}
+
+size_t TextureCache::keptBytes() const {
+  size_t sum = 0;
+  for (auto& [file, t] : impl_->byFile)
+    if (t->refCount() == 1 && costly(*t)) sum += t->bytes();
+  return sum;
 }
 
 void TextureCache::clear() { impl_->byFile.clear(); }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <thread>
 
 #include "engine/scene/Director.h"
 #include "engine/store/Store.h"
@@ -162,6 +163,24 @@ bool decodeImageBytes(const uint8_t* data, size_t len, int maxSide, std::vector<
   return decodeChecked(SDL_RWFromConstMem(data, int(len)), hw, hh, maxSide, px, w, h);
 }
 
+bool decodeForUpload(const std::string& path, int maxSide, std::vector<uint8_t>& px, int& w, int& h) {
+  if (!decodeImageFile(path, maxSide, px, w, h)) return false;
+  premultiply(px.data(), size_t(w) * size_t(h));
+  return true;
+}
+
+namespace {
+// The frame number textures are stamped with when drawn, shared by every renderer so the
+// stamps stay in order across a change of renderer.
+uint64_t frameNumber = 0;
+
+int decodeThreads() {
+  // A few: the main thread keeps its core, and a phone has four to eight.
+  unsigned n = std::thread::hardware_concurrency();
+  return int(std::clamp(n / 2, 1u, 4u));
+}
+}  // namespace
+
 GLRenderer::GLRenderer(int fbWidth, int fbHeight) : fbW_(fbWidth), fbH_(fbHeight) {
   static unsigned lastId = 0;
   id_ = ++lastId;
@@ -188,6 +207,12 @@ GLRenderer::GLRenderer(int fbWidth, int fbHeight) : fbW_(fbWidth), fbH_(fbHeight
   if (vs) glDeleteShader(vs);
   if (fs) glDeleteShader(fs);
   if (!program_) return;
+  GLint maxSide = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSide);
+  maxSide_ = maxSide;
+  // The decoders' lazy set-up is not safe to race, so it is done here, once, before any worker.
+  IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+  pool_ = std::make_unique<DecodePool>(decodeThreads());
 
   std::vector<uint16_t> idx(size_t(kMaxQuads) * 6);
   for (int i = 0; i < kMaxQuads; ++i) {
@@ -210,6 +235,7 @@ GLRenderer::GLRenderer(int fbWidth, int fbHeight) : fbW_(fbWidth), fbH_(fbHeight
 }
 
 GLRenderer::~GLRenderer() {
+  pool_.reset();  // jobs still queued are decoded by whoever draws them later
   for (auto& [key, f] : fonts_) TTF_CloseFont(static_cast<TTF_Font*>(f));
   fonts_.clear();
   if (ttfInited_) TTF_Quit();
@@ -302,6 +328,7 @@ void GLRenderer::beginFrame() {
   glClear(GL_COLOR_BUFFER_BIT);  // nothing of ours uses depth or stencil
   drawCalls_ = 0;
   culled_ = 0;
+  ++frameNumber;
 }
 
 void GLRenderer::endFrame() {
@@ -328,7 +355,13 @@ bool GLRenderer::upload(Texture* t) {
   if (t->uploadFailed) return false;
   std::vector<uint8_t> px;
   int w = 0, h = 0;
-  if (!t->pixels.empty()) {
+  bool premultiplied = false;
+  if (t->decode) {
+    // Decoded ahead (or now, if no worker got to it): the same pixels, already premultiplied.
+    std::shared_ptr<DecodeJob> job = std::move(t->decode);
+    if (!job->take(px, w, h)) px.clear();
+    premultiplied = true;
+  } else if (!t->pixels.empty()) {
     px = t->pixels;
     w = t->width;
     h = t->height;
@@ -336,16 +369,14 @@ bool GLRenderer::upload(Texture* t) {
   } else if (!t->file.empty()) {
     std::string path = Files::instance().fullPath(t->file);
     if (path.empty()) path = t->file;
-    GLint maxSide = 0;
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSide);
-    if (!decodeImageFile(path, maxSide, px, w, h)) px.clear();
+    if (!decodeImageFile(path, maxSide_, px, w, h)) px.clear();
   }
   if (px.empty() || w <= 0 || h <= 0) {
     // A missing or broken image is skipped from now on, quietly.
     t->uploadFailed = true;
     return false;
   }
-  premultiply(px.data(), size_t(w) * size_t(h));
+  if (!premultiplied) premultiply(px.data(), size_t(w) * size_t(h));
   if (!verts_.empty()) flush();  // texture binding changes below
   t->glTexture = makeTexture(w, h, px.data());
   t->glOwner = id_;
@@ -370,16 +401,26 @@ bool GLRenderer::outsideView(const Quad& q) const {
          view.size.height <= 0;
 }
 
+bool GLRenderer::leavesNoMark(const Quad& q, BlendFunc blend) {
+  for (const Vertex& v : q.v)
+    if (v.a != 0) return false;
+  // The colour is premultiplied in the shader, so a quad of alpha 0 brings zero colour and zero
+  // alpha: it changes nothing where the destination's factor keeps it as it is (the usual
+  // blends and the additive ones), whatever the source factor. A multiplying blend would not.
+  return blend.dst == GL_ONE || blend.dst == GL_ONE_MINUS_SRC_ALPHA;
+}
+
 void GLRenderer::submit(Texture* tex, const Quad& q, BlendFunc blend) {
   if (!ok()) return;
   // Off the screen or outside the clipping view: not drawn, not even uploaded yet (its
   // node's actions still run; only the picture is skipped).
-  if (culling_ && outsideView(q)) {
+  if (culling_ && (outsideView(q) || leavesNoMark(q, blend))) {
     ++culled_;
     return;
   }
   GLuint id = white_;
   if (tex) {
+    tex->lastDrawn = frameNumber;
     if (tex->glOwner != id_) adopt(tex);
     if (!tex->glTexture && !upload(tex)) return;
     id = tex->glTexture;
@@ -409,6 +450,16 @@ void GLRenderer::flush() {
   ++drawCalls_;
   verts_.clear();
   batchTexture_ = nullptr;
+}
+
+void GLRenderer::prefetch(Texture* t) {
+  if (!ok() || !prefetch_ || !pool_ || !t || t->file.empty() || t->glTexture || t->decode || t->uploadFailed ||
+      t->isRenderTarget)
+    return;
+  std::string path = Files::instance().fullPath(t->file);
+  if (path.empty()) return;
+  t->decode = std::make_shared<DecodeJob>(std::move(path), maxSide_, &decodeForUpload);
+  pool_->queue(t->decode);
 }
 
 void* GLRenderer::fontFor(const std::string& font, int size, int outline) {

@@ -3,10 +3,12 @@
 #pragma once
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "engine/render/Decode.h"
 #include "engine/render/Renderer.h"
 
 namespace eng {
@@ -17,6 +19,8 @@ namespace eng {
 // a broken file or one whose decoded sides differ from its header.
 bool decodeImageFile(const std::string& path, int maxSide, std::vector<uint8_t>& px, int& w, int& h);
 bool decodeImageBytes(const uint8_t* data, size_t len, int maxSide, std::vector<uint8_t>& px, int& w, int& h);
+// decodeImageFile, then alpha premultiplied as the renderer uploads it (what a decode job runs).
+bool decodeForUpload(const std::string& path, int maxSide, std::vector<uint8_t>& px, int& w, int& h);
 
 class GLRenderer : public Renderer {
  public:
@@ -33,10 +37,15 @@ class GLRenderer : public Renderer {
   void flush() override;
   unsigned drawCallsLastFrame() const override { return lastDrawCalls_; }
   unsigned drawCallsSoFar() const { return drawCalls_; }
-  // Quads left out last frame because nothing of them could be seen.
+  // Quads left out last frame because nothing of them could be seen (outside the view, or
+  // fully transparent).
   unsigned culledLastFrame() const override { return lastCulled_; }
   // On by default; off draws every quad (for measuring what culling saves).
   void setCulling(bool on) override { culling_ = on; }
+  void prefetch(Texture* t) override;
+  void setPrefetch(bool on) override { prefetch_ = on; }
+  // Decode jobs no worker has picked up yet.
+  size_t decodesWaiting() const { return pool_ ? pool_->waiting() : 0; }
   void pushClip(const Rect& designRect) override;
   void popClip() override;
   RefPtr<Texture> makeText(const std::string& text, const std::string& font, float size, Color3 outline,
@@ -78,7 +87,11 @@ class GLRenderer : public Renderer {
   unsigned drawCalls_ = 0, lastDrawCalls_ = 0;
   unsigned culled_ = 0, lastCulled_ = 0;
   bool culling_ = true;
+  bool prefetch_ = true;
+  int maxSide_ = 0;  // GL_MAX_TEXTURE_SIZE
+  std::unique_ptr<DecodePool> pool_;
   bool outsideView(const Quad& q) const;
+  static bool leavesNoMark(const Quad& q, BlendFunc blend);
   std::vector<Target> targets_;
   std::vector<Rect> clips_;  // in the drawn space of the current target, already intersected
   std::vector<std::vector<Rect>> savedClips_;  // a canvas starts unclipped; the outer clips come back after

@@ -405,6 +405,68 @@ TEST_F(RenderTest, QuadsOutsideTheScreenOrTheirClipAreNotSubmittedAndThePictureI
   expectNear(at(kSize - 1, 20), kWhite, 2, "the one across the edge");
 }
 
+TEST_F(RenderTest, FullyTransparentQuadsCostNothingUnlessTheirBlendMultiplies) {
+  struct Case {
+    const char* name;
+    BlendFunc blend;
+    bool skipped;
+    RGBA want;  // at the sprite, over green
+  };
+  const BlendFunc multiply{0x306, 0};  // GL_DST_COLOR, GL_ZERO
+  const std::vector<Case> cases = {
+      {"normal blend", BlendFunc::premultiplied(), true, kGreen},
+      {"straight alpha", BlendFunc{0x302, 0x303}, true, kGreen},
+      {"additive", BlendFunc::additive(), true, kGreen},
+      {"multiplying by a clear quad blackens", multiply, false, kBlack},
+  };
+  for (const Case& c : cases) {
+    RefPtr<Sprite> below = Sprite::create("green.png");
+    below->setAnchor({0, 0});
+    below->setScale(16);
+    RefPtr<Sprite> s = Sprite::create("white.png");
+    s->setAnchor({0, 0});
+    s->setScale(4);
+    s->setPosition(8, 8);
+    s->setOpacity(0);
+    s->setBlendFunc(c.blend);
+    frame({below.get(), s.get()});
+    EXPECT_EQ(r_->culledLastFrame(), c.skipped ? 1u : 0u) << c.name;
+    expectNear(at(10, 10), c.want, 2, c.name);
+    const std::vector<uint8_t> skipped = pixels_;
+    r_->setCulling(false);
+    frame({below.get(), s.get()});
+    r_->setCulling(true);
+    EXPECT_EQ(pixels_, skipped) << c.name << ": leaving it out changes nothing";
+  }
+}
+
+TEST_F(RenderTest, PicturesDecodedAheadDrawAsThoseDecodedOnTheirFirstDraw) {
+  std::vector<std::vector<uint8_t>> frames;
+  for (bool ahead : {true, false}) {
+    SCOPED_TRACE(ahead ? "decoded ahead" : "decoded on first draw");
+    TextureCache::instance().clear();
+    r_->setPrefetch(ahead);
+    RefPtr<Sprite> q = Sprite::create("quad.png");
+    q->setAnchor({0, 0});
+    q->setScale(4);
+    q->setPosition(4, 4);
+    q->setOpacity(200);
+    RefPtr<Sprite> half = Sprite::create("halfwhite.png");
+    half->setPosition(40, 40);
+    half->setScale(3);
+    RefPtr<Sprite> broken = Sprite::create("broken.png");
+    broken->setPosition(50, 10);
+    ASSERT_NE(q->texture(), nullptr);
+    EXPECT_EQ(q->texture()->decode != nullptr, ahead);
+    frame({q.get(), half.get(), broken.get()});
+    EXPECT_EQ(q->texture()->decode, nullptr) << "the first draw took the pixels";
+    EXPECT_NE(q->texture()->glTexture, 0u);
+    frames.push_back(pixels_);
+  }
+  r_->setPrefetch(true);
+  EXPECT_EQ(frames[0], frames[1]);
+}
+
 TEST_F(RenderTest, MissingAndBrokenImagesDrawNothingAndDoNotStopTheFrame) {
   RefPtr<Sprite> missing = Sprite::create("no_such_picture.png");
   RefPtr<Sprite> broken = Sprite::create("broken.png");

@@ -1,6 +1,8 @@
 // Image sizes from file headers, the texture cache, quads, and textures giving their handles back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <SDL.h>
 #include <SDL_image.h>
 #include <unistd.h>
@@ -289,6 +291,46 @@ TEST_F(TextureCacheTest, DropUnusedKeepsOnlyWhatSomethingStillShows) {
   EXPECT_EQ(TextureCache::instance().size(), 0u);
   EXPECT_EQ(t->width, 8);
   EXPECT_EQ(t->refCount(), 1);
+}
+
+// What was uploaded (or is being decoded) and nothing shows any more stays within the keep
+// budget, the most recently drawn first; a texture known by its header alone always goes.
+TEST_F(TextureCacheTest, TrimmingKeepsTheMostRecentlyDrawnUploadsWithinTheBudget) {
+  for (const char* f : {"old.png", "recent.png", "header.png", "shown.png"}) writeBytes(dir_ + "/first/" + f, pngHeader(8, 8));
+  struct Case {
+    size_t budget;
+    std::vector<std::string> kept;
+  };
+  const std::vector<Case> cases = {
+      {0, {"shown.png"}},
+      {256, {"shown.png", "recent.png"}},
+      {300, {"shown.png", "recent.png"}},
+      {512, {"shown.png", "recent.png", "old.png"}},
+      {size_t(1) << 30, {"shown.png", "recent.png", "old.png"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.budget);
+    TextureCache& cache = TextureCache::instance();
+    cache.clear();
+    const size_t savedBudget = cache.keepBudget();
+    cache.setKeepBudget(c.budget);
+    RefPtr<Texture> shown(cache.load("shown.png"));
+    for (auto [file, drawn] : {std::pair{"old.png", 3}, std::pair{"recent.png", 5}}) {
+      Texture* t = cache.load(file);
+      ASSERT_NE(t, nullptr);
+      t->glTexture = 1;  // as if uploaded (the null renderer lets it go quietly)
+      t->lastDrawn = uint64_t(drawn);
+    }
+    ASSERT_NE(cache.load("header.png"), nullptr);
+    EXPECT_EQ(cache.keptBytes(), 512u) << "two 8 x 8 uploads nothing shows";
+    cache.trimUnused();
+    for (const char* f : {"old.png", "recent.png", "header.png", "shown.png"}) {
+      bool want = std::find(c.kept.begin(), c.kept.end(), f) != c.kept.end();
+      EXPECT_EQ(cache.contains(f), want) << f;
+    }
+    EXPECT_LE(cache.keptBytes(), c.budget);
+    cache.setKeepBudget(savedBudget);
+  }
 }
 
 TEST_F(TextureCacheTest, ForgettingUploadsLeavesTexturesToUploadAgain) {

@@ -1,0 +1,202 @@
+// Entering a scene: the first frame after the title's play button builds the room (and the
+// transition starts drawing it), and the first frame after the room pushes an activity, every
+// frame drawn and waited for (glFinish; llvmpipe rasterises on the CPU here), on SDL's
+// offscreen driver. Then title -> room -> activity -> room cycles with drawing, and the peak
+// memory of the process after 1, 10 and 50 of them.
+//
+// Each way is measured in a child process of its own, so their memory does not mix: "new"
+// (pictures decoded ahead on worker threads, the recently drawn kept within the cache's
+// budget) and "old" (each picture decoded on its first draw, everything unused dropped on a
+// replace, as before). The parent prints both and their ratio.
+//   scene_entry_bench [--cycles N] [--activity NAME]
+#include <GLES2/gl2.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "driver/Session.h"
+#include "engine/Engine.h"
+#include "engine/render/Renderer.h"
+#include "game/app/Globals.h"
+#include "game/app/MainScreen.h"
+#include "game/app/Routing.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double peakRssMiB() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return double(u.ru_maxrss) / 1024.0;  // Linux reports kilobytes
+}
+
+double rssMiB() {
+  long pages = 0, resident = 0;
+  if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(f);
+  }
+  return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// One frame as the window loop runs it: logic, draw, the picture finished. In milliseconds.
+double drawnFrame(driver::Session& s) {
+  auto t0 = Clock::now();
+  s.frame();
+  eng::Director::instance().drawFrame();
+  glFinish();
+  return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+}
+
+struct Entry {
+  double first = 0;  // the frame that builds the scene and draws it first
+  double worst = 0;  // the slowest frame of the entry's transition and the half second after
+};
+
+// `start` builds the next scene and asks for it; that frame and the ones after are timed.
+template <class F>
+Entry enter(driver::Session& s, F start, double seconds) {
+  Entry e;
+  auto t0 = Clock::now();
+  start();
+  double build = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+  e.first = build + drawnFrame(s);
+  e.worst = e.first;
+  for (int i = 1; i < int(seconds * 60); ++i) e.worst = std::max(e.worst, drawnFrame(s));
+  return e;
+}
+
+void drawFor(driver::Session& s, double seconds) {
+  for (int i = 0; i < int(seconds * 60); ++i) drawnFrame(s);
+}
+
+const game::Route* routeNamed(const std::string& name) {
+  for (const game::Route& r : game::routes())
+    if (r.factory && r.inRoomTable && name == r.layerName) return &r;
+  return nullptr;
+}
+
+// One way measured; prints "@ key value" lines for the parent.
+int child(bool oldWay, int cycles, const std::string& activityName) {
+  driver::Options opt;
+  opt.assets = PAWFOLIO_ASSETS;
+  opt.wantGL = true;
+  opt.quietLog = true;
+  driver::Session s(opt);
+  std::string error;
+  if (!s.startScene("MainScreen", error)) {
+    std::fprintf(stderr, "scene_entry_bench: %s\n", error.c_str());
+    return 1;
+  }
+  eng::Director& d = eng::Director::instance();
+  if (!d.renderer().draws()) {
+    std::fprintf(stderr, "scene_entry_bench: no GL context (SDL's offscreen driver)\n");
+    return 1;
+  }
+  if (oldWay) {
+    d.renderer().setPrefetch(false);
+    eng::TextureCache::instance().setKeepBudget(0);
+  }
+  const game::Route* room = game::routeFor(0);
+  const game::Route* activity = routeNamed(activityName);
+  if (!room || !room->factory || !activity) {
+    std::fprintf(stderr, "scene_entry_bench: no room or no activity %s in this build\n", activityName.c_str());
+    return 1;
+  }
+  drawFor(s, 1.0);  // the title settled, its pictures uploaded
+
+  std::map<std::string, std::vector<double>> fig;
+  for (int c = 1; c <= cycles; ++c) {
+    Entry r = enter(s, [&] {
+      eng::RefPtr<eng::Scene> next = room->factory();
+      d.replaceScene(next.get(), eng::Transition::fadeTilesTopRight(0.5f));
+    }, 1.0);
+    drawFor(s, 0.5);
+    Entry a = enter(s, [&] {
+      Selected_Level = activity->code;
+      eng::RefPtr<eng::Scene> next = activity->factory();
+      d.pushScene(next.get(), activity->fromRoom);
+    }, activity->fromRoom.duration + 0.5);
+    drawFor(s, 0.5);
+    d.popScene();  // as the activity's completion pops it
+    drawFor(s, 0.5);
+    d.replaceScene(MainScreen::createScene(), eng::Transition::fade(0.5f));
+    drawFor(s, 1.0);
+    fig["room_first_ms"].push_back(r.first);
+    fig["room_worst_ms"].push_back(r.worst);
+    fig["activity_first_ms"].push_back(a.first);
+    fig["activity_worst_ms"].push_back(a.worst);
+    if (c == 1 || c == 10 || c == 50 || c == cycles) {
+      std::printf("@ peak_rss_MiB_after_%d %.1f\n", c, peakRssMiB());
+      std::printf("@ rss_MiB_after_%d %.1f\n", c, rssMiB());
+    }
+  }
+  for (auto& [key, v] : fig) {
+    // The first entry of the run (nothing decoded yet) and the median of the later ones.
+    std::printf("@ %s_cold %.2f\n", key.c_str(), v.front());
+    if (v.size() > 1) {
+      std::vector<double> rest(v.begin() + 1, v.end());
+      std::sort(rest.begin(), rest.end());
+      std::printf("@ %s_again %.2f\n", key.c_str(), rest[rest.size() / 2]);
+    }
+  }
+  std::printf("@ kept_MiB %.1f\n", double(eng::TextureCache::instance().keptBytes()) / (1024.0 * 1024.0));
+  std::fflush(stdout);
+  return 0;
+}
+
+std::map<std::string, double> runChild(const char* self, const char* way, int cycles, const std::string& activity) {
+  std::map<std::string, double> out;
+  std::string cmd = std::string("'") + self + "' --child " + way + " --cycles " + std::to_string(cycles) +
+                    " --activity '" + activity + "'";
+  std::FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return out;
+  // The game prints lines of its own; ours start with "@ ".
+  char line[512], key[128];
+  double v = 0;
+  while (std::fgets(line, sizeof line, p))
+    if (std::sscanf(line, "@ %127s %lf", key, &v) == 2) out[key] = v;
+  pclose(p);
+  return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int cycles = 50;
+  std::string activity = "Bath_View";
+  const char* childWay = nullptr;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    if (!std::strcmp(argv[i], "--cycles")) cycles = std::max(1, std::atoi(argv[i + 1]));
+    else if (!std::strcmp(argv[i], "--activity")) activity = argv[i + 1];
+    else if (!std::strcmp(argv[i], "--child")) childWay = argv[i + 1];
+  }
+  if (childWay) return child(!std::strcmp(childWay, "old"), cycles, activity);
+
+  std::printf("scene entry, %d drawn cycles title -> room -> %s -> room (milliseconds, MiB)\n", cycles,
+              activity.c_str());
+  auto now = runChild(argv[0], "new", cycles, activity);
+  auto old = runChild(argv[0], "old", cycles, activity);
+  if (now.empty() || old.empty()) {
+    std::fprintf(stderr, "scene_entry_bench: a measuring run failed\n");
+    return 1;
+  }
+  std::printf("%-32s %10s %10s %8s\n", "figure", "now", "before", "ratio");
+  for (auto& [key, v] : now) {
+    auto it = old.find(key);
+    double b = it == old.end() ? 0 : it->second;
+    std::printf("%-32s %10.2f %10.2f %8.2f\n", key.c_str(), v, b, b > 0 ? v / b : 0.0);
+  }
+  return 0;
+}

@@ -1,0 +1,120 @@
+#include "engine/render/Decode.h"
+
+namespace eng {
+
+bool DecodeJob::take(std::vector<uint8_t>& px, int& w, int& h) {
+  std::unique_lock<std::mutex> lock(m_);
+  if (state_ == State::Queued) {
+    // No worker got to it yet: waiting for one would only be slower than doing it here.
+    state_ = State::Running;
+    lock.unlock();
+    std::vector<uint8_t> out;
+    int ow = 0, oh = 0;
+    const bool ok = fn_(path_, maxSide_, out, ow, oh);
+    lock.lock();
+    state_ = State::Taken;
+    cv_.notify_all();
+    if (!ok) return false;
+    px = std::move(out);
+    w = ow;
+    h = oh;
+    return true;
+  }
+  cv_.wait(lock, [&] { return state_ != State::Running; });
+  if (state_ != State::Done) return false;  // taken before, or cancelled
+  state_ = State::Taken;
+  if (!ok_) return false;
+  px = std::move(px_);
+  px_ = {};
+  w = w_;
+  h = h_;
+  return true;
+}
+
+void DecodeJob::cancel() {
+  std::lock_guard<std::mutex> lock(m_);
+  if (state_ == State::Running) {
+    cancelAfterRun_ = true;
+    return;
+  }
+  state_ = State::Cancelled;
+  px_ = {};
+}
+
+void DecodeJob::runIfQueued() {
+  {
+    std::lock_guard<std::mutex> lock(m_);
+    if (state_ != State::Queued) return;
+    state_ = State::Running;
+  }
+  std::vector<uint8_t> out;
+  int ow = 0, oh = 0;
+  const bool ok = fn_(path_, maxSide_, out, ow, oh);
+  std::lock_guard<std::mutex> lock(m_);
+  if (cancelAfterRun_) {
+    state_ = State::Cancelled;
+  } else {
+    state_ = State::Done;
+    ok_ = ok;
+    if (ok) {
+      px_ = std::move(out);
+      w_ = ow;
+      h_ = oh;
+    }
+  }
+  cv_.notify_all();
+}
+
+bool DecodeJob::done() const {
+  std::lock_guard<std::mutex> lock(m_);
+  return state_ == State::Done;
+}
+
+size_t DecodeJob::heldBytes() const {
+  std::lock_guard<std::mutex> lock(m_);
+  return px_.size();
+}
+
+DecodePool::DecodePool(int threads) : threads_(threads < 1 ? 1 : threads) {}
+
+DecodePool::~DecodePool() {
+  {
+    std::lock_guard<std::mutex> lock(m_);
+    stopping_ = true;
+    jobs_.clear();
+  }
+  cv_.notify_all();
+  for (std::thread& t : workers_) t.join();
+}
+
+void DecodePool::queue(std::shared_ptr<DecodeJob> job) {
+  if (!job) return;
+  {
+    std::lock_guard<std::mutex> lock(m_);
+    jobs_.push_back(std::move(job));
+    // Workers are started on demand, so a process that never decodes ahead has none.
+    if (int(workers_.size()) < threads_ && jobs_.size() > workers_.size()) workers_.emplace_back([this] { work(); });
+  }
+  cv_.notify_one();
+}
+
+size_t DecodePool::waiting() const {
+  std::lock_guard<std::mutex> lock(m_);
+  return jobs_.size();
+}
+
+void DecodePool::work() {
+  for (;;) {
+    std::shared_ptr<DecodeJob> job;
+    {
+      std::unique_lock<std::mutex> lock(m_);
+      cv_.wait(lock, [&] { return stopping_ || !jobs_.empty(); });
+      if (stopping_) return;
+      job = std::move(jobs_.front());
+      jobs_.pop_front();
+    }
+    job->runIfQueued();
+  }
+}
+
+}  // namespace eng

@@ -1,0 +1,150 @@
+// Decoding ahead: a job decodes once, whoever gets to it first (a worker, or the draw that
+// needs it), a cancelled one is never decoded, and a pool that goes leaves its jobs takeable.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/render/Decode.h"
+
+using namespace eng;
+
+namespace {
+
+std::atomic<int> calls{0};
+std::atomic<bool> gateOpen{true};
+std::atomic<int> entered{0};
+
+// "Decodes" a picture as wide as its path is long, one pixel high, every byte the width;
+// a path starting with "bad" fails. Holds while the gate is closed.
+bool fakeDecode(const std::string& path, int, std::vector<uint8_t>& px, int& w, int& h) {
+  ++entered;
+  while (!gateOpen) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ++calls;
+  if (path.rfind("bad", 0) == 0) return false;
+  w = int(path.size());
+  h = 1;
+  px.assign(size_t(w) * 4, uint8_t(w));
+  return true;
+}
+
+template <class F>
+bool eventually(F cond) {
+  for (int i = 0; i < 5000 && !cond(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  return cond();
+}
+
+class DecodeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    calls = 0;
+    entered = 0;
+    gateOpen = true;
+  }
+  void TearDown() override { gateOpen = true; }
+};
+
+std::shared_ptr<DecodeJob> job(const std::string& path) { return std::make_shared<DecodeJob>(path, 0, &fakeDecode); }
+
+}  // namespace
+
+TEST_F(DecodeTest, AJobNoWorkerTookIsDecodedByItsTakerOnceAndGivesItsPixelsOnce) {
+  auto j = job("abcd");
+  std::vector<uint8_t> px;
+  int w = 0, h = 0;
+  ASSERT_TRUE(j->take(px, w, h));
+  EXPECT_EQ(w, 4);
+  EXPECT_EQ(h, 1);
+  EXPECT_EQ(px, std::vector<uint8_t>(16, 4));
+  EXPECT_FALSE(j->take(px, w, h)) << "the pixels went to the first taker";
+  EXPECT_EQ(calls, 1);
+  EXPECT_FALSE(job("bad.png")->take(px, w, h)) << "a picture that does not decode";
+}
+
+TEST_F(DecodeTest, WorkersDecodeEveryQueuedJobAndTheTakersGetTheirOwnPixels) {
+  DecodePool pool(3);
+  std::vector<std::shared_ptr<DecodeJob>> jobs;
+  for (int i = 1; i <= 12; ++i) {
+    jobs.push_back(job(std::string(size_t(i), 'x')));
+    pool.queue(jobs.back());
+  }
+  ASSERT_TRUE(eventually([&] {
+    for (auto& j : jobs)
+      if (!j->done()) return false;
+    return true;
+  }));
+  EXPECT_EQ(calls, 12);
+  for (int i = 1; i <= 12; ++i) {
+    std::vector<uint8_t> px;
+    int w = 0, h = 0;
+    ASSERT_TRUE(jobs[size_t(i - 1)]->take(px, w, h)) << i;
+    EXPECT_EQ(w, i);
+    EXPECT_EQ(px, std::vector<uint8_t>(size_t(i) * 4, uint8_t(i)));
+  }
+  EXPECT_EQ(calls, 12) << "a job a worker did is not decoded again by its taker";
+}
+
+TEST_F(DecodeTest, TakingAJobAWorkerIsOnWaitsForItsResult) {
+  gateOpen = false;
+  DecodePool pool(1);
+  auto j = job("abc");
+  pool.queue(j);
+  ASSERT_TRUE(eventually([] { return entered == 1; }));
+  std::thread opener([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    gateOpen = true;
+  });
+  std::vector<uint8_t> px;
+  int w = 0, h = 0;
+  EXPECT_TRUE(j->take(px, w, h));
+  opener.join();
+  EXPECT_EQ(w, 3);
+  EXPECT_EQ(calls, 1);
+}
+
+TEST_F(DecodeTest, CancelledJobsAreNotDecodedAndARunningOneDropsItsPixels) {
+  gateOpen = false;
+  auto running = job("first");
+  auto queued = job("second");
+  {
+    DecodePool pool(1);
+    pool.queue(running);
+    ASSERT_TRUE(eventually([] { return entered == 1; }));
+    pool.queue(queued);
+    queued->cancel();
+    running->cancel();
+    gateOpen = true;
+    ASSERT_TRUE(eventually([&] { return calls == 1 && pool.waiting() == 0; }));
+  }
+  EXPECT_EQ(calls, 1) << "only the job already running was decoded";
+  EXPECT_EQ(running->heldBytes(), 0u);
+  std::vector<uint8_t> px;
+  int w = 0, h = 0;
+  EXPECT_FALSE(running->take(px, w, h));
+  EXPECT_FALSE(queued->take(px, w, h));
+}
+
+TEST_F(DecodeTest, JobsStillQueuedWhenThePoolGoesAreDecodedByTheirTaker) {
+  gateOpen = false;
+  std::vector<std::shared_ptr<DecodeJob>> jobs;
+  {
+    DecodePool pool(1);
+    for (const char* p : {"a", "bb", "ccc"}) {
+      jobs.push_back(job(p));
+      pool.queue(jobs.back());
+    }
+    ASSERT_TRUE(eventually([] { return entered == 1; }));
+    gateOpen = true;  // the worker finishes "a"; the pool stops before it takes the others
+  }
+  for (size_t i = 0; i < jobs.size(); ++i) {
+    std::vector<uint8_t> px;
+    int w = 0, h = 0;
+    EXPECT_TRUE(jobs[i]->take(px, w, h)) << i;
+    EXPECT_EQ(w, int(i + 1));
+  }
+  EXPECT_EQ(calls, 3);
+}
