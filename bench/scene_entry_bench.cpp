@@ -131,14 +131,14 @@ int child(bool oldWay, int cycles, const std::string& activityName) {
     drawFor(s, 0.5);
     d.popScene();  // as the activity's completion pops it
     drawFor(s, 0.5);
-    d.replaceScene(MainScreen::createScene(), eng::Transition::fade(0.5f));
+    d.replaceScene(MainScreen::createScene().get(), eng::Transition::fade(0.5f));
     drawFor(s, 1.0);
     fig["room_first_ms"].push_back(r.first);
     fig["room_worst_ms"].push_back(r.worst);
     fig["activity_first_ms"].push_back(a.first);
     fig["activity_worst_ms"].push_back(a.worst);
     if (c == 1 || c == 10 || c == 50 || c == cycles) {
-      std::printf("@ peak_rss_MiB_after_%d %.1f\n", c, peakRssMiB());
+      std::printf("\n@ peak_rss_MiB_after_%d %.1f\n", c, peakRssMiB());
       std::printf("@ rss_MiB_after_%d %.1f\n", c, rssMiB());
     }
   }
@@ -162,7 +162,7 @@ std::map<std::string, double> runChild(const char* self, const char* way, int cy
                     " --activity '" + activity + "'";
   std::FILE* p = popen(cmd.c_str(), "r");
   if (!p) return out;
-  // The game prints lines of its own; ours start with "@ ".
+  // The game prints lines of its own (not always ended); ours start with "@ ".
   char line[512], key[128];
   double v = 0;
   while (std::fgets(line, sizeof line, p))
