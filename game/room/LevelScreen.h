@@ -247,6 +247,7 @@ class LevelScreen : public eng::Layer {
   void MiniGame_Play(eng::MenuItem* item, int level);
   // Stops what the room still had pending before it goes.
   void Leave_Room();
+  bool Room_On_Top() const;
 
   // The repair board (LevelScreen_Repair.cpp).
   eng::Vec2 Panel_To_Layer(eng::Vec2 panelPoint) const;

@@ -472,23 +472,30 @@ void LevelScreen::Leave_Room() {
   for (MenuItem* m : {MiniGame1_Btn, MiniGame2_Btn, MiniGame_Close}) m->stopAllActions();
 }
 
+bool LevelScreen::Room_On_Top() const {
+  // Once the room has pushed an activity (its transition included) the ways back are the
+  // activity's, not the covered room's.
+  return Director::instance().runningScene() == scene();
+}
+
 void LevelScreen::Back_Button_Click(MenuItem* item) {
+  if (!Room_On_Top()) return;
   Touch_Disable();
   Audio::instance().playEffect("Tap_Button.mp3");
   Leave_Room();
   item->runAction(act::sequence({act::scaleTo(0.1f, 0.9f), act::scaleTo(0.1f, 1.0f), act::delay(0.2f), act::call([] {
                                    RefPtr<Scene> title(MainScreen::createScene());
-                                   Director::instance().replaceScene(title.get(), Transition::fade(0.3f));
+                                   Director::instance().replaceAndReleaseBelow(title.get(), Transition::fade(0.3f));
                                  })})
                       .get());
 }
 
 void LevelScreen::onKeyReleased(int code) {
   logf("Key with keycode %d released", code);
-  if (code != kBackKey) return;
+  if (code != kBackKey || !Room_On_Top()) return;
   Touch_Disable();
   Audio::instance().stopAllEffects();
   Leave_Room();
   RefPtr<Scene> title(MainScreen::createScene());
-  Director::instance().replaceScene(title.get(), Transition::fade(0.5f));
+  Director::instance().replaceAndReleaseBelow(title.get(), Transition::fade(0.5f));
 }

@@ -303,4 +303,17 @@ TEST_F(WishTest, TheBubbleOnACarriedCatStartsNoWish) {
   EXPECT_EQ(room->Cat.Body->parent(), static_cast<Node*>(room->Content));
 }
 
+// A back key delivered in the very frame the room pushes its activity (the monkey found it) is
+// not the covered room's: no title replaces the arriving activity over the room left below.
+TEST_F(WishTest, TheBackKeyInThePushsOwnFrameLeavesTheActivityArriving) {
+  LevelScreen* room = buildAndOpen();
+  room->Wish_List[size_t(room->Wish_Cursor)] = 5;  // the cat's dress-up, a straight wish
+  tap(centre(room->Think_Bubble));
+  for (int i = 0; i < 120 && stack().size() < 2; ++i) step(1.0 / 60);
+  ASSERT_EQ(stack().size(), 2u) << "the push happened";
+  room->onKeyReleased(6);
+  step(2.0);
+  EXPECT_EQ(stack(), (std::vector<std::string>{"LevelScreen", "CatDressup_View"}));
+}
+
 }  // namespace
