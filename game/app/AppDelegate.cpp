@@ -2,7 +2,7 @@
 
 #include "engine/Engine.h"
 #include "game/app/Globals.h"
-#include "game/app/Loading_Screen.h"
+#include "game/app/Routing.h"
 
 namespace game {
 
@@ -38,7 +38,8 @@ bool PawfolioApp::applicationDidFinishLaunching() {
   applyStoredEffectsVolume();
 
   // 7. The first scene.
-  eng::RefPtr<eng::Scene> first = Loading_Screen::createScene();
+  // The loading screen sits above the shared state; it is reached through the registry.
+  eng::RefPtr<eng::Scene> first = game::createSceneByName("Loading_Screen");
   d.runScene(first.get());
   return true;
 }

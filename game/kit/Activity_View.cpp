@@ -267,27 +267,3 @@ void Activity_View::onEnded(Touch& t) {
   }
   Touch_Ended(Touch_Point, t);
 }
-
-// ---- the template ----
-
-const Activity_Config& Editing::activityConfig() {
-  static const Activity_Config c = [] {
-    Activity_Config v;
-    v.layerName = "Editing";
-    v.overlayGlobal = &ET_STN;
-    v.handGlobal = &ET_Hand;
-    v.direction = 1;
-    v.enterEffectDelay = 0.5f;
-    v.firstStepDelay = 1.0f;
-    v.dragToolAtItemScale = true;
-    v.progressSlide = -1000;
-    return v;
-  }();
-  return c;
-}
-
-Editing::Editing() : Activity_View(activityConfig()) {}
-
-RefPtr<Editing> Editing::create() { return kit::createLayer<Editing>(); }
-
-RefPtr<Scene> Editing::createScene() { return kit::createScene<Editing>(); }

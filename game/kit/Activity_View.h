@@ -35,12 +35,6 @@ struct Activity_Config {
   eng::Vec2 fitPoint{568, 320};
 };
 
-// The values of the activity scenes not built yet, by layer class name ("Bath_View", ...);
-// nullptr for a name without a row here. A built scene keeps its row beside itself and
-// removes it from this table (game/kit/Pending_Activity_Configs.cpp).
-const Activity_Config* Activity_Config_For(const std::string& layerName);
-const std::vector<Activity_Config>& Activity_Configs();
-
 class Activity_View : public eng::Layer {
  public:
   explicit Activity_View(const Activity_Config& cfg);
@@ -139,14 +133,4 @@ class Activity_View : public eng::Layer {
   // The touch the held tool follows; -1 while the tool has no finger (it stays held after a
   // lift in some scenes, and the next finger takes it).
   int toolTouch_ = -1;
-};
-
-// The template scene: exactly the skeleton's members and no content. Nothing in the game
-// reaches it; copy it to start a scene.
-class Editing : public Activity_View {
- public:
-  Editing();
-  static const Activity_Config& activityConfig();
-  static eng::RefPtr<Editing> create();
-  static eng::RefPtr<eng::Scene> createScene();
 };

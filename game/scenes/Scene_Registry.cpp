@@ -2,22 +2,21 @@
 // sits above every scene folder and includes their headers; the screens below it route
 // through game/app/Routing.h, whose lookups are answered here.
 //
-// Adding a scene: include its header and fill in its row's entry, for example
-//     {"Pipe_Join_View", notBuilt("Pipe_Join_View"), 7, ...}   becomes
-//     {"Pipe_Join_View", scene<Pipe_Join_View>(), 7, ...}
-// where Pipe_Join_View has `static eng::RefPtr<eng::Scene> createScene()` and, as an activity,
-// `static const Activity_Config& activityConfig()` (its row of values, kept beside the scene;
-// delete the scene's row from game/kit/Pending_Activity_Configs.cpp when you move it).
-// A scene the game does not route yet gets a new row here and nowhere else.
+// Adding a scene: include its header and give it its row, for example
+//     {"New_View", scene<New_View>(), -1, Pushed_Over, "Bath_View", none, fadeTilesBottomLeft(1.0f), 2},
+// where New_View has `static eng::RefPtr<eng::Scene> createScene()` and, as an activity,
+// `static const Activity_Config& activityConfig()` (its values, kept beside the scene). A row
+// may wait with notBuilt() until its scene exists. Nothing else in the game names the scene.
 #include "game/scenes/Scene_Registry.h"
 
 #include "game/app/Globals.h"
-#include "game/app/Loading_Screen.h"
-#include "game/app/MainScreen.h"
+#include "game/screens/Loading_Screen.h"
+#include "game/screens/MainScreen.h"
 #include "game/care/Bath_View.h"
 #include "game/care/Dentist_View.h"
 #include "game/care/Washbasin_View.h"
 #include "game/kit/Activity_View.h"
+#include "game/kit/Editing.h"
 #include "game/kitchen/CupcakeDecoration_View.h"
 #include "game/kitchen/FoodMaking_View.h"
 #include "game/puzzles/JigsawPuzzle_View.h"
@@ -91,7 +90,7 @@ std::vector<Scene_Row> makeRows() {
 
 }  // namespace
 
-Scene_Entry notBuilt(const char* name) { return Scene_Entry{{}, Activity_Config_For(name)}; }
+Scene_Entry notBuilt(const Activity_Config* waiting) { return Scene_Entry{{}, waiting}; }
 
 const std::vector<Scene_Row>& sceneRegistry() {
   static const std::vector<Scene_Row> rows = makeRows();

@@ -38,8 +38,8 @@ Scene_Entry scene() {
   return e;
 }
 
-// The entry of a scene not built yet: no factory; its values wait in the pending table.
-Scene_Entry notBuilt(const char* name);
+// The entry of a scene not built yet: no factory; an activity's values wait in the registry.
+Scene_Entry notBuilt(const Activity_Config* waiting = nullptr);
 
 struct Scene_Row {
   const char* name;  // the layer class's name, which is also the scene's

@@ -1,8 +1,8 @@
-#include "game/app/Loading_Screen.h"
+#include "game/screens/Loading_Screen.h"
 
 #include "game/app/Bridge.h"
 #include "game/app/Globals.h"
-#include "game/app/MainScreen.h"
+#include "game/screens/MainScreen.h"
 #include "game/app/Routing.h"
 #include "game/kit/Build.h"
 #include "game/kit/Effects.h"

@@ -1,4 +1,4 @@
-#include "game/app/MainScreen.h"
+#include "game/screens/MainScreen.h"
 
 #include "game/app/Bridge.h"
 #include "game/app/Globals.h"

@@ -3,6 +3,7 @@
 
 #include "GameFixture.h"
 #include "game/kit/Activity_View.h"
+#include "game/kit/Editing.h"
 #include "game/kit/Effects.h"
 #include "game/kit/Hand_Indication.h"
 #include "game/kit/Setting_Panel.h"

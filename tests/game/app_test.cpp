@@ -15,7 +15,7 @@
 #include "GameFixture.h"
 #include "game/app/AppDelegate.h"
 #include "game/app/Bridge.h"
-#include "game/app/Loading_Screen.h"
+#include "game/screens/Loading_Screen.h"
 #include "game/app/Routing.h"
 #include "game/kit/Effects.h"
 

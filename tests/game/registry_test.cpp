@@ -14,6 +14,7 @@
 #include "game/app/Globals.h"
 #include "game/app/Routing.h"
 #include "game/kit/Activity_View.h"
+#include "game/kit/Editing.h"
 #include "game/scenes/Scene_Registry.h"
 #include "host/desktop/DesktopHost.h"
 

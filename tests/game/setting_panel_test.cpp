@@ -8,9 +8,10 @@
 
 #include "GameFixture.h"
 #include "driver/Monkey.h"
-#include "game/app/MainScreen.h"
+#include "game/screens/MainScreen.h"
 #include "game/app/Routing.h"
 #include "game/kit/Activity_View.h"
+#include "game/kit/Editing.h"
 #include "host/desktop/DesktopHost.h"
 
 using namespace eng;

@@ -1,5 +1,5 @@
 // The title scene: build state, blinking, the entrance, the button guards and the way to the room.
-#include "game/app/MainScreen.h"
+#include "game/screens/MainScreen.h"
 
 #include "GameFixture.h"
 #include "game/app/Routing.h"

@@ -1,0 +1,26 @@
+// The template scene: exactly the skeleton's members and no content. Nothing in the game
+// reaches it (the registry starts it by name over a room); copy it to start a scene:
+//   1. Copy Editing.h and Editing.cpp into the activity's folder under the scene's name.
+//   2. Give it its values in activityConfig() (its overlay and hand globals, its Direction,
+//      its delays, its progress slide, its hint delay and fit point where they differ).
+//   3. Build its pictures in Build_Content() with the kit's builders (game/kit/Build.h) and run
+//      its steps in Run_Step(); the touch hooks get the point and the touch.
+//   4. Give it its row in game/scenes/Scene_Registry.cpp (see the README's checklist).
+#pragma once
+#include "game/kit/Activity_View.h"
+
+class Editing : public Activity_View {
+ public:
+  Editing();
+  static const Activity_Config& activityConfig();
+  static eng::RefPtr<Editing> create();
+  static eng::RefPtr<eng::Scene> createScene();
+
+ protected:
+  // The hooks a scene overrides, for its own steps (see Activity_View.h):
+  //   void Build_Content() override;   its pictures, after the bar and the picked tool exist
+  //   void Run_Step(int step) override;
+  //   void Touch_Began(eng::Vec2 p, const eng::Touch& t) override;
+  //   void Tool_Move(eng::Vec2 p, const eng::Touch& t) override;
+  //   void Tool_Indication() override; the hint for the current step
+};
