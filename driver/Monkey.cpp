@@ -148,28 +148,14 @@ std::string Monkey::checkStack(const std::vector<std::string>& names) {
 }
 
 std::string Monkey::checkGlobals() {
-  struct Range {
-    const char* name;
-    int lo, hi;
-  };
-  static const Range kRanges[] = {
-      {"SOFA_DIRT1", 0, 255},   {"SOFA_DIRT2", 0, 255},   {"SOFA_DIRT3", 0, 255},    {"STORE_FLOOR", 1, 8},
-      {"STORE_WALL", 1, 8},     {"STORE_BATHTUB", 1, 8},  {"STORE_TOILET", 1, 8},    {"STORE_WASHBASIN", 1, 8},
-      {"SND_CNT", 0, 5},
-      // 0 = nothing chosen yet, else the item 1..8.
-      {"STORE_DRESSUP1", 0, 8}, {"STORE_DRESSUP2", 0, 8}, {"STORE_DRESSUP3", 0, 8}, {"STORE_DRESSUP4", 0, 8},
-      {"STORE_DRESSUP5", 0, 8}, {"STORE_MAKEUP1", 0, 8},  {"STORE_MAKEUP2", 0, 8},  {"STORE_MAKEUP3", 0, 8},
-      {"STORE_MAKEUP4", 0, 8},  {"STORE_MAKEUP5", 0, 8},
-      // The cupcake's topping of each category, 1..4 from the start.
-      {"STORE_CACK1", 1, 4},    {"STORE_CACK2", 1, 4},    {"STORE_CACK3", 1, 4},     {"STORE_CACK4", 1, 4},
-  };
-  for (const Range& r : kRanges) {
+  // The ranges come with the globals' own list.
+  for (const game::Global_Range& r : game::globalRanges()) {
     bool ok = false;
     int v = globalInt(r.name, ok);
     if (!ok) return std::string("the shared global ") + r.name + " is missing";
-    if (v < r.lo || v > r.hi)
-      return std::string(r.name) + " = " + std::to_string(v) + ", outside " + std::to_string(r.lo) + ".." +
-             std::to_string(r.hi);
+    if (v < r.lowest || v > r.highest)
+      return std::string(r.name) + " = " + std::to_string(v) + ", outside " + std::to_string(r.lowest) + ".." +
+             std::to_string(r.highest);
   }
   return {};
 }

@@ -14,39 +14,9 @@
 #define PAWFOLIO_APP_ACTIVITY_CLASS "com/pawfolio/game/AppActivity"
 #endif
 
-eng::Size Device_SIZE{0, 0};
-float Max_ScaleX = 1.0f;
-float Max_ScaleY = 1.0f;
-float Max_Gap_WIDTH = 0;
-float Button_Gape = 100.0f;
-float Item_Scale = 0.6f;
-
-int Selected_Level = 1;
-int Direction = 1;
-int Selected_Puzzle = 3;
-int SEL_CHAR = 1;
-int STORE_FLOOR = 1, STORE_WALL = 1, STORE_BATHTUB = 1, STORE_TOILET = 1, STORE_WASHBASIN = 1;
-int STORE_CACK1 = 1, STORE_CACK2 = 1, STORE_CACK3 = 1, STORE_CACK4 = 1;
-int STORE_DRESSUP1 = 0, STORE_DRESSUP2 = 0, STORE_DRESSUP3 = 0, STORE_DRESSUP4 = 0, STORE_DRESSUP5 = 0;
-int STORE_MAKEUP1 = 0, STORE_MAKEUP2 = 0, STORE_MAKEUP3 = 0, STORE_MAKEUP4 = 0, STORE_MAKEUP5 = 0;
-int SOFA_DIRT1 = 255, SOFA_DIRT2 = 255, SOFA_DIRT3 = 255;
-bool LS_TRASH_SHOW1 = true, LS_TRASH_SHOW2 = true, LS_TRASH_SHOW3 = true, LS_TRASH_SHOW4 = true;
-bool LS_STICH_DONE = true;
-bool PopupOpen = false;
-bool First_Time_Enter = false;
-std::atomic<bool> Unlock_Item{false};
-int SND_CNT = 0;
-bool BANNER_CALL = false;
-const char* AppActivityClassName = PAWFOLIO_APP_ACTIVITY_CLASS;
-
-Setting_Panel *MS_STN = nullptr, *BTV_STN = nullptr, *WBV_STN = nullptr, *DEV_STN = nullptr, *CDRSV_STN = nullptr,
-              *PDRSV_STN = nullptr, *CMKPV_STN = nullptr, *PMKPV_STN = nullptr, *NAV_STN = nullptr,
-              *FMV_STN = nullptr, *CUDV_STN = nullptr, *JPV_STN = nullptr, *PJV_STN = nullptr, *MG2_STN = nullptr,
-              *ET_STN = nullptr;
-Hand_Indication *LS_Hand = nullptr, *BTV_Hand = nullptr, *WBV_Hand = nullptr, *DEV_Hand = nullptr,
-                *CDRSV_Hand = nullptr, *PDRSV_Hand = nullptr, *CMKPV_Hand = nullptr, *PMKPV_Hand = nullptr,
-                *NAV_Hand = nullptr, *FMV_Hand = nullptr, *CUDV_Hand = nullptr, *JPV_Hand = nullptr,
-                *PJV_Hand = nullptr, *MG2_Hand = nullptr, *ET_Hand = nullptr;
+#define PAWFOLIO_DEFINE_GLOBAL(type, name, first, lowest, highest) type name{first};
+PAWFOLIO_GLOBALS(PAWFOLIO_DEFINE_GLOBAL)
+#undef PAWFOLIO_DEFINE_GLOBAL
 
 namespace game {
 
@@ -60,40 +30,18 @@ struct Entry {
   void* at;
 };
 
-#define G_INT(n) {#n, Kind::Int, &n}
-#define G_FLOAT(n) {#n, Kind::Float, &n}
-#define G_BOOL(n) {#n, Kind::Bool, &n}
-#define G_STN(n) {#n, Kind::Panel, &n}
-#define G_HAND(n) {#n, Kind::Hand, &n}
+constexpr Kind kindOf(const int*) { return Kind::Int; }
+constexpr Kind kindOf(const float*) { return Kind::Float; }
+constexpr Kind kindOf(const bool*) { return Kind::Bool; }
+constexpr Kind kindOf(const std::atomic<bool>*) { return Kind::AtomicBool; }
+constexpr Kind kindOf(const char* const*) { return Kind::Text; }
+constexpr Kind kindOf(const eng::Size*) { return Kind::Size; }
+constexpr Kind kindOf(Setting_Panel* const*) { return Kind::Panel; }
+constexpr Kind kindOf(Hand_Indication* const*) { return Kind::Hand; }
 
-const Entry kGlobals[] = {
-    {"Device_SIZE", Kind::Size, &Device_SIZE},
-    G_FLOAT(Max_ScaleX), G_FLOAT(Max_ScaleY), G_FLOAT(Max_Gap_WIDTH), G_FLOAT(Button_Gape), G_FLOAT(Item_Scale),
-    G_INT(Selected_Level), G_INT(Direction), G_INT(Selected_Puzzle), G_INT(SEL_CHAR),
-    G_INT(STORE_FLOOR), G_INT(STORE_WALL), G_INT(STORE_BATHTUB), G_INT(STORE_TOILET), G_INT(STORE_WASHBASIN),
-    G_INT(STORE_CACK1), G_INT(STORE_CACK2), G_INT(STORE_CACK3), G_INT(STORE_CACK4),
-    G_INT(STORE_DRESSUP1), G_INT(STORE_DRESSUP2), G_INT(STORE_DRESSUP3), G_INT(STORE_DRESSUP4),
-    G_INT(STORE_DRESSUP5),
-    G_INT(STORE_MAKEUP1), G_INT(STORE_MAKEUP2), G_INT(STORE_MAKEUP3), G_INT(STORE_MAKEUP4), G_INT(STORE_MAKEUP5),
-    G_INT(SOFA_DIRT1), G_INT(SOFA_DIRT2), G_INT(SOFA_DIRT3),
-    G_BOOL(LS_TRASH_SHOW1), G_BOOL(LS_TRASH_SHOW2), G_BOOL(LS_TRASH_SHOW3), G_BOOL(LS_TRASH_SHOW4),
-    G_BOOL(LS_STICH_DONE), G_BOOL(PopupOpen), G_BOOL(First_Time_Enter),
-    {"Unlock_Item", Kind::AtomicBool, &Unlock_Item},
-    G_INT(SND_CNT), G_BOOL(BANNER_CALL),
-    {"AppActivityClassName", Kind::Text, &AppActivityClassName},
-    G_STN(MS_STN), G_STN(BTV_STN), G_STN(WBV_STN), G_STN(DEV_STN), G_STN(CDRSV_STN), G_STN(PDRSV_STN),
-    G_STN(CMKPV_STN), G_STN(PMKPV_STN), G_STN(NAV_STN), G_STN(FMV_STN), G_STN(CUDV_STN), G_STN(JPV_STN),
-    G_STN(PJV_STN), G_STN(MG2_STN), G_STN(ET_STN),
-    G_HAND(LS_Hand), G_HAND(BTV_Hand), G_HAND(WBV_Hand), G_HAND(DEV_Hand), G_HAND(CDRSV_Hand), G_HAND(PDRSV_Hand),
-    G_HAND(CMKPV_Hand), G_HAND(PMKPV_Hand), G_HAND(NAV_Hand), G_HAND(FMV_Hand), G_HAND(CUDV_Hand), G_HAND(JPV_Hand),
-    G_HAND(PJV_Hand), G_HAND(MG2_Hand), G_HAND(ET_Hand),
-};
-
-#undef G_INT
-#undef G_FLOAT
-#undef G_BOOL
-#undef G_STN
-#undef G_HAND
+#define PAWFOLIO_GLOBAL_ENTRY(type, name, first, lowest, highest) {#name, kindOf(&name), &name},
+const Entry kGlobals[] = {PAWFOLIO_GLOBALS(PAWFOLIO_GLOBAL_ENTRY)};
+#undef PAWFOLIO_GLOBAL_ENTRY
 
 std::string number(double v) {
   char buf[64];
@@ -104,33 +52,29 @@ std::string number(double v) {
 }  // namespace
 
 void resetGlobals() {
-  Device_SIZE = {0, 0};
-  Max_ScaleX = 1.0f;
-  Max_ScaleY = 1.0f;
-  Max_Gap_WIDTH = 0;
-  Button_Gape = 100.0f;
-  Item_Scale = 0.6f;
-  Selected_Level = 1;
-  Direction = 1;
-  Selected_Puzzle = 3;
-  SEL_CHAR = 1;
-  STORE_FLOOR = STORE_WALL = STORE_BATHTUB = STORE_TOILET = STORE_WASHBASIN = 1;
-  STORE_CACK1 = STORE_CACK2 = STORE_CACK3 = STORE_CACK4 = 1;
-  STORE_DRESSUP1 = STORE_DRESSUP2 = STORE_DRESSUP3 = STORE_DRESSUP4 = STORE_DRESSUP5 = 0;
-  STORE_MAKEUP1 = STORE_MAKEUP2 = STORE_MAKEUP3 = STORE_MAKEUP4 = STORE_MAKEUP5 = 0;
-  SOFA_DIRT1 = SOFA_DIRT2 = SOFA_DIRT3 = 255;
-  LS_TRASH_SHOW1 = LS_TRASH_SHOW2 = LS_TRASH_SHOW3 = LS_TRASH_SHOW4 = true;
-  LS_STICH_DONE = true;
-  PopupOpen = false;
-  First_Time_Enter = false;
-  Unlock_Item = false;
-  SND_CNT = 0;
-  BANNER_CALL = false;
-  AppActivityClassName = PAWFOLIO_APP_ACTIVITY_CLASS;
+#define PAWFOLIO_RESET_GLOBAL(type, name, first, lowest, highest) name = first;
+  PAWFOLIO_GLOBALS(PAWFOLIO_RESET_GLOBAL)
+#undef PAWFOLIO_RESET_GLOBAL
+}
+
+void clearHandlesTo(const void* node) {
+  if (!node) return;
   for (const Entry& e : kGlobals) {
-    if (e.kind == Kind::Panel) *static_cast<Setting_Panel**>(e.at) = nullptr;
-    if (e.kind == Kind::Hand) *static_cast<Hand_Indication**>(e.at) = nullptr;
+    if (e.kind == Kind::Panel && *static_cast<Setting_Panel**>(e.at) == node) *static_cast<Setting_Panel**>(e.at) = nullptr;
+    if (e.kind == Kind::Hand && *static_cast<Hand_Indication**>(e.at) == node) *static_cast<Hand_Indication**>(e.at) = nullptr;
   }
+}
+
+const std::vector<Global_Range>& globalRanges() {
+  static const std::vector<Global_Range> ranges = [] {
+    std::vector<Global_Range> v;
+#define PAWFOLIO_GLOBAL_RANGE(type, name, first, lowest, highest) \
+  if ((lowest) <= (highest)) v.push_back({#name, lowest, highest});
+    PAWFOLIO_GLOBALS(PAWFOLIO_GLOBAL_RANGE)
+#undef PAWFOLIO_GLOBAL_RANGE
+    return v;
+  }();
+  return ranges;
 }
 
 void computeScreenFit(float w, float h) {

@@ -3,44 +3,99 @@
 #pragma once
 #include <atomic>
 #include <string>
+#include <vector>
 
 #include "engine/base/Geometry.h"
 
 class Setting_Panel;
 class Hand_Indication;
 
-// Screen fitting (design points unless marked).
-extern eng::Size Device_SIZE;
-extern float Max_ScaleX;
-extern float Max_ScaleY;
-extern float Max_Gap_WIDTH;
-extern float Button_Gape;
-extern float Item_Scale;
+// The one list of the shared globals: X(type, name, first value, lowest, highest). Their
+// declarations below, their definitions and reset (Globals.cpp), their read and write by name
+// and the monkey's range check all come from it. lowest > highest: no range to hold.
+#define PAWFOLIO_GLOBALS(X)                                                                    \
+  /* Screen fitting (design points unless marked). */                                         \
+  X(eng::Size, Device_SIZE, (eng::Size{0, 0}), 1, 0)                                           \
+  X(float, Max_ScaleX, 1.0f, 1, 0)                                                             \
+  X(float, Max_ScaleY, 1.0f, 1, 0)                                                             \
+  X(float, Max_Gap_WIDTH, 0.0f, 1, 0)                                                          \
+  X(float, Button_Gape, 100.0f, 1, 0)                                                          \
+  X(float, Item_Scale, 0.6f, 1, 0)                                                             \
+  /* Routing and scene state. */                                                              \
+  X(int, Selected_Level, 1, 1, 0)                                                              \
+  X(int, Direction, 1, 1, 0)                                                                   \
+  X(int, Selected_Puzzle, 3, 1, 0)                                                             \
+  X(int, SEL_CHAR, 1, 1, 0)                                                                    \
+  X(int, STORE_FLOOR, 1, 1, 8)                                                                 \
+  X(int, STORE_WALL, 1, 1, 8)                                                                  \
+  X(int, STORE_BATHTUB, 1, 1, 8)                                                               \
+  X(int, STORE_TOILET, 1, 1, 8)                                                                \
+  X(int, STORE_WASHBASIN, 1, 1, 8)                                                             \
+  X(int, STORE_CACK1, 1, 1, 4)                                                                 \
+  X(int, STORE_CACK2, 1, 1, 4)                                                                 \
+  X(int, STORE_CACK3, 1, 1, 4)                                                                 \
+  X(int, STORE_CACK4, 1, 1, 4)                                                                 \
+  /* The outfit and makeup the room shows: 0 = nothing chosen yet, else the item 1..8. */      \
+  X(int, STORE_DRESSUP1, 0, 0, 8)                                                              \
+  X(int, STORE_DRESSUP2, 0, 0, 8)                                                              \
+  X(int, STORE_DRESSUP3, 0, 0, 8)                                                              \
+  X(int, STORE_DRESSUP4, 0, 0, 8)                                                              \
+  X(int, STORE_DRESSUP5, 0, 0, 8)                                                              \
+  X(int, STORE_MAKEUP1, 0, 0, 8)                                                               \
+  X(int, STORE_MAKEUP2, 0, 0, 8)                                                               \
+  X(int, STORE_MAKEUP3, 0, 0, 8)                                                               \
+  X(int, STORE_MAKEUP4, 0, 0, 8)                                                               \
+  X(int, STORE_MAKEUP5, 0, 0, 8)                                                               \
+  X(int, SOFA_DIRT1, 255, 0, 255)                                                              \
+  X(int, SOFA_DIRT2, 255, 0, 255)                                                              \
+  X(int, SOFA_DIRT3, 255, 0, 255)                                                              \
+  X(bool, LS_TRASH_SHOW1, true, 1, 0)                                                          \
+  X(bool, LS_TRASH_SHOW2, true, 1, 0)                                                          \
+  X(bool, LS_TRASH_SHOW3, true, 1, 0)                                                          \
+  X(bool, LS_TRASH_SHOW4, true, 1, 0)                                                          \
+  X(bool, LS_STICH_DONE, true, 1, 0)                                                           \
+  X(bool, PopupOpen, false, 1, 0)                                                              \
+  X(bool, First_Time_Enter, false, 1, 0)                                                       \
+  /* Set by the host's thread when a rewarded ad pays out; polled by the frame loop. */       \
+  X(std::atomic<bool>, Unlock_Item, false, 1, 0)                                               \
+  X(int, SND_CNT, 0, 0, 5)                                                                     \
+  X(bool, BANNER_CALL, false, 1, 0)                                                            \
+  X(const char*, AppActivityClassName, PAWFOLIO_APP_ACTIVITY_CLASS, 1, 0)                      \
+  /* Per-scene overlay (_STN) and hand (_Hand) handles; non-owning, cleared with the scene. */ \
+  X(Setting_Panel*, MS_STN, nullptr, 1, 0)                                                     \
+  X(Setting_Panel*, BTV_STN, nullptr, 1, 0)                                                    \
+  X(Setting_Panel*, WBV_STN, nullptr, 1, 0)                                                    \
+  X(Setting_Panel*, DEV_STN, nullptr, 1, 0)                                                    \
+  X(Setting_Panel*, CDRSV_STN, nullptr, 1, 0)                                                  \
+  X(Setting_Panel*, PDRSV_STN, nullptr, 1, 0)                                                  \
+  X(Setting_Panel*, CMKPV_STN, nullptr, 1, 0)                                                  \
+  X(Setting_Panel*, PMKPV_STN, nullptr, 1, 0)                                                  \
+  X(Setting_Panel*, NAV_STN, nullptr, 1, 0)                                                    \
+  X(Setting_Panel*, FMV_STN, nullptr, 1, 0)                                                    \
+  X(Setting_Panel*, CUDV_STN, nullptr, 1, 0)                                                   \
+  X(Setting_Panel*, JPV_STN, nullptr, 1, 0)                                                    \
+  X(Setting_Panel*, PJV_STN, nullptr, 1, 0)                                                    \
+  X(Setting_Panel*, MG2_STN, nullptr, 1, 0)                                                    \
+  X(Setting_Panel*, ET_STN, nullptr, 1, 0)                                                     \
+  X(Hand_Indication*, LS_Hand, nullptr, 1, 0)                                                  \
+  X(Hand_Indication*, BTV_Hand, nullptr, 1, 0)                                                 \
+  X(Hand_Indication*, WBV_Hand, nullptr, 1, 0)                                                 \
+  X(Hand_Indication*, DEV_Hand, nullptr, 1, 0)                                                 \
+  X(Hand_Indication*, CDRSV_Hand, nullptr, 1, 0)                                               \
+  X(Hand_Indication*, PDRSV_Hand, nullptr, 1, 0)                                               \
+  X(Hand_Indication*, CMKPV_Hand, nullptr, 1, 0)                                               \
+  X(Hand_Indication*, PMKPV_Hand, nullptr, 1, 0)                                               \
+  X(Hand_Indication*, NAV_Hand, nullptr, 1, 0)                                                 \
+  X(Hand_Indication*, FMV_Hand, nullptr, 1, 0)                                                 \
+  X(Hand_Indication*, CUDV_Hand, nullptr, 1, 0)                                                \
+  X(Hand_Indication*, JPV_Hand, nullptr, 1, 0)                                                 \
+  X(Hand_Indication*, PJV_Hand, nullptr, 1, 0)                                                 \
+  X(Hand_Indication*, MG2_Hand, nullptr, 1, 0)                                                 \
+  X(Hand_Indication*, ET_Hand, nullptr, 1, 0)
 
-// Routing and scene state.
-extern int Selected_Level;
-extern int Direction;
-extern int Selected_Puzzle;
-extern int SEL_CHAR;
-extern int STORE_FLOOR, STORE_WALL, STORE_BATHTUB, STORE_TOILET, STORE_WASHBASIN;
-extern int STORE_CACK1, STORE_CACK2, STORE_CACK3, STORE_CACK4;
-extern int STORE_DRESSUP1, STORE_DRESSUP2, STORE_DRESSUP3, STORE_DRESSUP4, STORE_DRESSUP5;
-extern int STORE_MAKEUP1, STORE_MAKEUP2, STORE_MAKEUP3, STORE_MAKEUP4, STORE_MAKEUP5;
-extern int SOFA_DIRT1, SOFA_DIRT2, SOFA_DIRT3;
-extern bool LS_TRASH_SHOW1, LS_TRASH_SHOW2, LS_TRASH_SHOW3, LS_TRASH_SHOW4;
-extern bool LS_STICH_DONE;
-extern bool PopupOpen;
-extern bool First_Time_Enter;
-extern std::atomic<bool> Unlock_Item;
-extern int SND_CNT;
-extern bool BANNER_CALL;
-extern const char* AppActivityClassName;
-
-// Per-scene overlay (_STN) and hand (_Hand) handles; non-owning, stale once the scene is gone.
-extern Setting_Panel *MS_STN, *BTV_STN, *WBV_STN, *DEV_STN, *CDRSV_STN, *PDRSV_STN, *CMKPV_STN, *PMKPV_STN,
-    *NAV_STN, *FMV_STN, *CUDV_STN, *JPV_STN, *PJV_STN, *MG2_STN, *ET_STN;
-extern Hand_Indication *LS_Hand, *BTV_Hand, *WBV_Hand, *DEV_Hand, *CDRSV_Hand, *PDRSV_Hand, *CMKPV_Hand,
-    *PMKPV_Hand, *NAV_Hand, *FMV_Hand, *CUDV_Hand, *JPV_Hand, *PJV_Hand, *MG2_Hand, *ET_Hand;
+#define PAWFOLIO_DECLARE_GLOBAL(type, name, first, lowest, highest) extern type name;
+PAWFOLIO_GLOBALS(PAWFOLIO_DECLARE_GLOBAL)
+#undef PAWFOLIO_DECLARE_GLOBAL
 
 namespace game {
 
@@ -53,6 +108,17 @@ void computeScreenFit(float w, float h);
 // The shared volume rule: music 0.05 when "MusicOn" else 0; effects 1.0 when "SoundOn" else 0.001.
 void applyStoredMusicVolume();
 void applyStoredEffectsVolume();
+
+// Clears every overlay or hand handle of the list that points at `node` (it is being destroyed).
+void clearHandlesTo(const void* node);
+
+// The range a global must stay in (the monkey checks them after every event).
+struct Global_Range {
+  const char* name;
+  int lowest, highest;
+};
+// Every global of the list that has a range, in the list's order.
+const std::vector<Global_Range>& globalRanges();
 
 // Globals by name, for the driver's `expect global NAME VALUE` and the monkey's range checks.
 // Returns false when the name is unknown. Booleans read as "true"/"false", numbers as text.

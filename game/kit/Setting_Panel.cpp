@@ -13,11 +13,6 @@ const char* const kReenableKey = "Touch_Enable";
 const char* const kIconShowKey = "Icon_Show";
 const char* const kReplaceKey = "Replace_Sceen";
 
-// The handles that may point at an overlay; a destroyed overlay clears whichever points at it.
-Setting_Panel** const kHandles[] = {&MS_STN,   &BTV_STN,  &WBV_STN,  &DEV_STN, &CDRSV_STN,
-                                    &PDRSV_STN, &CMKPV_STN, &PMKPV_STN, &NAV_STN, &FMV_STN,
-                                    &CUDV_STN, &JPV_STN,  &PJV_STN,  &MG2_STN, &ET_STN};
-
 RefPtr<Sprite> placed(const char* file, Vec2 at) {
   auto s = Sprite::create(file);
   s->setPosition(at);
@@ -41,10 +36,8 @@ RefPtr<Scene> New_Room() {
 
 Setting_Panel::Setting_Panel() = default;
 
-Setting_Panel::~Setting_Panel() {
-  for (Setting_Panel** h : kHandles)
-    if (*h == this) *h = nullptr;
-}
+// A destroyed overlay clears whichever handle points at it.
+Setting_Panel::~Setting_Panel() { game::clearHandlesTo(this); }
 
 RefPtr<Setting_Panel> Setting_Panel::create() { return kit::createLayer<Setting_Panel>(); }
 

@@ -177,6 +177,32 @@ TEST_F(AppTest, WritingGlobalsByNameTakesOnlyValuesThatFit) {
   }
 }
 
+TEST_F(AppTest, TheGlobalsListGivesTheMonkeyItsRangesAndTheirFirstValuesLieInThem) {
+  const std::vector<std::pair<std::string, std::pair<int, int>>> expected = {
+      {"STORE_FLOOR", {1, 8}},  {"STORE_WALL", {1, 8}},  {"STORE_BATHTUB", {1, 8}}, {"STORE_TOILET", {1, 8}},
+      {"STORE_WASHBASIN", {1, 8}}, {"STORE_CACK1", {1, 4}},   {"STORE_CACK2", {1, 4}},   {"STORE_CACK3", {1, 4}},
+      {"STORE_CACK4", {1, 4}},    {"STORE_DRESSUP1", {0, 8}}, {"STORE_DRESSUP2", {0, 8}},
+      {"STORE_DRESSUP3", {0, 8}}, {"STORE_DRESSUP4", {0, 8}}, {"STORE_DRESSUP5", {0, 8}}, {"STORE_MAKEUP1", {0, 8}},
+      {"STORE_MAKEUP2", {0, 8}},  {"STORE_MAKEUP3", {0, 8}},  {"STORE_MAKEUP4", {0, 8}},  {"STORE_MAKEUP5", {0, 8}},
+      {"SOFA_DIRT1", {0, 255}},   {"SOFA_DIRT2", {0, 255}},   {"SOFA_DIRT3", {0, 255}},   {"SND_CNT", {0, 5}},
+  };
+  std::vector<std::pair<std::string, std::pair<int, int>>> got;
+  for (const game::Global_Range& r : game::globalRanges()) {
+    got.push_back({r.name, {r.lowest, r.highest}});
+    std::string v;
+    ASSERT_TRUE(game::readGlobal(r.name, v)) << r.name;
+    EXPECT_GE(std::stoi(v), r.lowest) << r.name;
+    EXPECT_LE(std::stoi(v), r.highest) << r.name;
+    // Out of range and back by name: the reset puts the first value back.
+    ASSERT_TRUE(game::writeGlobal(r.name, std::to_string(r.highest + 1)));
+    game::resetGlobals();
+    std::string after;
+    ASSERT_TRUE(game::readGlobal(r.name, after));
+    EXPECT_EQ(after, v) << r.name;
+  }
+  EXPECT_EQ(got, expected);
+}
+
 // ---- start-up ----
 
 TEST_F(AppTest, FirstRunSeedsTheKeysAndStartsTheMusicAudible) {
