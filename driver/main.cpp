@@ -14,6 +14,7 @@
 #include "driver/Monkey.h"
 #include "driver/Scenario.h"
 #include "driver/Session.h"
+#include "game/app/Globals.h"
 #include "driver/Trace.h"
 #include "engine/Engine.h"
 #include "game/app/AppDelegate.h"
@@ -179,7 +180,7 @@ int main(int argc, char** argv) {
   host::DesktopHost::instance().setOpenUrlForReal(true);
   if (opt.epoch >= 0) eng::pinWallClock(opt.epoch);
   eng::LoopConfig cfg;
-  cfg.window = windowSet ? opt.window : eng::Size(1136, 640);
+  cfg.window = windowSet ? opt.window : game::kDesignSize;
   cfg.title = "Pawfolio";
   game::PawfolioApp app;
   int rc = eng::runWindowLoop(cfg, app);

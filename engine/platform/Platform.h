@@ -13,8 +13,8 @@ namespace eng {
 constexpr float kMaxFrameDt = 1.f / 15;
 
 struct LoopConfig {
-  Size window{1136, 640};
-  std::string title = "Pawfolio";
+  Size window;  // pixels; the application gives its own
+  std::string title;
   bool headless = false;
   bool wantGL = false;  // headless: also make an offscreen GL context for screenshots
 };

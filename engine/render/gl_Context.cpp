@@ -46,7 +46,7 @@ std::unique_ptr<OffscreenContext> OffscreenContext::create(int w, int h) {
   }
   keepDriverLoaded();
   setSurfaceAttributes();
-  SDL_Window* win = SDL_CreateWindow("Pawfolio", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, w, h,
+  SDL_Window* win = SDL_CreateWindow("offscreen", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, w, h,
                                      SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
   if (!win) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);

@@ -74,6 +74,8 @@ void Director::reset() {
   time_ = 0;
   frames_ = 0;
   ended_ = false;
+  windowSize_ = Size();
+  designSize_ = Size();
 }
 
 Vec2 Director::windowToDesign(Vec2 px) const {

@@ -43,7 +43,8 @@ struct TransitionState {
 class Director {
  public:
   static Director& instance();
-  // Drops every scene and resets the services; tests call it between cases.
+  // Drops every scene and resets the services, the window and design sizes included (unset
+  // until the application or a test gives them); tests call it between cases.
   void reset();
 
   // Window (device frame) size in pixels, and the design resolution (exact fit).
@@ -99,8 +100,8 @@ class Director {
   void applyPending();
   void finishTransition();
 
-  Size windowSize_{1136, 640};
-  Size designSize_{1136, 640};
+  Size windowSize_;
+  Size designSize_;
   float frameInterval_ = 1.f / 60;
   bool showStats_ = false;
   bool ended_ = false;

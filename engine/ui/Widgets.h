@@ -65,7 +65,7 @@ class Button : public Widget {
   Texture* disabledTex_ = nullptr;
   bool transferred_ = false;  // the enclosing scroll view took the current touch over
   // The scroll view that saw this touch begin; it hears the end even if the button was
-  // moved out of it meanwhile (a toy lifted out of the room), so its drag never hangs.
+  // moved out of it meanwhile (dragged out of its view), so its drag never hangs.
   RefPtr<ScrollView> touchView_;
   int touchId_ = -1;
   float pressZoom_ = 0.1f;

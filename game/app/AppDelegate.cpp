@@ -16,7 +16,7 @@ bool PawfolioApp::applicationDidFinishLaunching() {
   Device_SIZE = d.windowSize();
 
   // 3. The whole design fills the whole screen, stretched in x and y.
-  d.setDesignResolution(eng::Size(1136, 640));
+  d.setDesignResolution(kDesignSize);
 
   // 4. What each scene needs to undo that stretch.
   computeScreenFit(Device_SIZE.width, Device_SIZE.height);

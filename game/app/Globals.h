@@ -99,6 +99,9 @@ PAWFOLIO_GLOBALS(PAWFOLIO_DECLARE_GLOBAL)
 
 namespace game {
 
+// The design resolution every scene is laid out in (exact fit to the window).
+inline constexpr eng::Size kDesignSize{1136, 640};
+
 // Puts every global back to its initial value (a new process, for tests and the driver).
 void resetGlobals();
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "DirectorAt.h"
 #include "engine/action/Action.h"
 #include "engine/base/Trace.h"
 #include "engine/input/Events.h"
@@ -20,10 +21,7 @@ namespace {
 class DirectorTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Director::instance().reset();
-    // Other suites may leave their own sizes behind.
-    Director::instance().setDesignResolution({1136, 640});
-    Director::instance().setWindowSize({1136, 640});
+    resetDirectorAt();
     baseline = Node::liveCount();
     setTraceSink([this](const TraceEvent& e) {
       if (e.type() == "scene" || e.type() == "end") trace.push_back(e.type() + "{" + e.fields() + "}");
@@ -397,6 +395,20 @@ TEST_F(DirectorTest, WindowPixelsMapToDesignPointsWithExactFit) {
     EXPECT_NEAR(back.y, c.pixel.y, 1e-3);
   }
   d().setWindowSize({1136, 640});
+}
+
+TEST_F(DirectorTest, ResetLeavesTheWindowAndDesignSizesUnsetUntilGiven) {
+  d().setWindowSize({2960, 1440});
+  d().setDesignResolution({800, 600});
+  d().reset();
+  EXPECT_EQ(d().windowSize(), Size());
+  EXPECT_EQ(d().designSize(), Size());
+  // Unset sizes convert points one to one rather than dividing by zero.
+  Vec2 p = d().windowToDesign(Vec2(10, 20));
+  EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
+  resetDirectorAt({96, 48});
+  EXPECT_EQ(d().windowSize(), Size(96, 48));
+  EXPECT_EQ(d().designSize(), Size(96, 48));
 }
 
 TEST_F(DirectorTest, TransitionNames) {

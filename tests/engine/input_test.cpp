@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "DirectorAt.h"
 #include "engine/input/Events.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
@@ -18,10 +19,7 @@ namespace {
 class InputTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Director::instance().reset();
-    // Other suites may leave their own sizes behind.
-    Director::instance().setDesignResolution({1136, 640});
-    Director::instance().setWindowSize({1136, 640});
+    resetDirectorAt();
     RefPtr<Scene> s = Scene::create();
     scene = s.get();
     Director::instance().runScene(scene);

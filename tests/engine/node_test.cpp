@@ -10,6 +10,7 @@
 
 #include <unistd.h>
 
+#include "DirectorAt.h"
 #include "engine/action/Action.h"
 #include "engine/input/Events.h"
 #include "engine/render/Renderer.h"
@@ -25,10 +26,7 @@ namespace {
 class NodeTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Director::instance().reset();
-    // Other suites may leave their own sizes behind.
-    Director::instance().setDesignResolution({1136, 640});
-    Director::instance().setWindowSize({1136, 640});
+    resetDirectorAt();
     baseline = Node::liveCount();
   }
   void TearDown() override { Director::instance().reset(); }

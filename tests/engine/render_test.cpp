@@ -830,6 +830,7 @@ TEST_F(RenderTest, HeadlessScreenshotIsTheWindowSizeAndShowsTheFrame) {
 TEST(HeadlessLoopTest, StepsWholeFramesAndStopsInTheBackground) {
   Director::instance().reset();
   LoopConfig cfg;
+  cfg.window = {1136, 640};
   cfg.headless = true;
   HeadlessLoop loop(cfg);
   ShotApp app;
@@ -879,6 +880,7 @@ TEST(HeadlessLoopTest, ReplacingTheSceneDropsPicturesNoSceneUses) {
   TextureCache::instance().clear();
   {
     LoopConfig cfg;
+    cfg.window = {1136, 640};
     cfg.headless = true;
     HeadlessLoop loop(cfg);
     SwapApp app;
@@ -984,7 +986,8 @@ TEST(WindowLoopTest, MouseKeysAndMinimisingReachTheGame) {
   Director::instance().reset();
   Director::instance().setDesignResolution({1136, 640});
   WindowApp app;
-  LoopConfig cfg;  // 1136 x 640, as the game opens by default
+  LoopConfig cfg;
+  cfg.window = {1136, 640};
   int rc = runWindowLoopKeepingDriverAllocations(cfg, app);
   SDL_RemoveTimer(guard);
   SDL_ResetHint(SDL_HINT_VIDEODRIVER);
@@ -1038,7 +1041,11 @@ TEST(WindowLoopTest, AStalledFrameGivesTheNextOneAClampedDt) {
   Director::instance().reset();
   Director::instance().setDesignResolution({1136, 640});
   StallApp app;
-  int rc = runWindowLoopKeepingDriverAllocations(LoopConfig{}, app);
+  int rc = runWindowLoopKeepingDriverAllocations([] {
+    LoopConfig c;
+    c.window = {1136, 640};
+    return c;
+  }(), app);
   SDL_RemoveTimer(guard);
   SDL_ResetHint(SDL_HINT_VIDEODRIVER);
   SDL_ResetHint(SDL_HINT_AUDIODRIVER);
@@ -1082,7 +1089,11 @@ TEST(WindowLoopTest, ClosingTheWindowEndsTheLoop) {
     Director::instance().reset();
     Director::instance().setDesignResolution({1136, 640});
     CloseApp app(e);
-    int rc = runWindowLoopKeepingDriverAllocations(LoopConfig{}, app);
+    int rc = runWindowLoopKeepingDriverAllocations([] {
+    LoopConfig c;
+    c.window = {1136, 640};
+    return c;
+  }(), app);
     SDL_ResetHint(SDL_HINT_VIDEODRIVER);
     SDL_ResetHint(SDL_HINT_AUDIODRIVER);
     EXPECT_EQ(rc, 0);

@@ -375,7 +375,11 @@ TEST_F(TextureCacheTest, ReplacingASceneDropsThePicturesOnlyItShowed) {
     Director::instance().reset();
     TextureCache::instance().clear();
     OldSceneApp app;
-    HeadlessLoop loop(LoopConfig{});
+    HeadlessLoop loop([] {
+    LoopConfig c;
+    c.window = {1136, 640};
+    return c;
+  }());
     ASSERT_TRUE(loop.init(app));
     loop.frame();
     ASSERT_TRUE(TextureCache::instance().contains("old.png"));

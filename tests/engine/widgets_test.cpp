@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "DirectorAt.h"
 #include "engine/input/Events.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Director.h"
@@ -53,10 +54,7 @@ const char* eventName(ScrollEvent e) {
 class WidgetsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Director::instance().reset();
-    // Other suites may leave their own sizes behind.
-    Director::instance().setDesignResolution({1136, 640});
-    Director::instance().setWindowSize({1136, 640});
+    resetDirectorAt();
     RefPtr<Scene> s = Scene::create();
     scene = s.get();
     Director::instance().runScene(scene);

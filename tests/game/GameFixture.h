@@ -19,7 +19,7 @@ struct CapturedEvent {
 class GameFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    eng::Director::instance().reset();
+    resetDirector();
     eng::Audio::instance().reset();
     game::resetGlobals();
     host::DesktopHost::instance().reset();
@@ -34,6 +34,14 @@ class GameFixture : public ::testing::Test {
   void TearDown() override {
     eng::Director::instance().reset();
     eng::setTraceSink(nullptr);
+  }
+
+  // No scenes, and the game's window and design sizes (the Director's reset leaves them unset):
+  // the one place the tests give them.
+  static void resetDirector() {
+    eng::Director::instance().reset();
+    eng::Director::instance().setDesignResolution(game::kDesignSize);
+    eng::Director::instance().setWindowSize(game::kDesignSize);
   }
 
   // Runs the scene as the first one and lets the Director take it.

@@ -329,7 +329,7 @@ TEST_F(ActivityTest, BurstPicksOneOfThreeAndRemovesItselfAfterItsLife) {
     EXPECT_EQ(fx->parent(), scene.get());
     step(0.2);
     EXPECT_EQ(fx->parent(), nullptr);
-    Director::instance().reset();
+    resetDirector();
   }
 }
 
@@ -455,7 +455,7 @@ TEST_F(HookTest, TheHintAfterAReleaseWaitsTheScenesDelay) {
     step(0.7);
     ASSERT_EQ(h->hints.size(), 1u);
     EXPECT_NEAR(h->hints[0] - t0, delay, 1.5 / 60);
-    Director::instance().reset();
+    resetDirector();
   }
 }
 
@@ -509,7 +509,7 @@ TEST_F(HookTest, TheLayerFitsAboutItsPointAndTheOverlayKeepsItsOwnPlace) {
       EXPECT_NEAR(w.x, p.x, 1e-2);
       EXPECT_NEAR(w.y, p.y, 1e-2);
     }
-    Director::instance().reset();
+    resetDirector();
   }
 }
 

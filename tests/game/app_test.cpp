@@ -236,7 +236,7 @@ TEST_F(AppTest, LaterRunKeepsTheUsersChoices) {
     float musicVolume, effectsVolume;
   };
   for (Case c : {Case{false, true, 0.0f, 1.0f}, Case{true, false, 0.05f, 0.001f}, Case{false, false, 0, 0.001f}}) {
-    eng::Director::instance().reset();
+    resetDirector();
     eng::Audio::instance().reset();
     game::resetGlobals();
     auto& st = eng::Settings::instance();
@@ -566,7 +566,7 @@ TEST_F(LaterVisitTest, CaptionRunsItsFramesFourTimes) {
 
 TEST_F(LaterVisitTest, UnknownCodeLeavesTheScreenStandingStill) {
   for (int level : {-1, 12, 99}) {
-    eng::Director::instance().reset();
+    resetDirector();
     mark();
     Loading_Screen* ls = visit(level);
     step(3.5);
@@ -591,7 +591,7 @@ TEST_F(LaterVisitTest, IconAdOnlyWhenLoadedAndTheBannerIsTallEnough) {
       {true, "abc", false}, {true, "-50", false}, {true, "99999999999999999999", false}, {true, "", false},
   };
   for (const Case& c : cases) {
-    eng::Director::instance().reset();
+    resetDirector();
     host::DesktopHost::instance().setIconLoaded(c.loaded);
     host::DesktopHost::instance().setBannerHeight(c.height);
     mark();

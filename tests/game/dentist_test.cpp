@@ -17,7 +17,7 @@ class DentistTest : public GameFixture {
   void build() {
     // A fresh game for each build.
     scene.reset();
-    eng::Director::instance().reset();
+    resetDirector();
     game::resetGlobals();
     scene = Dentist_View::createScene();
     run(scene);

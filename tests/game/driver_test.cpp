@@ -1153,6 +1153,8 @@ TEST_F(RunnerTest, TheClockIsPinnedAndAdvancesWithGameTime) {
 
 TEST(Dump, DrawingOrderAndWorldBoxes) {
   eng::Director::instance().reset();
+  eng::Director::instance().setDesignResolution(game::kDesignSize);
+  eng::Director::instance().setWindowSize(game::kDesignSize);
   auto root = eng::Node::create();
   auto a = eng::Sprite::create();
   auto b = eng::Sprite::create();

@@ -462,7 +462,7 @@ TEST_F(NailArtTest, EachRowComesInWithItsSoundAsItsFirstToolStartsAndTheOldOneLe
   };
   for (const RowCase& c : cases) {
     SCOPED_TRACE(c.what);
-    Director::instance().reset();
+    resetDirector();
     build();
     jumpTo(c.read);  // the row (or the shiner) that is to leave comes in first
     step(3.5);

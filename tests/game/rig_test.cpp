@@ -79,7 +79,7 @@ TEST_F(RigTest, PartsParentsOrdersAnchorsAndPositionsForCatAndPuppy) {
     auto order = rig.Face->sortedChildren();
     EXPECT_EQ(order[0], rig.WhitePart);
     EXPECT_EQ(order[1], rig.Eyeball);
-    Director::instance().reset();
+    resetDirector();
   }
 }
 
@@ -105,7 +105,7 @@ TEST_F(RigTest, IdleBlinksEveryTwoAndAQuarterSecondsAndTalksWithThePetsMouth) {
     EXPECT_EQ(rig.Mouth->file(), prefix + "Mouth_Close.png");
     step(8.1 - t);
     EXPECT_EQ(rig.Mouth->file(), prefix + "Mouth_Open.png");
-    Director::instance().reset();
+    resetDirector();
   }
 }
 
@@ -158,7 +158,7 @@ TEST_F(RigTest, AScenesOwnTableBuildsItsFigureAndBlinksAtItsPace) {
       EXPECT_EQ(rig.Eyelash->visible(), !shut);
     }
     EXPECT_EQ(rig.Mouth->file(), prefix + "Mouth.png");  // blinking only: the mouth stays
-    Director::instance().reset();
+    resetDirector();
   }
 }
 
@@ -267,7 +267,7 @@ TEST_F(RigTest, EyeStaysInItsBoxAndIgnoresMovesWhileAnimating) {
     EXPECT_EQ(rig.Eyeball->position().x, box.xMin);
     Eye_Rest(rig);
     EXPECT_EQ(rig.Eyeball->position().y, box.rest.y);
-    Director::instance().reset();
+    resetDirector();
   }
 }
 

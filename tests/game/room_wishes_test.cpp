@@ -140,7 +140,7 @@ TEST_F(WishTest, EveryActivityIsReachedByItsWishAndItsFurnitureOfflineAndOnlineA
       for (bool online : {false, true}) {
         SCOPED_TRACE(std::string(way.what) + (bubble ? " by the bubble" : " by the furniture") +
                      (online ? ", online" : ", offline"));
-        Director::instance().reset();
+        resetDirector();
         game::resetGlobals();
         First_Time_Enter = true;  // the run's first loading screen is long gone
         host::DesktopHost::instance().setOnline(online);
@@ -265,7 +265,7 @@ TEST_F(WishTest, ADropOnBusyFurnitureFallsThroughAndASecondFingerCannotStrandThe
 TEST_F(WishTest, TheBathtubClosesTheBubbleOnlyWhenTheCatIsPlaced) {
   for (bool bath : {true, false}) {
     SCOPED_TRACE(bath ? "bathtub" : "dress-up cupboard");
-    Director::instance().reset();
+    resetDirector();
     game::resetGlobals();
     LevelScreen* room = buildAndOpen();
     Node* f = bath ? static_cast<Node*>(room->BathTub_Front) : static_cast<Node*>(room->Dressup_Cupboard);

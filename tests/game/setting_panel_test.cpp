@@ -233,7 +233,7 @@ TEST_F(OverlayTest, IconAdOneSecondAfterBuildOnlyWhenLoadedWithABannerOverTwenty
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "level " << c.level << " loaded " << c.loaded << " banner " << c.banner);
-    Director::instance().reset();
+    resetDirector();
     host::DesktopHost::instance().reset();
     host::DesktopHost::instance().setIconLoaded(c.loaded);
     host::DesktopHost::instance().setBannerHeight(c.banner);
@@ -483,7 +483,7 @@ TEST_F(OverlayTest, TheBoardStillOpenOwnsPopupOpenAndTheBoxAdWhicheverCloseEndsF
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Director::instance().reset();
+    resetDirector();
     game::resetGlobals();
     Direction = 1;
     Selected_Level = 2;

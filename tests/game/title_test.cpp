@@ -81,7 +81,7 @@ TEST_F(TitleTest, BothPetsBlinkOnTheirOwnRhythm) {
   MainScreen* m = nullptr;
   // One fresh title per pet, sampled through three blinks.
   for (int which = 0; which < 2; ++which) {
-    Director::instance().reset();
+    resetDirector();
     m = start();
     Sprite* lash = which == 0 ? m->Char_1_Eyelash : m->Char_2_Eyelash;
     Sprite* closed = which == 0 ? m->Char_1_Eyeblink : m->Char_2_Eyeblink;
