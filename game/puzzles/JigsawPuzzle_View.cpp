@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "game/app/Globals.h"
+#include "game/kit/Build.h"
 #include "game/kit/Effects.h"
 #include "game/kit/Hand_Indication.h"
 #include "game/kit/Setting_Panel.h"
@@ -56,13 +57,9 @@ const Activity_Config& JigsawPuzzle_View::activityConfig() {
 
 JigsawPuzzle_View::JigsawPuzzle_View() : Activity_View(activityConfig()) {}
 
-RefPtr<JigsawPuzzle_View> JigsawPuzzle_View::create() {
-  auto v = make<JigsawPuzzle_View>();
-  v->initActivity();
-  return v;
-}
+RefPtr<JigsawPuzzle_View> JigsawPuzzle_View::create() { return kit::createLayer<JigsawPuzzle_View>(); }
 
-RefPtr<Scene> JigsawPuzzle_View::createScene() { return wrapInScene(create().get()); }
+RefPtr<Scene> JigsawPuzzle_View::createScene() { return kit::createScene<JigsawPuzzle_View>(); }
 
 Vec2 JigsawPuzzle_View::Home(int n) { return kHomes[n - 1]; }
 Vec2 JigsawPuzzle_View::Slot(int s) { return kSlotsAt[s - 1]; }
@@ -151,10 +148,7 @@ void JigsawPuzzle_View::Run_Step(int step) {
 void JigsawPuzzle_View::Tool_Indication() {
   Hand_Indication* h = hand();
   if (!h) return;
-  h->HideHand();
-  h->HideRound1();
-  h->HideRound2();
-  h->HideArrow1();
+  h->hideAll();
   if (Step_No != 0 || Order.empty()) return;
   const int first = Order[0];
   if (Placed[first - 1]->tag() != -1) return;
@@ -164,10 +158,7 @@ void JigsawPuzzle_View::Tool_Indication() {
 
 void JigsawPuzzle_View::Tap_Indication() {
   if (Hand_Indication* h = hand()) {
-    h->HideHand();
-    h->HideRound1();
-    h->HideRound2();
-    h->HideArrow1();
+    h->hideAll();
   }
 }
 

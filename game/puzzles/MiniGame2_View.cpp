@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "game/app/Globals.h"
+#include "game/kit/Build.h"
 #include "game/kit/Effects.h"
 #include "game/kit/Hand_Indication.h"
 #include "game/kit/Setting_Panel.h"
@@ -37,13 +38,9 @@ const Activity_Config& MiniGame2_View::activityConfig() {
 
 MiniGame2_View::MiniGame2_View() : Activity_View(activityConfig()) {}
 
-RefPtr<MiniGame2_View> MiniGame2_View::create() {
-  auto v = make<MiniGame2_View>();
-  v->initActivity();
-  return v;
-}
+RefPtr<MiniGame2_View> MiniGame2_View::create() { return kit::createLayer<MiniGame2_View>(); }
 
-RefPtr<Scene> MiniGame2_View::createScene() { return wrapInScene(create().get()); }
+RefPtr<Scene> MiniGame2_View::createScene() { return kit::createScene<MiniGame2_View>(); }
 
 Vec2 MiniGame2_View::Spot(int s) { return kSpotsAt[s - 1]; }
 
@@ -116,10 +113,7 @@ void MiniGame2_View::Enter_Effect() { Open_HelpPopup(); }
 
 void MiniGame2_View::Tool_Indication() {
   if (Hand_Indication* h = hand()) {
-    h->HideHand();
-    h->HideRound1();
-    h->HideRound2();
-    h->HideArrow1();
+    h->hideAll();
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include "game/app/Bridge.h"
 #include "game/app/Globals.h"
+#include "game/kit/Build.h"
 #include "game/kit/Hand_Indication.h"
 #include "game/kit/Setting_Panel.h"
 
@@ -86,13 +87,9 @@ const Activity_Config& Pipe_Join_View::activityConfig() {
 
 Pipe_Join_View::Pipe_Join_View() : Activity_View(activityConfig()) {}
 
-RefPtr<Pipe_Join_View> Pipe_Join_View::create() {
-  auto v = make<Pipe_Join_View>();
-  v->initActivity();
-  return v;
-}
+RefPtr<Pipe_Join_View> Pipe_Join_View::create() { return kit::createLayer<Pipe_Join_View>(); }
 
-RefPtr<Scene> Pipe_Join_View::createScene() { return wrapInScene(create().get()); }
+RefPtr<Scene> Pipe_Join_View::createScene() { return kit::createScene<Pipe_Join_View>(); }
 
 void Pipe_Join_View::Build_Content() {
   auto bg = Sprite::create("PipeJoinBG.jpg");
@@ -175,20 +172,14 @@ void Pipe_Join_View::Run_Step(int step) {
 
 void Pipe_Join_View::Tool_Indication() {
   if (Hand_Indication* h = hand()) {
-    h->HideHand();
-    h->HideRound1();
-    h->HideRound2();
-    h->HideArrow1();
+    h->hideAll();
   }
 }
 
 void Pipe_Join_View::Tap_Indication() {
   Hand_Indication* h = hand();
   if (!h) return;
-  h->HideHand();
-  h->HideRound1();
-  h->HideRound2();
-  h->HideArrow1();
+  h->hideAll();
   if (Step_No != 1) return;
   h->Arrow1Indi(Valve->position() + Vec2(0, 100), 0.2f, Item_Scale, 180, static_cast<unsigned>(-1), false);
 }

@@ -4,8 +4,9 @@
 
 #include "game/app/Bridge.h"
 #include "game/app/Globals.h"
-#include "game/app/MainScreen.h"
+#include "game/kit/Build.h"
 #include "game/puzzles/JigsawPuzzle_View.h"
+#include "game/screens/MainScreen.h"
 
 using namespace eng;
 
@@ -15,19 +16,9 @@ const Vec2 kPicturePos[3] = {{189, 234}, {567, 234}, {949, 234}};
 
 Puzzle_Level::Puzzle_Level() = default;
 
-RefPtr<Scene> Puzzle_Level::createScene() {
-  RefPtr<Scene> scene = Scene::create();
-  scene->setSceneName("Puzzle_Level");
-  RefPtr<Puzzle_Level> layer = create();
-  scene->addChild(layer.get());
-  return scene;
-}
+RefPtr<Scene> Puzzle_Level::createScene() { return kit::createScene<Puzzle_Level>(); }
 
-RefPtr<Puzzle_Level> Puzzle_Level::create() {
-  RefPtr<Puzzle_Level> l = make<Puzzle_Level>();
-  l->init();
-  return l;
-}
+RefPtr<Puzzle_Level> Puzzle_Level::create() { return kit::createLayer<Puzzle_Level>(); }
 
 bool Puzzle_Level::init() {
   BridgeClass::Screen_Name("Puzzle_Level");

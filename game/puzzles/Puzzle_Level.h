@@ -8,6 +8,7 @@ class Puzzle_Level : public eng::Layer {
   // A new scene named "Puzzle_Level" holding one Puzzle_Level layer.
   static eng::RefPtr<eng::Scene> createScene();
   static eng::RefPtr<Puzzle_Level> create();
+  bool init();
   Puzzle_Level();
   const char* className() const override { return "Puzzle_Level"; }
 
@@ -26,7 +27,6 @@ class Puzzle_Level : public eng::Layer {
   bool Leaving = false;
 
  private:
-  bool init();
   void onKeyReleased(int code);
   // Input off for good; false when the scene is already on its way out.
   bool Start_Leaving();
