@@ -23,4 +23,21 @@ bool slidePanel(Node* panel, const Panel_Slide& slide, std::function<void()> arr
   return false;
 }
 
+void popBoardIn(Node* board, Node* black, float scale, std::function<void()> ready) {
+  board->stopAllActions();
+  black->stopAllActions();
+  Audio::instance().playEffect("PanelIn.mp3");
+  board->runAction(act::easeBackOut(act::scaleTo(0.5f, scale)).get());
+  black->runAction(
+      act::sequence({act::easeBackOut(act::fadeTo(0.2f, 200)), act::delay(0.3f), act::call(std::move(ready))}).get());
+}
+
+void popBoardOut(Node* board, Node* black, float fade, float wait, std::function<void()> gone) {
+  board->stopAllActions();
+  black->stopAllActions();
+  Audio::instance().playEffect("PanelOut.mp3");
+  board->runAction(act::easeBackIn(act::scaleTo(0.5f, 0)).get());
+  black->runAction(act::sequence({act::fadeTo(fade, 0), act::delay(wait), act::call(std::move(gone))}).get());
+}
+
 }  // namespace kit

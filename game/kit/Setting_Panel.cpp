@@ -4,6 +4,7 @@
 #include "game/app/Globals.h"
 #include "game/app/Routing.h"
 #include "game/kit/Build.h"
+#include "game/kit/Panel_Slide.h"
 
 using namespace eng;
 
@@ -298,13 +299,7 @@ void Setting_Panel::Board_In(Sprite* board, Sprite* black) {
   // The backdrop's sequence switches the listener back on; an older re-enable must not.
   unschedule(kReenableKey);
   Touch_Disable();
-  board->stopAllActions();
-  black->stopAllActions();
-  Audio::instance().playEffect("PanelIn.mp3");
-  board->runAction(act::easeBackOut(act::scaleTo(0.5f, 1.0f)).get());
-  black->runAction(act::sequence({act::easeBackOut(act::fadeTo(0.2f, 200)), act::delay(0.3f),
-                                  act::call([this] { Touch_Enable(); })})
-                       .get());
+  kit::popBoardIn(board, black, 1.0f, [this] { Touch_Enable(); });
   BridgeClass::Show_Box_Ad();
   Icon_Hide();
 }
@@ -328,20 +323,15 @@ void Setting_Panel::Close_Setting_Popup() {
   Tap_Sound();
   unschedule(kReenableKey);
   Touch_Disable();
-  Setting_Board->stopAllActions();
-  Setting_Black->stopAllActions();
-  Audio::instance().playEffect("PanelOut.mp3");
-  Setting_Board->runAction(act::easeBackIn(act::scaleTo(0.5f, 0)).get());
-  Setting_Black->runAction(act::sequence({act::fadeTo(0.5f, 0), act::delay(0.15f), act::call([this] {
-                                            Touch_Enable();
-                                            // The exit board may have opened meanwhile (the back key
-                                            // during this close): the screen and the ad are its own.
-                                            if (Exit_Holds_Screen()) return;
-                                            BridgeClass::Hide_Box_Ad();
-                                            Icon_Show();
-                                            PopupOpen = false;
-                                          })})
-                               .get());
+  kit::popBoardOut(Setting_Board, Setting_Black, 0.5f, 0.15f, [this] {
+    Touch_Enable();
+    // The exit board may have opened meanwhile (the back key during this close): the screen
+    // and the ad are its own.
+    if (Exit_Holds_Screen()) return;
+    BridgeClass::Hide_Box_Ad();
+    Icon_Show();
+    PopupOpen = false;
+  });
 }
 
 void Setting_Panel::Close_Exit_Popup() {
@@ -349,17 +339,12 @@ void Setting_Panel::Close_Exit_Popup() {
   Exit_Open = 0;
   Exit_Menu->setEnabled(false);
   Tap_Sound();
-  Exit_Board->stopAllActions();
-  Exit_Black->stopAllActions();
-  Audio::instance().playEffect("PanelOut.mp3");
-  Exit_Board->runAction(act::easeBackIn(act::scaleTo(0.5f, 0)).get());
-  Exit_Black->runAction(act::sequence({act::fadeTo(0.2f, 0), act::delay(0.3f), act::call([this] {
-                                         if (Setting_Holds_Screen()) return;
-                                         BridgeClass::Hide_Box_Ad();
-                                         Icon_Show();
-                                         PopupOpen = false;
-                                       })})
-                            .get());
+  kit::popBoardOut(Exit_Board, Exit_Black, 0.2f, 0.3f, [this] {
+    if (Setting_Holds_Screen()) return;
+    BridgeClass::Hide_Box_Ad();
+    Icon_Show();
+    PopupOpen = false;
+  });
 }
 
 // A board holds the screen from the start of its opening to the end of its closing; the last

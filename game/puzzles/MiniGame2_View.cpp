@@ -7,6 +7,7 @@
 #include "game/kit/Build.h"
 #include "game/kit/Effects.h"
 #include "game/kit/Hand_Indication.h"
+#include "game/kit/Panel_Slide.h"
 #include "game/kit/Setting_Panel.h"
 
 using namespace eng;
@@ -172,16 +173,10 @@ bool MiniGame2_View::Popup_Animating() const { return Help_Popup->numberOfRunnin
 
 void MiniGame2_View::Open_HelpPopup() {
   if (Popup_Animating()) return;
-  Help_Popup->stopAllActions();
-  Help_Black->stopAllActions();
   Popup_Input_Off();
   PopupOpen = true;
   Help_Shown = true;
-  Audio::instance().playEffect("PanelIn.mp3");
-  Help_Popup->runAction(act::easeBackOut(act::scaleTo(0.5f, float(double(Item_Scale) - 0.2))).get());
-  Help_Black->runAction(act::sequence({act::easeBackOut(act::fadeTo(0.2f, 200)), act::delay(0.3f),
-                                       act::call([this] { Popup_Input_On(); })})
-                            .get());
+  kit::popBoardIn(Help_Popup, Help_Black, float(double(Item_Scale) - 0.2), [this] { Popup_Input_On(); });
 }
 
 void MiniGame2_View::CloseClick() {
@@ -190,20 +185,15 @@ void MiniGame2_View::CloseClick() {
 
 void MiniGame2_View::Close_HelpPopup() {
   Popup_Input_Off();
-  Help_Popup->stopAllActions();
-  Help_Black->stopAllActions();
-  Audio::instance().playEffect("PanelOut.mp3");
-  Help_Popup->runAction(act::easeBackIn(act::scaleTo(0.5f, 0)).get());
-  Help_Black->runAction(act::sequence({act::fadeTo(0.5f, 0), act::delay(0.15f), act::call([this] {
-                                         Popup_Input_On();
-                                         Help_Shown = false;
-                                         // The overlay's boards share the flag: one opened over
-                                         // the help (the back key) keeps it, or its buttons die.
-                                         if (!Overlay_Board_Open()) PopupOpen = false;
-                                         // Once the game is done the help button stays off.
-                                         if (!Game_Done) Help_Btn->setOpacity(255);
-                                       })})
-                            .get());
+  kit::popBoardOut(Help_Popup, Help_Black, 0.5f, 0.15f, [this] {
+    Popup_Input_On();
+    Help_Shown = false;
+    // The overlay's boards share the flag: one opened over the help (the back key) keeps it,
+    // or its buttons die.
+    if (!Overlay_Board_Open()) PopupOpen = false;
+    // Once the game is done the help button stays off.
+    if (!Game_Done) Help_Btn->setOpacity(255);
+  });
 }
 
 bool MiniGame2_View::Overlay_Board_Open() const {

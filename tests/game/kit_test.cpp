@@ -77,6 +77,44 @@ TEST_F(KitTest, APanelSlidesOpenAndClosedByItsName) {
   EXPECT_FALSE(kit::slidePanel(nullptr, slide));
 }
 
+TEST_F(KitTest, ABoardPopsInOverItsBackdropAndOutAgainOnItsOwnTimes) {
+  auto layer = Layer::create();
+  run([&] {
+    auto sc = Scene::create();
+    sc->addChild(layer.get());
+    return sc;
+  }());
+  Sprite* black = kit::addSprite(layer.get(), "LD_Progress_Back.png", Vec2(568, 320));
+  Sprite* board = kit::addSprite(layer.get(), "LD_Progress_Back.png", Vec2(568, 320), 0);
+  black->setOpacity(0);
+  int ready = 0, gone = 0;
+  mark();
+  kit::popBoardIn(board, black, 0.4f, [&] { ready++; });
+  EXPECT_EQ(sounds(), std::vector<std::string>{"PanelIn.mp3"});
+  step(0.45);
+  EXPECT_EQ(ready, 0);  // 0.2 s of fade, then 0.3 s
+  step(0.1);
+  EXPECT_EQ(ready, 1);
+  EXPECT_EQ(black->opacity(), 200);
+  EXPECT_NEAR(board->scaleX(), 0.4f, 1e-4);
+  mark();
+  kit::popBoardOut(board, black, 0.2f, 0.3f, [&] { gone++; });
+  EXPECT_EQ(sounds(), std::vector<std::string>{"PanelOut.mp3"});
+  step(0.45);
+  EXPECT_EQ(gone, 0);
+  step(0.1);
+  EXPECT_EQ(gone, 1);
+  EXPECT_EQ(black->opacity(), 0);
+  EXPECT_NEAR(board->scaleX(), 0, 1e-4);
+  // Going while it still comes in stops the coming: nothing calls `ready` late.
+  kit::popBoardIn(board, black, 1, [&] { ready++; });
+  step(0.1);
+  kit::popBoardOut(board, black, 0.5f, 0.15f, [&] { gone++; });
+  step(1);
+  EXPECT_EQ(ready, 1);
+  EXPECT_EQ(gone, 2);
+}
+
 TEST_F(KitTest, FittingKeepsItsPointInPlaceAndTheKeptChildAtTheDesignScale) {
   struct Case {
     float w, h;
