@@ -28,7 +28,7 @@
 #include "engine/Engine.h"
 #include "engine/render/Renderer.h"
 #include "game/app/Globals.h"
-#include "game/app/MainScreen.h"
+#include "game/screens/MainScreen.h"
 #include "game/app/Routing.h"
 
 namespace {
