@@ -2,8 +2,11 @@
 // the cat blinking, the furniture effects running): the logic step alone, the logic step with
 // the draw submitted to the GLES2 renderer (the CPU side of drawing), and the whole frame with
 // the picture waited for (glFinish; llvmpipe rasterises on the CPU here), on SDL's offscreen
-// driver. Counters: draw calls per frame and the peak resident
-// memory of the process (getrusage).
+// driver. Counters: draw calls per frame, quads culled, overdraw (what was drawn over the
+// screen's area) and the peak resident memory of the process (getrusage).
+// Arguments: culling on or off, atlas pages on or off (off: a texture a picture, as before),
+// and where the house is scrolled to (0 where the opening pan leaves it, 1 its left end, 2 its
+// right end).
 #include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -48,10 +51,42 @@ void report(benchmark::State& st) {
   st.counters["peak_rss_MiB"] = peakRssMiB();
   st.counters["draw_calls"] = double(eng::Director::instance().renderer().drawCallsLastFrame());
   st.counters["culled_quads"] = double(eng::Director::instance().renderer().culledLastFrame());
+  st.counters["overdraw"] = double(eng::Director::instance().renderer().overdrawLastFrame());
 }
 
-// Argument 1: culling on (the game's way); 0: every quad submitted, as before culling.
-void setCulling(benchmark::State& st) { eng::Director::instance().renderer().setCulling(st.range(0) != 0); }
+// The house's scroll view: the widest one in the scene.
+eng::ScrollView* houseScroll(eng::Node* n) {
+  eng::ScrollView* best = dynamic_cast<eng::ScrollView*>(n);
+  for (auto& c : n->children()) {
+    eng::ScrollView* s = houseScroll(c.get());
+    if (s && (!best || s->innerSize().width > best->innerSize().width)) best = s;
+  }
+  return best;
+}
+
+// Culling (1 the game's way, 0 every quad submitted), atlas (1 pages, 0 a texture a picture:
+// the pictures upload again), and where the house is.
+void setUp(benchmark::State& st) {
+  eng::Director& d = eng::Director::instance();
+  d.renderer().setCulling(st.range(0) != 0);
+  static int atlas = -1;
+  if (atlas != int(st.range(1))) {
+    atlas = int(st.range(1));
+    eng::TextureCache::instance().releaseUploads();
+    d.renderer().setAtlas(atlas != 0);
+  }
+  static eng::Vec2 panned{-1, -1};
+  eng::ScrollView* s = d.runningScene() ? houseScroll(d.runningScene()) : nullptr;
+  if (s) {
+    if (panned.x < 0) panned = s->innerContainer()->position();
+    if (st.range(2) == 1) s->jumpToLeft();
+    else if (st.range(2) == 2) s->jumpToRight();
+    else s->innerContainer()->setPosition(panned);
+  }
+  // One frame untimed: what uploads again does so here.
+  d.drawFrame();
+  glFinish();
+}
 
 void BM_RoomLogic(benchmark::State& st) {
   eng::Director& d = eng::Director::instance();
@@ -64,7 +99,7 @@ void BM_RoomLogicAndDraw(benchmark::State& st) {
     st.SkipWithError("no GL context (SDL's offscreen driver)");
     return;
   }
-  setCulling(st);
+  setUp(st);
   eng::Director& d = eng::Director::instance();
   for (auto _ : st) {
     d.stepLogic(kFrame);
@@ -82,7 +117,7 @@ void BM_RoomLogicDrawFinished(benchmark::State& st) {
     st.SkipWithError("no GL context (SDL's offscreen driver)");
     return;
   }
-  setCulling(st);
+  setUp(st);
   eng::Director& d = eng::Director::instance();
   for (auto _ : st) {
     d.stepLogic(kFrame);
@@ -94,8 +129,13 @@ void BM_RoomLogicDrawFinished(benchmark::State& st) {
 }
 
 BENCHMARK(BM_RoomLogic)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_RoomLogicAndDraw)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_RoomLogicDrawFinished)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+// Today's way first, then each saving switched back off; the room at both ends last.
+void cases(benchmark::internal::Benchmark* b) {
+  b->ArgNames({"cull", "atlas", "end"});
+  b->Args({1, 1, 0})->Args({1, 0, 0})->Args({0, 0, 0})->Args({1, 1, 1})->Args({1, 1, 2})->Args({1, 0, 1})->Args({1, 0, 2});
+}
+BENCHMARK(BM_RoomLogicAndDraw)->Apply(cases)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RoomLogicDrawFinished)->Apply(cases)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

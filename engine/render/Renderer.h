@@ -25,6 +25,13 @@ class Texture : public Ref {
   unsigned glOwner = 0;  // which GL renderer made the handles; another's handles are stale
   bool uploadFailed = false;
   bool isRenderTarget = false;
+  // Placed on an atlas page: glTexture is then the page's, shared with other pictures, and
+  // this is where the picture lies on it (texture coordinates, v = 0 at the page's top row).
+  bool inAtlas = false;
+  Rect atlasUV;
+  // Every pixel of its picture is opaque (known once uploaded): drawn at full opacity with the
+  // usual blend it needs no blending.
+  bool opaque = false;
   std::vector<uint8_t> pixels;  // RGBA, top row first; used for text textures before upload
   // Its pixels being decoded ahead of the first draw (a drawing renderer's prefetch).
   std::shared_ptr<DecodeJob> decode;
@@ -52,6 +59,9 @@ class TextureCache {
   // Forgets the GPU handles of cached textures whose renderer (and GL context) is gone, so a
   // later renderer uploads them afresh instead of binding or deleting ids it never made.
   void forgetUploads();
+  // Gives every cached picture's GPU handles back to the renderer; each uploads again on its
+  // next draw (decoded afresh).
+  void releaseUploads();
   size_t size() const;
   bool contains(const std::string& file) const;
 
@@ -101,12 +111,18 @@ class Renderer {
   virtual void flush() {}
   virtual unsigned drawCallsLastFrame() const { return 0; }
   virtual unsigned culledLastFrame() const { return 0; }
+  // What the quads drawn to the screen last frame covered, over the screen's area: how many
+  // times over each pixel was drawn on average.
+  virtual float overdrawLastFrame() const { return 0; }
   virtual void setCulling(bool on) { (void)on; }
   // A texture just loaded by file name: a drawing renderer may start decoding it now, off the
   // main thread, so its first draw only uploads.
   virtual void prefetch(Texture* t) { (void)t; }
   // On by default; off decodes each picture on its first draw (for measuring what it saves).
   virtual void setPrefetch(bool on) { (void)on; }
+  // Pictures packed onto shared atlas pages as they upload, so quads of different pictures
+  // batch. On by default; off gives each picture a texture of its own (for measuring).
+  virtual void setAtlas(bool on) { (void)on; }
   // Clip what follows to a design-space rectangle (scroll views); nested clips intersect.
   virtual void pushClip(const Rect& designRect) { (void)designRect; }
   virtual void popClip() {}

@@ -103,8 +103,15 @@ void TextureCache::forgetUploads() {
   for (auto& [file, t] : impl_->byFile) {
     t->glTexture = 0;
     t->glFramebuffer = 0;
+    t->inAtlas = false;
     t->uploadFailed = false;
   }
+}
+
+void TextureCache::releaseUploads() {
+  Renderer& r = Director::instance().renderer();
+  for (auto& [file, t] : impl_->byFile)
+    if (t->glTexture || t->glFramebuffer) r.releaseTexture(t.get());
 }
 
 size_t TextureCache::size() const { return impl_->byFile.size(); }

@@ -39,7 +39,12 @@ void main() {
 constexpr const char* kFragmentShader = R"(
 precision mediump float;
 uniform sampler2D u_tex;
+// Atlas coordinates need more than half floats to hit the texel a picture of a large page has.
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+varying highp vec2 v_uv;
+#else
 varying vec2 v_uv;
+#endif
 varying vec4 v_col;
 void main() {
   gl_FragColor = texture2D(u_tex, v_uv) * v_col;
@@ -74,6 +79,15 @@ void premultiply(uint8_t* px, size_t count) {
     px[2] = uint8_t((px[2] * a + 127) / 255);
   }
 }
+
+bool allOpaque(const uint8_t* px, size_t count) {
+  for (size_t i = 0; i < count; ++i)
+    if (px[i * 4 + 3] != 255) return false;
+  return true;
+}
+
+// Blending off: what an opaque quad drawn with the usual blend comes to, pixel for pixel.
+constexpr BlendFunc kNoBlend{1, 0};
 
 void unpremultiply(uint8_t* px, size_t count) {
   for (size_t i = 0; i < count; ++i, px += 4) {
@@ -170,6 +184,14 @@ bool decodeForUpload(const std::string& path, int maxSide, std::vector<uint8_t>&
 }
 
 namespace {
+// Pictures up to half a page a side go onto pages; larger ones keep a texture of their own.
+constexpr int kAtlasPage = 2048;
+// Each picture on a page is ringed by one texel copied from its edge, so linear filtering at
+// its border reads what clamping to its own edge would, never a neighbour.
+constexpr int kGutter = 1;
+// A white block in each page's corner, for flat-colour quads drawn in the same batch.
+constexpr int kWhiteBlock = 4;
+
 // The frame number textures are stamped with when drawn, shared by every renderer so the
 // stamps stay in order across a change of renderer.
 uint64_t frameNumber = 0;
@@ -210,6 +232,7 @@ GLRenderer::GLRenderer(int fbWidth, int fbHeight) : fbW_(fbWidth), fbH_(fbHeight
   GLint maxSide = 0;
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSide);
   maxSide_ = maxSide;
+  pageSize_ = std::min(kAtlasPage, maxSide > 0 ? int(maxSide) : kAtlasPage);
   // The decoders' lazy set-up is not safe to race, so it is done here, once, before any worker.
   IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
   pool_ = std::make_unique<DecodePool>(decodeThreads());
@@ -240,6 +263,7 @@ GLRenderer::~GLRenderer() {
   fonts_.clear();
   if (ttfInited_) TTF_Quit();
   if (!program_) return;
+  for (AtlasPage& p : pages_) glDeleteTextures(1, &p.tex);
   glDeleteTextures(1, &white_);
   glDeleteBuffers(1, &vbo_);
   glDeleteBuffers(1, &ibo_);
@@ -328,6 +352,7 @@ void GLRenderer::beginFrame() {
   glClear(GL_COLOR_BUFFER_BIT);  // nothing of ours uses depth or stencil
   drawCalls_ = 0;
   culled_ = 0;
+  covered_ = 0;
   ++frameNumber;
 }
 
@@ -336,11 +361,14 @@ void GLRenderer::endFrame() {
   flush();
   lastDrawCalls_ = drawCalls_;
   lastCulled_ = culled_;
+  const Size d = Director::instance().designSize();
+  lastOverdraw_ = d.width > 0 && d.height > 0 ? float(covered_ / (double(d.width) * double(d.height))) : 0.f;
 }
 
 void GLRenderer::adopt(Texture* t) {
   if (!t || t->glOwner == id_ || (!t->glTexture && !t->glFramebuffer)) return;
   t->glTexture = 0;
+  t->inAtlas = false;
   t->glFramebuffer = 0;
   t->glOwner = 0;
   if (t->isRenderTarget) createTarget(t, t->width, t->height);
@@ -378,7 +406,13 @@ bool GLRenderer::upload(Texture* t) {
   }
   if (!premultiplied) premultiply(px.data(), size_t(w) * size_t(h));
   if (!verts_.empty()) flush();  // texture binding changes below
-  t->glTexture = makeTexture(w, h, px.data());
+  t->opaque = false;
+  // Pictures by file name share pages; text and canvases change or are drawn into.
+  if (!(atlas_ && !t->file.empty() && placeInAtlas(t, px.data(), w, h))) {
+    t->glTexture = makeTexture(w, h, px.data());
+    // Only a picture of its own is drawn unblended: on a page it would split the batch.
+    t->opaque = !t->file.empty() && allOpaque(px.data(), size_t(w) * size_t(h));
+  }
   t->glOwner = id_;
   if (t->width == 0 || t->height == 0) {
     t->width = w;
@@ -401,6 +435,19 @@ bool GLRenderer::outsideView(const Quad& q) const {
          view.size.height <= 0;
 }
 
+double GLRenderer::visibleArea(const Quad& q) const {
+  // The quad's box within what can be seen: exact for the unrotated quads nearly all are.
+  const Rect view = clips_.empty() ? Rect(0, 0, current_.vw, current_.vh) : clips_.back();
+  float x0 = q.v[0].x, x1 = q.v[0].x, y0 = q.v[0].y, y1 = q.v[0].y;
+  for (const Vertex& v : q.v) {
+    x0 = std::min(x0, v.x), x1 = std::max(x1, v.x);
+    y0 = std::min(y0, v.y), y1 = std::max(y1, v.y);
+  }
+  const float w = std::min(x1, view.maxX()) - std::max(x0, view.minX());
+  const float h = std::min(y1, view.maxY()) - std::max(y0, view.minY());
+  return w > 0 && h > 0 ? double(w) * double(h) : 0.0;
+}
+
 bool GLRenderer::leavesNoMark(const Quad& q, BlendFunc blend) {
   for (const Vertex& v : q.v)
     if (v.a != 0) return false;
@@ -419,13 +466,38 @@ void GLRenderer::submit(Texture* tex, const Quad& q, BlendFunc blend) {
     return;
   }
   GLuint id = white_;
+  const Quad* quad = &q;
+  Quad onPage;
   if (tex) {
     tex->lastDrawn = frameNumber;
     if (tex->glOwner != id_) adopt(tex);
     if (!tex->glTexture && !upload(tex)) return;
     id = tex->glTexture;
+    if (tex->inAtlas) {
+      // Its own 0..1 coordinates onto its place on the page (clamped, as its own texture's
+      // edge would clamp them).
+      const Rect& a = tex->atlasUV;
+      onPage = q;
+      for (Vertex& v : onPage.v) {
+        v.u = a.minX() + std::clamp(v.u, 0.f, 1.f) * a.size.width;
+        v.v = a.minY() + std::clamp(v.v, 0.f, 1.f) * a.size.height;
+      }
+      quad = &onPage;
+    }
+  } else if (!verts_.empty() && batchTex_ != white_ && pageOf(batchTex_)) {
+    // A flat colour joins the page's batch through the white block in its corner.
+    onPage = q;
+    const float c = float(kWhiteBlock) * 0.5f / float(pageSize_);
+    for (Vertex& v : onPage.v) v.u = v.v = c;
+    quad = &onPage;
+    id = batchTex_;
   }
   BlendFunc b = effectiveBlend(blend);
+  // Source alpha 1 makes "one, one minus source alpha" write the source as it is.
+  if (tex && tex->opaque && b == BlendFunc::premultiplied() && q.v[0].a == 255 && q.v[1].a == 255 &&
+      q.v[2].a == 255 && q.v[3].a == 255)
+    b = kNoBlend;
+  if (targets_.empty()) covered_ += visibleArea(q);
   if (!verts_.empty() && (id != batchTex_ || !(b == batchBlend_) || verts_.size() >= size_t(kMaxQuads) * 4))
     flush();
   if (verts_.empty()) {
@@ -433,13 +505,18 @@ void GLRenderer::submit(Texture* tex, const Quad& q, BlendFunc blend) {
     batchTexture_ = tex;
     batchBlend_ = b;
   }
-  verts_.insert(verts_.end(), q.v, q.v + 4);
+  verts_.insert(verts_.end(), quad->v, quad->v + 4);
 }
 
 void GLRenderer::flush() {
   if (!ok() || verts_.empty()) return;
   if (!blendSet_ || !(currentBlend_ == batchBlend_)) {
-    glBlendFunc(batchBlend_.src, batchBlend_.dst);
+    if (batchBlend_ == kNoBlend) {
+      glDisable(GL_BLEND);
+    } else {
+      glEnable(GL_BLEND);
+      glBlendFunc(batchBlend_.src, batchBlend_.dst);
+    }
     currentBlend_ = batchBlend_;
     blendSet_ = true;
   }
@@ -450,6 +527,90 @@ void GLRenderer::flush() {
   ++drawCalls_;
   verts_.clear();
   batchTexture_ = nullptr;
+}
+
+GLRenderer::AtlasPage* GLRenderer::pageOf(unsigned tex) {
+  for (AtlasPage& p : pages_)
+    if (p.tex == tex) return &p;
+  return nullptr;
+}
+
+bool GLRenderer::placeInAtlas(Texture* t, const uint8_t* px, int w, int h) {
+  const int P = pageSize_;
+  if (P <= 0 || w > P / 2 || h > P / 2) return false;  // too large: a texture of its own
+  const int pw = w + 2 * kGutter, ph = h + 2 * kGutter;
+  AtlasPage* page = nullptr;
+  int x = 0, y = 0;
+  auto fit = [&](AtlasPage& p) {
+    // The lowest shelf that takes it, else a new shelf under the last.
+    AtlasPage::Shelf* best = nullptr;
+    for (AtlasPage::Shelf& s : p.shelves)
+      if (s.h >= ph && s.x + pw <= P && (!best || s.h < best->h)) best = &s;
+    if (best && best->h <= ph * 2) {
+      x = best->x;
+      y = best->y;
+      best->x += pw;
+      return true;
+    }
+    if (p.nextY + ph > P) return false;
+    p.shelves.push_back({p.nextY, ph, pw});
+    x = 0;
+    y = p.nextY;
+    p.nextY += ph;
+    return true;
+  };
+  for (AtlasPage& p : pages_)
+    if (fit(p)) {
+      page = &p;
+      break;
+    }
+  if (!page) {
+    AtlasPage p;
+    // What lies between the pictures is never sampled (the gutters see to that), so a new
+    // page is left unwritten but for the white block in its corner, on a shelf of its own;
+    // memory is taken as pictures arrive.
+    p.tex = makeTexture(P, P, nullptr);
+    if (!p.tex) return false;
+    const std::vector<uint8_t> white(size_t(kWhiteBlock) * kWhiteBlock * 4, 255);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kWhiteBlock, kWhiteBlock, GL_RGBA, GL_UNSIGNED_BYTE, white.data());
+    p.shelves.push_back({0, kWhiteBlock, kWhiteBlock});
+    p.nextY = kWhiteBlock;
+    pages_.push_back(std::move(p));
+    page = &pages_.back();
+    if (!fit(*page)) return false;
+  }
+  // The picture with its edge copied once more all round.
+  std::vector<uint8_t> padded(size_t(pw) * size_t(ph) * 4);
+  for (int yy = 0; yy < ph; ++yy) {
+    const int sy = std::clamp(yy - kGutter, 0, h - 1);
+    const uint8_t* src = px + size_t(sy) * size_t(w) * 4;
+    uint8_t* dst = padded.data() + size_t(yy) * size_t(pw) * 4;
+    for (int g = 0; g < kGutter; ++g) {
+      std::memcpy(dst + size_t(g) * 4, src, 4);
+      std::memcpy(dst + size_t(kGutter + w + g) * 4, src + size_t(w - 1) * 4, 4);
+    }
+    std::memcpy(dst + size_t(kGutter) * 4, src, size_t(w) * 4);
+  }
+  glBindTexture(GL_TEXTURE_2D, page->tex);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, pw, ph, GL_RGBA, GL_UNSIGNED_BYTE, padded.data());
+  ++page->live;
+  t->glTexture = page->tex;
+  t->inAtlas = true;
+  const float fp = float(P);
+  t->atlasUV = Rect(float(x + kGutter) / fp, float(y + kGutter) / fp, float(w) / fp, float(h) / fp);
+  return true;
+}
+
+void GLRenderer::releaseFromAtlas(Texture* t) {
+  AtlasPage* p = pageOf(t->glTexture);
+  t->glTexture = 0;
+  t->inAtlas = false;
+  t->glOwner = 0;
+  if (!p || --p->live > 0) return;
+  if (!verts_.empty() && batchTex_ == p->tex) flush();
+  glDeleteTextures(1, &p->tex);
+  pages_.erase(pages_.begin() + (p - pages_.data()));
 }
 
 void GLRenderer::prefetch(Texture* t) {
@@ -585,8 +746,13 @@ void GLRenderer::releaseTexture(Texture* t) {
   if (!ok() || t->glOwner != id_) {
     // Not ours to delete: another context's names could be live objects of this one.
     t->glTexture = 0;
+    t->inAtlas = false;
     t->glFramebuffer = 0;
     t->glOwner = 0;
+    return;
+  }
+  if (t->inAtlas) {
+    releaseFromAtlas(t);
     return;
   }
   if (!verts_.empty() && (batchTexture_ == t || (t->glTexture && batchTex_ == t->glTexture))) flush();

@@ -40,10 +40,14 @@ class GLRenderer : public Renderer {
   // Quads left out last frame because nothing of them could be seen (outside the view, or
   // fully transparent).
   unsigned culledLastFrame() const override { return lastCulled_; }
+  float overdrawLastFrame() const override { return lastOverdraw_; }
   // On by default; off draws every quad (for measuring what culling saves).
   void setCulling(bool on) override { culling_ = on; }
   void prefetch(Texture* t) override;
   void setPrefetch(bool on) override { prefetch_ = on; }
+  void setAtlas(bool on) override { atlas_ = on; }
+  // Atlas pages in use.
+  size_t atlasPages() const { return pages_.size(); }
   // Decode jobs no worker has picked up yet.
   size_t decodesWaiting() const { return pool_ ? pool_->waiting() : 0; }
   void pushClip(const Rect& designRect) override;
@@ -86,12 +90,33 @@ class GLRenderer : public Renderer {
   BlendFunc currentBlend_{};
   unsigned drawCalls_ = 0, lastDrawCalls_ = 0;
   unsigned culled_ = 0, lastCulled_ = 0;
+  double covered_ = 0;  // design points drawn to the screen this frame
+  float lastOverdraw_ = 0;
   bool culling_ = true;
   bool prefetch_ = true;
   int maxSide_ = 0;  // GL_MAX_TEXTURE_SIZE
   std::unique_ptr<DecodePool> pool_;
+
+  // A page is filled shelf by shelf, left to right; a freed picture's place is not reused,
+  // the page goes when its last picture does.
+  struct AtlasPage {
+    unsigned tex = 0;
+    struct Shelf {
+      int y, h, x;
+    };
+    std::vector<Shelf> shelves;
+    int nextY = 0;
+    int live = 0;
+  };
+  bool atlas_ = true;
+  int pageSize_ = 0;
+  std::vector<AtlasPage> pages_;
+  bool placeInAtlas(Texture* t, const uint8_t* px, int w, int h);
+  void releaseFromAtlas(Texture* t);
+  AtlasPage* pageOf(unsigned tex);
   bool outsideView(const Quad& q) const;
   static bool leavesNoMark(const Quad& q, BlendFunc blend);
+  double visibleArea(const Quad& q) const;
   std::vector<Target> targets_;
   std::vector<Rect> clips_;  // in the drawn space of the current target, already intersected
   std::vector<std::vector<Rect>> savedClips_;  // a canvas starts unclipped; the outer clips come back after

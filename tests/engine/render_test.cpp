@@ -345,6 +345,7 @@ TEST_F(RenderTest, RadialProgressSweepsClockwiseOrReversedCounterClockwise) {
 }
 
 TEST_F(RenderTest, ConsecutiveQuadsWithTheSameTextureAndBlendShareOneDrawCall) {
+  r_->setAtlas(false);  // a texture a picture; pictures sharing a page are tested below
   RefPtr<Node> root = Node::create();
   for (int i = 0; i < 10; ++i) {
     RefPtr<Sprite> s = Sprite::create("white.png");
@@ -369,6 +370,15 @@ TEST_F(RenderTest, ConsecutiveQuadsWithTheSameTextureAndBlendShareOneDrawCall) {
     if (i >= 2) s->setBlendFunc(BlendFunc::additive());
     blends->addChild(s.get());
   }
+  frame({blends.get()});
+  EXPECT_EQ(r_->drawCallsLastFrame(), 2u);
+
+  // On one atlas page the alternating pictures are one batch too; the blend still splits.
+  r_->setAtlas(true);
+  TextureCache::instance().releaseUploads();
+  frame({mixed.get()});
+  frame({mixed.get()});
+  EXPECT_EQ(r_->drawCallsLastFrame(), 1u);
   frame({blends.get()});
   EXPECT_EQ(r_->drawCallsLastFrame(), 2u);
 }
@@ -465,6 +475,92 @@ TEST_F(RenderTest, PicturesDecodedAheadDrawAsThoseDecodedOnTheirFirstDraw) {
   }
   r_->setPrefetch(true);
   EXPECT_EQ(frames[0], frames[1]);
+}
+
+// Pixels of two frames that should be the same picture: atlas coordinates may round a
+// filtered texel one step the other way, nothing more.
+int largestDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+  if (a.size() != b.size()) return 256;
+  int most = 0;
+  for (size_t i = 0; i < a.size(); ++i) most = std::max(most, std::abs(int(a[i]) - int(b[i])));
+  return most;
+}
+
+TEST_F(RenderTest, PicturesOnAnAtlasPageBatchAndDrawAsTheirOwnTexturesDo) {
+  // A wide picture (more than half a page) keeps a texture of its own.
+  writePng(dir_ + "/wide.png", 1100, 2, [](int x, int) { return x < 550 ? kBlue : kRed; });
+  std::vector<std::vector<uint8_t>> frames;
+  for (bool atlas : {true, false}) {
+    SCOPED_TRACE(atlas ? "atlas" : "a texture a picture");
+    TextureCache::instance().clear();
+    r_->setAtlas(atlas);
+    RefPtr<Node> root = Node::create();
+    const char* files[] = {"quad.png", "green.png", "halfwhite.png", "white.png", "quad.png"};
+    for (int i = 0; i < 5; ++i) {
+      RefPtr<Sprite> s = Sprite::create(files[i]);
+      s->setAnchor({0, 0});
+      s->setScale(3);
+      s->setRotation(float(i * 20));
+      s->setPosition(float(4 + i * 11), float(30 + (i % 2) * 12));
+      root->addChild(s.get());
+    }
+    RefPtr<ProgressBar> bar = ProgressBar::create("quad.png");
+    bar->setPosition(50, 10);
+    bar->setScale(2);
+    bar->setPercentage(60);
+    root->addChild(bar.get());
+    frame({root.get()});  // the first upload of each picture ends the batch before it
+    frame({root.get()});
+    EXPECT_EQ(r_->drawCallsLastFrame(), atlas ? 1u : 5u) << "one page, one call";
+    EXPECT_EQ(r_->atlasPages(), atlas ? 1u : 0u);
+    frames.push_back(pixels_);
+    RefPtr<Sprite> wide = Sprite::create("wide.png");
+    wide->setAnchor({0, 0});
+    wide->setScale(64.f / 1100.f, 4);
+    frame({wide.get()});
+    EXPECT_FALSE(wide->texture()->inAtlas);
+    expectNear(at(10, 2), kBlue, 2, "the wide picture's left half");
+    expectNear(at(50, 2), kRed, 2, "its right half");
+  }
+  r_->setAtlas(true);
+  EXPECT_LE(largestDifference(frames[0], frames[1]), 1);
+  TextureCache::instance().clear();
+  EXPECT_EQ(r_->atlasPages(), 0u) << "a page goes with its last picture";
+}
+
+TEST_F(RenderTest, OpaquePicturesDrawTheSameWithoutBlending) {
+  writePng(dir_ + "/big_opaque.png", 1100, 4, [](int, int) { return kWhite; });
+  writePng(dir_ + "/big_half.png", 1100, 4, [](int, int) { return RGBA{255, 255, 255, 128}; });
+  const std::vector<ColourCase> cases = {
+      {"opaque", "big_opaque.png", {255, 255, 255}, 255, true, kWhite},
+      {"opaque and tinted", "big_opaque.png", {255, 0, 0}, 255, true, kRed},
+      {"opaque at half opacity blends", "big_opaque.png", {255, 255, 255}, 128, true, {128, 255, 128, 255}},
+      {"half-transparent picture blends", "big_half.png", {255, 255, 255}, 255, true, {128, 255, 128, 255}},
+  };
+  for (const ColourCase& c : cases) {
+    RefPtr<Sprite> below = Sprite::create("green.png");
+    below->setAnchor({0, 0});
+    below->setScale(16);
+    RefPtr<Sprite> s = Sprite::create(c.file);
+    s->setAnchor({0, 0});
+    s->setScale(40.f / 1100.f, 4);
+    s->setPosition(8, 8);
+    s->setColor(c.tint);
+    s->setOpacity(c.opacity);
+    frame({below.get(), s.get()});
+    expectNear(at(20, 12), c.want, 3, c.name);
+    EXPECT_EQ(s->texture()->opaque, std::string(c.file) == "big_opaque.png") << c.name;
+  }
+  // Blending is back on for the sprites after an opaque one.
+  RefPtr<Sprite> opaque = Sprite::create("big_opaque.png");
+  opaque->setAnchor({0, 0});
+  opaque->setScale(64.f / 1100.f, 16);
+  RefPtr<Sprite> half = Sprite::create("halfwhite.png");
+  half->setAnchor({0, 0});
+  half->setScale(4);
+  half->setColor({0, 0, 0});
+  frame({opaque.get(), half.get()});
+  expectNear(at(8, 8), {127, 127, 127, 255}, 3, "half black over the opaque white");
 }
 
 TEST_F(RenderTest, MissingAndBrokenImagesDrawNothingAndDoNotStopTheFrame) {
