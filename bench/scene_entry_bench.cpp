@@ -6,8 +6,9 @@
 //
 // Each way is measured in a child process of its own, so their memory does not mix: "new"
 // (pictures decoded ahead on worker threads, the recently drawn kept within the cache's
-// budget) and "old" (each picture decoded on its first draw, everything unused dropped on a
-// replace, as before). The parent prints both and their ratio.
+// budget, atlas pages) and "old" (each picture decoded on its first draw, everything unused
+// dropped on a replace, a texture a picture, as before). The parent prints both and their
+// ratio, with the draw calls and overdraw of the title, the room and the activity.
 //   scene_entry_bench [--cycles N] [--activity NAME]
 #include <GLES2/gl2.h>
 #include <sys/resource.h>
@@ -106,6 +107,7 @@ int child(bool oldWay, int cycles, const std::string& activityName) {
   }
   if (oldWay) {
     d.renderer().setPrefetch(false);
+    d.renderer().setAtlas(false);
     eng::TextureCache::instance().setKeepBudget(0);
   }
   const game::Route* room = game::routeFor(0);
@@ -115,6 +117,8 @@ int child(bool oldWay, int cycles, const std::string& activityName) {
     return 1;
   }
   drawFor(s, 1.0);  // the title settled, its pictures uploaded
+  std::printf("\n@ title_draw_calls %u\n@ title_overdraw %.2f\n", d.renderer().drawCallsLastFrame(),
+              double(d.renderer().overdrawLastFrame()));
 
   std::map<std::string, std::vector<double>> fig;
   for (int c = 1; c <= cycles; ++c) {
@@ -123,12 +127,18 @@ int child(bool oldWay, int cycles, const std::string& activityName) {
       d.replaceScene(next.get(), eng::Transition::fadeTilesTopRight(0.5f));
     }, 1.0);
     drawFor(s, 0.5);
+    if (c == 1)
+      std::printf("\n@ room_draw_calls %u\n@ room_overdraw %.2f\n", d.renderer().drawCallsLastFrame(),
+                  double(d.renderer().overdrawLastFrame()));
     Entry a = enter(s, [&] {
       Selected_Level = activity->code;
       eng::RefPtr<eng::Scene> next = activity->factory();
       d.pushScene(next.get(), activity->fromRoom);
     }, activity->fromRoom.duration + 0.5);
     drawFor(s, 0.5);
+    if (c == 1)
+      std::printf("\n@ activity_draw_calls %u\n@ activity_overdraw %.2f\n", d.renderer().drawCallsLastFrame(),
+                  double(d.renderer().overdrawLastFrame()));
     d.popScene();  // as the activity's completion pops it
     drawFor(s, 0.5);
     d.replaceScene(MainScreen::createScene().get(), eng::Transition::fade(0.5f));
