@@ -149,7 +149,7 @@ std::string Monkey::checkStack(const std::vector<std::string>& names) {
 
 std::string Monkey::checkGlobals() {
   // The ranges come with the globals' own list.
-  for (const game::Global_Range& r : game::globalRanges()) {
+  for (const game::GlobalRange& r : game::globalRanges()) {
     bool ok = false;
     int v = globalInt(r.name, ok);
     if (!ok) return std::string("the shared global ") + r.name + " is missing";

@@ -106,7 +106,7 @@ bool Session::start() {
 }
 
 bool Session::startScene(const std::string& name, std::string& error) {
-  const game::Scene_Row* row = game::sceneRow(name);
+  const game::SceneRow* row = game::sceneRow(name);
   if (!row || !row->built()) {
     error = "unknown scene " + name + " (known:";
     for (const std::string& n : sceneNames()) error += " " + n;
@@ -120,7 +120,7 @@ bool Session::startScene(const std::string& name, std::string& error) {
   return buildScene(*row, error);
 }
 
-bool Session::buildScene(const game::Scene_Row& row, std::string& error) {
+bool Session::buildScene(const game::SceneRow& row, std::string& error) {
   eng::Director& d = eng::Director::instance();
   if (row.runsAlone) {
     d.replaceAndReleaseBelow(row.entry.factory().get());
@@ -130,7 +130,7 @@ bool Session::buildScene(const game::Scene_Row& row, std::string& error) {
   // First what the game shows beneath it: a fresh room for an activity (the room sets the
   // routing code to 0 as it is built), the bath for the washbasin; then the way in sets its
   // globals, and the scene arrives as the game brings it.
-  const game::Scene_Row* below = game::sceneBelow(row);
+  const game::SceneRow* below = game::sceneBelow(row);
   if (!below || !below->built()) {
     error = std::string(row.name) + " is reached over " + (below ? below->name : "a scene that") +
             ", which is not built yet";
@@ -201,7 +201,7 @@ bool Session::pixel(eng::Vec2 design, eng::Color3& out) {
 
 std::vector<std::string> Session::sceneNames() {
   std::vector<std::string> out;
-  for (const game::Scene_Row& r : game::sceneRegistry())
+  for (const game::SceneRow& r : game::sceneRegistry())
     if (r.built()) out.push_back(r.name);
   return out;
 }

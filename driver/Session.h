@@ -10,7 +10,7 @@
 #include "engine/platform/Platform.h"
 #include "game/app/AppDelegate.h"
 
-namespace game { struct Scene_Row; }
+namespace game { struct SceneRow; }
 
 namespace driver {
 
@@ -68,7 +68,7 @@ class Session {
   static std::vector<std::string> sceneNames();
 
  private:
-  bool buildScene(const game::Scene_Row& row, std::string& error);
+  bool buildScene(const game::SceneRow& row, std::string& error);
 
   Options opt_;
   std::string dataDir_;

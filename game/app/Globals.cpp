@@ -65,9 +65,9 @@ void clearHandlesTo(const void* node) {
   }
 }
 
-const std::vector<Global_Range>& globalRanges() {
-  static const std::vector<Global_Range> ranges = [] {
-    std::vector<Global_Range> v;
+const std::vector<GlobalRange>& globalRanges() {
+  static const std::vector<GlobalRange> ranges = [] {
+    std::vector<GlobalRange> v;
 #define PAWFOLIO_GLOBAL_RANGE(type, name, first, lowest, highest) \
   if ((lowest) <= (highest)) v.push_back({#name, lowest, highest});
     PAWFOLIO_GLOBALS(PAWFOLIO_GLOBAL_RANGE)

@@ -116,12 +116,12 @@ void applyStoredEffectsVolume();
 void clearHandlesTo(const void* node);
 
 // The range a global must stay in (the monkey checks them after every event).
-struct Global_Range {
+struct GlobalRange {
   const char* name;
   int lowest, highest;
 };
 // Every global of the list that has a range, in the list's order.
-const std::vector<Global_Range>& globalRanges();
+const std::vector<GlobalRange>& globalRanges();
 
 // Globals by name, for the driver's `expect global NAME VALUE` and the monkey's range checks.
 // Returns false when the name is unknown. Booleans read as "true"/"false", numbers as text.

@@ -13,12 +13,12 @@ namespace eng { class Scene; }
 
 namespace game {
 
-using Scene_Factory = std::function<eng::RefPtr<eng::Scene>()>;
+using SceneFactory = std::function<eng::RefPtr<eng::Scene>()>;
 
 struct Route {
   int code;
   const char* layerName;                   // "LevelScreen", "Bath_View", ...
-  Scene_Factory factory;                   // empty while the scene is not built yet
+  SceneFactory factory;                   // empty while the scene is not built yet
   eng::Transition fromLoading;             // the loading screen's replace
   eng::Transition fromRoom;                // the room's direct push when offline
   bool inRoomTable = true;                 // false for codes the room never pushes directly (0)
@@ -33,7 +33,7 @@ const Route* routeFor(int code);
 // Every scene the driver can start by name (routed ones and the rest: title, loading, ...).
 struct NamedScene {
   const char* name;
-  Scene_Factory factory;
+  SceneFactory factory;
 };
 const std::vector<NamedScene>& namedScenes();
 // A new scene of that name; empty for a name that is not a built scene.

@@ -9,7 +9,7 @@
 #include "game/app/Globals.h"
 #include "game/kit/Build.h"
 #include "game/kit/Hand_Indication.h"
-#include "game/kit/Panel_Slide.h"
+#include "game/kit/Panels.h"
 #include "game/kit/Setting_Panel.h"
 
 using namespace eng;
@@ -390,7 +390,7 @@ void Dentist_View::Plate_Entry_Exit() {
     for (Sprite* s : {Plate_Trash[1], Plate_Trash[2], Plate_Trash[3], Plate_Dirty_Teeth}) s->setVisible(false);
     if (Step_No == 9) Plate_Clean_Teeth->setVisible(true);
   }
-  kit::slidePanel(Plate, Panel_Slide{Vec2(1000, 0), 1, "PanelIn.mp3", "Tool_Exit.mp3"}, [this] { Tool_Indication(); });
+  kit::slidePanel(Plate, kit::PanelSlide{Vec2(1000, 0), 1, "PanelIn.mp3", "Tool_Exit.mp3"}, [this] { Tool_Indication(); });
 }
 
 void Dentist_View::Tick_Fly(Vec2 to, int icon, bool hint) {

@@ -5,7 +5,7 @@
 #include "game/kit/Build.h"
 #include "game/kit/Effects.h"
 #include "game/kit/Hand_Indication.h"
-#include "game/kit/Panel_Slide.h"
+#include "game/kit/Panels.h"
 #include "game/kit/Setting_Panel.h"
 
 using namespace eng;
@@ -142,7 +142,7 @@ void Activity_View::Tap_Sound() {
 void Activity_View::Progress_Entry_Exit() {
   if (!Progress_Back) return;
   if (Progress_Back->name() == "CLOSE") Progress_Bar->setPercentage(0);
-  kit::slidePanel(Progress_Back, Panel_Slide{Vec2(config_.progressSlide, 0)});
+  kit::slidePanel(Progress_Back, kit::PanelSlide{Vec2(config_.progressSlide, 0)});
 }
 
 void Activity_View::Click_Common_Action(Sprite* shelf, const std::string& file, Vec2 point) {

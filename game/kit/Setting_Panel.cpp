@@ -4,7 +4,7 @@
 #include "game/app/Globals.h"
 #include "game/app/Routing.h"
 #include "game/kit/Build.h"
-#include "game/kit/Panel_Slide.h"
+#include "game/kit/Panels.h"
 
 using namespace eng;
 
@@ -22,12 +22,12 @@ RefPtr<Sprite> placed(const char* file, Vec2 at) {
 
 // Leaving through the overlay lets go of whatever waits beneath (a room paused under the
 // activity being left), so it never grows the stack.
-void Replace_Running(Scene* next, Transition t) { Director::instance().replaceAndReleaseBelow(next, t); }
+void replaceRunning(Scene* next, Transition t) { Director::instance().replaceAndReleaseBelow(next, t); }
 
 // The title sits above the kit; it is reached through the registry by its name.
-RefPtr<Scene> New_Title() { return game::createSceneByName("MainScreen"); }
+RefPtr<Scene> newTitle() { return game::createSceneByName("MainScreen"); }
 
-RefPtr<Scene> New_Room() {
+RefPtr<Scene> newRoom() {
   const game::Route* room = game::routeFor(0);
   if (!room || !room->factory) return {};
   return room->factory();
@@ -294,7 +294,7 @@ bool Setting_Panel::May_Open_Board() const {
 
 // Both boards pop in the same way: the board scales, its backdrop fades, and input
 // waits for the backdrop.
-void Setting_Panel::Board_In(Sprite* board, Sprite* black) {
+void Setting_Panel::boardIn(Sprite* board, Sprite* black) {
   PopupOpen = true;
   // The backdrop's sequence switches the listener back on; an older re-enable must not.
   unschedule(kReenableKey);
@@ -307,14 +307,14 @@ void Setting_Panel::Board_In(Sprite* board, Sprite* black) {
 void Setting_Panel::Open_Setting_Popup() {
   if (Setting_Board->numberOfRunningActions() > 0 || !May_Open_Board()) return;
   Setting_Open = 1;
-  Board_In(Setting_Board, Setting_Black);
+  boardIn(Setting_Board, Setting_Black);
 }
 
 void Setting_Panel::Open_Exit_Popup() {
   if (Exit_Board->numberOfRunningActions() > 0 || !May_Open_Board()) return;
   Exit_Open = 1;
   Exit_Menu->setEnabled(true);
-  Board_In(Exit_Board, Exit_Black);
+  boardIn(Exit_Board, Exit_Black);
 }
 
 void Setting_Panel::Close_Setting_Popup() {
@@ -388,11 +388,11 @@ void Setting_Panel::Replace_Sceen() {
   if (Selected_Level == -1) {
     Director::instance().end();
   } else if (Selected_Level == 0) {
-    Replace_Running(New_Title().get(), Transition::fadeTilesTopRight(0));
+    replaceRunning(newTitle().get(), Transition::fadeTilesTopRight(0));
   } else {
     Selected_Level = 0;
-    RefPtr<Scene> room = New_Room();
-    Replace_Running(room.get(), Transition::fadeTilesBottomLeft(0));
+    RefPtr<Scene> room = newRoom();
+    replaceRunning(room.get(), Transition::fadeTilesBottomLeft(0));
   }
 }
 
@@ -449,7 +449,7 @@ void Setting_Panel::onTouchesBegan(const std::vector<Touch*>& touches) {
     Home_Btn->runAction(act::sequence({act::scaleTo(0.15f, 0.9f), act::scaleTo(0.15f, 1.0f), act::delay(0.5f),
                                        act::call([this] {
                                          Hide_box_Icon();
-                                         Replace_Running(New_Title().get(), Transition::fade(1.0f));
+                                         replaceRunning(newTitle().get(), Transition::fade(1.0f));
                                        })})
                             .get());
     return;

@@ -70,7 +70,7 @@ class Setting_Panel : public eng::Layer {
   bool Exit_Holds_Screen() const;
   void Pulse(eng::Node* button);
   bool Board_Hit(eng::Node* button, eng::Vec2 world) const;
-  void Board_In(eng::Sprite* board, eng::Sprite* black);
+  void boardIn(eng::Sprite* board, eng::Sprite* black);
 
   eng::RefPtr<eng::MultiTouchListener> touchListener_;
   eng::RefPtr<eng::KeyListener> keyListener_;

@@ -7,7 +7,7 @@
 #include "game/kit/Build.h"
 #include "game/kit/Effects.h"
 #include "game/kit/Hand_Indication.h"
-#include "game/kit/Panel_Slide.h"
+#include "game/kit/Panels.h"
 #include "game/kit/Setting_Panel.h"
 
 using namespace eng;

@@ -1,6 +1,7 @@
 // The mini-game board over the room: the jigsaw and find-the-cat play buttons and the close
 // button. A play button leaves the board open until the player comes back, then closes it.
 #include "game/room/LevelScreen.h"
+#include "game/kit/Panels.h"
 #include "game/room/Room_Build.h"
 
 using namespace eng;
@@ -33,29 +34,19 @@ void LevelScreen::buildMiniGameBoard() {
 }
 
 void LevelScreen::Board_In(Node* board, Node* dimmer, float scale, std::function<void()> then) {
-  board->stopAllActions();
-  dimmer->stopAllActions();
   Touch_Disable();
-  Audio::instance().playEffect("PanelIn.mp3");
-  board->runAction(act::easeBackOut(act::scaleTo(0.5f, scale)).get());
-  dimmer->runAction(act::sequence({act::easeBackOut(act::fadeTo(0.2f, 200)), act::delay(0.3f), act::call([this, then] {
-                                     Touch_Enable();
-                                     if (then) then();
-                                   })})
-                        .get());
+  kit::popBoardIn(board, dimmer, scale, [this, then] {
+    Touch_Enable();
+    if (then) then();
+  });
 }
 
 void LevelScreen::Board_Out(Node* board, Node* dimmer, std::function<void()> then) {
   Touch_Disable();
-  board->stopAllActions();
-  dimmer->stopAllActions();
-  Audio::instance().playEffect("PanelOut.mp3");
-  board->runAction(act::easeBackIn(act::scaleTo(0.5f, 0)).get());
-  dimmer->runAction(act::sequence({act::fadeTo(0.5f, 0), act::delay(0.15f), act::call([this, then] {
-                                     if (then) then();
-                                     Touch_Enable();
-                                   })})
-                        .get());
+  kit::popBoardOut(board, dimmer, 0.5f, 0.15f, [this, then] {
+    if (then) then();
+    Touch_Enable();
+  });
 }
 
 void LevelScreen::Open_MiniGamePopup() {

@@ -2,7 +2,7 @@
 // speaker, the tissue that wipes the sofa's stains, and the trash carried to the dustbin.
 #include "game/app/Globals.h"
 #include "game/kit/Effects.h"
-#include "game/kit/Panel_Slide.h"
+#include "game/kit/Panels.h"
 #include "game/room/LevelScreen.h"
 #include "game/room/Room_Build.h"
 
@@ -10,7 +10,7 @@ using namespace eng;
 using namespace room;
 
 void LevelScreen::Trashbin_IN_Out() {
-  kit::slidePanel(Dustbin, Panel_Slide{Vec2(0, 500), 0.5f, "PanelIn.mp3", "Tool_Exit.mp3"});
+  kit::slidePanel(Dustbin, kit::PanelSlide{Vec2(0, 500), 0.5f, "PanelIn.mp3", "Tool_Exit.mp3"});
 }
 
 void LevelScreen::putBack(Node* n, Vec2 home) {

@@ -48,11 +48,11 @@ void choosePuzzle() {
 
 // A scene class that builds several scenes (one per pet): the factory, and the values the
 // scene is built with (kept beside the scene, in its pet's row).
-Scene_Entry entry(eng::RefPtr<eng::Scene> (*factory)(), const Activity_Config& config) {
-  return Scene_Entry{[factory] { return factory(); }, &config};
+SceneEntry entry(eng::RefPtr<eng::Scene> (*factory)(), const Activity_Config& config) {
+  return SceneEntry{[factory] { return factory(); }, &config};
 }
 
-std::vector<Scene_Row> makeRows() {
+std::vector<SceneRow> makeRows() {
   // name, entry, code, reached, over, loading's replace, arrival, Selected_Level, runs alone, prepare
   return {
       {"Loading_Screen", scene<Loading_Screen>(), -1, Reach_None, nullptr, none, none, -1, true},
@@ -90,36 +90,36 @@ std::vector<Scene_Row> makeRows() {
 
 }  // namespace
 
-Scene_Entry notBuilt(const Activity_Config* waiting) { return Scene_Entry{{}, waiting}; }
+SceneEntry notBuilt(const Activity_Config* waiting) { return SceneEntry{{}, waiting}; }
 
-const std::vector<Scene_Row>& sceneRegistry() {
-  static const std::vector<Scene_Row> rows = makeRows();
+const std::vector<SceneRow>& sceneRegistry() {
+  static const std::vector<SceneRow> rows = makeRows();
   return rows;
 }
 
-const Scene_Row* sceneRow(const std::string& name) {
-  for (const Scene_Row& r : sceneRegistry())
+const SceneRow* sceneRow(const std::string& name) {
+  for (const SceneRow& r : sceneRegistry())
     if (name == r.name) return &r;
   return nullptr;
 }
 
-const Scene_Row* sceneBelow(const Scene_Row& row) {
+const SceneRow* sceneBelow(const SceneRow& row) {
   if (row.runsAlone) return nullptr;
   if (row.over && (row.reached & Pushed_Over)) return sceneRow(row.over);
   if (row.over && (row.reached & Replacing)) {
-    const Scene_Row* replaced = sceneRow(row.over);
+    const SceneRow* replaced = sceneRow(row.over);
     return replaced ? sceneBelow(*replaced) : nullptr;
   }
   return routeFor(0) ? sceneRow(routeFor(0)->layerName) : nullptr;
 }
 
 bool stacksOver(const std::string& name, const std::string& below) {
-  const Scene_Row* r = sceneRow(name);
+  const SceneRow* r = sceneRow(name);
   return r && (r->reached & Pushed_Over) && r->over && below == r->over;
 }
 
 const Activity_Config* activityConfigOf(const std::string& name) {
-  const Scene_Row* r = sceneRow(name);
+  const SceneRow* r = sceneRow(name);
   return r ? r->entry.config : nullptr;
 }
 
@@ -128,7 +128,7 @@ const Activity_Config* activityConfigOf(const std::string& name) {
 const std::vector<Route>& routes() {
   static const std::vector<Route> table = [] {
     std::vector<Route> v;
-    for (const Scene_Row& r : sceneRegistry()) {
+    for (const SceneRow& r : sceneRegistry()) {
       if (r.code < 0) continue;
       bool roomPushes = (r.reached & By_Room_Push) != 0;
       v.push_back({r.code, r.name, r.entry.factory, r.fromLoading, roomPushes ? r.arrive : none, roomPushes});
@@ -147,7 +147,7 @@ const Route* routeFor(int code) {
 const std::vector<NamedScene>& namedScenes() {
   static const std::vector<NamedScene> table = [] {
     std::vector<NamedScene> v;
-    for (const Scene_Row& r : sceneRegistry())
+    for (const SceneRow& r : sceneRegistry())
       if (r.built()) v.push_back({r.name, r.entry.factory});
     return v;
   }();

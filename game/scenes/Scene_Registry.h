@@ -24,26 +24,26 @@ constexpr unsigned By_Routing = By_Loading | By_Room_Push;
 
 // What a row builds: the factory, and for an activity its per-scene values. An empty factory
 // is a scene not built yet.
-struct Scene_Entry {
-  Scene_Factory factory;
+struct SceneEntry {
+  SceneFactory factory;
   const Activity_Config* config = nullptr;
 };
 
 // The entry of a built scene class: its createScene(), and its Activity_Config if it has one.
 template <class T>
-Scene_Entry scene() {
-  Scene_Entry e;
+SceneEntry scene() {
+  SceneEntry e;
   e.factory = [] { return eng::RefPtr<eng::Scene>(T::createScene()); };
   if constexpr (requires { T::activityConfig(); }) e.config = &T::activityConfig();
   return e;
 }
 
 // The entry of a scene not built yet: no factory; an activity's values wait in the registry.
-Scene_Entry notBuilt(const Activity_Config* waiting = nullptr);
+SceneEntry notBuilt(const Activity_Config* waiting = nullptr);
 
-struct Scene_Row {
+struct SceneRow {
   const char* name;  // the layer class's name, which is also the scene's
-  Scene_Entry entry;
+  SceneEntry entry;
   int code = -1;  // routing code, -1 for none
   unsigned reached = Reach_None;
   const char* over = nullptr;  // the scene it is pushed over or replaces
@@ -59,11 +59,11 @@ struct Scene_Row {
   bool built() const { return bool(entry.factory); }
 };
 
-const std::vector<Scene_Row>& sceneRegistry();
-const Scene_Row* sceneRow(const std::string& name);
+const std::vector<SceneRow>& sceneRegistry();
+const SceneRow* sceneRow(const std::string& name);
 // The scene that a run starts the named one over: its `over` for a push, the scene below
 // the replaced one for a replace, the room for the rest; nullptr when it runs alone.
-const Scene_Row* sceneBelow(const Scene_Row& row);
+const SceneRow* sceneBelow(const SceneRow& row);
 // The stack rule's exception: a scene pushed over another does not count as a second
 // activity while it lies directly on the scene it is pushed over.
 bool stacksOver(const std::string& name, const std::string& below);

@@ -187,7 +187,7 @@ TEST_F(AppTest, TheGlobalsListGivesTheMonkeyItsRangesAndTheirFirstValuesLieInThe
       {"SOFA_DIRT1", {0, 255}},   {"SOFA_DIRT2", {0, 255}},   {"SOFA_DIRT3", {0, 255}},   {"SND_CNT", {0, 5}},
   };
   std::vector<std::pair<std::string, std::pair<int, int>>> got;
-  for (const game::Global_Range& r : game::globalRanges()) {
+  for (const game::GlobalRange& r : game::globalRanges()) {
     got.push_back({r.name, {r.lowest, r.highest}});
     std::string v;
     ASSERT_TRUE(game::readGlobal(r.name, v)) << r.name;

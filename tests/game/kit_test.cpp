@@ -2,7 +2,7 @@
 #include "GameFixture.h"
 #include "game/kit/Build.h"
 #include "game/kit/Hand_Indication.h"
-#include "game/kit/Panel_Slide.h"
+#include "game/kit/Panels.h"
 
 using namespace eng;
 
@@ -47,7 +47,7 @@ TEST_F(KitTest, APanelSlidesOpenAndClosedByItsName) {
   Sprite* panel = kit::addSprite(layer.get(), "LD_Progress_Back.png", Vec2(100, 200));
   panel->setName("CLOSE");
   panel->setVisible(false);
-  const Panel_Slide slide{Vec2(0, 500), 0.5f, "PanelIn.mp3", "Tool_Exit.mp3"};
+  const kit::PanelSlide slide{Vec2(0, 500), 0.5f, "PanelIn.mp3", "Tool_Exit.mp3"};
   int arrived = 0;
   mark();
   EXPECT_TRUE(kit::slidePanel(panel, slide, [&] { arrived++; }));

@@ -20,7 +20,7 @@
 
 namespace {
 
-using game::Scene_Row;
+using game::SceneRow;
 
 driver::Options options(const char* name) {
   auto dir = std::filesystem::temp_directory_path() / ("pawfolio-registry-test-" + std::string(name));
@@ -52,12 +52,12 @@ const char* const kActivities[] = {"Bath_View",         "Washbasin_View",   "Den
 
 TEST(Registry, EveryRoutedCodeAndEveryNamedSceneHasOneRow) {
   std::set<std::string> names;
-  for (const Scene_Row& r : game::sceneRegistry()) EXPECT_TRUE(names.insert(r.name).second) << "twice: " << r.name;
+  for (const SceneRow& r : game::sceneRegistry()) EXPECT_TRUE(names.insert(r.name).second) << "twice: " << r.name;
   std::set<int> codes;
   for (const game::Route& route : game::routes()) {
     SCOPED_TRACE(route.layerName);
     EXPECT_TRUE(codes.insert(route.code).second);
-    const Scene_Row* row = game::sceneRow(route.layerName);
+    const SceneRow* row = game::sceneRow(route.layerName);
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->code, route.code);
     EXPECT_EQ(bool(route.factory), row->built());
@@ -66,11 +66,11 @@ TEST(Registry, EveryRoutedCodeAndEveryNamedSceneHasOneRow) {
   EXPECT_EQ(codes, (std::set<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
   for (const game::NamedScene& n : game::namedScenes()) EXPECT_NE(game::sceneRow(n.name), nullptr) << n.name;
   // A scene reached over another names a row that exists, and it runs under that one's level.
-  for (const Scene_Row& r : game::sceneRegistry()) {
+  for (const SceneRow& r : game::sceneRegistry()) {
     if (!(r.reached & (game::Pushed_Over | game::Replacing))) continue;
     SCOPED_TRACE(r.name);
     ASSERT_NE(r.over, nullptr);
-    const Scene_Row* over = game::sceneRow(r.over);
+    const SceneRow* over = game::sceneRow(r.over);
     ASSERT_NE(over, nullptr);
     EXPECT_EQ(r.selectedLevel, over->selectedLevel);
   }
@@ -100,9 +100,9 @@ TEST(Registry, ScenesReachedOverAnotherStandWhereTheGameLeavesThem) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const Scene_Row* r = game::sceneRow(c.name);
+    const SceneRow* r = game::sceneRow(c.name);
     ASSERT_NE(r, nullptr);
-    const Scene_Row* below = game::sceneBelow(*r);
+    const SceneRow* below = game::sceneBelow(*r);
     ASSERT_NE(below, nullptr);
     EXPECT_STREQ(below->name, c.below);
     EXPECT_EQ(r->selectedLevel, c.level);
@@ -110,7 +110,7 @@ TEST(Registry, ScenesReachedOverAnotherStandWhereTheGameLeavesThem) {
   for (const char* alone : {"LevelScreen", "MainScreen", "Loading_Screen"})
     EXPECT_EQ(game::sceneBelow(*game::sceneRow(alone)), nullptr) << alone;
   // The jigsaw keeps a picture chosen earlier, and has one when none was.
-  const Scene_Row* jigsaw = game::sceneRow("JigsawPuzzle_View");
+  const SceneRow* jigsaw = game::sceneRow("JigsawPuzzle_View");
   ASSERT_NE(jigsaw->prepare, nullptr);
   for (int before : {2, 0, 7}) {
     Selected_Puzzle = before;
@@ -123,7 +123,7 @@ TEST(Registry, ScenesReachedOverAnotherStandWhereTheGameLeavesThem) {
 TEST(Registry, EveryBuiltRowStartsByNameOnTheStackTheGameGivesIt) {
   driver::Session s(options("start"));
   std::set<std::string> started;
-  for (const Scene_Row& r : game::sceneRegistry()) {
+  for (const SceneRow& r : game::sceneRegistry()) {
     if (!r.built()) continue;
     SCOPED_TRACE(r.name);
     // The scene the factory builds carries the row's name; an activity carries its values.
@@ -140,7 +140,7 @@ TEST(Registry, EveryBuiltRowStartsByNameOnTheStackTheGameGivesIt) {
     built = nullptr;
 
     std::vector<std::string> expected{r.name};
-    for (const Scene_Row* b = game::sceneBelow(r); b; b = game::sceneBelow(*b)) expected.insert(expected.begin(), b->name);
+    for (const SceneRow* b = game::sceneBelow(r); b; b = game::sceneBelow(*b)) expected.insert(expected.begin(), b->name);
     s.resetWorld();
     std::string error;
     ASSERT_TRUE(s.startScene(r.name, error)) << error;

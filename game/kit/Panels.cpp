@@ -1,10 +1,10 @@
-#include "game/kit/Panel_Slide.h"
+#include "game/kit/Panels.h"
 
 using namespace eng;
 
 namespace kit {
 
-bool slidePanel(Node* panel, const Panel_Slide& slide, std::function<void()> arrived) {
+bool slidePanel(Node* panel, const PanelSlide& slide, std::function<void()> arrived) {
   if (!panel) return false;
   if (panel->name() == "CLOSE") {
     panel->setName("OPEN");

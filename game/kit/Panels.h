@@ -1,20 +1,20 @@
-// The OPEN/CLOSE slide of a panel (the progress bar, the dustbin, the dentist's plate). The
-// panel's name is its state, "CLOSE" or "OPEN": opening shows it and moves it by `by` with an
-// ease-back-out; closing moves it back with an ease-back-in and hides it at the end. Each
-// plays its sound.
+// The kit's panels: the OPEN/CLOSE slide of a panel (the progress bar, the dustbin, the
+// dentist's plate), whose name is its state, "CLOSE" or "OPEN": opening shows it and moves it
+// by `by` with an ease-back-out, closing moves it back with an ease-back-in and hides it at the
+// end, each with its sound; and the pop of a board over its backdrop.
 #pragma once
 #include <functional>
 
 #include "engine/Engine.h"
 
-struct Panel_Slide {
+namespace kit {
+
+struct PanelSlide {
   eng::Vec2 by;
   float duration = 0.5f;
   const char* openSound = "PanelIn.mp3";
   const char* closeSound = "PanelOut.mp3";
 };
-
-namespace kit {
 
 // A board that pops over a darkened screen (the overlay's boards, the find-the-cat help):
 // the board scales to `scale` with an ease-back-out while its backdrop fades to 200, and
@@ -26,6 +26,6 @@ void popBoardOut(eng::Node* board, eng::Node* black, float fade, float wait, std
 
 // Opens a closed panel or closes an open one (a panel named neither is left alone). True when
 // it opened. `arrived` runs when an opening move has ended.
-bool slidePanel(eng::Node* panel, const Panel_Slide& slide, std::function<void()> arrived = {});
+bool slidePanel(eng::Node* panel, const PanelSlide& slide, std::function<void()> arrived = {});
 
 }  // namespace kit
