@@ -32,6 +32,9 @@ class Texture : public Ref {
   // Every pixel of its picture is opaque (known once uploaded): drawn at full opacity with the
   // usual blend it needs no blending.
   bool opaque = false;
+  // Where its picture is not fully transparent, two texels wider all round, in its own 0..1
+  // coordinates (v = 0 at the top row); known once uploaded. Quads are drawn trimmed to it.
+  Rect content{0, 0, 1, 1};
   std::vector<uint8_t> pixels;  // RGBA, top row first; used for text textures before upload
   // Its pixels being decoded ahead of the first draw (a drawing renderer's prefetch).
   std::shared_ptr<DecodeJob> decode;

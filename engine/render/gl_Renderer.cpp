@@ -86,6 +86,63 @@ bool allOpaque(const uint8_t* px, size_t count) {
   return true;
 }
 
+// The box of texels that are not fully transparent, two texels wider all round (what linear
+// filtering can carry from them), in 0..1 coordinates; empty when every texel is clear.
+Rect contentBox(const uint8_t* px, int w, int h) {
+  int x0 = w, x1 = -1, y0 = h, y1 = -1;
+  for (int y = 0; y < h; ++y) {
+    const uint8_t* row = px + size_t(y) * size_t(w) * 4;
+    int l = 0;
+    while (l < w && row[size_t(l) * 4 + 3] == 0) ++l;
+    if (l == w) continue;
+    int r = w - 1;
+    while (r > l && row[size_t(r) * 4 + 3] == 0) --r;
+    x0 = std::min(x0, l), x1 = std::max(x1, r);
+    y0 = std::min(y0, y), y1 = std::max(y1, y);
+  }
+  if (x1 < 0) return Rect(0, 0, 0, 0);
+  constexpr int kReach = 2;
+  x0 = std::max(0, x0 - kReach), x1 = std::min(w - 1, x1 + kReach);
+  y0 = std::max(0, y0 - kReach), y1 = std::min(h - 1, y1 + kReach);
+  return Rect(float(x0) / float(w), float(y0) / float(h), float(x1 + 1 - x0) / float(w), float(y1 + 1 - y0) / float(h));
+}
+
+// The quad (in its texture's own coordinates) cut to the content box, for quads as makeQuad
+// builds them unturned: sides along the axes, u running along x and v along y, one colour.
+// The sides that stay keep their exact coordinates, so the pixels along them are the same;
+// the new sides run through clear texels. False when none of the content lies in the quad;
+// other quads (turned ones among them) are left whole.
+bool trimToContent(const Quad& q, const Rect& c, Quad& out) {
+  out = q;
+  const Vertex &a = q.v[0], &b = q.v[1], &e = q.v[2], &d = q.v[3];
+  const bool upright = a.y == b.y && e.y == d.y && a.x == e.x && b.x == d.x && a.v == b.v && e.v == d.v &&
+                       a.u == e.u && b.u == d.u;
+  const bool oneColour = std::memcmp(&a.r, &b.r, 4) == 0 && std::memcmp(&a.r, &e.r, 4) == 0 && std::memcmp(&a.r, &d.r, 4) == 0;
+  const float du = b.u - a.u, dv = e.v - a.v;
+  if (!upright || !oneColour || du == 0 || dv == 0) return true;
+  float s0 = (c.minX() - a.u) / du, s1 = (c.maxX() - a.u) / du;
+  float t0 = (c.minY() - a.v) / dv, t1 = (c.maxY() - a.v) / dv;
+  if (s0 > s1) std::swap(s0, s1);
+  if (t0 > t1) std::swap(t0, t1);
+  s0 = std::max(s0, 0.f), s1 = std::min(s1, 1.f), t0 = std::max(t0, 0.f), t1 = std::min(t1, 1.f);
+  if (s0 >= s1 || t0 >= t1) return false;
+  if (s0 == 0 && s1 == 1 && t0 == 0 && t1 == 1) return true;
+  auto lerp = [](float from, float to, float f) { return f <= 0 ? from : f >= 1 ? to : from + (to - from) * f; };
+  auto at = [&](float s, float t) {
+    Vertex v = a;
+    v.x = lerp(a.x, b.x, s);
+    v.y = lerp(a.y, e.y, t);
+    v.u = lerp(a.u, b.u, s);
+    v.v = lerp(a.v, e.v, t);
+    return v;
+  };
+  out.v[0] = at(s0, t0);
+  out.v[1] = at(s1, t0);
+  out.v[2] = at(s0, t1);
+  out.v[3] = at(s1, t1);
+  return true;
+}
+
 // Blending off: what an opaque quad drawn with the usual blend comes to, pixel for pixel.
 constexpr BlendFunc kNoBlend{1, 0};
 
@@ -407,6 +464,7 @@ bool GLRenderer::upload(Texture* t) {
   if (!premultiplied) premultiply(px.data(), size_t(w) * size_t(h));
   if (!verts_.empty()) flush();  // texture binding changes below
   t->opaque = false;
+  t->content = t->file.empty() ? Rect(0, 0, 1, 1) : contentBox(px.data(), w, h);
   // Pictures by file name share pages; text and canvases change or are drawn into.
   if (!(atlas_ && !t->file.empty() && placeInAtlas(t, px.data(), w, h))) {
     t->glTexture = makeTexture(w, h, px.data());
@@ -448,6 +506,8 @@ double GLRenderer::visibleArea(const Quad& q) const {
   return w > 0 && h > 0 ? double(w) * double(h) : 0.0;
 }
 
+bool GLRenderer::isFull(const Rect& r) { return r.minX() <= 0 && r.minY() <= 0 && r.maxX() >= 1 && r.maxY() >= 1; }
+
 bool GLRenderer::leavesNoMark(const Quad& q, BlendFunc blend) {
   for (const Vertex& v : q.v)
     if (v.a != 0) return false;
@@ -467,17 +527,26 @@ void GLRenderer::submit(Texture* tex, const Quad& q, BlendFunc blend) {
   }
   GLuint id = white_;
   const Quad* quad = &q;
-  Quad onPage;
+  Quad onPage, trimmed;
   if (tex) {
     tex->lastDrawn = frameNumber;
     if (tex->glOwner != id_) adopt(tex);
     if (!tex->glTexture && !upload(tex)) return;
     id = tex->glTexture;
+    if (culling_ && !isFull(tex->content) && (blend.dst == GL_ONE || blend.dst == GL_ONE_MINUS_SRC_ALPHA)) {
+      // Clear texels leave no mark under these blends: what lies outside the content box is
+      // not drawn at all.
+      if (!trimToContent(q, tex->content, trimmed)) {
+        ++culled_;
+        return;
+      }
+      quad = &trimmed;
+    }
     if (tex->inAtlas) {
       // Its own 0..1 coordinates onto its place on the page (clamped, as its own texture's
       // edge would clamp them).
       const Rect& a = tex->atlasUV;
-      onPage = q;
+      onPage = *quad;
       for (Vertex& v : onPage.v) {
         v.u = a.minX() + std::clamp(v.u, 0.f, 1.f) * a.size.width;
         v.v = a.minY() + std::clamp(v.v, 0.f, 1.f) * a.size.height;
@@ -497,7 +566,7 @@ void GLRenderer::submit(Texture* tex, const Quad& q, BlendFunc blend) {
   if (tex && tex->opaque && b == BlendFunc::premultiplied() && q.v[0].a == 255 && q.v[1].a == 255 &&
       q.v[2].a == 255 && q.v[3].a == 255)
     b = kNoBlend;
-  if (targets_.empty()) covered_ += visibleArea(q);
+  if (targets_.empty()) covered_ += visibleArea(*quad);
   if (!verts_.empty() && (id != batchTex_ || !(b == batchBlend_) || verts_.size() >= size_t(kMaxQuads) * 4))
     flush();
   if (verts_.empty()) {

@@ -117,6 +117,7 @@ class GLRenderer : public Renderer {
   bool outsideView(const Quad& q) const;
   static bool leavesNoMark(const Quad& q, BlendFunc blend);
   double visibleArea(const Quad& q) const;
+  static bool isFull(const Rect& r);
   std::vector<Target> targets_;
   std::vector<Rect> clips_;  // in the drawn space of the current target, already intersected
   std::vector<std::vector<Rect>> savedClips_;  // a canvas starts unclipped; the outer clips come back after

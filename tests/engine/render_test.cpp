@@ -528,6 +528,67 @@ TEST_F(RenderTest, PicturesOnAnAtlasPageBatchAndDrawAsTheirOwnTexturesDo) {
   EXPECT_EQ(r_->atlasPages(), 0u) << "a page goes with its last picture";
 }
 
+TEST_F(RenderTest, ClearBordersOfPicturesAreNotDrawnAndThePictureIsTheSame) {
+  // Opaque top rows over clear ones; a picture clear all over.
+  writePng(dir_ + "/tophalf.png", 8, 16, [](int x, int y) { return y < 6 ? (x < 4 ? kRed : kWhite) : RGBA{0, 0, 0, 0}; });
+  writePng(dir_ + "/clear.png", 8, 8, [](int, int) { return RGBA{0, 0, 0, 0}; });
+  struct Case {
+    const char* name;
+    float rotation;
+    bool flipX, flipY;
+    float percent;  // < 100: a progress bar over the picture
+    bool cut;
+  };
+  const std::vector<Case> cases = {
+      {"upright", 0, false, false, 100, true},         {"flipped", 0, false, true, 100, true},
+      {"flipped both ways", 0, true, true, 100, true}, {"a bar at 70 percent", 0, false, false, 70, true},
+      // Turned quads are drawn whole: their cut sides could not keep their pixels exactly.
+      {"turned", 30, false, false, 100, false},        {"turned and flipped", 200, false, true, 100, false},
+  };
+  for (const Case& c : cases) {
+    RefPtr<Sprite> below = Sprite::create("green.png");
+    below->setAnchor({0, 0});
+    below->setScale(16);
+    RefPtr<Node> top;
+    if (c.percent < 100) {
+      RefPtr<ProgressBar> bar = ProgressBar::create("tophalf.png");
+      bar->setType(ProgressType::Bar);
+      bar->setMidpoint({0, 0.5f});
+      bar->setBarChangeRate({1, 0});
+      bar->setPercentage(c.percent);
+      top = bar;
+    } else {
+      RefPtr<Sprite> sp = Sprite::create("tophalf.png");
+      sp->setFlipX(c.flipX);
+      sp->setFlipY(c.flipY);
+      top = sp;
+    }
+    top->setPosition(32, 32);
+    top->setScale(3);
+    top->setRotation(c.rotation);
+    frame({below.get(), top.get()});
+    const std::vector<uint8_t> trimmed = pixels_;
+    const float drawn = r_->overdrawLastFrame();
+    r_->setCulling(false);
+    frame({below.get(), top.get()});
+    r_->setCulling(true);
+    EXPECT_EQ(pixels_, trimmed) << c.name;
+    if (c.cut) EXPECT_LT(drawn, r_->overdrawLastFrame()) << c.name << ": less is drawn";
+    else EXPECT_EQ(drawn, r_->overdrawLastFrame()) << c.name;
+  }
+  Texture* t = TextureCache::instance().load("tophalf.png");
+  ASSERT_NE(t, nullptr);
+  EXPECT_FLOAT_EQ(t->content.maxY(), 8.f / 16) << "six rows and two of reach";
+  EXPECT_FLOAT_EQ(t->content.size.width, 1.f);
+
+  RefPtr<Sprite> clear = Sprite::create("clear.png");
+  clear->setPosition(20, 20);
+  frame({clear.get()});
+  frame({clear.get()});
+  EXPECT_EQ(r_->culledLastFrame(), 1u) << "a picture clear all over draws nothing";
+  EXPECT_EQ(r_->overdrawLastFrame(), 0.f);
+}
+
 TEST_F(RenderTest, OpaquePicturesDrawTheSameWithoutBlending) {
   writePng(dir_ + "/big_opaque.png", 1100, 4, [](int, int) { return kWhite; });
   writePng(dir_ + "/big_half.png", 1100, 4, [](int, int) { return RGBA{255, 255, 255, 128}; });
