@@ -149,6 +149,8 @@ TEST_F(WishTest, EveryActivityIsReachedByItsWishAndItsFurnitureOfflineAndOnlineA
         ASSERT_NE(w, nullptr);
         const game::Route* route = game::routeFor(w->level);
         const bool exists = route && route->routableFromRoom();
+        // Every activity the room leads to is in the game now; a row that stops building is a fault.
+        EXPECT_TRUE(exists) << "no scene for code " << w->level;
         // Scroll the furniture into view for the direct tap, as a child would.
         room->Room_Scroll->scrollToContainerPosition(Vec2(-(w->spot.x - 568), 0), 0, false);
         step(0.1);
@@ -314,6 +316,22 @@ TEST_F(WishTest, TheBackKeyInThePushsOwnFrameLeavesTheActivityArriving) {
   room->onKeyReleased(6);
   step(2.0);
   EXPECT_EQ(stack(), (std::vector<std::string>{"LevelScreen", "CatDressup_View"}));
+}
+
+// A code with no scene leads nowhere, online too (the loading screen would stand on it for good).
+TEST_F(WishTest, ACodeWithNoSceneLeadsNowhereOnlineOrOffline) {
+  for (bool online : {false, true}) {
+    SCOPED_TRACE(online ? "online" : "offline");
+    Director::instance().reset();
+    game::resetGlobals();
+    host::DesktopHost::instance().setOnline(online);
+    LevelScreen* room = buildAndOpen();
+    Selected_Level = 12;
+    room->Replace_Scene();
+    step(3.0);
+    EXPECT_EQ(stack(), (std::vector<std::string>{"LevelScreen"}));
+  }
+  host::DesktopHost::instance().setOnline(false);
 }
 
 }  // namespace
