@@ -506,6 +506,14 @@ double GLRenderer::visibleArea(const Quad& q) const {
   return w > 0 && h > 0 ? double(w) * double(h) : 0.0;
 }
 
+bool GLRenderer::coversNothing(const Quad& q) {
+  // A quad squashed flat (a board kept at scale 0 until it opens, and all it holds) covers no
+  // pixel: no need to draw it, nor to upload its picture.
+  const float ux = q.v[1].x - q.v[0].x, uy = q.v[1].y - q.v[0].y;
+  const float vx = q.v[2].x - q.v[0].x, vy = q.v[2].y - q.v[0].y;
+  return ux * vy - uy * vx == 0;
+}
+
 bool GLRenderer::isFull(const Rect& r) { return r.minX() <= 0 && r.minY() <= 0 && r.maxX() >= 1 && r.maxY() >= 1; }
 
 bool GLRenderer::leavesNoMark(const Quad& q, BlendFunc blend) {
@@ -521,7 +529,7 @@ void GLRenderer::submit(Texture* tex, const Quad& q, BlendFunc blend) {
   if (!ok()) return;
   // Off the screen or outside the clipping view: not drawn, not even uploaded yet (its
   // node's actions still run; only the picture is skipped).
-  if (culling_ && (outsideView(q) || leavesNoMark(q, blend))) {
+  if (culling_ && (outsideView(q) || leavesNoMark(q, blend) || coversNothing(q))) {
     ++culled_;
     return;
   }

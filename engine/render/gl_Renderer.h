@@ -37,8 +37,8 @@ class GLRenderer : public Renderer {
   void flush() override;
   unsigned drawCallsLastFrame() const override { return lastDrawCalls_; }
   unsigned drawCallsSoFar() const { return drawCalls_; }
-  // Quads left out last frame because nothing of them could be seen (outside the view, or
-  // fully transparent).
+  // Quads left out last frame because nothing of them could be seen (outside the view, fully
+  // transparent, or squashed flat).
   unsigned culledLastFrame() const override { return lastCulled_; }
   float overdrawLastFrame() const override { return lastOverdraw_; }
   // On by default; off draws every quad (for measuring what culling saves).
@@ -118,6 +118,7 @@ class GLRenderer : public Renderer {
   static bool leavesNoMark(const Quad& q, BlendFunc blend);
   double visibleArea(const Quad& q) const;
   static bool isFull(const Rect& r);
+  static bool coversNothing(const Quad& q);
   std::vector<Target> targets_;
   std::vector<Rect> clips_;  // in the drawn space of the current target, already intersected
   std::vector<std::vector<Rect>> savedClips_;  // a canvas starts unclipped; the outer clips come back after

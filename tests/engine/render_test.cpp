@@ -624,6 +624,28 @@ TEST_F(RenderTest, OpaquePicturesDrawTheSameWithoutBlending) {
   expectNear(at(8, 8), {127, 127, 127, 255}, 3, "half black over the opaque white");
 }
 
+TEST_F(RenderTest, QuadsSquashedFlatAreNotDrawnNorTheirPicturesUploaded) {
+  RefPtr<Sprite> below = Sprite::create("green.png");
+  below->setAnchor({0, 0});
+  below->setScale(16);
+  RefPtr<Sprite> board = Sprite::create("white.png");
+  board->setPosition(32, 32);
+  board->setScale(0);
+  RefPtr<Sprite> inside = Sprite::create("quad.png");
+  board->addChild(inside.get());
+  RefPtr<Sprite> flat = Sprite::create("halfwhite.png");
+  flat->setPosition(20, 20);
+  flat->setScale(0, 5);
+  frame({below.get(), board.get(), flat.get()});
+  EXPECT_EQ(r_->culledLastFrame(), 3u) << "the board, what it holds, and the one flat in x";
+  for (Sprite* s : {board.get(), inside.get(), flat.get()}) EXPECT_EQ(s->texture()->glTexture, 0u) << s->file();
+  expectNear(at(32, 32), kGreen, 2, "nothing drawn over the green");
+  board->setScale(2);
+  frame({below.get(), board.get(), flat.get()});
+  EXPECT_NE(board->texture()->glTexture, 0u) << "drawn once it opens";
+  expectNear(at(32, 32), kWhite, 2, "the board open");
+}
+
 TEST_F(RenderTest, MissingAndBrokenImagesDrawNothingAndDoNotStopTheFrame) {
   RefPtr<Sprite> missing = Sprite::create("no_such_picture.png");
   RefPtr<Sprite> broken = Sprite::create("broken.png");
