@@ -81,7 +81,7 @@ Vec2 Bath_View::progressClosedPosition() const { return Vec2(40 - Max_Gap_WIDTH 
 
 // ---- building ----
 
-void Bath_View::Build_Content() {
+void Bath_View::buildContent() {
   Foam_Count = 0;
   // The pieces open in the styles the bathroom was left in (all 1 on a first visit); the
   // mirror's style is not kept.
@@ -143,7 +143,7 @@ void Bath_View::Build_Content() {
   Build_Decor();
 
   // The pet, off screen on the right until the walk-in; foam and drops ride on its body.
-  Pet_Rig_Style style = Bath_Rig_Style();
+  PetRigStyle style = Bath_Rig_Style();
   style.bodyPos = Vec2(1599, 98);
   style.bodyScale = 0.5f;
   style.bodyZ = 2;
@@ -254,7 +254,7 @@ void Bath_View::Character_Expression(int n) { ::Character_Expression(Rig, n); }
 
 // ---- steps and hints ----
 
-void Bath_View::Run_Step(int step) {
+void Bath_View::runStep(int step) {
   if (step >= -1 && step <= 11)
     Tool_Indication();
   else if (step == 12)
@@ -333,7 +333,7 @@ void Bath_View::Pick_Pet() {
   }
 }
 
-void Bath_View::Touch_Began(Vec2 p, const Touch&) {
+void Bath_View::touchBegan(Vec2 p, const Touch&) {
   const int tag = Rig.Body->tag();
   const bool petFree = Idle(Floor_Marker);
   auto pick = [this, p](Sprite* tool, const char* picture) {
@@ -437,7 +437,7 @@ void Bath_View::Touch_Began(Vec2 p, const Touch&) {
 
 void Bath_View::Drag_Pet(Vec2 p) { Rig.Body->setPosition(p.x, p.y + 40); }
 
-void Bath_View::Tool_Move(Vec2 p, const Touch&) {
+void Bath_View::toolMove(Vec2 p, const Touch&) {
   movedHolding_ = true;
   switch (Step_No) {
     case 0: Drag_Pet(p); BathTub_Action(); break;
@@ -452,14 +452,14 @@ void Bath_View::Tool_Move(Vec2 p, const Touch&) {
   }
 }
 
-void Bath_View::Touch_Moved(Vec2 p, const Touch&) {
+void Bath_View::touchMoved(Vec2 p, const Touch&) {
   // The move that dropped the plunger into the bowl does not also plunge.
   bool held = movedHolding_;
   movedHolding_ = false;
   if (!held && !Tool_Held && Step_No == 10) Plunge(p);
 }
 
-void Bath_View::Touch_Ended(Vec2, const Touch&) {
+void Bath_View::touchEnded(Vec2, const Touch&) {
   if (Step_No == 10 && Plunger_In_Bowl->tag() == 1 && !Tool_Held) Audio::instance().stopEffect(Loop_Sound_Id);
 }
 

@@ -101,12 +101,12 @@ class Bath_View : public Activity_View {
   bool Progress_Full() const;
 
  protected:
-  void Build_Content() override;
-  void Run_Step(int step) override;
-  void Touch_Began(eng::Vec2 p, const eng::Touch& t) override;
-  void Tool_Move(eng::Vec2 p, const eng::Touch& t) override;
-  void Touch_Moved(eng::Vec2 p, const eng::Touch& t) override;
-  void Touch_Ended(eng::Vec2 p, const eng::Touch& t) override;
+  void buildContent() override;
+  void runStep(int step) override;
+  void touchBegan(eng::Vec2 p, const eng::Touch& t) override;
+  void toolMove(eng::Vec2 p, const eng::Touch& t) override;
+  void touchMoved(eng::Vec2 p, const eng::Touch& t) override;
+  void touchEnded(eng::Vec2 p, const eng::Touch& t) override;
   bool Props_Busy() const override;
   void onExit() override;
 

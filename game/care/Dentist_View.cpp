@@ -97,7 +97,7 @@ RefPtr<Scene> Dentist_View::createScene() { return kit::createScene<Dentist_View
 // ---------------------------------------------------------------------------------------
 // Building
 
-void Dentist_View::Build_Content() {
+void Dentist_View::buildContent() {
   Holding_Trash = false;
   Next_Slot = 1;
 
@@ -423,7 +423,7 @@ void Dentist_View::Side_Panel_Swap(bool comeBack) {
 // ---------------------------------------------------------------------------------------
 // The steps
 
-void Dentist_View::Run_Step(int step) {
+void Dentist_View::runStep(int step) {
   Step_Ending = false;
   switch (step) {
     case -1:
@@ -530,7 +530,7 @@ void Dentist_View::Pick_Diamond(int i) {
   Pick(Diamond_Thumb[i], file, Vec2(0.5f, 0));
 }
 
-void Dentist_View::Touch_Began(Vec2 p, const Touch&) {
+void Dentist_View::touchBegan(Vec2 p, const Touch&) {
   const Vec2 world = toWorldSpace(p);
   Lift_Put_Back_ = false;
   // A finished tool's thumbnail is back before the next step starts; nothing is picked meanwhile.
@@ -576,7 +576,7 @@ void Dentist_View::Touch_Began(Vec2 p, const Touch&) {
   }
 }
 
-void Dentist_View::Tool_Move(Vec2, const Touch&) {
+void Dentist_View::toolMove(Vec2, const Touch&) {
   switch (Step_No) {
     case 1: Plucker_Action(); break;
     case 2: Toung_Clean_Action(); break;
@@ -600,7 +600,7 @@ void Dentist_View::Eye_Follow(const Touch& t) {
     Eye_Rotation(Head, t);
 }
 
-void Dentist_View::Touch_Moved(Vec2, const Touch& t) {
+void Dentist_View::touchMoved(Vec2, const Touch& t) {
   if (!Tool_Held && Step_No == 2) Toung_Rub_Action();
   // The eye follows the finger in every step.
   Eye_Follow(t);
@@ -608,7 +608,7 @@ void Dentist_View::Touch_Moved(Vec2, const Touch& t) {
   Lift_Put_Back_ = false;
 }
 
-void Dentist_View::Touch_Ended(Vec2, const Touch&) {
+void Dentist_View::touchEnded(Vec2, const Touch&) {
   Eye_Rest(Head);
   if (!Tool_Held && Step_No == 2 && Placed_Cleaner->tag() == 1) {
     Cotton_Effect->stopSystem();

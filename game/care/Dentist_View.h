@@ -98,12 +98,12 @@ class Dentist_View : public Activity_View {
   eng::Rect Layer_Box(const eng::Node* n) const;
 
  protected:
-  void Build_Content() override;
-  void Run_Step(int step) override;
-  void Touch_Began(eng::Vec2 p, const eng::Touch& t) override;
-  void Tool_Move(eng::Vec2 p, const eng::Touch& t) override;
-  void Touch_Moved(eng::Vec2 p, const eng::Touch& t) override;
-  void Touch_Ended(eng::Vec2 p, const eng::Touch& t) override;
+  void buildContent() override;
+  void runStep(int step) override;
+  void touchBegan(eng::Vec2 p, const eng::Touch& t) override;
+  void toolMove(eng::Vec2 p, const eng::Touch& t) override;
+  void touchMoved(eng::Vec2 p, const eng::Touch& t) override;
+  void touchEnded(eng::Vec2 p, const eng::Touch& t) override;
   bool Props_Busy() const override;
   eng::Vec2 progressClosedPosition() const override { return eng::Vec2(-954, 236); }
 

@@ -40,7 +40,7 @@ RefPtr<Scene> Washbasin_View::createScene() { return kit::createScene<Washbasin_
 
 Vec2 Washbasin_View::progressClosedPosition() const { return Vec2(Max_Gap_WIDTH + 1093 + 1000, 239); }
 
-void Washbasin_View::Build_Content() {
+void Washbasin_View::buildContent() {
   const bool puppy = SEL_CHAR == 2;
   const char* handFile = puppy ? "WBV_Puppy_Hand.png" : "WBV_Cat_Hand.png";
   const char* dirtFile = puppy ? "WBV_Puppy_Hand_Dirt.png" : "WBV_Cat_Hand_Dirt.png";
@@ -99,7 +99,7 @@ void Washbasin_View::onExit() {
   Activity_View::onExit();
 }
 
-void Washbasin_View::Run_Step(int step) {
+void Washbasin_View::runStep(int step) {
   switch (step) {
     case -1: scheduleOnce([this] { Tool_Indication(); }, 0.51f, "Tool_Indication"); break;
     case 0: Tool_Indication(); break;
@@ -155,7 +155,7 @@ bool Washbasin_View::Pick_Hand(int which, Vec2 p) {
   return true;
 }
 
-void Washbasin_View::Touch_Began(Vec2 p, const Touch&) {
+void Washbasin_View::touchBegan(Vec2 p, const Touch&) {
   // Each test names its own step; they all look at the same touch.
   if (Step_No == 0 && On(Soap, p) && Soap->visible() && Soap->numberOfRunningActions() == 0) {
     if (Soap->tag() == -1) {
@@ -188,7 +188,7 @@ void Washbasin_View::Touch_Began(Vec2 p, const Touch&) {
   }
 }
 
-void Washbasin_View::Tool_Move(Vec2 p, const Touch&) {
+void Washbasin_View::toolMove(Vec2 p, const Touch&) {
   if (Step_No == 0) {
     Soap_Action();
   } else if (Step_No == 2) {

@@ -95,7 +95,7 @@ bool Activity_View::initActivity() {
   Drag_Tool->setScale(config_.dragToolBuiltAtItemScale ? Item_Scale : 1.0f);
   addChild(tool.get(), 2);
 
-  Build_Content();
+  buildContent();
 
   // 5. One touch listener for the layer; it does not swallow.
   listener_ = TouchListener::create();
@@ -119,7 +119,7 @@ bool Activity_View::initActivity() {
 void Activity_View::Tool_Entry_Exit() {
   int step = Step_No;
   Step_No++;
-  Run_Step(step);
+  runStep(step);
 }
 
 void Activity_View::Touch_Enable() { Director::instance().events().setEnabled(true); }
@@ -237,7 +237,7 @@ bool Activity_View::onBegan(Touch& t) {
     if (Tool_Held && toolTouch_ < 0) toolTouch_ = t.id;
     return true;
   }
-  Touch_Began(Touch_Point, t);
+  touchBegan(Touch_Point, t);
   if (Tool_Held) toolTouch_ = t.id;  // picked by this touch
   return true;
 }
@@ -251,9 +251,9 @@ void Activity_View::onMoved(Touch& t) {
   // Only the finger that has the tool moves it: a second finger does not tear it away.
   if (Tool_Held && toolTouch_ == t.id) {
     Drag_Tool->setPosition(Touch_Point);
-    Tool_Move(Touch_Point, t);
+    toolMove(Touch_Point, t);
   }
-  Touch_Moved(Touch_Point, t);
+  touchMoved(Touch_Point, t);
 }
 
 void Activity_View::onEnded(Touch& t) {
@@ -261,9 +261,9 @@ void Activity_View::onEnded(Touch& t) {
   const bool holder = toolTouch_ == t.id;
   if (holder) toolTouch_ = -1;
   Touch_Point = toNodeSpace(t.location);
-  if (holder && Tool_Held && !Tool_Release(Touch_Point, t)) {
+  if (holder && Tool_Held && !toolRelease(Touch_Point, t)) {
     Tool_End();
     scheduleOnce([this] { Tool_Indication(); }, config_.hintDelay, "Tool_Indication");
   }
-  Touch_Ended(Touch_Point, t);
+  touchEnded(Touch_Point, t);
 }

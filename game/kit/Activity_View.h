@@ -95,22 +95,22 @@ class Activity_View : public eng::Layer {
   // Builds the layer: the skeleton's steps with the scene's content between them.
   bool initActivity();
   // The scene's content, added after the progress bar and the picked tool exist.
-  virtual void Build_Content() {}
+  virtual void buildContent() {}
   // Runs step `step` (the value Step_No had before the increment); unknown steps do nothing.
-  virtual void Run_Step(int step) { (void)step; }
+  virtual void runStep(int step) { (void)step; }
   // The touch hooks get the point in the layer's space and the touch itself (its delta()
   // is the finger's movement since its previous event, in design points).
   // A touch began on the layer while the scene is not busy.
-  virtual void Touch_Began(eng::Vec2 p, const eng::Touch& t) { (void)p, (void)t; }
+  virtual void touchBegan(eng::Vec2 p, const eng::Touch& t) { (void)p, (void)t; }
   // The finger holding the tool moved: the tool has followed it; the step tests its target.
-  virtual void Tool_Move(eng::Vec2 p, const eng::Touch& t) { (void)p, (void)t; }
+  virtual void toolMove(eng::Vec2 p, const eng::Touch& t) { (void)p, (void)t; }
   // A touch of the scene moved (holding or not, begun busy or not), after the tool followed it.
-  virtual void Touch_Moved(eng::Vec2 p, const eng::Touch& t) { (void)p, (void)t; }
-  virtual void Touch_Ended(eng::Vec2 p, const eng::Touch& t) { (void)p, (void)t; }
+  virtual void touchMoved(eng::Vec2 p, const eng::Touch& t) { (void)p, (void)t; }
+  virtual void touchEnded(eng::Vec2 p, const eng::Touch& t) { (void)p, (void)t; }
   // The finger holding the tool lifted. Return true when the scene has dealt with the tool
   // itself (a piece snapped home); false puts it back (Tool_End) and shows the hint after
   // the scene's hint delay.
-  virtual bool Tool_Release(eng::Vec2 p, const eng::Touch& t) { return (void)p, (void)t, false; }
+  virtual bool toolRelease(eng::Vec2 p, const eng::Touch& t) { return (void)p, (void)t, false; }
   // Props whose running actions make the scene busy (beyond Drag_Tool and Progress_Back).
   virtual bool Props_Busy() const { return false; }
   // What View_Done does after the finale burst: by default the overlay's completion after 2 s.

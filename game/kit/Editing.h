@@ -3,8 +3,8 @@
 //   1. Copy Editing.h and Editing.cpp into the activity's folder under the scene's name.
 //   2. Give it its values in activityConfig() (its overlay and hand globals, its Direction,
 //      its delays, its progress slide, its hint delay and fit point where they differ).
-//   3. Build its pictures in Build_Content() with the kit's builders (game/kit/Build.h) and run
-//      its steps in Run_Step(); the touch hooks get the point and the touch.
+//   3. Build its pictures in buildContent() with the kit's builders (game/kit/Build.h) and run
+//      its steps in runStep(); the touch hooks get the point and the touch.
 //   4. Give it its row in game/scenes/Scene_Registry.cpp (see the README's checklist).
 #pragma once
 #include "game/kit/Activity_View.h"
@@ -18,9 +18,9 @@ class Editing : public Activity_View {
 
  protected:
   // The hooks a scene overrides, for its own steps (see Activity_View.h):
-  //   void Build_Content() override;   its pictures, after the bar and the picked tool exist
-  //   void Run_Step(int step) override;
-  //   void Touch_Began(eng::Vec2 p, const eng::Touch& t) override;
-  //   void Tool_Move(eng::Vec2 p, const eng::Touch& t) override;
+  //   void buildContent() override;   its pictures, after the bar and the picked tool exist
+  //   void runStep(int step) override;
+  //   void touchBegan(eng::Vec2 p, const eng::Touch& t) override;
+  //   void toolMove(eng::Vec2 p, const eng::Touch& t) override;
   //   void Tool_Indication() override; the hint for the current step
 };

@@ -12,7 +12,7 @@ namespace {
 // The walk and the breath repeat "until stopped": the all-ones unsigned count.
 constexpr unsigned kUntilStopped = 4294967295u;
 
-Sprite* addPart(const Pet_Rig& rig, Node* parent, const Rig_Part& row) {
+Sprite* addPart(const Pet_Rig& rig, Node* parent, const RigPart& row) {
   bool cat = rig.character != 2;
   auto s = Sprite::create(rig.prefix + row.suffix);
   s->setPosition(cat ? row.cat : row.puppy);
@@ -42,7 +42,7 @@ Sprite** slotOf(Pet_Rig& rig, Rig_Role role) {
   return nullptr;
 }
 
-void build(Pet_Rig& rig, Node* layer, const Pet_Rig_Style& style, int character) {
+void build(Pet_Rig& rig, Node* layer, const PetRigStyle& style, int character) {
   rig = Pet_Rig{};
   rig.character = character;
   rig.prefix = character == 2 ? style.puppyPrefix : style.catPrefix;
@@ -64,7 +64,7 @@ void build(Pet_Rig& rig, Node* layer, const Pet_Rig_Style& style, int character)
   rig.Body->setScale(style.bodyScale);
   rig.Body->setPosition(style.bodyPos);
 
-  for (const Rig_Part& row : style.parts) {
+  for (const RigPart& row : style.parts) {
     Node* parent = row.parent == Rig_Parent::Layer  ? layer
                    : row.parent == Rig_Parent::Face ? static_cast<Node*>(rig.Face)
                                                     : rig.Body;
@@ -120,10 +120,10 @@ void eyeFollow(Pet_Rig& rig, const Touch& touch, const Eye_Box& box) {
 
 }  // namespace
 
-const std::vector<Rig_Part>& Full_Rig_Parts() {
+const std::vector<RigPart>& Full_Rig_Parts() {
   using R = Rig_Role;
   using P = Rig_Parent;
-  static const std::vector<Rig_Part> table = {
+  static const std::vector<RigPart> table = {
       {R::Face, "Face_With_Ear.png", P::Body, 0, {42.5f, 90}, {42.5f, 90}, {0.45f, 0}, {0.45f, 0}},
       {R::WhitePart, "WhitePart.png", P::Face, -1, {162.1f, 146}, {163.6f, 170.58f}},
       {R::Eyeball, "Eyeball.png", P::Face, -1, {161.1f, 144}, {161.6f, 172.98f}},
@@ -141,19 +141,19 @@ const std::vector<Rig_Part>& Full_Rig_Parts() {
   return table;
 }
 
-std::vector<Rig_Part> Rig_Parts_Without(const std::vector<Rig_Part>& parts, std::initializer_list<Rig_Role> roles) {
-  std::vector<Rig_Part> out;
-  for (const Rig_Part& p : parts)
+std::vector<RigPart> Rig_Parts_Without(const std::vector<RigPart>& parts, std::initializer_list<Rig_Role> roles) {
+  std::vector<RigPart> out;
+  for (const RigPart& p : parts)
     if (std::find(roles.begin(), roles.end(), p.role) == roles.end()) out.push_back(p);
   return out;
 }
 
-Pet_Rig_Style Bath_Rig_Style() { return Pet_Rig_Style{}; }
+PetRigStyle Bath_Rig_Style() { return PetRigStyle{}; }
 
-void Create_Charcter(Pet_Rig& rig, Node* layer, const Pet_Rig_Style& style) { build(rig, layer, style, 1); }
-void Create_Charcter1(Pet_Rig& rig, Node* layer, const Pet_Rig_Style& style) { build(rig, layer, style, 2); }
+void Create_Charcter(Pet_Rig& rig, Node* layer, const PetRigStyle& style) { build(rig, layer, style, 1); }
+void Create_Charcter1(Pet_Rig& rig, Node* layer, const PetRigStyle& style) { build(rig, layer, style, 2); }
 
-void Create_Selected_Charcter(Pet_Rig& rig, Node* layer, const Pet_Rig_Style& style) {
+void Create_Selected_Charcter(Pet_Rig& rig, Node* layer, const PetRigStyle& style) {
   if (SEL_CHAR == 2)
     Create_Charcter1(rig, layer, style);
   else
@@ -178,7 +178,7 @@ void Character_Expression(Pet_Rig& rig, int number) {
       break;
     }
     case 2: {
-      Start_Blink(rig);
+      startBlink(rig);
       // Restarted, not added to: every put-down and wake calls this again, and a second wag
       // and talk beside the first would pile up over a long play.
       stopOn(rig.Tail);
@@ -211,7 +211,7 @@ void Character_Expression(Pet_Rig& rig, int number) {
   }
 }
 
-void Start_Blink(Pet_Rig& rig) {
+void startBlink(Pet_Rig& rig) {
   stopOn(rig.Eyeblink);
   stopOn(rig.Eyelash);
   const float open = rig.blinkDelay, shut = rig.blinkClosed;

@@ -1,6 +1,6 @@
 // The jointed pet figure (cat or puppy) that several scenes build, its numbered expressions,
 // its reaction sounds and the eye that follows the finger. One implementation serves every
-// scene; a scene says how its figure differs through Pet_Rig_Style and adds its own extras.
+// scene; a scene says how its figure differs through PetRigStyle and adds its own extras.
 #pragma once
 #include <functional>
 #include <initializer_list>
@@ -21,7 +21,7 @@ enum class Rig_Parent { Layer, Body, Face };
 // One row of a figure's part table. The file is the pet's prefix followed by the suffix;
 // positions are in the parent's space. Rows are built in order, which also decides drawing
 // order between siblings of equal z.
-struct Rig_Part {
+struct RigPart {
   Rig_Role role;
   const char* suffix;
   Rig_Parent parent;
@@ -32,12 +32,12 @@ struct Rig_Part {
 };
 
 // The full figure the bath builds: face, eyes, brow, mouth, four jointed legs, tail, dirt.
-const std::vector<Rig_Part>& Full_Rig_Parts();
+const std::vector<RigPart>& Full_Rig_Parts();
 // A table without the rows of the given roles (the room's cat has no eyeball, lash or brow).
-std::vector<Rig_Part> Rig_Parts_Without(const std::vector<Rig_Part>& parts, std::initializer_list<Rig_Role> roles);
+std::vector<RigPart> Rig_Parts_Without(const std::vector<RigPart>& parts, std::initializer_list<Rig_Role> roles);
 
 // A scene's figure: its pictures, its placement, its part table and its blink.
-struct Pet_Rig_Style {
+struct PetRigStyle {
   std::string catPrefix = "CDRSV_";
   std::string puppyPrefix = "PDRSV_";
   std::string bodySuffix = "Body_With_Hair.png";
@@ -47,7 +47,7 @@ struct Pet_Rig_Style {
   float bodyScale = 0.5f;
   eng::Vec2 bodyPos;
   int bodyZ = 2;
-  std::vector<Rig_Part> parts = Full_Rig_Parts();
+  std::vector<RigPart> parts = Full_Rig_Parts();
   // The blink: open for blinkDelay, shut for blinkClosed (the dentist's head: 0.14 s).
   float blinkDelay = 2.0f;
   float blinkClosed = 0.25f;
@@ -59,7 +59,7 @@ struct Pet_Rig_Style {
 };
 
 // The bath's full figure.
-Pet_Rig_Style Bath_Rig_Style();
+PetRigStyle Bath_Rig_Style();
 
 struct Pet_Rig {
   int character = 1;  // SEL_CHAR at build time: 1 cat, 2 puppy
@@ -87,15 +87,15 @@ struct Pet_Rig {
 };
 
 // Builds the cat figure into `layer` (Create_Charcter) or the puppy (Create_Charcter1).
-void Create_Charcter(Pet_Rig& rig, eng::Node* layer, const Pet_Rig_Style& style);
-void Create_Charcter1(Pet_Rig& rig, eng::Node* layer, const Pet_Rig_Style& style);
+void Create_Charcter(Pet_Rig& rig, eng::Node* layer, const PetRigStyle& style);
+void Create_Charcter1(Pet_Rig& rig, eng::Node* layer, const PetRigStyle& style);
 // The one SEL_CHAR selects.
-void Create_Selected_Charcter(Pet_Rig& rig, eng::Node* layer, const Pet_Rig_Style& style);
+void Create_Selected_Charcter(Pet_Rig& rig, eng::Node* layer, const PetRigStyle& style);
 
 // 1 walking, 2 idle (blink, wag, talk), 3 still and breathing, 4 asleep; others do nothing.
 void Character_Expression(Pet_Rig& rig, int number);
 // The blink of expression 2 alone (the dentist's head only blinks), at the rig's timing.
-void Start_Blink(Pet_Rig& rig);
+void startBlink(Pet_Rig& rig);
 
 // Reaction sounds; each returns the file it played.
 std::string CatHit_SFX();

@@ -49,7 +49,7 @@ RefPtr<CupcakeDecoration_View> CupcakeDecoration_View::create() { return kit::cr
 
 RefPtr<Scene> CupcakeDecoration_View::createScene() { return kit::createScene<CupcakeDecoration_View>(); }
 
-void CupcakeDecoration_View::Build_Content() {
+void CupcakeDecoration_View::buildContent() {
   Background = kit::addSprite(this, "FMV_BG.jpg", Vec2(568, 320));
   Main_Node = Background;
   Apply_Guard = kit::addSprite(this, "", Vec2(0, 0));
@@ -100,7 +100,7 @@ void CupcakeDecoration_View::Tool_Indication() {
 
 void CupcakeDecoration_View::Tap_Indication() { Tool_Indication(); }
 
-void CupcakeDecoration_View::Run_Step(int step) {
+void CupcakeDecoration_View::runStep(int step) {
   switch (step) {
     case -1:
       Audio::instance().playEffect("Tool_Exit.mp3");
@@ -116,7 +116,7 @@ void CupcakeDecoration_View::Run_Step(int step) {
   }
 }
 
-void CupcakeDecoration_View::Touch_Began(Vec2 p, const Touch&) {
+void CupcakeDecoration_View::touchBegan(Vec2 p, const Touch&) {
   // Once Done is tapped the cupcake is finished: nothing more is chosen or applied.
   if (Decorating_Over()) return;
   const bool panels_idle = Side_Panel->numberOfRunningActions() == 0 && Item_Panel->numberOfRunningActions() == 0;

@@ -38,9 +38,9 @@ class CupcakeDecoration_View : public Activity_View {
   void Tap_Indication() override;
 
  protected:
-  void Build_Content() override;
-  void Run_Step(int step) override;
-  void Touch_Began(eng::Vec2 p, const eng::Touch& t) override;
+  void buildContent() override;
+  void runStep(int step) override;
+  void touchBegan(eng::Vec2 p, const eng::Touch& t) override;
   bool Props_Busy() const override;
 
  private:

@@ -59,7 +59,7 @@ RefPtr<FoodMaking_View> FoodMaking_View::create() { return kit::createLayer<Food
 
 RefPtr<Scene> FoodMaking_View::createScene() { return kit::createScene<FoodMaking_View>(); }
 
-void FoodMaking_View::Build_Content() {
+void FoodMaking_View::buildContent() {
   Background = kit::addSprite(this, "FMV_BG.jpg", Vec2(568, 320));
   Main_Node = Background;
   Bottom_Panel = kit::addSprite(this, "FMV_BottomPanel.png", Vec2(568, 83));
@@ -226,7 +226,7 @@ void FoodMaking_View::Tap_Indication() {
 
 // ---- the step counter ----
 
-void FoodMaking_View::Run_Step(int step) {
+void FoodMaking_View::runStep(int step) {
   switch (step) {
     case -1:
       Slide_In(Egg_Bowl, 0);
@@ -307,7 +307,7 @@ void FoodMaking_View::onExit() {
 
 // ---- touches ----
 
-void FoodMaking_View::Touch_Began(Vec2 p, const Touch&) {
+void FoodMaking_View::touchBegan(Vec2 p, const Touch&) {
   // The flour bowl, the mixing bowl and the tray are carried themselves, not as a picked tool.
   auto pick = [this] {
     Tap_Sound();
@@ -444,7 +444,7 @@ Rect FoodMaking_View::Carried_Box() const {
   }
 }
 
-void FoodMaking_View::Tool_Move(Vec2 p, const Touch&) {
+void FoodMaking_View::toolMove(Vec2 p, const Touch&) {
   switch (Step_No) {
     case 0:
     case 1: Drag_Tool->setPosition(p + Vec2(0, 20)); break;

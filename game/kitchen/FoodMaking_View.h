@@ -71,10 +71,10 @@ class FoodMaking_View : public Activity_View {
   eng::Vec2 In_Layer(eng::Node* n) const;
 
  protected:
-  void Build_Content() override;
-  void Run_Step(int step) override;
-  void Touch_Began(eng::Vec2 p, const eng::Touch& t) override;
-  void Tool_Move(eng::Vec2 p, const eng::Touch& t) override;
+  void buildContent() override;
+  void runStep(int step) override;
+  void touchBegan(eng::Vec2 p, const eng::Touch& t) override;
+  void toolMove(eng::Vec2 p, const eng::Touch& t) override;
   bool Props_Busy() const override;
   void Completion_Path() override;
   void onExit() override;

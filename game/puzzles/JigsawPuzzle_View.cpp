@@ -69,7 +69,7 @@ int JigsawPuzzle_View::Picture() const {
   return Selected_Puzzle >= 1 && Selected_Puzzle <= 3 ? Selected_Puzzle : 1;
 }
 
-void JigsawPuzzle_View::Build_Content() {
+void JigsawPuzzle_View::buildContent() {
   const int p = Picture();
   auto add = [this](const std::string& file, Vec2 at, Node* parent) {
     auto s = Sprite::create(file);
@@ -133,7 +133,7 @@ void JigsawPuzzle_View::Reset_PanelThumb(int index, int slot) {
   t->runAction(act::sequence({act::show(), act::scaleTo(0.2f, 1.0f)}).get());
 }
 
-void JigsawPuzzle_View::Run_Step(int step) {
+void JigsawPuzzle_View::runStep(int step) {
   if (step == -1) {
     Audio::instance().playEffect("Tool_Exit.mp3");
     Thumb_Panel->setVisible(true);
@@ -162,7 +162,7 @@ void JigsawPuzzle_View::Tap_Indication() {
   }
 }
 
-void JigsawPuzzle_View::Touch_Began(Vec2 p, const Touch&) {
+void JigsawPuzzle_View::touchBegan(Vec2 p, const Touch&) {
   const Vec2 inPanel = Thumb_Panel->toNodeSpace(toWorldSpace(p));
   for (int i = 0; i < kPieces; ++i) {
     Sprite* t = Thumb[Order[i] - 1];
@@ -215,7 +215,7 @@ bool JigsawPuzzle_View::Try_Snap() {
   return true;
 }
 
-bool JigsawPuzzle_View::Tool_Release(Vec2, const Touch&) {
+bool JigsawPuzzle_View::toolRelease(Vec2, const Touch&) {
   // A placed piece brings no hint back; only a piece that goes back to the panel does.
   return Try_Snap();
 }

@@ -52,11 +52,11 @@ class JigsawPuzzle_View : public Activity_View {
   int Placed_Count = 0;
 
  protected:
-  void Build_Content() override;
-  void Run_Step(int step) override;
-  void Touch_Began(eng::Vec2 p, const eng::Touch& t) override;
+  void buildContent() override;
+  void runStep(int step) override;
+  void touchBegan(eng::Vec2 p, const eng::Touch& t) override;
   // A piece dropped on its target snaps home; anything else goes back to its thumb.
-  bool Tool_Release(eng::Vec2 p, const eng::Touch& t) override;
+  bool toolRelease(eng::Vec2 p, const eng::Touch& t) override;
 
  private:
   bool Try_Snap();

@@ -45,7 +45,7 @@ RefPtr<Scene> MiniGame2_View::createScene() { return kit::createScene<MiniGame2_
 
 Vec2 MiniGame2_View::Spot(int s) { return kSpotsAt[s - 1]; }
 
-void MiniGame2_View::Build_Content() {
+void MiniGame2_View::buildContent() {
   auto add = [this](const char* file, Vec2 at, int z) {
     auto s = Sprite::create(file);
     s->setPosition(at);
@@ -146,7 +146,7 @@ void MiniGame2_View::HideCharcter() {
   Cat->setRotation(0);
 }
 
-void MiniGame2_View::Touch_Began(Vec2 p, const Touch&) {
+void MiniGame2_View::touchBegan(Vec2 p, const Touch&) {
   if (Cat->boundingBox().contains(p) && Cat->visible() && Step_No == 0) {
     Find_Count++;
     char text[16];

@@ -51,8 +51,8 @@ class MiniGame2_View : public Activity_View {
   bool Help_Shown = false;
 
  protected:
-  void Build_Content() override;
-  void Touch_Began(eng::Vec2 p, const eng::Touch& t) override;
+  void buildContent() override;
+  void touchBegan(eng::Vec2 p, const eng::Touch& t) override;
   bool Props_Busy() const override;
 
  private:

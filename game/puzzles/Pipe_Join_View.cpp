@@ -91,7 +91,7 @@ RefPtr<Pipe_Join_View> Pipe_Join_View::create() { return kit::createLayer<Pipe_J
 
 RefPtr<Scene> Pipe_Join_View::createScene() { return kit::createScene<Pipe_Join_View>(); }
 
-void Pipe_Join_View::Build_Content() {
+void Pipe_Join_View::buildContent() {
   auto bg = Sprite::create("PipeJoinBG.jpg");
   BG = bg.get();
   BG->setPosition(568, 320);
@@ -163,7 +163,7 @@ bool Pipe_Join_View::Solved(const int s[kParts]) {
   return upright(s[0]) && upright(s[1]) && upright(s[2]) && s[3] == 3 && s[4] == 3;
 }
 
-void Pipe_Join_View::Run_Step(int step) {
+void Pipe_Join_View::runStep(int step) {
   if (step == 0)
     Tap_Indication();
   else if (step == 1)
@@ -184,7 +184,7 @@ void Pipe_Join_View::Tap_Indication() {
   h->Arrow1Indi(Valve->position() + Vec2(0, 100), 0.2f, Item_Scale, 180, static_cast<unsigned>(-1), false);
 }
 
-void Pipe_Join_View::Touch_Began(Vec2 p, const Touch&) {
+void Pipe_Join_View::touchBegan(Vec2 p, const Touch&) {
   if (Step_No == 0 && !Layout_Solved) {
     for (int i = 0; i < kParts; ++i) {
       Sprite* part = Part[i];

@@ -36,9 +36,9 @@ class Pipe_Join_View : public Activity_View {
   bool Solve_Seen = false;
 
  protected:
-  void Build_Content() override;
-  void Run_Step(int step) override;
-  void Touch_Began(eng::Vec2 p, const eng::Touch& t) override;
+  void buildContent() override;
+  void runStep(int step) override;
+  void touchBegan(eng::Vec2 p, const eng::Touch& t) override;
   // The overlay's completion at once (the room returns 2 s later).
   void Completion_Path() override;
 

@@ -122,7 +122,7 @@ bool LevelScreen::init() {
 
 
 void LevelScreen::buildCat() {
-  Pet_Rig_Style style;
+  PetRigStyle style;
   style.bodyIsButton = true;
   style.buttonBodyFile = "CDRSV_Body_With_Hair11.png";
   style.bodyPos = Vec2(931, 102);

@@ -26,8 +26,8 @@ const Vec2 kSparkle[5] = {{806.08f, 170.67f}, {742.94f, 209.07f}, {789.87f, 82.7
 
 }  // namespace
 
-const Dressup_Pet& Cat_Dressup_Pet() {
-  static const Dressup_Pet pet = {
+const DressupPet& Cat_Dressup_Pet() {
+  static const DressupPet pet = {
       // name, overlay, hand, Direction, Enter_Effect after, first step after, Drag_Tool at
       // Item_Scale, progress slide, reported screen name
       {"CatDressup_View", &CDRSV_STN, &CDRSV_Hand, 2, 0.1f, 1.0f, true, +1000, "CatDressup_View"},
@@ -44,8 +44,8 @@ const Dressup_Pet& Cat_Dressup_Pet() {
   return pet;
 }
 
-const Dressup_Pet& Puppy_Dressup_Pet() {
-  static const Dressup_Pet pet = {
+const DressupPet& Puppy_Dressup_Pet() {
+  static const DressupPet pet = {
       {"PuppyDressup_View", &PDRSV_STN, &PDRSV_Hand, 2, 0.1f, 1.0f, true, +1000, "PuppyDressup_View"},
       "PDRSV_", false,
       {791.58f, 193.71f}, {740.38f, 203.95f}, {162.67f, 175.79f}, {164.37f, 168.11f}, {165.23f, 159.57f},
@@ -60,14 +60,14 @@ const Dressup_Pet& Puppy_Dressup_Pet() {
   return pet;
 }
 
-Dressup_View::Dressup_View(const Dressup_Pet& pet) : Style_View(pet.config), pet_(pet) {}
+Dressup_View::Dressup_View(const DressupPet& pet) : Style_View(pet.config), pet_(pet) {}
 
-RefPtr<Dressup_View> Dressup_View::create(const Dressup_Pet& pet) { return kit::createLayer<Dressup_View>(pet); }
+RefPtr<Dressup_View> Dressup_View::create(const DressupPet& pet) { return kit::createLayer<Dressup_View>(pet); }
 
 RefPtr<Scene> Dressup_View::createCatScene() { return kit::createScene<Dressup_View>(Cat_Dressup_Pet()); }
 RefPtr<Scene> Dressup_View::createPuppyScene() { return kit::createScene<Dressup_View>(Puppy_Dressup_Pet()); }
 
-void Dressup_View::Build_Content() {
+void Dressup_View::buildContent() {
   const std::string p = pet_.prefix;
   Listen_For_Rewards();
   // No tool is dragged in this scene: the skeleton's picked tool stays hidden.
@@ -194,7 +194,7 @@ void Dressup_View::Idle_Start() {
   Tail->runAction(act::repeatForever(act::sequence({act::rotateTo(0.5f, 10), act::rotateTo(0.5f, 0)})).get());
 }
 
-void Dressup_View::Run_Step(int step) {
+void Dressup_View::runStep(int step) {
   if (step == -1) {
     scheduleOnce([this] { Tool_Indication(); }, 0.55f, "Tool_Indication");
   } else if (step == 0) {
@@ -228,7 +228,7 @@ void Dressup_View::Tool_Indication() {
 
 bool Dressup_View::Props_Busy() const { return Busy() || Wardrobe->numberOfRunningActions() > 0; }
 
-void Dressup_View::Touch_Began(Vec2 p, const Touch&) {
+void Dressup_View::touchBegan(Vec2 p, const Touch&) {
   if (Door->boundingBox().contains(p) && Door->tag() == -1 && Step_No == 0) Open_Wardrobe();
   if (Done_Btn->boundingBox().contains(p) && Done_Btn->tag() == -1 && Done_Btn->visible()) Finish();
 }

@@ -4,7 +4,7 @@
 #include "engine/Engine.h"
 #include "game/style/Style_View.h"
 
-struct Dressup_Pet {
+struct DressupPet {
   // The scene's values for the skeleton; its layer name is the scene's name
   // ("CatDressup_View" or "PuppyDressup_View").
   Activity_Config config;
@@ -19,16 +19,16 @@ struct Dressup_Pet {
   int locked[5];          // the locked item of each category
 };
 
-const Dressup_Pet& Cat_Dressup_Pet();
-const Dressup_Pet& Puppy_Dressup_Pet();
+const DressupPet& Cat_Dressup_Pet();
+const DressupPet& Puppy_Dressup_Pet();
 
 class Dressup_View : public Style_View {
  public:
-  explicit Dressup_View(const Dressup_Pet& pet);
-  static eng::RefPtr<Dressup_View> create(const Dressup_Pet& pet);
+  explicit Dressup_View(const DressupPet& pet);
+  static eng::RefPtr<Dressup_View> create(const DressupPet& pet);
   static eng::RefPtr<eng::Scene> createCatScene();
   static eng::RefPtr<eng::Scene> createPuppyScene();
-  const Dressup_Pet& pet() const { return pet_; }
+  const DressupPet& pet() const { return pet_; }
 
   // ---- props ----
   eng::Sprite* Background = nullptr;
@@ -59,9 +59,9 @@ class Dressup_View : public Style_View {
   void Panel_Button_Click(int shelf, eng::Button* sender, eng::TouchPhase phase);
 
  protected:
-  void Build_Content() override;
-  void Run_Step(int step) override;
-  void Touch_Began(eng::Vec2 p, const eng::Touch& t) override;
+  void buildContent() override;
+  void runStep(int step) override;
+  void touchBegan(eng::Vec2 p, const eng::Touch& t) override;
   bool Props_Busy() const override;
 
   std::string Use_Item_File(int category, int item) const override;
@@ -77,5 +77,5 @@ class Dressup_View : public Style_View {
   void Reveal_Shelf(int shelf);
   void Open_Wardrobe();
   void Finish();
-  const Dressup_Pet& pet_;
+  const DressupPet& pet_;
 };

@@ -65,7 +65,7 @@ RefPtr<Makeup_View> Makeup_View::create(const Makeup_Pet& pet) { return kit::cre
 RefPtr<Scene> Makeup_View::createCatScene() { return kit::createScene<Makeup_View>(Cat_Makeup_Pet()); }
 RefPtr<Scene> Makeup_View::createPuppyScene() { return kit::createScene<Makeup_View>(Puppy_Makeup_Pet()); }
 
-void Makeup_View::Build_Content() {
+void Makeup_View::buildContent() {
   const std::string p = pet_.prefix;
   Listen_For_Rewards();
   // No tool is dragged in this scene: the skeleton's picked tool stays hidden.
@@ -182,7 +182,7 @@ void Makeup_View::Idle_Start() {
   scheduleOnce([this] { Tool_Entry_Exit(); }, 1.0f, "Tool_Entry_Exit");
 }
 
-void Makeup_View::Run_Step(int step) {
+void Makeup_View::runStep(int step) {
   if (step != -1) return;
   List->setVisible(true);
   List->jumpToBottom();
@@ -200,7 +200,7 @@ bool Makeup_View::Props_Busy() const {
   return Busy() || Thumb_Panel->numberOfRunningActions() > 0 || Icon_Panel->numberOfRunningActions() > 0;
 }
 
-void Makeup_View::Touch_Began(Vec2 p, const Touch&) {
+void Makeup_View::touchBegan(Vec2 p, const Touch&) {
   Vec2 q = Icon_Panel->toNodeSpace(toWorldSpace(p));
   for (int k = 1; k <= kCategories; ++k) {
     // The current category's icon pulses, so it cannot be chosen again.

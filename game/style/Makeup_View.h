@@ -62,9 +62,9 @@ class Makeup_View : public Style_View {
   void Panel_Button_Click(eng::Button* sender, eng::TouchPhase phase);
 
  protected:
-  void Build_Content() override;
-  void Run_Step(int step) override;
-  void Touch_Began(eng::Vec2 p, const eng::Touch& t) override;
+  void buildContent() override;
+  void runStep(int step) override;
+  void touchBegan(eng::Vec2 p, const eng::Touch& t) override;
   bool Props_Busy() const override;
   void Completion_Path() override;
 

@@ -80,7 +80,7 @@ bool NailArt_View::init() {
   return initActivity();
 }
 
-void NailArt_View::Build_Content() {
+void NailArt_View::buildContent() {
   const float S = Item_Scale;
   const float S2 = float(double(Item_Scale) - 0.2);
 
@@ -274,7 +274,7 @@ void NailArt_View::Tools_Leave(Sprite* const* row) {
     row[k]->runAction(act::sequence({act::delay(0.2f), act::easeBackIn(act::moveBy(2.0f, Vec2(-1400, 0)))}).get());
 }
 
-void NailArt_View::Run_Step(int step) {
+void NailArt_View::runStep(int step) {
   switch (step) {
     case -1:
       Audio::instance().playEffect("Tool_Exit.mp3");
@@ -397,7 +397,7 @@ bool NailArt_View::Props_Busy() const {
   return Progress_Bar->numberOfRunningActions() > 0 || isScheduled("Tool_Entry_Exit");
 }
 
-void NailArt_View::Touch_Began(Vec2 p, const Touch&) {
+void NailArt_View::touchBegan(Vec2 p, const Touch&) {
   Prev_Point = p;
   Cotton_Point = Cotton_Box->toNodeSpace(toWorldSpace(p));
   auto takes = [&](Sprite* s) {
@@ -522,7 +522,7 @@ void NailArt_View::Click_Common_Action(Sprite* thumb, const std::string& file, V
   Done_Btn->setVisible(false);
 }
 
-void NailArt_View::Tool_Move(Vec2 p, const Touch&) {
+void NailArt_View::toolMove(Vec2 p, const Touch&) {
   switch (Step_No) {
     case 0: Soap_Action(); break;
     case 1: Tissue_Action(); break;

@@ -111,10 +111,10 @@ class NailArt_View : public Activity_View {
   eng::Vec2 progressClosedPosition() const override { return eng::Vec2(-954, 236); }
 
  protected:
-  void Build_Content() override;
-  void Run_Step(int step) override;
-  void Touch_Began(eng::Vec2 p, const eng::Touch& t) override;
-  void Tool_Move(eng::Vec2 p, const eng::Touch& t) override;
+  void buildContent() override;
+  void runStep(int step) override;
+  void touchBegan(eng::Vec2 p, const eng::Touch& t) override;
+  void toolMove(eng::Vec2 p, const eng::Touch& t) override;
   bool Props_Busy() const override;
 
  private:

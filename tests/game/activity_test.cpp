@@ -21,7 +21,7 @@ class Probe : public Editing {
     p->initActivity();
     return p;
   }
-  void Build_Content() override {
+  void buildContent() override {
     auto s = Sprite::create("LD_Progress_Back.png");
     s->setPosition(200, 150);
     addChild(s.get());
@@ -32,8 +32,8 @@ class Probe : public Editing {
     addChild(n.get());
     Next = n.get();
   }
-  void Run_Step(int step) override { steps.push_back(step); }
-  void Touch_Began(Vec2 p, const Touch&) override {
+  void runStep(int step) override { steps.push_back(step); }
+  void touchBegan(Vec2 p, const Touch&) override {
     began++;
     Click_Common_Action(Shelf, "LD_Progress_Up.png", p);
   }
@@ -343,22 +343,22 @@ class Hooked : public Activity_View {
     h->initActivity();
     return h;
   }
-  void Build_Content() override {
+  void buildContent() override {
     auto s = Sprite::create("LD_Progress_Back.png");
     s->setPosition(200, 150);
     addChild(s.get());
     Shelf = s.get();
   }
-  void Touch_Began(Vec2 p, const Touch&) override {
+  void touchBegan(Vec2 p, const Touch&) override {
     began++;
     Click_Common_Action(Shelf, "LD_Progress_Up.png", p);
   }
-  void Touch_Moved(Vec2, const Touch& t) override { deltas.push_back(t.delta()); }
+  void touchMoved(Vec2, const Touch& t) override { deltas.push_back(t.delta()); }
   void Tool_End() override {
     ends++;
     if (!keepOnRelease) Activity_View::Tool_End();
   }
-  bool Tool_Release(Vec2 p, const Touch&) override {
+  bool toolRelease(Vec2 p, const Touch&) override {
     if (!snap) return false;
     snapped.push_back(p);
     Drag_Tool->setVisible(false);

@@ -12,7 +12,7 @@ namespace {
 class RigTest : public GameFixture {
  protected:
   // Builds a figure of the given pet into a running scene's layer.
-  Pet_Rig build(int character, Pet_Rig_Style style = Bath_Rig_Style()) {
+  Pet_Rig build(int character, PetRigStyle style = Bath_Rig_Style()) {
     SEL_CHAR = character;
     auto scene = Scene::create();
     auto layer = Layer::create();
@@ -111,10 +111,10 @@ TEST_F(RigTest, IdleBlinksEveryTwoAndAQuarterSecondsAndTalksWithThePetsMouth) {
 
 // The dentist's close-up of the head, as its scene describes it: its own pictures, every part
 // on the body, no legs, tail or brow, and a short blink.
-Pet_Rig_Style headStyle() {
+PetRigStyle headStyle() {
   using R = Rig_Role;
   using P = Rig_Parent;
-  Pet_Rig_Style s;
+  PetRigStyle s;
   s.catPrefix = "DEV_Cat_";
   s.puppyPrefix = "DEV_Puppy_";
   s.bodySuffix = "Body.png";
@@ -148,7 +148,7 @@ TEST_F(RigTest, AScenesOwnTableBuildsItsFigureAndBlinksAtItsPace) {
     EXPECT_FALSE(rig.Eyeblink->visible());
     EXPECT_EQ(rig.Body->children().size(), 5u);
     EXPECT_EQ(rig.Eyeblink->numberOfRunningActions(), 0u);  // the head does not start idling
-    Start_Blink(rig);
+    startBlink(rig);
     double t = 0;
     for (auto [at, shut] : {std::pair{1.95, false}, {2.05, true}, {2.2, false}, {4.1, false}, {4.2, true}}) {
       step(at - t);
@@ -165,7 +165,7 @@ TEST_F(RigTest, AScenesOwnTableBuildsItsFigureAndBlinksAtItsPace) {
 TEST_F(RigTest, AFaceBesideTheBodyAndTheScenesOwnPartsKeepTheirOrder) {
   using R = Rig_Role;
   using P = Rig_Parent;
-  Pet_Rig_Style s;
+  PetRigStyle s;
   s.parts = {
       {R::Face, "Face_With_Ear.png", P::Layer, 3, {400, 300}, {410, 310}},
       {R::Eyeblink, "Eyeblink.png", P::Face, 0, {163.1f, 149}, {165.6f, 178.81f}, {.5f, .5f}, {.5f, .5f}, true},
@@ -184,7 +184,7 @@ TEST_F(RigTest, AFaceBesideTheBodyAndTheScenesOwnPartsKeepTheirOrder) {
   // The room's cat drops the rows its makeup replaces.
   auto room = Rig_Parts_Without(Full_Rig_Parts(), {R::Eyeball, R::Eyelash, R::Eyebro, R::Dirt});
   EXPECT_EQ(room.size(), Full_Rig_Parts().size() - 4);
-  for (const Rig_Part& p : room) EXPECT_TRUE(p.role != R::Eyeball && p.role != R::Dirt);
+  for (const RigPart& p : room) EXPECT_TRUE(p.role != R::Eyeball && p.role != R::Dirt);
 }
 
 TEST_F(RigTest, ASecondIdleRestartsTheWagAndTalkInsteadOfAddingToThem) {

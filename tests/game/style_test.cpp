@@ -29,7 +29,7 @@ class StyleTest : public GameFixture {
     run(Activity_View::wrapInScene(view));
     return view;
   }
-  Dressup_View* openWardrobe(const Dressup_Pet& pet) {
+  Dressup_View* openWardrobe(const DressupPet& pet) {
     Dressup_View* v = build<Dressup_View>(pet);
     step(1.7);
     tapLayer(v, v->Door->position());
@@ -161,7 +161,7 @@ TEST_F(StyleTest, DressupReactionSoundsFollowTheItemNumberForTheCatOnly) {
     int hits, meows;
   };
   const Case cases[] = {{1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {4, 1, 0}, {5, 0, 0}, {6, 0, 1}, {7, 0, 0}, {8, 1, 0}};
-  for (const Dressup_Pet* pet : {&Cat_Dressup_Pet(), &Puppy_Dressup_Pet()}) {
+  for (const DressupPet* pet : {&Cat_Dressup_Pet(), &Puppy_Dressup_Pet()}) {
     Dressup_View* v = openWardrobe(*pet);
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(pet->config.layerName) + " item " + std::to_string(c.item));
