@@ -18,6 +18,10 @@
 #include "engine/Engine.h"
 #include "engine/render/Renderer.h"
 #include "game/style/NailArt_View.h"
+#include "bench/Memory.h"
+
+using bench::peakRssMiB;
+using bench::rssMiB;
 
 namespace {
 
@@ -32,21 +36,6 @@ std::unique_ptr<driver::Session>& session() {
 NailArt_View* view = nullptr;
 
 bool hasGL() { return Director::instance().renderer().draws(); }
-
-double peakRssMiB() {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return double(u.ru_maxrss) / 1024.0;  // Linux reports kilobytes
-}
-
-double rssMiB() {
-  long pages = 0, resident = 0;
-  if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
-    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
-    std::fclose(f);
-  }
-  return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
 
 Vec2 screenOf(Vec2 layer) { return view->toWorldSpace(layer); }
 

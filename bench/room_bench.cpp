@@ -19,6 +19,10 @@
 #include "driver/Session.h"
 #include "engine/Engine.h"
 #include "engine/render/Renderer.h"
+#include "bench/Memory.h"
+
+using bench::peakRssMiB;
+using bench::rssMiB;
 
 namespace {
 
@@ -30,12 +34,6 @@ std::unique_ptr<driver::Session>& session() {
 }
 
 bool hasGL() { return eng::Director::instance().renderer().draws(); }
-
-double peakRssMiB() {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return double(u.ru_maxrss) / 1024.0;  // Linux reports kilobytes
-}
 
 // What the frame has to step: running actions and live particles in the scene.
 void census(eng::Node* n, long& actions, long& particles, long& emitting) {

@@ -31,25 +31,14 @@
 #include "game/app/Globals.h"
 #include "game/screens/MainScreen.h"
 #include "game/app/Routing.h"
+#include "bench/Memory.h"
+
+using bench::peakRssMiB;
+using bench::rssMiB;
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-double peakRssMiB() {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return double(u.ru_maxrss) / 1024.0;  // Linux reports kilobytes
-}
-
-double rssMiB() {
-  long pages = 0, resident = 0;
-  if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
-    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
-    std::fclose(f);
-  }
-  return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
 
 // One frame as the window loop runs it: logic, draw, the picture finished. In milliseconds.
 double drawnFrame(driver::Session& s) {
