@@ -16,6 +16,15 @@
 
 namespace eng {
 
+Mix_Music* loadMusicFile(const std::string& path) {
+  // By content first: the name-led attempt would send WAV data to the MP3 decoder, which only
+  // gives up (loudly) after reading its way through the file.
+  if (SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb")) {
+    if (Mix_Music* m = Mix_LoadMUS_RW(rw, 1)) return m;
+  }
+  return Mix_LoadMUS(path.c_str());
+}
+
 namespace {
 
 class QuietStderr {
@@ -82,7 +91,7 @@ class SdlAudio : public AudioBackend {
     }
     std::string full = resolve(path);
     if (full.empty()) return;
-    music_ = Mix_LoadMUS(full.c_str());
+    music_ = loadMusicFile(full);
     if (!music_) return;
     Mix_VolumeMusic(mixVolume(musicVolume_));
     Mix_PlayMusic(music_, loop ? -1 : 1);

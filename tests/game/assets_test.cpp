@@ -1,6 +1,7 @@
 // The placeholder pack: every manifest entry is in the generated folder with its size, every
 // particle definition loads with its texture, and frame sequences really change frame to frame.
 #include <SDL_image.h>
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,6 +19,7 @@
 
 #include "engine/fx/Particles.h"
 #include "engine/render/Renderer.h"
+#include "engine/audio/sdl_Audio.h"
 
 namespace {
 
@@ -232,6 +234,27 @@ TEST(SoundPack, EverySoundTheGameNamesIsListed) {
     for (const std::string& l : listed) found |= std::regex_match(l, re);
     EXPECT_TRUE(found) << n << " is named by the game but not in assets/sounds.tsv";
   }
+}
+
+// The music is WAV data under an .mp3 name: the game must open it as music all the same (by
+// its content), or the placeholder pack plays no tune at all.
+TEST(SoundPack, TheMusicOpensAsMusicThroughTheGamesLoader) {
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
+  if (Mix_OpenAudio(22050, AUDIO_S16SYS, 2, 1024) != 0) {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    GTEST_SKIP() << "no audio device: " << Mix_GetError();
+  }
+  int music = 0;
+  for (const SoundLine& l : readSoundList()) {
+    if (l.kind != "music") continue;
+    ++music;
+    Mix_Music* m = eng::loadMusicFile(kPack + "/" + l.name);
+    EXPECT_NE(m, nullptr) << l.name << ": " << Mix_GetError();
+    if (m) Mix_FreeMusic(m);
+  }
+  EXPECT_EQ(music, 1);
+  Mix_CloseAudio();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 TEST(SoundPack, EverySoundIsMadeAudibleAndShortAndTheMusicLongEnoughToLoop) {
