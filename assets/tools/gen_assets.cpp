@@ -554,9 +554,9 @@ bool drawPetPart(Canvas& c, const NameWords& n, int w, int h) {
   return true;
 }
 
-void drawMarks(Canvas& c, const std::string& spec) {
+void drawMarks(Canvas& c, const std::string& marks) {
   // "1F50A@150:135:56/1F3B5@150:213:56"
-  std::stringstream ss(spec);
+  std::stringstream ss(marks);
   std::string one;
   while (std::getline(ss, one, '/')) {
     unsigned cp = 0;

@@ -261,13 +261,13 @@ TEST(SoundPack, EverySoundIsMadeAudibleAndShortAndTheMusicLongEnoughToLoop) {
   int music = 0;
   for (const SoundLine& l : readSoundList()) {
     const std::string path = kPack + "/" + l.name;
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec wav{};
     Uint8* buf = nullptr;
     Uint32 len = 0;
-    ASSERT_TRUE(SDL_LoadWAV(path.c_str(), &spec, &buf, &len)) << l.name << ": " << SDL_GetError();
-    ASSERT_EQ(spec.format, AUDIO_S16LSB) << l.name;
-    const size_t n = len / 2 / std::max<Uint8>(spec.channels, 1);
-    const double seconds = double(n) / spec.freq;
+    ASSERT_TRUE(SDL_LoadWAV(path.c_str(), &wav, &buf, &len)) << l.name << ": " << SDL_GetError();
+    ASSERT_EQ(wav.format, AUDIO_S16LSB) << l.name;
+    const size_t n = len / 2 / std::max<Uint8>(wav.channels, 1);
+    const double seconds = double(n) / wav.freq;
     double sum = 0;
     const int16_t* s = reinterpret_cast<const int16_t*>(buf);
     for (size_t i = 0; i < len / 2; ++i) sum += double(s[i]) * s[i];
