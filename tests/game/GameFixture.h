@@ -16,6 +16,23 @@ struct CapturedEvent {
   bool has(const std::string& fragment) const { return fields.find(fragment) != std::string::npos; }
 };
 
+// The fingers of the hammering tests: a fixed-seed sequence (so a failure replays) and points on
+// the design screen that a scene-specific rule allows (the overlay's buttons would leave it).
+struct TouchDice {
+  unsigned seed;
+  int next(int n) {
+    seed = seed * 1103515245u + 12345u;
+    return int((seed >> 8) % unsigned(n));
+  }
+  template <class Allowed>
+  eng::Vec2 point(Allowed allowed) {
+    for (;;) {
+      eng::Vec2 p(float(next(1136)), float(next(640)));
+      if (allowed(p)) return p;
+    }
+  }
+};
+
 class GameFixture : public ::testing::Test {
  protected:
   void SetUp() override {

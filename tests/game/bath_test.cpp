@@ -437,17 +437,11 @@ TEST_F(BathTest, RandomTouchesAtEveryStepLeaveTheBathSettled) {
     ASSERT_EQ(bath->Step_No, target);
     // The bath may finish (and be popped) under the child's fingers: keep it to look at.
     RefPtr<Node> keep(bath->parent());
-    unsigned seed = 12345u + unsigned(target);
-    auto next = [&seed](int n) {
-      seed = seed * 1103515245u + 12345u;
-      return int((seed >> 8) % unsigned(n));
-    };
-    auto point = [&] {
-      for (;;) {
-        Vec2 p(float(next(1136)), float(next(640)));
-        // Not on the overlay's buttons (the bath's on the right, the washbasin's on the left).
-        if (!(p.x < 240 && p.y > 400) && !(p.x > 1020 && p.y > 320)) return p;
-      }
+    TouchDice dice{12345u + unsigned(target)};
+    auto next = [&dice](int n) { return dice.next(n); };
+    auto point = [&dice] {
+      // Not on the overlay's buttons (the bath's on the right, the washbasin's on the left).
+      return dice.point([](Vec2 p) { return !(p.x < 240 && p.y > 400) && !(p.x > 1020 && p.y > 320); });
     };
     for (int e = 0; e < 150 && depth() > 0; ++e) {
       Vec2 a = point(), b = point();

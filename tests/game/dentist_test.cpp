@@ -307,17 +307,10 @@ TEST_F(DentistPlayTest, RandomTouchesAtEveryStepLeaveTheDentistSettled) {
     playTo(target);
     ASSERT_EQ(dv->Step_No, target);
     RefPtr<Node> keep(dv->parent());
-    unsigned seed = 777u + unsigned(target);
-    auto next = [&seed](int n) {
-      seed = seed * 1103515245u + 12345u;
-      return int((seed >> 8) % unsigned(n));
-    };
-    auto point = [&] {
-      for (;;) {
-        Vec2 p(float(next(1136)), float(next(640)));
-        if (!(p.x < 240 && p.y > 400)) return p;  // not the overlay's buttons
-      }
-    };
+    TouchDice dice{777u + unsigned(target)};
+    auto next = [&dice](int n) { return dice.next(n); };
+    // Not on the overlay's buttons.
+    auto point = [&dice] { return dice.point([](Vec2 p) { return !(p.x < 240 && p.y > 400); }); };
     for (int e = 0; e < 300; ++e) {
       Vec2 a = point(), b = point();
       // A third of the touches begin on the step's tool, as a child who has seen the hint would.
