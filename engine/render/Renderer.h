@@ -59,6 +59,11 @@ class TextureCache {
   // What the kept textures that nothing uses take, in bytes.
   size_t keptBytes() const;
   void clear();
+  // Uploads pictures whose decode ahead has finished and that are not on the GPU yet, in the
+  // order they were loaded, until `budgetMs` is spent (the upload that crosses it finishes;
+  // one always goes when any is ready, so a big picture is not put off for ever). What is
+  // still decoding waits for a later call; a budget of 0 uploads nothing. The number uploaded.
+  int uploadAhead(Renderer& r, double budgetMs);
   // Forgets the GPU handles of cached textures whose renderer (and GL context) is gone, so a
   // later renderer uploads them afresh instead of binding or deleting ids it never made.
   void forgetUploads();
@@ -123,6 +128,10 @@ class Renderer {
   virtual void prefetch(Texture* t) { (void)t; }
   // On by default; off decodes each picture on its first draw (for measuring what it saves).
   virtual void setPrefetch(bool on) { (void)on; }
+  // A picture whose decode ahead has finished, put on the GPU now instead of at its first
+  // draw. False when there was nothing to upload (not decoded ahead, still decoding, already
+  // up) or it could not be.
+  virtual bool uploadDecoded(Texture* t) { (void)t; return false; }
   // Pictures packed onto shared atlas pages as they upload, so quads of different pictures
   // batch. On by default; off gives each picture a texture of its own (for measuring).
   virtual void setAtlas(bool on) { (void)on; }

@@ -1,6 +1,7 @@
 // Textures known by file name, the image header reader and quad building.
 // Nothing here decodes pixels: sizes come from headers so hit tests work without drawing.
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <unordered_map>
@@ -22,6 +23,9 @@ Texture::~Texture() {
 
 struct TextureCache::Impl {
   std::unordered_map<std::string, RefPtr<Texture>> byFile;
+  // Pictures being decoded ahead, by name in the order they were loaded, until uploaded. By
+  // name, not by pointer: one that left the cache meanwhile is looked up, not touched.
+  std::vector<std::string> toUpload;
 };
 
 TextureCache& TextureCache::instance() {
@@ -49,6 +53,7 @@ Texture* TextureCache::load(const std::string& file) {
   t->height = h;
   impl_->byFile.emplace(file, t);
   Director::instance().renderer().prefetch(t.get());
+  if (t->decode) impl_->toUpload.push_back(file);
   return t.get();
 }
 
@@ -97,7 +102,40 @@ size_t TextureCache::keptBytes() const {
   return sum;
 }
 
-void TextureCache::clear() { impl_->byFile.clear(); }
+void TextureCache::clear() {
+  impl_->byFile.clear();
+  impl_->toUpload.clear();
+}
+
+int TextureCache::uploadAhead(Renderer& r, double budgetMs) {
+  auto& list = impl_->toUpload;
+  if (list.empty() || budgetMs <= 0) return 0;
+  using Clock = std::chrono::steady_clock;
+  const auto start = Clock::now();
+  int uploaded = 0;
+  size_t keep = 0;  // entries before this one stay for a later call
+  auto stay = [&](size_t i) {
+    if (keep != i) list[keep] = std::move(list[i]);
+    ++keep;
+  };
+  size_t i = 0;
+  for (; i < list.size(); ++i) {
+    if (uploaded > 0 && std::chrono::duration<double, std::milli>(Clock::now() - start).count() >= budgetMs) break;
+    auto it = impl_->byFile.find(list[i]);
+    // Gone from the cache, drawn (its first draw took the pixels), or given up: done with it.
+    if (it == impl_->byFile.end() || !it->second->decode) continue;
+    Texture* t = it->second.get();
+    if (!t->decode->done()) {
+      stay(i);
+      continue;
+    }
+    if (r.uploadDecoded(t)) ++uploaded;
+  }
+  // What the budget left unvisited stays too, in order.
+  for (; i < list.size(); ++i) stay(i);
+  list.resize(keep);
+  return uploaded;
+}
 
 void TextureCache::forgetUploads() {
   for (auto& [file, t] : impl_->byFile) {

@@ -700,6 +700,13 @@ void GLRenderer::prefetch(Texture* t) {
   pool_->queue(t->decode);
 }
 
+bool GLRenderer::uploadDecoded(Texture* t) {
+  // Only a finished job: taking one a worker is still on would wait for it here.
+  if (!ok() || !t || !t->decode || !t->decode->done()) return false;
+  if (t->glTexture && t->glOwner == id_) return false;
+  return upload(t);
+}
+
 void* GLRenderer::fontFor(const std::string& font, int size, int outline) {
   auto key = std::make_tuple(font, size, outline);
   if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;

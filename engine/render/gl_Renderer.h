@@ -45,6 +45,7 @@ class GLRenderer : public Renderer {
   void setCulling(bool on) override { culling_ = on; }
   void prefetch(Texture* t) override;
   void setPrefetch(bool on) override { prefetch_ = on; }
+  bool uploadDecoded(Texture* t) override;
   void setAtlas(bool on) override { atlas_ = on; }
   // Atlas pages in use.
   size_t atlasPages() const { return pages_.size(); }

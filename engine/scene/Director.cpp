@@ -74,6 +74,7 @@ void Director::reset() {
   time_ = 0;
   frames_ = 0;
   ended_ = false;
+  uploadAheadMs_ = kDefaultUploadAheadMs;
   windowSize_ = Size();
   designSize_ = Size();
 }
@@ -281,6 +282,9 @@ void Director::step(float dt) {
 void Director::drawFrame() {
   Renderer& r = *renderer_;
   if (!r.draws()) return;
+  // Between two frames the GPU has finished with the last one, so filling a page it drew
+  // from does not wait for it.
+  TextureCache::instance().uploadAhead(r, uploadAheadMs_);
   r.beginFrame();
   drawScenes(r, *this);
   r.flush();

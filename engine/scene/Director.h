@@ -58,6 +58,11 @@ class Director {
   void setFrameInterval(float s) { frameInterval_ = s; }
   float frameInterval() const { return frameInterval_; }
   void setShowStats(bool on) { showStats_ = on; }
+  // Time each drawn frame may spend putting pictures decoded ahead on the GPU before it
+  // draws, so a scene built ahead shows without uploading them all in its first frame.
+  // 0 leaves every upload to the picture's first draw.
+  void setUploadAheadBudget(double ms) { uploadAheadMs_ = ms; }
+  double uploadAheadBudget() const { return uploadAheadMs_; }
 
   // Scene stack. Changes apply at the start of the next frame step (never mid-dispatch).
   void runScene(Scene* s);
@@ -104,6 +109,8 @@ class Director {
   Size designSize_;
   float frameInterval_ = 1.f / 60;
   bool showStats_ = false;
+  double uploadAheadMs_ = kDefaultUploadAheadMs;
+  static constexpr double kDefaultUploadAheadMs = 2.5;
   bool ended_ = false;
   double time_ = 0;
   unsigned long frames_ = 0;

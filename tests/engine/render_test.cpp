@@ -486,6 +486,62 @@ int largestDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>&
   return most;
 }
 
+// A picture decoded ahead goes up between frames, before anything draws it, within the
+// frame's upload budget; the first draw then finds it there and shows what a picture
+// uploaded by its first draw shows.
+TEST_F(RenderTest, PicturesDecodedAheadGoUpBetweenFramesAndDrawTheSame) {
+  Director& d = Director::instance();
+  RefPtr<Scene> empty = Scene::create();
+  d.runScene(empty.get());
+  d.stepLogic(0);
+  struct Case {
+    const char* name;
+    bool prefetch;
+    double budgetMs;
+    bool upAhead;
+  };
+  const Case cases[] = {
+      {"uploaded by its first draw", false, 2.5, false},
+      {"no upload budget", true, 0, false},
+      {"uploaded ahead", true, 1000, true},
+  };
+  std::vector<std::vector<uint8_t>> frames;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TextureCache::instance().clear();
+    r_->setPrefetch(c.prefetch);
+    d.setUploadAheadBudget(c.budgetMs);
+    RefPtr<Sprite> q = Sprite::create("quad.png");
+    q->setAnchor({0, 0});
+    q->setScale(4);
+    q->setPosition(4, 4);
+    q->setRotation(10);
+    RefPtr<Sprite> g = Sprite::create("green.png");
+    g->setPosition(44, 44);
+    g->setScale(3);
+    Texture* t = q->texture();
+    ASSERT_NE(t, nullptr);
+    if (c.prefetch) {
+      // Wait for the workers (they are not timed here, only waited for).
+      for (int i = 0; i < 10000 && !(t->decode && t->decode->done() && g->texture()->decode->done()); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      ASSERT_TRUE(t->decode && t->decode->done());
+    }
+    // A frame of a scene that shows neither picture.
+    d.drawFrame();
+    EXPECT_EQ(t->glTexture != 0, c.upAhead);
+    EXPECT_EQ(g->texture()->glTexture != 0, c.upAhead);
+    EXPECT_EQ(t->decode != nullptr, c.prefetch && !c.upAhead);
+    EXPECT_EQ(t->lastDrawn, 0u) << "nothing drew it";
+    frame({q.get(), g.get()});
+    EXPECT_NE(t->glTexture, 0u);
+    EXPECT_EQ(t->decode, nullptr);
+    frames.push_back(pixels_);
+  }
+  r_->setPrefetch(true);
+  for (size_t i = 1; i < frames.size(); ++i) EXPECT_LE(largestDifference(frames[0], frames[i]), 1) << cases[i].name;
+}
+
 TEST_F(RenderTest, PicturesOnAnAtlasPageBatchAndDrawAsTheirOwnTexturesDo) {
   // A wide picture (more than half a page) keeps a texture of its own.
   writePng(dir_ + "/wide.png", 1100, 2, [](int x, int) { return x < 550 ? kBlue : kRed; });

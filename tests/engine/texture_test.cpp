@@ -7,13 +7,18 @@
 #include <SDL_image.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/action/Action.h"
 #include "engine/platform/Platform.h"
+#include "engine/render/Decode.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
@@ -343,6 +348,107 @@ TEST_F(TextureCacheTest, ForgettingUploadsLeavesTexturesToUploadAgain) {
   EXPECT_EQ(t->glTexture, 0u);
   EXPECT_FALSE(t->uploadFailed);
   EXPECT_EQ(t->width, 8) << "the size stays known";
+}
+
+namespace {
+
+bool onePixel(const std::string&, int, std::vector<uint8_t>& px, int& w, int& h) {
+  px = {1, 2, 3, 255};
+  w = h = 1;
+  return true;
+}
+
+// Decodes ahead only when the test finishes a job, and records the uploads it is asked for,
+// each taking at least `cost`.
+struct AheadRenderer : Renderer {
+  void prefetch(Texture* t) override {
+    t->decode = std::make_shared<DecodeJob>(t->file, 0, &onePixel);
+    jobs[t->file] = t->decode;
+  }
+  bool uploadDecoded(Texture* t) override {
+    if (!t->decode || !t->decode->done()) return false;
+    std::this_thread::sleep_for(cost);
+    std::vector<uint8_t> px;
+    int w = 0, h = 0;
+    t->decode->take(px, w, h);
+    t->decode.reset();
+    uploaded.push_back(t->file);
+    return true;
+  }
+  void finish(const std::string& file) { jobs.at(file)->runIfQueued(); }
+  std::map<std::string, std::shared_ptr<DecodeJob>> jobs;
+  std::vector<std::string> uploaded;
+  std::chrono::microseconds cost{0};
+};
+
+class UploadAheadTest : public TextureCacheTest {
+ protected:
+  void SetUp() override {
+    TextureCacheTest::SetUp();
+    auto r = std::make_unique<AheadRenderer>();
+    r_ = r.get();
+    Director::instance().setRenderer(std::move(r));
+  }
+  void TearDown() override {
+    Director::instance().setRenderer(nullptr);
+    TextureCacheTest::TearDown();
+  }
+  // Files a..: tiny pictures in the first search path, loaded in that order.
+  std::vector<RefPtr<Texture>> load(std::initializer_list<const char*> files) {
+    std::vector<RefPtr<Texture>> out;
+    for (const char* f : files) {
+      writeBytes(dir_ + "/first/" + f, pngHeader(1, 1));
+      out.emplace_back(TextureCache::instance().load(f));
+    }
+    return out;
+  }
+  int ahead(double budgetMs) { return TextureCache::instance().uploadAhead(*r_, budgetMs); }
+  AheadRenderer* r_ = nullptr;
+};
+
+}  // namespace
+
+// Finished decodes go up in the order they were loaded; one still decoding waits for a later
+// call; one whose first draw took the pixels, or that left the cache, is not touched.
+TEST_F(UploadAheadTest, FinishedDecodesGoUpInLoadOrderAndTheRestWait) {
+  auto held = load({"a.png", "b.png", "c.png", "d.png", "e.png"});
+  for (const char* f : {"e.png", "c.png", "d.png", "a.png"}) r_->finish(f);
+  held[3]->decode.reset();  // d was drawn: its draw took the pixels
+  held[2].reset();          // nothing shows c any more
+  TextureCache::instance().dropUnused();
+  ASSERT_FALSE(TextureCache::instance().contains("c.png"));
+  EXPECT_EQ(ahead(0), 0) << "no budget, no upload";
+  EXPECT_TRUE(r_->uploaded.empty());
+  EXPECT_EQ(ahead(1000), 2);
+  EXPECT_EQ(r_->uploaded, (std::vector<std::string>{"a.png", "e.png"}));
+  EXPECT_NE(held[1]->decode, nullptr) << "b is still decoding: left alone";
+  r_->finish("b.png");
+  EXPECT_EQ(ahead(1000), 1);
+  EXPECT_EQ(r_->uploaded.back(), "b.png");
+  EXPECT_EQ(ahead(1000), 0) << "nothing is left to upload";
+  // A picture loaded again after it left the cache is a new one, decoded and uploaded anew.
+  RefPtr<Texture> again(TextureCache::instance().load("c.png"));
+  r_->finish("c.png");
+  EXPECT_EQ(ahead(1000), 1);
+  EXPECT_EQ(r_->uploaded.back(), "c.png");
+  EXPECT_EQ(r_->uploaded.size(), 4u);
+}
+
+// Each upload takes at least 2 ms here: a 3 ms budget lets one or two through a call, never
+// more, and the rest follow on later calls in their order.
+TEST_F(UploadAheadTest, ACallStopsOnceItsBudgetIsSpent) {
+  r_->cost = std::chrono::milliseconds(2);
+  auto held = load({"a.png", "b.png", "c.png", "d.png", "e.png", "f.png"});
+  for (auto& t : held) r_->finish(t->file);
+  int calls = 0;
+  while (r_->uploaded.size() < held.size() && calls < 10) {
+    const int n = ahead(3);
+    EXPECT_GE(n, 1) << "one always goes while any is ready";
+    EXPECT_LE(n, 2) << "two uploads of 2 ms spend the 3 ms";
+    ++calls;
+  }
+  EXPECT_GE(calls, 3);
+  EXPECT_EQ(r_->uploaded, (std::vector<std::string>{"a.png", "b.png", "c.png", "d.png", "e.png", "f.png"}));
 }
 
 namespace {
