@@ -27,21 +27,13 @@ LevelScreen::~LevelScreen() {
 Vec2 LevelScreen::toLayer(Vec2 designPoint) const { return toNodeSpace(designPoint); }
 
 bool LevelScreen::init() {
-  // 1. Routing state, flags, the hand.
-  Selected_Level = 0;
-  BANNER_CALL = false;
+  // 1. The hand. What the room tells the rest of the game (the routing state, the host, the
+  // sound) waits for it to show (onEnter): the title builds it ahead, while it still runs.
   auto hand = Hand_Indication::create();
-  LS_Hand = hand.get();
+  Hand = hand.get();
   addChild(hand.get(), 3);
 
-  // 2. Host and sound.
-  BridgeClass::Hide_Banner_Ad();
-  BridgeClass::Hide_Icon_Ad();
-  BridgeClass::Screen_Name("LevelScreen");
-  Audio::instance().stopAllEffects();
-  game::applyStoredMusicVolume();
-
-  // 3. The layer's own children and the content.
+  // 2. The layer's own children and the content.
   Timer_Drawer = addSprite(this, "", Vec2());
   Timer_Speaker = addSprite(this, "", Vec2());
   Timer_Hit = addSprite(this, "", Vec2());
@@ -91,16 +83,16 @@ bool LevelScreen::init() {
   Content_Offset = Content->position();
   Room_Scroll->setEventHandler([this](ScrollView* v, ScrollEvent e) { ScrollCallback(v, e); });
 
-  // 4. The wishes: the list, the bubble, the furniture taps and the carried cat.
+  // 3. The wishes: the list, the bubble, the furniture taps and the carried cat.
   Wish_List.clear();
   Wish_Cursor = 0;
   buildWishes();
   Sofa_Tear_Upper->setTouchHandler([this](Button* b, TouchPhase p) { StichView_Click(b, p); });
 
-  // 5. What earlier visits and activities left behind.
+  // 4. What earlier visits and activities left behind.
   applySharedState();
 
-  // 6. Listeners: the repair board's touch (claims, never swallows) and the back key.
+  // 5. Listeners: the repair board's touch (claims, never swallows) and the back key.
   touchListener_ = TouchListener::create();
   touchListener_->setSwallow(false);
   touchListener_->onBegan = [this](Touch& t) { return Stich_Began(t); };
@@ -112,12 +104,32 @@ bool LevelScreen::init() {
   keyListener_->onReleased = [this](int code) { onKeyReleased(code); };
   Director::instance().events().add(keyListener_.get(), this);
 
-  // 7. Narrowed about the bottom centre so the floor stays on the bottom edge.
+  // 6. Narrowed about the bottom centre so the floor stays on the bottom edge.
   kit::fitToScreen(this, Vec2(568, 0));
 
-  // 8. The opening pan.
+  // 7. The opening pan (its timer runs from when the room shows).
   scheduleOnce([this] { Level_Start_Effect(); }, 0.5f, "Level_Start_Effect");
   return true;
+}
+
+void LevelScreen::onEnter() {
+  // Once: the room enters again only when it is moved, never when an activity over it pops.
+  if (!Shown) {
+    Shown = true;
+    // Routing state, flags, the hand.
+    Selected_Level = 0;
+    BANNER_CALL = false;
+    LS_Hand = Hand;
+    // Host and sound.
+    BridgeClass::Hide_Banner_Ad();
+    BridgeClass::Hide_Icon_Ad();
+    BridgeClass::Screen_Name("LevelScreen");
+    Audio::instance().stopAllEffects();
+    game::applyStoredMusicVolume();
+    // The wish order comes from the second the room shows in.
+    generateRandom(9);
+  }
+  Layer::onEnter();
 }
 
 

@@ -8,11 +8,15 @@
 #include "engine/Engine.h"
 #include "game/kit/Pet_Rig.h"
 
+class Hand_Indication;
+
 class LevelScreen : public eng::Layer {
  public:
   static eng::RefPtr<eng::Scene> createScene();
   static eng::RefPtr<LevelScreen> create();
   bool init();
+  // The first time the room shows: the routing state, the host, the sound and the wish draw.
+  void onEnter() override;
   LevelScreen();
   ~LevelScreen() override;
   const char* className() const override { return "LevelScreen"; }
@@ -194,6 +198,8 @@ class LevelScreen : public eng::Layer {
   void Close_StichPopup();
 
   // ---- member state ----
+  Hand_Indication* Hand = nullptr;  // the room's own hand; LS_Hand points at it once it shows
+  bool Shown = false;               // it has entered once
   std::vector<int> Wish_List;
   int Wish_Cursor = 0;
   eng::Vec2 Content_Offset;

@@ -77,14 +77,14 @@ void LevelScreen::buildWishes() {
   for (Button* sofa : {Orange_Sofa, Blue_Sofa, Sofa_Tear_Lower})
     sofa->setTouchHandler(onEnded(&LevelScreen::SleepingView_Click));
   Game_Machine->setTouchHandler(onEnded(&LevelScreen::MiniGameView_Click));
-  generateRandom(9);
+  // The list itself is drawn when the room shows (onEnter).
 }
 
 // ---------------------------------------------------------------- the wish list
 
 int LevelScreen::getNum(std::vector<int>& candidates) {
   // Reseeded with the current second before every draw: all draws within one second take
-  // the same value, so the order depends only on the second the room was built in.
+  // the same value, so the order depends only on the second the room first shows in.
   srand48(long(wallClockSeconds()));
   const long drawn = lrand48();
   const size_t i = size_t(drawn) % candidates.size();

@@ -58,9 +58,15 @@ ActionPtr popIn(float delay, std::vector<ActionPtr> after = {}) {
 MainScreen::MainScreen() = default;
 
 MainScreen::~MainScreen() {
+  Drop_Next_Room();
   // Nothing may reach this scene's overlay through the handle once the scene is gone.
   for (auto& c : children())
     if (MS_STN == c.get()) MS_STN = nullptr;
+}
+
+void MainScreen::cleanup() {
+  Drop_Next_Room();
+  Layer::cleanup();
 }
 
 RefPtr<Scene> MainScreen::createScene() { return kit::createScene<MainScreen>(); }
@@ -204,6 +210,7 @@ void MainScreen::onTouchesBegan(const std::vector<Touch*>& touches) {
     Play_Btn->runAction(act::sequence({act::scaleTo(0.15f, 0.9f), act::scaleTo(0.15f, 1.0f), act::delay(1.0f),
                                        act::call([this] { Go_To_Room(); })})
                             .get());
+    Build_Next_Room();
     return;
   }
   if (More_Btn->boundingBox().contains(p) && More_Btn->numberOfRunningActions() == 0) {
@@ -225,10 +232,26 @@ void MainScreen::Open_Privacy_Policy() {
   if (!url.empty()) game::host().openUrl(url);
 }
 
-void MainScreen::Go_To_Room() {
+void MainScreen::Build_Next_Room() {
+  Drop_Next_Room();
   const game::Route* room = game::routeFor(0);
-  RefPtr<Scene> next;
-  if (room && room->factory) next = room->factory();
+  if (room && room->factory) Next_Room = room->factory();
+}
+
+void MainScreen::Drop_Next_Room() {
+  RefPtr<Scene> room = std::move(Next_Room);
+  Next_Room.reset();
+  // Never shown: its actions and timers never ran, and none of them may keep a part of it.
+  if (room && !room->isRunning()) room->cleanup();
+}
+
+void MainScreen::Go_To_Room() {
+  RefPtr<Scene> next = std::move(Next_Room);
+  Next_Room.reset();
+  if (!next) {
+    const game::Route* room = game::routeFor(0);
+    if (room && room->factory) next = room->factory();
+  }
   if (!next) {
     // No room to go to in this build: stay on the title and let the player carry on.
     Play_Btn->setTag(-1);

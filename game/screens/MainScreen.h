@@ -41,11 +41,18 @@ class MainScreen : public eng::Layer {
   eng::Sprite* Char_2_Eyeblink = nullptr;
   // The scene's own touch listener; Touch_Enable / Touch_Disable switch it.
   eng::MultiTouchListener* Touch_Listener = nullptr;
+  // The room, built at the play tap so its pictures decode and upload during the press and
+  // the pause; it does nothing until it shows. Dropped with the title if it never does.
+  eng::RefPtr<eng::Scene> Next_Room;
+
+  void cleanup() override;
 
  private:
   void onTouchesBegan(const std::vector<eng::Touch*>& touches);
   void Open_Privacy_Policy();
   void Go_To_Room();
+  void Build_Next_Room();
+  void Drop_Next_Room();
 
   eng::RefPtr<eng::MultiTouchListener> listener_;
 };
