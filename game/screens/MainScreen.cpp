@@ -55,6 +55,8 @@ ActionPtr popIn(float delay, std::vector<ActionPtr> after = {}) {
 
 }  // namespace
 
+bool MainScreen::Build_Room_Ahead = true;
+
 MainScreen::MainScreen() = default;
 
 MainScreen::~MainScreen() {
@@ -210,7 +212,7 @@ void MainScreen::onTouchesBegan(const std::vector<Touch*>& touches) {
     Play_Btn->runAction(act::sequence({act::scaleTo(0.15f, 0.9f), act::scaleTo(0.15f, 1.0f), act::delay(1.0f),
                                        act::call([this] { Go_To_Room(); })})
                             .get());
-    Build_Next_Room();
+    if (Build_Room_Ahead) Build_Next_Room();
     return;
   }
   if (More_Btn->boundingBox().contains(p) && More_Btn->numberOfRunningActions() == 0) {

@@ -44,6 +44,8 @@ class MainScreen : public eng::Layer {
   // The room, built at the play tap so its pictures decode and upload during the press and
   // the pause; it does nothing until it shows. Dropped with the title if it never does.
   eng::RefPtr<eng::Scene> Next_Room;
+  // On in the game; off builds the room when it is asked for (for measuring what this saves).
+  static bool Build_Room_Ahead;
 
   void cleanup() override;
 

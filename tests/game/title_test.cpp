@@ -4,6 +4,8 @@
 #include "GameFixture.h"
 #include "game/app/Routing.h"
 #include "game/kit/Setting_Panel.h"
+#include "game/kit/Hand_Indication.h"
+#include "game/room/LevelScreen.h"
 #include "host/desktop/DesktopHost.h"
 
 using namespace eng;
@@ -225,6 +227,157 @@ TEST_F(TitleTest, PlayGoesToTheRoomThroughFadeTilesFromTopRight) {
   step(0.6);
   ASSERT_EQ(Director::instance().sceneStack().size(), 1u);
   EXPECT_EQ(Director::instance().runningScene()->sceneName(), "LevelScreen");
+}
+
+// What the trace shows of sounds, music, host calls and scenes, in order, without times.
+std::vector<std::string> heard(const std::vector<CapturedEvent>& events, size_t from = 0) {
+  std::vector<std::string> out;
+  for (size_t i = from; i < events.size(); ++i) {
+    const CapturedEvent& e = events[i];
+    if (e.type == "host" || e.type.rfind("sound", 0) == 0 || e.type.rfind("music", 0) == 0 ||
+        e.type.rfind("effects", 0) == 0 || e.type == "scene")
+      out.push_back(e.type + " " + e.fields);
+  }
+  return out;
+}
+
+// Whether every effect was stopped after `file` started (since the mark).
+bool stoppedAfter(const std::vector<CapturedEvent>& events, const std::string& file) {
+  bool started = false;
+  for (const CapturedEvent& e : events) {
+    if (e.type == "sound" && e.has("\"file\":\"" + file + "\"")) started = true;
+    if (started && e.type == "sound-stop-all") return true;
+  }
+  return false;
+}
+
+// The room is built at the tap, and that room is the one that shows after the pause. Until it
+// shows it does nothing: the tap's sparkle plays on, the routing state is still the title's
+// (the exit board's Yes would end the game), and the host hears of the room only when it
+// shows, in the order the room tells it.
+TEST_F(TitleTest, TheRoomBuiltAtThePlayTapActsOnlyWhenItShows) {
+  const game::Route* route = game::routeFor(0);
+  if (!route || !route->factory) GTEST_SKIP() << "no room in this build";
+  MainScreen* m = start();
+  step(3.6);
+  const bool bannerCall = BANNER_CALL;
+  mark();
+  tap(m->Play_Btn);
+  ASSERT_NE(m->Next_Room, nullptr);
+  Scene* built = m->Next_Room.get();
+  EXPECT_FALSE(built->isRunning());
+  const size_t atTap = events.size();
+  step(1.25);
+  EXPECT_EQ(Director::instance().runningScene()->sceneName(), "MainScreen");
+  EXPECT_EQ(Selected_Level, -1);
+  EXPECT_EQ(BANNER_CALL, bannerCall);
+  EXPECT_EQ(LS_Hand, nullptr);
+  EXPECT_EQ(heard(events, atTap), std::vector<std::string>{}) << "nothing from the room during the pause";
+  EXPECT_TRUE(played("Sparkle.mp3"));
+  EXPECT_FALSE(stoppedAfter(events, "Sparkle.mp3")) << "the sparkle plays on until the room shows";
+  step(0.1);
+  ASSERT_EQ(Director::instance().runningScene(), built);
+  EXPECT_EQ(m->Next_Room, nullptr);
+  const std::vector<std::string> shown = heard(events, atTap);
+  const std::vector<std::string> want = {
+      R"(scene "op":"replace","name":"LevelScreen","transition":"fade-tiles-tr","duration":0.5)",
+      R"(host "method":"hideBanner","args":"")",
+      R"(host "method":"showIconAd","args":"0 0 0 0")",  // how the host hears a hidden icon ad
+      R"(host "method":"Screen_View_Name","args":"LevelScreen")",
+      "sound-stop-all ",
+      R"(music-volume "v":0.05)",
+  };
+  EXPECT_EQ(shown, want);
+  EXPECT_EQ(Selected_Level, 0);
+  EXPECT_FALSE(BANNER_CALL);
+  ASSERT_NE(LS_Hand, nullptr);
+  EXPECT_EQ(static_cast<Node*>(LS_Hand)->parent()->parent(), built);
+}
+
+// A run with the room built at the tap and one with it built when it is asked for play,
+// sound, call the host and draw the wishes alike, in the same order. The clock is pinned so
+// that the tap and the room's showing fall in different seconds (the wish order follows the
+// second the room shows in).
+TEST_F(TitleTest, BuildingTheRoomAtTheTapChangesNothingThatCanBeSeenOrHeard) {
+  const game::Route* route = game::routeFor(0);
+  if (!route || !route->factory) GTEST_SKIP() << "no room in this build";
+  struct Run {
+    std::vector<std::string> heard;
+    std::vector<int> wishes;
+    std::string printed;
+  };
+  std::vector<Run> runs;
+  for (bool ahead : {false, true}) {
+    SCOPED_TRACE(ahead ? "built at the tap" : "built when asked for");
+    GameFixture::TearDown();
+    GameFixture::SetUp();
+    Settings::instance().setBool("SoundOn", true);
+    Settings::instance().setBool("MusicOn", true);
+    MainScreen::Build_Room_Ahead = ahead;
+    MainScreen* m = start();
+    step(3.1);
+    pinWallClock(1000);
+    step(0.5);
+    mark();
+    testing::internal::CaptureStdout();
+    tap(m->Play_Btn);
+    step(2.0);
+    Run r;
+    r.printed = testing::internal::GetCapturedStdout();
+    unpinWallClock();
+    MainScreen::Build_Room_Ahead = true;
+    r.heard = heard(events);
+    auto* room = dynamic_cast<LevelScreen*>(Director::instance().runningScene()->children().front().get());
+    ASSERT_NE(room, nullptr);
+    r.wishes = room->Wish_List;
+    runs.push_back(r);
+  }
+  EXPECT_EQ(runs[0].heard, runs[1].heard);
+  EXPECT_EQ(runs[0].wishes, runs[1].wishes);
+  EXPECT_EQ(runs[0].printed, runs[1].printed);
+  EXPECT_EQ(runs[1].wishes.size(), 9u);
+}
+
+// What can follow the tap instead of the room: the back key and Yes on the exit board end
+// the game as on the title before any tap; another scene in the title's place (a test's
+// start-scene) lets the built room go with the title, never having shown.
+TEST_F(TitleTest, ARoomBuiltAtTheTapThatNeverShowsLeavesNothingBehind) {
+  const game::Route* route = game::routeFor(0);
+  if (!route || !route->factory) GTEST_SKIP() << "no room in this build";
+  for (bool backKey : {true, false}) {
+    SCOPED_TRACE(backKey ? "back key, then Yes" : "another scene in the title's place");
+    GameFixture::TearDown();
+    GameFixture::SetUp();
+    const long before = Node::liveCount();
+    MainScreen* m = start();
+    step(3.6);
+    mark();
+    testing::internal::CaptureStdout();
+    tap(m->Play_Btn);
+    ASSERT_NE(m->Next_Room, nullptr);
+    step(0.1);
+    if (backKey) {
+      Director::instance().events().keyUp(6);
+      step(0.6);
+      ASSERT_TRUE(PopupOpen);
+      MS_STN->Replace_Sceen();  // what Yes does
+      step(1.0 / 60);
+      EXPECT_TRUE(Director::instance().ended());
+    } else {
+      Director::instance().replaceScene(Scene::create().get());
+      step(2.0);
+      EXPECT_EQ(Node::liveCount(), before + 1) << "only the new scene is left";
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "no wish drawn";
+    EXPECT_EQ(Selected_Level, -1);
+    EXPECT_EQ(LS_Hand, nullptr);
+    EXPECT_EQ(hostCalls("Screen_View_Name"), 0);
+    // (The exit board hides the banner itself.)
+    if (!backKey) {
+      EXPECT_EQ(hostCalls("hideBanner"), 0);
+    }
+    EXPECT_FALSE(stoppedAfter(events, "Sparkle.mp3")) << "the sparkle plays on";
+  }
 }
 
 TEST_F(TitleTest, SideButtonsShiftLeftByTheGapOnAWideScreen) {
