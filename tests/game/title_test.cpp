@@ -356,19 +356,24 @@ TEST_F(TitleTest, ARoomBuiltAtTheTapThatNeverShowsLeavesNothingBehind) {
     tap(m->Play_Btn);
     ASSERT_NE(m->Next_Room, nullptr);
     step(0.1);
+    bool boardOpen = false;
     if (backKey) {
       Director::instance().events().keyUp(6);
       step(0.6);
-      ASSERT_TRUE(PopupOpen);
+      boardOpen = PopupOpen;
       MS_STN->Replace_Sceen();  // what Yes does
       step(1.0 / 60);
-      EXPECT_TRUE(Director::instance().ended());
     } else {
       Director::instance().replaceScene(Scene::create().get());
       step(2.0);
-      EXPECT_EQ(Node::liveCount(), before + 1) << "only the new scene is left";
     }
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "no wish drawn";
+    if (backKey) {
+      EXPECT_TRUE(boardOpen);
+      EXPECT_TRUE(Director::instance().ended());
+    } else {
+      EXPECT_EQ(Node::liveCount(), before + 1) << "only the new scene is left";
+    }
     EXPECT_EQ(Selected_Level, -1);
     EXPECT_EQ(LS_Hand, nullptr);
     EXPECT_EQ(hostCalls("Screen_View_Name"), 0);
