@@ -1,14 +1,21 @@
-// Entering a scene: the first frame after the title's play button builds the room (and the
-// transition starts drawing it), and the first frame after the room pushes an activity, every
-// frame drawn and waited for (glFinish; llvmpipe rasterises on the CPU here), on SDL's
-// offscreen driver. Then title -> room -> activity -> room cycles with drawing, and the peak
-// memory of the process after 1, 10 and 50 of them.
+// Entering a scene: the room as a player reaches it (the title's play tap, its press and
+// pause, then the replace), and an activity pushed by the room, every frame drawn and waited
+// for (glFinish; llvmpipe rasterises on the CPU here), on SDL's offscreen driver. Then
+// title -> room -> activity -> room cycles with drawing, and the peak memory of the process
+// after 1, 10 and 50 of them.
 //
-// Each way is measured in a child process of its own, so their memory does not mix: "new"
-// (pictures decoded ahead on worker threads, the recently drawn kept within the cache's
-// budget, atlas pages) and "old" (each picture decoded on its first draw, everything unused
-// dropped on a replace, a texture a picture, as before). The parent prints both and their
-// ratio, with the draw calls and overdraw of the title, the room and the activity.
+// Each way is measured in a child process of its own, so their memory does not mix:
+//   "new"    pictures decoded ahead on worker threads and put on the GPU a few a frame
+//            between frames, the room built at the play tap, the recently drawn kept within
+//            the cache's budget, atlas pages;
+//   "ahead"  the same without the last two steps: the room built when the pause ends, each
+//            picture uploaded by its first draw (how it was before they came);
+//   "old"    each picture decoded on its first draw, everything unused dropped on a replace,
+//            a texture a picture, the room built when asked for (as before any of it).
+// The parent prints the three and the ratio of "new" to "old", with the draw calls and
+// overdraw of the title, the room and the activity. For the room: "tap" is the frame of the
+// play tap, "ask" the frame whose pause ends (it asks for the room), "first" the room's first
+// drawn frame, "worst" the slowest frame from the tap to a second after the room shows.
 //   scene_entry_bench [--cycles N] [--activity NAME]
 #include <GLES2/gl2.h>
 #include <sys/resource.h>
@@ -54,6 +61,46 @@ struct Entry {
   double worst = 0;  // the slowest frame of the entry's transition and the half second after
 };
 
+struct RoomEntry {
+  double tap = 0, ask = 0, first = 0, worst = 0;
+  bool ok = false;
+};
+
+bool roomShows() {
+  eng::Scene* s = eng::Director::instance().runningScene();
+  return s && s->sceneName() == "LevelScreen";
+}
+
+// From the title, settled: the play button tapped as a finger does, then every frame drawn
+// until the room has shown for `after` seconds.
+RoomEntry enterRoomByTap(driver::Session& s, double after) {
+  RoomEntry e;
+  eng::Scene* scene = eng::Director::instance().runningScene();
+  auto* title = scene && !scene->children().empty() ? dynamic_cast<MainScreen*>(scene->children().front().get()) : nullptr;
+  if (!title || !title->Play_Btn) return e;
+  const eng::Rect b = title->Play_Btn->boundingBox();
+  const eng::Vec2 at = title->Play_Btn->parent()->toWorldSpace(eng::Vec2(b.midX(), b.midY()));
+  auto t0 = Clock::now();
+  eng::EventDispatcher& ev = eng::Director::instance().events();
+  ev.touchDown(0, at);
+  ev.touchUp(0, at);
+  double input = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+  e.tap = input + drawnFrame(s);
+  e.worst = e.tap;
+  double last = e.tap;
+  // The press (0.3 s) and the pause (1.0 s), with a margin.
+  for (int i = 0; i < 120 && !roomShows(); ++i) {
+    e.ask = last;
+    last = drawnFrame(s);
+    e.worst = std::max(e.worst, last);
+  }
+  if (!roomShows()) return e;
+  e.first = last;
+  for (int i = 0; i < int(after * 60); ++i) e.worst = std::max(e.worst, drawnFrame(s));
+  e.ok = true;
+  return e;
+}
+
 // `start` builds the next scene and asks for it; that frame and the ones after are timed.
 template <class F>
 Entry enter(driver::Session& s, F start, double seconds) {
@@ -78,7 +125,7 @@ const game::Route* routeNamed(const std::string& name) {
 }
 
 // One way measured; prints "@ key value" lines for the parent.
-int child(bool oldWay, int cycles, const std::string& activityName) {
+int child(const std::string& way, int cycles, const std::string& activityName) {
   driver::Options opt;
   opt.assets = PAWFOLIO_ASSETS;
   opt.wantGL = true;
@@ -94,7 +141,11 @@ int child(bool oldWay, int cycles, const std::string& activityName) {
     std::fprintf(stderr, "scene_entry_bench: no GL context (SDL's offscreen driver)\n");
     return 1;
   }
-  if (oldWay) {
+  if (way != "new") {
+    MainScreen::Build_Room_Ahead = false;
+    d.setUploadAheadBudget(0);
+  }
+  if (way == "old") {
     d.renderer().setPrefetch(false);
     d.renderer().setAtlas(false);
     eng::TextureCache::instance().setKeepBudget(0);
@@ -105,16 +156,19 @@ int child(bool oldWay, int cycles, const std::string& activityName) {
     std::fprintf(stderr, "scene_entry_bench: no room or no activity %s in this build\n", activityName.c_str());
     return 1;
   }
-  drawFor(s, 1.0);  // the title settled, its pictures uploaded
+  // The title settled: its buttons in and taking touches (3 s), its pictures uploaded.
+  constexpr double kTitleSettles = 3.6;
+  drawFor(s, kTitleSettles);
   std::printf("\n@ title_draw_calls %u\n@ title_overdraw %.2f\n", d.renderer().drawCallsLastFrame(),
               double(d.renderer().overdrawLastFrame()));
 
   std::map<std::string, std::vector<double>> fig;
   for (int c = 1; c <= cycles; ++c) {
-    Entry r = enter(s, [&] {
-      eng::RefPtr<eng::Scene> next = room->factory();
-      d.replaceScene(next.get(), eng::Transition::fadeTilesTopRight(0.5f));
-    }, 1.0);
+    RoomEntry r = enterRoomByTap(s, 1.0);
+    if (!r.ok) {
+      std::fprintf(stderr, "scene_entry_bench: the play tap did not lead to the room\n");
+      return 1;
+    }
     drawFor(s, 0.5);
     if (c == 1)
       std::printf("\n@ room_draw_calls %u\n@ room_overdraw %.2f\n", d.renderer().drawCallsLastFrame(),
@@ -131,7 +185,9 @@ int child(bool oldWay, int cycles, const std::string& activityName) {
     d.popScene();  // as the activity's completion pops it
     drawFor(s, 0.5);
     d.replaceScene(MainScreen::createScene().get(), eng::Transition::fade(0.5f));
-    drawFor(s, 1.0);
+    drawFor(s, kTitleSettles);
+    fig["room_tap_ms"].push_back(r.tap);
+    fig["room_ask_ms"].push_back(r.ask);
     fig["room_first_ms"].push_back(r.first);
     fig["room_worst_ms"].push_back(r.worst);
     fig["activity_first_ms"].push_back(a.first);
@@ -181,21 +237,25 @@ int main(int argc, char** argv) {
     else if (!std::strcmp(argv[i], "--activity")) activity = argv[i + 1];
     else if (!std::strcmp(argv[i], "--child")) childWay = argv[i + 1];
   }
-  if (childWay) return child(!std::strcmp(childWay, "old"), cycles, activity);
+  if (childWay) return child(childWay, cycles, activity);
 
   std::printf("scene entry, %d drawn cycles title -> room -> %s -> room (milliseconds, MiB)\n", cycles,
               activity.c_str());
   auto now = runChild(argv[0], "new", cycles, activity);
+  auto ahead = runChild(argv[0], "ahead", cycles, activity);
   auto old = runChild(argv[0], "old", cycles, activity);
-  if (now.empty() || old.empty()) {
+  if (now.empty() || ahead.empty() || old.empty()) {
     std::fprintf(stderr, "scene_entry_bench: a measuring run failed\n");
     return 1;
   }
-  std::printf("%-32s %10s %10s %8s\n", "figure", "now", "before", "ratio");
+  auto get = [](const std::map<std::string, double>& m, const std::string& key) {
+    auto it = m.find(key);
+    return it == m.end() ? 0.0 : it->second;
+  };
+  std::printf("%-32s %10s %10s %10s %8s\n", "figure", "new", "ahead", "old", "new/old");
   for (auto& [key, v] : now) {
-    auto it = old.find(key);
-    double b = it == old.end() ? 0 : it->second;
-    std::printf("%-32s %10.2f %10.2f %8.2f\n", key.c_str(), v, b, b > 0 ? v / b : 0.0);
+    const double b = get(old, key);
+    std::printf("%-32s %10.2f %10.2f %10.2f %8.2f\n", key.c_str(), v, get(ahead, key), b, b > 0 ? v / b : 0.0);
   }
   return 0;
 }
