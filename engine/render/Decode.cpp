@@ -2,7 +2,7 @@
 
 namespace eng {
 
-bool DecodeJob::take(std::vector<uint8_t>& px, int& w, int& h) {
+bool DecodeJob::take(std::vector<uint8_t>& px, int& w, int& h, PictureShape* shape) {
   std::unique_lock<std::mutex> lock(m_);
   if (state_ == State::Queued) {
     // No worker got to it yet: waiting for one would only be slower than doing it here.
@@ -10,7 +10,8 @@ bool DecodeJob::take(std::vector<uint8_t>& px, int& w, int& h) {
     lock.unlock();
     std::vector<uint8_t> out;
     int ow = 0, oh = 0;
-    const bool ok = fn_(path_, maxSide_, out, ow, oh);
+    PictureShape sh;
+    const bool ok = fn_(path_, maxSide_, out, ow, oh, sh);
     lock.lock();
     state_ = State::Taken;
     cv_.notify_all();
@@ -18,6 +19,7 @@ bool DecodeJob::take(std::vector<uint8_t>& px, int& w, int& h) {
     px = std::move(out);
     w = ow;
     h = oh;
+    if (shape) *shape = sh;
     return true;
   }
   cv_.wait(lock, [&] { return state_ != State::Running; });
@@ -28,6 +30,7 @@ bool DecodeJob::take(std::vector<uint8_t>& px, int& w, int& h) {
   px_ = {};
   w = w_;
   h = h_;
+  if (shape) *shape = shape_;
   return true;
 }
 
@@ -49,7 +52,8 @@ void DecodeJob::runIfQueued() {
   }
   std::vector<uint8_t> out;
   int ow = 0, oh = 0;
-  const bool ok = fn_(path_, maxSide_, out, ow, oh);
+  PictureShape sh;
+  const bool ok = fn_(path_, maxSide_, out, ow, oh, sh);
   std::lock_guard<std::mutex> lock(m_);
   if (cancelAfterRun_) {
     state_ = State::Cancelled;
@@ -60,6 +64,7 @@ void DecodeJob::runIfQueued() {
       px_ = std::move(out);
       w_ = ow;
       h_ = oh;
+      shape_ = sh;
     }
   }
   cv_.notify_all();

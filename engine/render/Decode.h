@@ -11,17 +11,31 @@
 #include <thread>
 #include <vector>
 
+#include "engine/base/Geometry.h"
+
 namespace eng {
 
-// Decodes the picture at `path` to RGBA ready for upload; false for a missing or broken one.
-using DecodeFn = bool (*)(const std::string& path, int maxSide, std::vector<uint8_t>& px, int& w, int& h);
+// What the renderer draws by, found from a picture's alpha where it is decoded (off the main
+// thread when decoded ahead). Boxes are in the picture's own 0..1 coordinates, v = 0 at the top.
+struct PictureShape {
+  // Where it is not fully transparent, with what linear filtering carries from there.
+  Rect content{0, 0, 1, 1};
+  // The largest box sampled from fully opaque texels only, filtering included; empty when none.
+  Rect solid{0, 0, 0, 0};
+  bool allOpaque = false;
+};
+
+// Decodes the picture at `path` to RGBA ready for upload, with its shape; false for a missing
+// or broken one.
+using DecodeFn = bool (*)(const std::string& path, int maxSide, std::vector<uint8_t>& px, int& w, int& h,
+                          PictureShape& shape);
 
 class DecodeJob {
  public:
   DecodeJob(std::string path, int maxSide, DecodeFn fn) : path_(std::move(path)), maxSide_(maxSide), fn_(fn) {}
   // The pixels: decoded here and now when no worker has started on them, waited for when one
   // has. A job gives its pixels once; false when the picture could not be decoded.
-  bool take(std::vector<uint8_t>& px, int& w, int& h);
+  bool take(std::vector<uint8_t>& px, int& w, int& h, PictureShape* shape = nullptr);
   // Nobody wants the pixels any more: a queued job is skipped, a running one drops its result.
   void cancel();
   // Worker side: runs the job unless it was taken, started or cancelled meanwhile.
@@ -41,6 +55,7 @@ class DecodeJob {
   bool ok_ = false;
   std::vector<uint8_t> px_;
   int w_ = 0, h_ = 0;
+  PictureShape shape_;
 };
 
 class DecodePool {

@@ -35,6 +35,9 @@ class Texture : public Ref {
   // Where its picture is not fully transparent, two texels wider all round, in its own 0..1
   // coordinates (v = 0 at the top row); known once uploaded. Quads are drawn trimmed to it.
   Rect content{0, 0, 1, 1};
+  // The largest box of it that is drawn fully opaque (empty when none), in the same
+  // coordinates; known once uploaded. What an opaque quad hides behind it is not drawn.
+  Rect solid{0, 0, 0, 0};
   std::vector<uint8_t> pixels;  // RGBA, top row first; used for text textures before upload
   // Its pixels being decoded ahead of the first draw (a drawing renderer's prefetch).
   std::shared_ptr<DecodeJob> decode;

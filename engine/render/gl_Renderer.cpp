@@ -19,6 +19,11 @@ namespace {
 
 // One batch never outgrows 16-bit indices.
 constexpr int kMaxQuads = 4096;
+// Quads recorded before they are drawn anyway, and how far back a quad looks for its batch and
+// how many solid boxes hide what is behind them: enough for a screen of a game's layers.
+constexpr size_t kMaxPending = 4 * kMaxQuads;
+constexpr size_t kLookBack = 32;
+constexpr size_t kMaxSolids = 32;
 constexpr const char* kFallbackFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 constexpr const char* kVertexShader = R"(
@@ -80,12 +85,6 @@ void premultiply(uint8_t* px, size_t count) {
   }
 }
 
-bool allOpaque(const uint8_t* px, size_t count) {
-  for (size_t i = 0; i < count; ++i)
-    if (px[i * 4 + 3] != 255) return false;
-  return true;
-}
-
 // The box of texels that are not fully transparent, two texels wider all round (what linear
 // filtering can carry from them), in 0..1 coordinates; empty when every texel is clear.
 Rect contentBox(const uint8_t* px, int w, int h) {
@@ -107,26 +106,76 @@ Rect contentBox(const uint8_t* px, int w, int h) {
   return Rect(float(x0) / float(w), float(y0) / float(h), float(x1 + 1 - x0) / float(w), float(y1 + 1 - y0) / float(h));
 }
 
-// The quad (in its texture's own coordinates) cut to the content box, for quads as makeQuad
-// builds them unturned: sides along the axes, u running along x and v along y, one colour.
-// The sides that stay keep their exact coordinates, so the pixels along them are the same;
-// the new sides run through clear texels. False when none of the content lies in the quad;
-// other quads (turned ones among them) are left whole.
-bool trimToContent(const Quad& q, const Rect& c, Quad& out) {
-  out = q;
+// Pictures smaller than this hide too little behind them to be worth the search.
+constexpr int kSolidMinArea = 96 * 96;
+
+// The largest box of fully opaque texels (the largest rectangle under the histogram of opaque
+// run heights, row by row), less one texel on each side inside the picture so that filtering
+// at its border reads only opaque texels; on the picture's own edge clamping (or the page's
+// copied gutter) repeats the edge, so nothing is taken off there. Empty when there is none.
+Rect solidBox(const uint8_t* px, int w, int h) {
+  if (w * h < kSolidMinArea) return Rect(0, 0, 0, 0);
+  std::vector<int> run(size_t(w) + 1, 0);  // opaque texels straight up from this row; a 0 past the end
+  std::vector<int> stack;
+  stack.reserve(size_t(w) + 1);
+  long best = 0;
+  int bx0 = 0, bx1 = 0, by0 = 0, by1 = 0;
+  for (int y = 0; y < h; ++y) {
+    const uint8_t* row = px + size_t(y) * size_t(w) * 4 + 3;
+    for (int x = 0; x < w; ++x) run[size_t(x)] = row[size_t(x) * 4] == 255 ? run[size_t(x)] + 1 : 0;
+    stack.clear();
+    for (int x = 0; x <= w; ++x) {
+      const int hx = run[size_t(x)];
+      while (!stack.empty() && run[size_t(stack.back())] >= hx) {
+        const int top = run[size_t(stack.back())];
+        stack.pop_back();
+        const int left = stack.empty() ? 0 : stack.back() + 1;
+        const long area = long(top) * long(x - left);
+        if (area > best) {
+          best = area;
+          bx0 = left, bx1 = x, by0 = y + 1 - top, by1 = y + 1;
+        }
+      }
+      stack.push_back(x);
+    }
+  }
+  if (bx0 > 0) ++bx0;
+  if (bx1 < w) --bx1;
+  if (by0 > 0) ++by0;
+  if (by1 < h) --by1;
+  if (bx1 <= bx0 || by1 <= by0) return Rect(0, 0, 0, 0);
+  return Rect(float(bx0) / float(w), float(by0) / float(h), float(bx1 - bx0) / float(w), float(by1 - by0) / float(h));
+}
+
+}  // namespace
+
+PictureShape pictureShape(const uint8_t* px, int w, int h) {
+  PictureShape s;
+  if (!px || w <= 0 || h <= 0) return s;
+  s.content = contentBox(px, w, h);
+  s.allOpaque = true;
+  for (size_t i = 0, n = size_t(w) * size_t(h); i < n && s.allOpaque; ++i) s.allOpaque = px[i * 4 + 3] == 255;
+  s.solid = s.allOpaque ? Rect(0, 0, 1, 1) : solidBox(px, w, h);
+  return s;
+}
+
+namespace {
+
+// Quads as makeQuad builds them unturned: sides along the axes, u running along x and v along
+// y, one colour. Only these are cut, and only these hide what lies behind them.
+bool isUpright(const Quad& q) {
   const Vertex &a = q.v[0], &b = q.v[1], &e = q.v[2], &d = q.v[3];
   const bool upright = a.y == b.y && e.y == d.y && a.x == e.x && b.x == d.x && a.v == b.v && e.v == d.v &&
-                       a.u == e.u && b.u == d.u;
-  const bool oneColour = std::memcmp(&a.r, &b.r, 4) == 0 && std::memcmp(&a.r, &e.r, 4) == 0 && std::memcmp(&a.r, &d.r, 4) == 0;
-  const float du = b.u - a.u, dv = e.v - a.v;
-  if (!upright || !oneColour || du == 0 || dv == 0) return true;
-  float s0 = (c.minX() - a.u) / du, s1 = (c.maxX() - a.u) / du;
-  float t0 = (c.minY() - a.v) / dv, t1 = (c.maxY() - a.v) / dv;
-  if (s0 > s1) std::swap(s0, s1);
-  if (t0 > t1) std::swap(t0, t1);
-  s0 = std::max(s0, 0.f), s1 = std::min(s1, 1.f), t0 = std::max(t0, 0.f), t1 = std::min(t1, 1.f);
-  if (s0 >= s1 || t0 >= t1) return false;
-  if (s0 == 0 && s1 == 1 && t0 == 0 && t1 == 1) return true;
+                       a.u == e.u && b.u == d.u && a.x != b.x && a.y != e.y;
+  return upright && std::memcmp(&a.r, &b.r, 4) == 0 && std::memcmp(&a.r, &e.r, 4) == 0 &&
+         std::memcmp(&a.r, &d.r, 4) == 0;
+}
+
+// The part of an upright quad between fractions s0..s1 of its first side and t0..t1 of its
+// second (each within 0..1). The sides that stay keep their exact coordinates, so the pixels
+// along them are the same.
+Quad subQuad(const Quad& q, float s0, float s1, float t0, float t1) {
+  const Vertex &a = q.v[0], &b = q.v[1], &e = q.v[2];
   auto lerp = [](float from, float to, float f) { return f <= 0 ? from : f >= 1 ? to : from + (to - from) * f; };
   auto at = [&](float s, float t) {
     Vertex v = a;
@@ -136,11 +185,42 @@ bool trimToContent(const Quad& q, const Rect& c, Quad& out) {
     v.v = lerp(a.v, e.v, t);
     return v;
   };
+  Quad out;
   out.v[0] = at(s0, t0);
   out.v[1] = at(s1, t0);
   out.v[2] = at(s0, t1);
   out.v[3] = at(s1, t1);
+  return out;
+}
+
+// The quad (in its texture's own coordinates) cut to the content box; the new sides run
+// through clear texels. False when none of the content lies in the quad; quads that are not
+// upright are left whole.
+bool trimToContent(const Quad& q, const Rect& c, Quad& out) {
+  out = q;
+  if (!isUpright(q)) return true;
+  const Vertex &a = q.v[0], &b = q.v[1], &e = q.v[2];
+  const float du = b.u - a.u, dv = e.v - a.v;
+  if (du == 0 || dv == 0) return true;
+  float s0 = (c.minX() - a.u) / du, s1 = (c.maxX() - a.u) / du;
+  float t0 = (c.minY() - a.v) / dv, t1 = (c.maxY() - a.v) / dv;
+  if (s0 > s1) std::swap(s0, s1);
+  if (t0 > t1) std::swap(t0, t1);
+  s0 = std::max(s0, 0.f), s1 = std::min(s1, 1.f), t0 = std::max(t0, 0.f), t1 = std::min(t1, 1.f);
+  if (s0 >= s1 || t0 >= t1) return false;
+  if (s0 == 0 && s1 == 1 && t0 == 0 && t1 == 1) return true;
+  out = subQuad(q, s0, s1, t0, t1);
   return true;
+}
+
+// An upright quad restricted to the box x0..x1, y0..y1 of where it is drawn (it never grows).
+Quad cutToBox(const Quad& q, float x0, float x1, float y0, float y1) {
+  const Vertex &a = q.v[0], &b = q.v[1], &e = q.v[2];
+  float s0 = (x0 - a.x) / (b.x - a.x), s1 = (x1 - a.x) / (b.x - a.x);
+  float t0 = (y0 - a.y) / (e.y - a.y), t1 = (y1 - a.y) / (e.y - a.y);
+  if (s0 > s1) std::swap(s0, s1);
+  if (t0 > t1) std::swap(t0, t1);
+  return subQuad(q, std::max(s0, 0.f), std::min(s1, 1.f), std::max(t0, 0.f), std::min(t1, 1.f));
 }
 
 // Blending off: what an opaque quad drawn with the usual blend comes to, pixel for pixel.
@@ -234,8 +314,10 @@ bool decodeImageBytes(const uint8_t* data, size_t len, int maxSide, std::vector<
   return decodeChecked(SDL_RWFromConstMem(data, int(len)), hw, hh, maxSide, px, w, h);
 }
 
-bool decodeForUpload(const std::string& path, int maxSide, std::vector<uint8_t>& px, int& w, int& h) {
+bool decodeForUpload(const std::string& path, int maxSide, std::vector<uint8_t>& px, int& w, int& h,
+                     PictureShape& shape) {
   if (!decodeImageFile(path, maxSide, px, w, h)) return false;
+  shape = pictureShape(px.data(), w, h);
   premultiply(px.data(), size_t(w) * size_t(h));
   return true;
 }
@@ -358,15 +440,18 @@ void GLRenderer::bindTarget(const Target& t) {
   glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
   glViewport(0, 0, t.w, t.h);
   setProjection(t.vw, t.vh);
-  applyClip();
+  scissorKnown_ = false;
 }
 
-void GLRenderer::applyClip() {
-  if (clips_.empty()) {
+void GLRenderer::applyScissor(int clip) {
+  if (scissorKnown_ && scissor_ == clip) return;
+  scissorKnown_ = true;
+  scissor_ = clip;
+  if (clip < 0 || size_t(clip) >= segClips_.size()) {
     glDisable(GL_SCISSOR_TEST);
     return;
   }
-  const Rect& c = clips_.back();
+  const Rect& c = segClips_[size_t(clip)];
   float sx = current_.vw > 0 ? float(current_.w) / current_.vw : 1;
   float sy = current_.vh > 0 ? float(current_.h) / current_.vh : 1;
   int x0 = int(std::floor(c.minX() * sx + 0.5f)), y0 = int(std::floor(c.minY() * sy + 0.5f));
@@ -375,9 +460,20 @@ void GLRenderer::applyClip() {
   glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
 }
 
+int GLRenderer::clipIndex() {
+  if (clips_.empty()) return -1;
+  const Rect& c = clips_.back();
+  if (!segClips_.empty()) {
+    const Rect& l = segClips_.back();
+    if (l.origin == c.origin && l.size == c.size) return int(segClips_.size()) - 1;
+  }
+  segClips_.push_back(c);
+  return int(segClips_.size()) - 1;
+}
+
 void GLRenderer::pushClip(const Rect& designRect) {
   if (!ok()) return;
-  flush();
+  // Recorded with each quad: quads under different clips may still share an upload.
   Rect r = designRect;
   if (!clips_.empty()) {
     const Rect& o = clips_.back();
@@ -386,19 +482,17 @@ void GLRenderer::pushClip(const Rect& designRect) {
     r = Rect(x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0));
   }
   clips_.push_back(r);
-  applyClip();
 }
 
 void GLRenderer::popClip() {
   if (!ok() || clips_.empty()) return;
-  flush();
   clips_.pop_back();
-  applyClip();
 }
 
 void GLRenderer::beginFrame() {
   if (!ok()) return;
-  verts_.clear();
+  pending_.clear();
+  segClips_.clear();
   targets_.clear();
   clips_.clear();
   savedClips_.clear();
@@ -441,10 +535,12 @@ bool GLRenderer::upload(Texture* t) {
   std::vector<uint8_t> px;
   int w = 0, h = 0;
   bool premultiplied = false;
+  PictureShape shape;
   if (t->decode) {
-    // Decoded ahead (or now, if no worker got to it): the same pixels, already premultiplied.
+    // Decoded ahead (or now, if no worker got to it): the same pixels, already premultiplied,
+    // with their shape found by the worker.
     std::shared_ptr<DecodeJob> job = std::move(t->decode);
-    if (!job->take(px, w, h)) px.clear();
+    if (!job->take(px, w, h, &shape)) px.clear();
     premultiplied = true;
   } else if (!t->pixels.empty()) {
     px = t->pixels;
@@ -461,15 +557,19 @@ bool GLRenderer::upload(Texture* t) {
     t->uploadFailed = true;
     return false;
   }
-  if (!premultiplied) premultiply(px.data(), size_t(w) * size_t(h));
-  if (!verts_.empty()) flush();  // texture binding changes below
+  if (!premultiplied) {
+    // Text and canvases change or are drawn into: they are drawn whole and hide nothing.
+    if (!t->file.empty()) shape = pictureShape(px.data(), w, h);
+    premultiply(px.data(), size_t(w) * size_t(h));
+  }
   t->opaque = false;
-  t->content = t->file.empty() ? Rect(0, 0, 1, 1) : contentBox(px.data(), w, h);
+  t->content = t->file.empty() ? Rect(0, 0, 1, 1) : shape.content;
+  t->solid = t->file.empty() ? Rect(0, 0, 0, 0) : shape.solid;
   // Pictures by file name share pages; text and canvases change or are drawn into.
   if (!(atlas_ && !t->file.empty() && placeInAtlas(t, px.data(), w, h))) {
     t->glTexture = makeTexture(w, h, px.data());
     // Only a picture of its own is drawn unblended: on a page it would split the batch.
-    t->opaque = !t->file.empty() && allOpaque(px.data(), size_t(w) * size_t(h));
+    t->opaque = !t->file.empty() && shape.allOpaque;
   }
   t->glOwner = id_;
   if (t->width == 0 || t->height == 0) {
@@ -535,7 +635,7 @@ void GLRenderer::submit(Texture* tex, const Quad& q, BlendFunc blend) {
   }
   GLuint id = white_;
   const Quad* quad = &q;
-  Quad onPage, trimmed;
+  Quad trimmed;
   if (tex) {
     tex->lastDrawn = frameNumber;
     if (tex->glOwner != id_) adopt(tex);
@@ -550,60 +650,256 @@ void GLRenderer::submit(Texture* tex, const Quad& q, BlendFunc blend) {
       }
       quad = &trimmed;
     }
-    if (tex->inAtlas) {
-      // Its own 0..1 coordinates onto its place on the page (clamped, as its own texture's
-      // edge would clamp them).
-      const Rect& a = tex->atlasUV;
-      onPage = *quad;
-      for (Vertex& v : onPage.v) {
-        v.u = a.minX() + std::clamp(v.u, 0.f, 1.f) * a.size.width;
-        v.v = a.minY() + std::clamp(v.v, 0.f, 1.f) * a.size.height;
-      }
-      quad = &onPage;
-    }
-  } else if (!verts_.empty() && batchTex_ != white_ && pageOf(batchTex_)) {
-    // A flat colour joins the page's batch through the white block in its corner.
-    onPage = q;
-    const float c = float(kWhiteBlock) * 0.5f / float(pageSize_);
-    for (Vertex& v : onPage.v) v.u = v.v = c;
-    quad = &onPage;
-    id = batchTex_;
   }
   BlendFunc b = effectiveBlend(blend);
+  const bool fullAlpha = q.v[0].a == 255 && q.v[1].a == 255 && q.v[2].a == 255 && q.v[3].a == 255;
   // Source alpha 1 makes "one, one minus source alpha" write the source as it is.
-  if (tex && tex->opaque && b == BlendFunc::premultiplied() && q.v[0].a == 255 && q.v[1].a == 255 &&
-      q.v[2].a == 255 && q.v[3].a == 255)
-    b = kNoBlend;
-  if (targets_.empty()) covered_ += visibleArea(*quad);
-  if (!verts_.empty() && (id != batchTex_ || !(b == batchBlend_) || verts_.size() >= size_t(kMaxQuads) * 4))
-    flush();
-  if (verts_.empty()) {
-    batchTex_ = id;
-    batchTexture_ = tex;
-    batchBlend_ = b;
+  if (tex && tex->opaque && b == BlendFunc::premultiplied() && fullAlpha) b = kNoBlend;
+
+  Pending p;
+  p.q = *quad;
+  p.tex = id;
+  p.blend = b;
+  p.clip = clipIndex();
+  p.flat = !tex;
+  p.upright = isUpright(*quad);
+  const Rect view = clips_.empty() ? Rect(0, 0, current_.vw, current_.vh) : clips_.back();
+  p.box = boundsOf(*quad).within(view);
+  p.px = touched(p.box);
+  // What it paints over whatever was there: where an upright quad at full alpha under a blend
+  // that writes the source as it is samples only opaque texels (or is a flat colour).
+  if (culling_ && p.upright && fullAlpha && (b == kNoBlend || b == BlendFunc::premultiplied()) &&
+      (!tex || (tex->solid.size.width > 0 && tex->solid.size.height > 0))) {
+    Box solid = p.box;
+    if (tex) {
+      const Rect& o = tex->solid;
+      const Vertex &a = quad->v[0], &r = quad->v[1], &e = quad->v[2];
+      auto xAt = [&](float u) { return a.x + (u - a.u) / (r.u - a.u) * (r.x - a.x); };
+      auto yAt = [&](float v) { return a.y + (v - a.v) / (e.v - a.v) * (e.y - a.y); };
+      const Box mapped{std::min(xAt(o.minX()), xAt(o.maxX())), std::min(yAt(o.minY()), yAt(o.maxY())),
+                       std::max(xAt(o.minX()), xAt(o.maxX())), std::max(yAt(o.minY()), yAt(o.maxY()))};
+      solid = solid.within(mapped);
+    }
+    p.solid = inside(solid);
   }
-  verts_.insert(verts_.end(), quad->v, quad->v + 4);
+  if (tex && tex->inAtlas) {
+    // Its own 0..1 coordinates onto its place on the page (clamped, as its own texture's
+    // edge would clamp them).
+    const Rect& a = tex->atlasUV;
+    for (Vertex& v : p.q.v) {
+      v.u = a.minX() + std::clamp(v.u, 0.f, 1.f) * a.size.width;
+      v.v = a.minY() + std::clamp(v.v, 0.f, 1.f) * a.size.height;
+    }
+  }
+  pending_.push_back(p);
+  if (pending_.size() >= kMaxPending) flush();
+}
+
+GLRenderer::Box GLRenderer::boundsOf(const Quad& q) {
+  Box b{q.v[0].x, q.v[0].y, q.v[0].x, q.v[0].y};
+  for (const Vertex& v : q.v) {
+    b.x0 = std::min(b.x0, v.x), b.x1 = std::max(b.x1, v.x);
+    b.y0 = std::min(b.y0, v.y), b.y1 = std::max(b.y1, v.y);
+  }
+  return b;
+}
+
+GLRenderer::Pix GLRenderer::touched(const Box& b) const {
+  const float sx = current_.vw > 0 ? float(current_.w) / current_.vw : 1;
+  const float sy = current_.vh > 0 ? float(current_.h) / current_.vh : 1;
+  if (b.empty()) return {};
+  return {int(std::ceil(b.x0 * sx - 0.5f)), int(std::ceil(b.y0 * sy - 0.5f)), int(std::floor(b.x1 * sx - 0.5f)),
+          int(std::floor(b.y1 * sy - 0.5f))};
+}
+
+GLRenderer::Pix GLRenderer::inside(const Box& b) const {
+  const float sx = current_.vw > 0 ? float(current_.w) / current_.vw : 1;
+  const float sy = current_.vh > 0 ? float(current_.h) / current_.vh : 1;
+  if (b.empty()) return {};
+  return {int(std::ceil(b.x0 * sx)), int(std::ceil(b.y0 * sy)), int(std::floor(b.x1 * sx - 1.f)),
+          int(std::floor(b.y1 * sy - 1.f))};
+}
+
+bool GLRenderer::hideBehind(Pending& p) const {
+  for (const Pix& c : solids_)
+    if (c.holds(p.px)) return true;
+  if (!p.upright) return false;
+  const float sx = current_.vw > 0 ? float(current_.w) / current_.vw : 1;
+  const float sy = current_.vh > 0 ? float(current_.h) / current_.vh : 1;
+  // What a solid box spans from side to side is cut off the quad's ends (the wall behind a
+  // floor, say); a few rounds, as one cut can make another box span what is left.
+  for (int round = 0; round < 4; ++round) {
+    bool cut = false;
+    for (const Pix& c : solids_) {
+      Pix n = p.px;
+      if (c.x0 <= n.x0 && c.x1 >= n.x1) {
+        if (c.y0 <= n.y0 && c.y1 >= n.y0) n.y0 = c.y1 + 1;
+        if (c.y1 >= n.y1 && c.y0 <= n.y1) n.y1 = c.y0 - 1;
+      }
+      if (c.y0 <= n.y0 && c.y1 >= n.y1) {
+        if (c.x0 <= n.x0 && c.x1 >= n.x0) n.x0 = c.x1 + 1;
+        if (c.x1 >= n.x1 && c.x0 <= n.x1) n.x1 = c.x0 - 1;
+      }
+      if (n.x0 == p.px.x0 && n.x1 == p.px.x1 && n.y0 == p.px.y0 && n.y1 == p.px.y1) continue;
+      if (n.empty()) return true;
+      // Cut along pixel edges; the sides that stay keep their coordinates.
+      constexpr float kFar = 1e30f;
+      const float x0 = n.x0 != p.px.x0 ? float(n.x0) / sx : -kFar, x1 = n.x1 != p.px.x1 ? float(n.x1 + 1) / sx : kFar;
+      const float y0 = n.y0 != p.px.y0 ? float(n.y0) / sy : -kFar, y1 = n.y1 != p.px.y1 ? float(n.y1 + 1) / sy : kFar;
+      p.q = cutToBox(p.q, x0, x1, y0, y1);
+      p.box = p.box.within(Box{x0, y0, x1, y1});
+      p.px = n;
+      cut = true;
+    }
+    if (!cut) break;
+  }
+  return false;
 }
 
 void GLRenderer::flush() {
-  if (!ok() || verts_.empty()) return;
-  if (!blendSet_ || !(currentBlend_ == batchBlend_)) {
-    if (batchBlend_ == kNoBlend) {
-      glDisable(GL_BLEND);
-    } else {
-      glEnable(GL_BLEND);
-      glBlendFunc(batchBlend_.src, batchBlend_.dst);
+  if (!ok() || pending_.empty()) return;
+  const size_t n = pending_.size();
+  // Back to front: a quad entirely under the solid part of quads drawn after it is not drawn,
+  // and one partly under is cut back to what shows.
+  if (culling_) {
+    solids_.clear();
+    for (size_t i = n; i-- > 0;) {
+      Pending& p = pending_[i];
+      if (p.px.empty() || hideBehind(p)) {
+        p.tex = 0;
+        ++culled_;
+        continue;
+      }
+      if (!p.solid.empty()) addSolid(p.solid);
     }
-    currentBlend_ = batchBlend_;
-    blendSet_ = true;
   }
-  glBindTexture(GL_TEXTURE_2D, batchTex_);
-  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-  glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(verts_.size() * sizeof(Vertex)), verts_.data());
-  glDrawElements(GL_TRIANGLES, GLsizei(verts_.size() / 4 * 6), GL_UNSIGNED_SHORT, nullptr);
-  ++drawCalls_;
+  // Front to back into batches: a quad joins the latest batch of its texture, blend and clip
+  // when nothing recorded between them overlaps it (so no pixel sees another order), else it
+  // starts a batch of its own.
+  usedBatches_ = 0;
+  for (size_t i = 0; i < n; ++i) {
+    Pending& p = pending_[i];
+    if (!p.tex) continue;
+    if (targets_.empty()) covered_ += double(p.box.area());
+    size_t join = usedBatches_;
+    if (culling_) {
+      const size_t stop = usedBatches_ > kLookBack ? usedBatches_ - kLookBack : 0;
+      for (size_t k = usedBatches_; k-- > stop;) {
+        Batch& b = batches_[k];
+        if (b.blend == p.blend && b.clip == p.clip && b.quads.size() < size_t(kMaxQuads) &&
+            (b.tex == p.tex || (p.flat && b.page))) {
+          join = k;
+          break;
+        }
+        if (overlaps(b, p.px)) break;
+      }
+    } else if (usedBatches_ > 0) {
+      Batch& b = batches_[usedBatches_ - 1];
+      if (b.blend == p.blend && b.clip == p.clip && b.quads.size() < size_t(kMaxQuads) &&
+          (b.tex == p.tex || (p.flat && b.page)))
+        join = usedBatches_ - 1;
+    }
+    if (join == usedBatches_) {
+      if (batches_.size() == usedBatches_) batches_.emplace_back();
+      Batch& b = batches_[usedBatches_++];
+      b.tex = p.tex;
+      b.blend = p.blend;
+      b.clip = p.clip;
+      b.page = pageOf(p.tex) != nullptr;
+      b.bounds = p.px;
+      b.quads.clear();
+    }
+    Batch& b = batches_[join];
+    if (p.flat && b.page) {
+      // A flat colour drawn from the white block in the page's corner.
+      const float c = float(kWhiteBlock) * 0.5f / float(pageSize_);
+      for (Vertex& v : p.q.v) v.u = v.v = c;
+    }
+    b.bounds = {std::min(b.bounds.x0, p.px.x0), std::min(b.bounds.y0, p.px.y0), std::max(b.bounds.x1, p.px.x1),
+                std::max(b.bounds.y1, p.px.y1)};
+    b.quads.push_back(uint32_t(i));
+  }
+  // Batches in order, as many to an upload as the buffer holds, one draw call each.
+  for (size_t first = 0; first < usedBatches_;) {
+    verts_.clear();
+    size_t last = first;
+    while (last < usedBatches_ && verts_.size() / 4 + batches_[last].quads.size() <= size_t(kMaxQuads)) {
+      for (uint32_t i : batches_[last].quads) verts_.insert(verts_.end(), pending_[i].q.v, pending_[i].q.v + 4);
+      ++last;
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(verts_.size() * sizeof(Vertex)), verts_.data());
+    size_t at = 0;
+    for (size_t k = first; k < last; ++k) {
+      const Batch& b = batches_[k];
+      if (!blendSet_ || !(currentBlend_ == b.blend)) {
+        if (b.blend == kNoBlend) {
+          glDisable(GL_BLEND);
+        } else {
+          glEnable(GL_BLEND);
+          glBlendFunc(b.blend.src, b.blend.dst);
+        }
+        currentBlend_ = b.blend;
+        blendSet_ = true;
+      }
+      applyScissor(b.clip);
+      glBindTexture(GL_TEXTURE_2D, b.tex);
+      glDrawElements(GL_TRIANGLES, GLsizei(b.quads.size() * 6), GL_UNSIGNED_SHORT,
+                     reinterpret_cast<void*>(at * 6 * sizeof(uint16_t)));
+      at += b.quads.size();
+      ++drawCalls_;
+    }
+    first = last;
+  }
   verts_.clear();
-  batchTexture_ = nullptr;
+  pending_.clear();
+  // The clips in force stay recorded for what follows.
+  segClips_.clear();
+  scissorKnown_ = false;
+}
+
+void GLRenderer::addSolid(const Pix& box) {
+  // Two boxes that meet along one axis also hide the box their union holds (floors side by
+  // side hide a floor's width behind them, a floor under a wall a whole screen): such unions
+  // are kept too, a few rounds of them, while they grow.
+  std::vector<Pix>& s = solids_;
+  auto keep = [&](const Pix& b) {
+    for (const Pix& o : s)
+      if (o.holds(b)) return false;
+    if (s.size() < kMaxSolids) {
+      s.push_back(b);
+      return true;
+    }
+    // Full: the smallest box gives way to a larger one.
+    auto smallest = std::min_element(s.begin(), s.end(), [](const Pix& a, const Pix& c) { return a.area() < c.area(); });
+    if (smallest->area() >= b.area()) return false;
+    *smallest = b;
+    return true;
+  };
+  if (!keep(box)) return;
+  Pix grown = box;
+  for (int round = 0; round < 4; ++round) {
+    Pix best = grown;
+    for (const Pix& o : s) {
+      if (o.x0 <= grown.x1 + 1 && grown.x0 <= o.x1 + 1) {
+        const Pix u{std::min(o.x0, grown.x0), std::max(o.y0, grown.y0), std::max(o.x1, grown.x1), std::min(o.y1, grown.y1)};
+        if (u.area() > best.area()) best = u;
+      }
+      if (o.y0 <= grown.y1 + 1 && grown.y0 <= o.y1 + 1) {
+        const Pix u{std::max(o.x0, grown.x0), std::min(o.y0, grown.y0), std::min(o.x1, grown.x1), std::max(o.y1, grown.y1)};
+        if (u.area() > best.area()) best = u;
+      }
+    }
+    if (best.area() <= grown.area() || !keep(best)) break;
+    grown = best;
+  }
+}
+
+bool GLRenderer::overlaps(const Batch& b, const Pix& px) const {
+  if (!b.bounds.meets(px)) return false;
+  for (uint32_t i : b.quads)
+    if (pending_[i].px.meets(px)) return true;
+  return false;
 }
 
 GLRenderer::AtlasPage* GLRenderer::pageOf(unsigned tex) {
@@ -612,50 +908,86 @@ GLRenderer::AtlasPage* GLRenderer::pageOf(unsigned tex) {
   return nullptr;
 }
 
+bool GLRenderer::AtlasPage::find(int w, int h, int size, int& x, int& y) const {
+  int bestTop = size + 1, bestX = 0, bestY = 0;
+  for (size_t i = 0; i < sky.size(); ++i) {
+    const int at = sky[i].x;
+    if (at + w > size) break;
+    // The block rests on the highest span under it.
+    int rest = 0;
+    for (size_t j = i; j < sky.size() && sky[j].x < at + w; ++j) rest = std::max(rest, sky[j].y);
+    if (rest + h <= size && rest + h < bestTop) {
+      bestTop = rest + h;
+      bestX = at;
+      bestY = rest;
+    }
+  }
+  if (bestTop > size) return false;
+  x = bestX;
+  y = bestY;
+  return true;
+}
+
+void GLRenderer::AtlasPage::take(int x, int y, int w, int h) {
+  // The spans under the block give way to one at its top; what a span reaches past either of
+  // its sides stays.
+  std::vector<Span> next;
+  next.reserve(sky.size() + 2);
+  bool placed = false;
+  for (const Span& s : sky) {
+    const int end = s.x + s.w;
+    if (end <= x || s.x >= x + w) {
+      if (!placed && s.x >= x + w) {
+        next.push_back({x, y + h, w});
+        placed = true;
+      }
+      next.push_back(s);
+      continue;
+    }
+    if (s.x < x) next.push_back({s.x, s.y, x - s.x});
+    if (!placed) {
+      next.push_back({x, y + h, w});
+      placed = true;
+    }
+    if (end > x + w) next.push_back({x + w, s.y, end - (x + w)});
+  }
+  if (!placed) next.push_back({x, y + h, w});
+  // Neighbours at one height become one span.
+  sky.clear();
+  for (const Span& s : next) {
+    if (!sky.empty() && sky.back().y == s.y && sky.back().x + sky.back().w == s.x) sky.back().w += s.w;
+    else sky.push_back(s);
+  }
+}
+
 bool GLRenderer::placeInAtlas(Texture* t, const uint8_t* px, int w, int h) {
   const int P = pageSize_;
-  if (P <= 0 || w > P / 2 || h > P / 2) return false;  // too large: a texture of its own
   const int pw = w + 2 * kGutter, ph = h + 2 * kGutter;
+  // Too large (taller than half a page, or wider than one): a texture of its own.
+  if (P <= 0 || pw > P || ph > P / 2) return false;
   AtlasPage* page = nullptr;
   int x = 0, y = 0;
-  auto fit = [&](AtlasPage& p) {
-    // The lowest shelf that takes it, else a new shelf under the last.
-    AtlasPage::Shelf* best = nullptr;
-    for (AtlasPage::Shelf& s : p.shelves)
-      if (s.h >= ph && s.x + pw <= P && (!best || s.h < best->h)) best = &s;
-    if (best && best->h <= ph * 2) {
-      x = best->x;
-      y = best->y;
-      best->x += pw;
-      return true;
-    }
-    if (p.nextY + ph > P) return false;
-    p.shelves.push_back({p.nextY, ph, pw});
-    x = 0;
-    y = p.nextY;
-    p.nextY += ph;
-    return true;
-  };
   for (AtlasPage& p : pages_)
-    if (fit(p)) {
+    if (p.find(pw, ph, P, x, y)) {
       page = &p;
       break;
     }
   if (!page) {
     AtlasPage p;
     // What lies between the pictures is never sampled (the gutters see to that), so a new
-    // page is left unwritten but for the white block in its corner, on a shelf of its own;
-    // memory is taken as pictures arrive.
+    // page is left unwritten but for the white block in its corner; memory is taken as
+    // pictures arrive.
     p.tex = makeTexture(P, P, nullptr);
     if (!p.tex) return false;
     const std::vector<uint8_t> white(size_t(kWhiteBlock) * kWhiteBlock * 4, 255);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kWhiteBlock, kWhiteBlock, GL_RGBA, GL_UNSIGNED_BYTE, white.data());
-    p.shelves.push_back({0, kWhiteBlock, kWhiteBlock});
-    p.nextY = kWhiteBlock;
+    p.sky = {{0, 0, P}};
+    p.take(0, 0, kWhiteBlock, kWhiteBlock);
     pages_.push_back(std::move(p));
     page = &pages_.back();
-    if (!fit(*page)) return false;
+    if (!page->find(pw, ph, P, x, y)) return false;
   }
+  page->take(x, y, pw, ph);
   // The picture with its edge copied once more all round.
   std::vector<uint8_t> padded(size_t(pw) * size_t(ph) * 4);
   for (int yy = 0; yy < ph; ++yy) {
@@ -685,7 +1017,7 @@ void GLRenderer::releaseFromAtlas(Texture* t) {
   t->inAtlas = false;
   t->glOwner = 0;
   if (!p || --p->live > 0) return;
-  if (!verts_.empty() && batchTex_ == p->tex) flush();
+  flush();  // quads recorded on the page are drawn before it goes
   glDeleteTextures(1, &p->tex);
   pages_.erase(pages_.begin() + (p - pages_.data()));
 }
@@ -757,7 +1089,7 @@ RefPtr<Texture> GLRenderer::makeText(const std::string& text, const std::string&
 
 bool GLRenderer::createTarget(Texture* t, int w, int h) {
   if (!ok() || !t || w <= 0 || h <= 0) return false;
-  if (!verts_.empty()) flush();
+  flush();
   releaseTexture(t);
   t->glOwner = 0;
   std::vector<uint8_t> clear(size_t(w) * size_t(h) * 4, 0);
@@ -839,7 +1171,7 @@ void GLRenderer::releaseTexture(Texture* t) {
     releaseFromAtlas(t);
     return;
   }
-  if (!verts_.empty() && (batchTexture_ == t || (t->glTexture && batchTex_ == t->glTexture))) flush();
+  if (t->glTexture) flush();  // quads recorded with it are drawn before it goes
   if (t->glFramebuffer) {
     GLuint f = t->glFramebuffer;
     if (current_.fbo == f) {

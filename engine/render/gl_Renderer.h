@@ -19,8 +19,12 @@ namespace eng {
 // a broken file or one whose decoded sides differ from its header.
 bool decodeImageFile(const std::string& path, int maxSide, std::vector<uint8_t>& px, int& w, int& h);
 bool decodeImageBytes(const uint8_t* data, size_t len, int maxSide, std::vector<uint8_t>& px, int& w, int& h);
-// decodeImageFile, then alpha premultiplied as the renderer uploads it (what a decode job runs).
-bool decodeForUpload(const std::string& path, int maxSide, std::vector<uint8_t>& px, int& w, int& h);
+// decodeImageFile with the picture's shape, then alpha premultiplied as the renderer uploads it
+// (what a decode job runs).
+bool decodeForUpload(const std::string& path, int maxSide, std::vector<uint8_t>& px, int& w, int& h,
+                     PictureShape& shape);
+// Where an RGBA picture (top row first) is clear, opaque, or neither.
+PictureShape pictureShape(const uint8_t* px, int w, int h);
 
 class GLRenderer : public Renderer {
  public:
@@ -71,9 +75,63 @@ class GLRenderer : public Renderer {
     int w, h;          // viewport in pixels
     float vw, vh;      // the coordinate space drawn in (design points or canvas pixels)
   };
+  // An axis-aligned box in the drawn space.
+  struct Box {
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool empty() const { return !(x0 < x1 && y0 < y1); }
+    float area() const { return empty() ? 0.f : (x1 - x0) * (y1 - y0); }
+    bool holds(const Box& o) const { return !empty() && x0 <= o.x0 && y0 <= o.y0 && x1 >= o.x1 && y1 >= o.y1; }
+    Box within(const Box& o) const {
+      return {x0 > o.x0 ? x0 : o.x0, y0 > o.y0 ? y0 : o.y0, x1 < o.x1 ? x1 : o.x1, y1 < o.y1 ? y1 : o.y1};
+    }
+    Box within(const Rect& r) const { return within(Box{r.minX(), r.minY(), r.maxX(), r.maxY()}); }
+    Box joined(const Box& o) const {
+      return {x0 < o.x0 ? x0 : o.x0, y0 < o.y0 ? y0 : o.y0, x1 > o.x1 ? x1 : o.x1, y1 > o.y1 ? y1 : o.y1};
+    }
+  };
+  // Pixels of the target by index, both ends included: what a quad can touch, or what it
+  // paints over entirely.
+  struct Pix {
+    int x0 = 0, y0 = 0, x1 = -1, y1 = -1;
+    bool empty() const { return x0 > x1 || y0 > y1; }
+    long area() const { return empty() ? 0 : long(x1 - x0 + 1) * long(y1 - y0 + 1); }
+    bool holds(const Pix& o) const { return !empty() && x0 <= o.x0 && y0 <= o.y0 && x1 >= o.x1 && y1 >= o.y1; }
+    bool meets(const Pix& o) const { return x0 <= o.x1 && o.x0 <= x1 && y0 <= o.y1 && o.y0 <= y1; }
+  };
+  // A quad recorded for the draw: what is drawn of a frame is known before any of it goes to
+  // GL, so quads hidden behind opaque ones are left out and batches gather across pictures.
+  struct Pending {
+    Quad q;             // as drawn: cut, and in page coordinates
+    unsigned tex = 0;   // the GL texture (a page, a picture's own, or the white texel); 0 when hidden
+    BlendFunc blend{};
+    int clip = -1;      // into segClips_; -1 unclipped
+    bool flat = false;  // a flat colour: drawn from any page's white block
+    bool upright = false;
+    Box box;            // its bounds within the clip and the view
+    Pix px;             // the pixels it can touch
+    Pix solid;          // the pixels it paints over whatever was there; empty for none
+  };
+  struct Batch {
+    unsigned tex = 0;
+    BlendFunc blend{};
+    int clip = -1;
+    bool page = false;
+    Pix bounds;
+    std::vector<uint32_t> quads;  // into pending_
+  };
+  static Box boundsOf(const Quad& q);
+  // Pixels whose centres lie in the box (what a quad over it may touch), and those at least
+  // half a pixel inside it (what a quad over it surely writes).
+  Pix touched(const Box& b) const;
+  Pix inside(const Box& b) const;
+  // True when the quad is entirely under the solid boxes; cuts what they hide off its ends.
+  bool hideBehind(Pending& p) const;
+  void addSolid(const Pix& box);
+  bool overlaps(const Batch& b, const Pix& px) const;
+  int clipIndex();
+  void applyScissor(int clip);
   void bindTarget(const Target& t);
   void setProjection(float w, float h);
-  void applyClip();
   // Handles made by another renderer (another context) mean nothing here: forget them.
   // A render target gets a fresh, empty canvas.
   void adopt(Texture* t);
@@ -84,9 +142,13 @@ class GLRenderer : public Renderer {
   int locProj_ = -1, locTex_ = -1;
   int fbW_ = 0, fbH_ = 0;
   std::vector<Vertex> verts_;
-  unsigned batchTex_ = 0;
-  Texture* batchTexture_ = nullptr;
-  BlendFunc batchBlend_{};
+  std::vector<Pending> pending_;
+  std::vector<Rect> segClips_;  // the clips pending quads were recorded under
+  std::vector<Pix> solids_;
+  std::vector<Batch> batches_;
+  size_t usedBatches_ = 0;
+  bool scissorKnown_ = false;
+  int scissor_ = -1;
   bool blendSet_ = false;
   BlendFunc currentBlend_{};
   unsigned drawCalls_ = 0, lastDrawCalls_ = 0;
@@ -98,16 +160,19 @@ class GLRenderer : public Renderer {
   int maxSide_ = 0;  // GL_MAX_TEXTURE_SIZE
   std::unique_ptr<DecodePool> pool_;
 
-  // A page is filled shelf by shelf, left to right; a freed picture's place is not reused,
-  // the page goes when its last picture does.
+  // A page is filled bottom-up along its skyline (the top edge of what is placed, column by
+  // column), each picture where it rises least, so short pictures fill in beside tall ones; a
+  // freed picture's place is not reused, the page goes when its last picture does.
   struct AtlasPage {
     unsigned tex = 0;
-    struct Shelf {
-      int y, h, x;
+    struct Span {
+      int x, y, w;  // from x, w texels wide, the page is taken up to row y
     };
-    std::vector<Shelf> shelves;
-    int nextY = 0;
+    std::vector<Span> sky;
     int live = 0;
+    // Where a w x h block goes (false when it does not fit), and taking it.
+    bool find(int w, int h, int size, int& x, int& y) const;
+    void take(int x, int y, int w, int h);
   };
   bool atlas_ = true;
   int pageSize_ = 0;

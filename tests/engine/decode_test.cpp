@@ -21,7 +21,7 @@ std::atomic<int> entered{0};
 
 // "Decodes" a picture as wide as its path is long, one pixel high, every byte the width;
 // a path starting with "bad" fails. Holds while the gate is closed.
-bool fakeDecode(const std::string& path, int, std::vector<uint8_t>& px, int& w, int& h) {
+bool fakeDecode(const std::string& path, int, std::vector<uint8_t>& px, int& w, int& h, PictureShape&) {
   ++entered;
   while (!gateOpen) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   ++calls;

@@ -355,14 +355,29 @@ TEST_F(RenderTest, ConsecutiveQuadsWithTheSameTextureAndBlendShareOneDrawCall) {
   frame({root.get()});
   EXPECT_EQ(r_->drawCallsLastFrame(), 1u);
 
-  RefPtr<Node> mixed = Node::create();
+  // Alternating pictures that overlap keep their order, a call each (see-through, so none
+  // hides a part of another); apart, each picture's quads join one batch, and the picture is
+  // the one drawn in order.
+  RefPtr<Node> mixed = Node::create(), apart = Node::create();
   for (int i = 0; i < 10; ++i) {
     RefPtr<Sprite> s = Sprite::create(i % 2 ? "white.png" : "green.png");
-    s->setPosition(float(i * 5), 10);
+    s->setPosition(float(i * 3), 10);
+    s->setOpacity(200);
     mixed->addChild(s.get());
+    RefPtr<Sprite> a = Sprite::create(i % 2 ? "white.png" : "quad.png");
+    a->setPosition(float(6 + i * 5), float(20 + (i % 3) * 9));
+    apart->addChild(a.get());
   }
   frame({mixed.get()});
   EXPECT_EQ(r_->drawCallsLastFrame(), 10u);
+  frame({apart.get()});
+  EXPECT_EQ(r_->drawCallsLastFrame(), 2u);
+  const std::vector<uint8_t> gathered = pixels_;
+  r_->setCulling(false);  // drawn in order, as submitted
+  frame({apart.get()});
+  EXPECT_EQ(r_->drawCallsLastFrame(), 10u);
+  EXPECT_EQ(pixels_, gathered);
+  r_->setCulling(true);
 
   RefPtr<Node> blends = Node::create();
   for (int i = 0; i < 4; ++i) {
@@ -543,8 +558,8 @@ TEST_F(RenderTest, PicturesDecodedAheadGoUpBetweenFramesAndDrawTheSame) {
 }
 
 TEST_F(RenderTest, PicturesOnAnAtlasPageBatchAndDrawAsTheirOwnTexturesDo) {
-  // A wide picture (more than half a page) keeps a texture of its own.
-  writePng(dir_ + "/wide.png", 1100, 2, [](int x, int) { return x < 550 ? kBlue : kRed; });
+  // A tall picture (more than half a page) keeps a texture of its own.
+  writePng(dir_ + "/tall.png", 2, 1100, [](int, int y) { return y < 550 ? kBlue : kRed; });
   std::vector<std::vector<uint8_t>> frames;
   for (bool atlas : {true, false}) {
     SCOPED_TRACE(atlas ? "atlas" : "a texture a picture");
@@ -567,21 +582,61 @@ TEST_F(RenderTest, PicturesOnAnAtlasPageBatchAndDrawAsTheirOwnTexturesDo) {
     root->addChild(bar.get());
     frame({root.get()});  // the first upload of each picture ends the batch before it
     frame({root.get()});
-    EXPECT_EQ(r_->drawCallsLastFrame(), atlas ? 1u : 5u) << "one page, one call";
+    // Without pages the two quad.png sprites still share a call: nothing drawn between them
+    // overlaps the second.
+    EXPECT_EQ(r_->drawCallsLastFrame(), atlas ? 1u : 4u) << "one page, one call";
     EXPECT_EQ(r_->atlasPages(), atlas ? 1u : 0u);
     frames.push_back(pixels_);
-    RefPtr<Sprite> wide = Sprite::create("wide.png");
-    wide->setAnchor({0, 0});
-    wide->setScale(64.f / 1100.f, 4);
-    frame({wide.get()});
-    EXPECT_FALSE(wide->texture()->inAtlas);
-    expectNear(at(10, 2), kBlue, 2, "the wide picture's left half");
-    expectNear(at(50, 2), kRed, 2, "its right half");
+    RefPtr<Sprite> tall = Sprite::create("tall.png");
+    tall->setAnchor({0, 0});
+    tall->setScale(4, 64.f / 1100.f);
+    frame({tall.get()});
+    EXPECT_FALSE(tall->texture()->inAtlas);
+    expectNear(at(2, 54), kBlue, 2, "the tall picture's top half");
+    expectNear(at(2, 10), kRed, 2, "its bottom half");
   }
   r_->setAtlas(true);
   EXPECT_LE(largestDifference(frames[0], frames[1]), 1);
   TextureCache::instance().clear();
   EXPECT_EQ(r_->atlasPages(), 0u) << "a page goes with its last picture";
+}
+
+TEST_F(RenderTest, PicturesOfEverySizeShareFewPagesWithoutOverlapAndDrawTheirOwnColours) {
+  // Wide and tall, large and small, in an order that leaves room beside the large ones; the
+  // last is taller than half a page and keeps a texture of its own.
+  std::vector<std::pair<int, int>> sizes = {{1000, 600}, {1100, 2}, {600, 1000}, {300, 20}, {300, 20}};
+  for (int i = 0; i < 40; ++i) sizes.push_back({24 + (i * 13) % 40, 24 + (i * 7) % 40});
+  sizes.push_back({2, 1100});
+  std::vector<RefPtr<Sprite>> sprites;
+  for (size_t i = 0; i < sizes.size(); ++i) {
+    const RGBA c{int(40 + i * 37 % 200), int(255 - i * 53 % 200), int(i * 91 % 256), 255};
+    const std::string name = "packed" + std::to_string(i) + ".png";
+    writePng(dir_ + "/" + name, sizes[i].first, sizes[i].second, [c](int, int) { return c; });
+    RefPtr<Sprite> s = Sprite::create(name);
+    s->setAnchor({0, 0});
+    s->setScale(float(kSize) / float(sizes[i].first), float(kSize) / float(sizes[i].second));
+    sprites.push_back(s);
+  }
+  for (size_t i = 0; i < sprites.size(); ++i) {
+    frame({sprites[i].get()});
+    const RGBA c{int(40 + i * 37 % 200), int(255 - i * 53 % 200), int(i * 91 % 256), 255};
+    // Its edges too: a neighbour on the page would show there first.
+    for (Vec2 p : {Vec2(32, 32), Vec2(0, 0), Vec2(kSize - 1, kSize - 1), Vec2(0, kSize - 1)})
+      expectNear(at(int(p.x), int(p.y)), c, 2, "picture " + std::to_string(i) + " at " + std::to_string(int(p.x)) + "," +
+                                                    std::to_string(int(p.y)));
+  }
+  EXPECT_EQ(r_->atlasPages(), 1u) << "the small ones fill in beside the large ones";
+  for (size_t i = 0; i + 1 < sprites.size(); ++i) {
+    const Texture* a = sprites[i]->texture();
+    ASSERT_TRUE(a->inAtlas) << i;
+    for (size_t j = i + 1; j + 1 < sprites.size(); ++j) {
+      const Rect& p = a->atlasUV;
+      const Rect& q = sprites[j]->texture()->atlasUV;
+      EXPECT_TRUE(p.maxX() <= q.minX() || q.maxX() <= p.minX() || p.maxY() <= q.minY() || q.maxY() <= p.minY())
+          << "pictures " << i << " and " << j << " overlap";
+    }
+  }
+  EXPECT_FALSE(sprites.back()->texture()->inAtlas);
 }
 
 TEST_F(RenderTest, ClearBordersOfPicturesAreNotDrawnAndThePictureIsTheSame) {
@@ -645,9 +700,71 @@ TEST_F(RenderTest, ClearBordersOfPicturesAreNotDrawnAndThePictureIsTheSame) {
   EXPECT_EQ(r_->overdrawLastFrame(), 0.f);
 }
 
+TEST_F(RenderTest, QuadsHiddenBehindOpaqueOnesAreNotDrawnAndThePictureIsTheSame) {
+  // An opaque block, and a floor: its bottom half opaque, its top half clear.
+  writePng(dir_ + "/block.png", 128, 128, [](int, int) { return kRed; });
+  writePng(dir_ + "/floor.png", 128, 128, [](int, int y) { return y >= 64 ? kBlue : RGBA{0, 0, 0, 0}; });
+  struct Layer {
+    const char* file;
+    Vec2 at, scale;
+    float rotation = 0;
+    int opacity = 255;
+    bool additive = false;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Layer> layers;  // back to front
+    unsigned hidden;
+    bool less;  // less is drawn than in order
+  };
+  const Vec2 quarter{0.25f, 0.25f};
+  const std::vector<Case> cases = {
+      {"under an opaque picture", {{"green.png", {20, 20}, {2, 2}}, {"block.png", {32, 32}, quarter}}, 1, true},
+      {"under a picture's opaque half", {{"green.png", {20, 10}, {2, 2}}, {"floor.png", {32, 32}, {0.5f, 0.5f}}}, 1, true},
+      {"partly under it: cut, not hidden", {{"green.png", {20, 32}, {4, 4}}, {"floor.png", {32, 32}, {0.5f, 0.5f}}}, 0, true},
+      {"under two side by side",
+       {{"white.png", {32, 48}, {10, 2}}, {"block.png", {16, 48}, quarter}, {"block.png", {48, 48}, quarter}}, 1, true},
+      {"under a floor and a block on it",
+       {{"white.png", {32, 32}, {4, 8}}, {"floor.png", {32, 32}, {0.5f, 0.5f}}, {"block.png", {32, 46}, quarter}}, 1, true},
+      {"under a turned one", {{"green.png", {32, 32}, {2, 2}}, {"block.png", {32, 32}, quarter, 10}}, 0, false},
+      {"under one at partial opacity", {{"green.png", {32, 32}, {2, 2}}, {"block.png", {32, 32}, quarter, 0, 200}}, 0, false},
+      {"under an additive one", {{"green.png", {32, 32}, {2, 2}}, {"block.png", {32, 32}, quarter, 0, 255, true}}, 0, false},
+  };
+  for (const Case& c : cases) {
+    RefPtr<Node> root = Node::create();
+    for (const Layer& l : c.layers) {
+      RefPtr<Sprite> s = Sprite::create(l.file);
+      s->setPosition(l.at);
+      s->setScale(l.scale.x, l.scale.y);
+      s->setRotation(l.rotation);
+      s->setOpacity(l.opacity);
+      if (l.additive) s->setBlendFunc(BlendFunc::additive());
+      root->addChild(s.get());
+    }
+    frame({root.get()});  // uploads
+    frame({root.get()});
+    const std::vector<uint8_t> hidden = pixels_;
+    const unsigned culled = r_->culledLastFrame();
+    const float drawn = r_->overdrawLastFrame();
+    r_->setCulling(false);
+    frame({root.get()});
+    r_->setCulling(true);
+    EXPECT_EQ(pixels_, hidden) << c.name;
+    EXPECT_EQ(culled, c.hidden) << c.name;
+    if (c.less) EXPECT_LT(drawn, r_->overdrawLastFrame()) << c.name;
+    else EXPECT_EQ(drawn, r_->overdrawLastFrame()) << c.name;
+  }
+  Texture* floor = TextureCache::instance().load("floor.png");
+  ASSERT_NE(floor, nullptr);
+  EXPECT_FLOAT_EQ(floor->solid.minY(), 65.f / 128) << "the opaque half less the texel filtering reaches across";
+  EXPECT_FLOAT_EQ(floor->solid.maxY(), 1.f) << "nothing off the picture's own edge";
+  EXPECT_FLOAT_EQ(floor->solid.size.width, 1.f);
+}
+
 TEST_F(RenderTest, OpaquePicturesDrawTheSameWithoutBlending) {
-  writePng(dir_ + "/big_opaque.png", 1100, 4, [](int, int) { return kWhite; });
-  writePng(dir_ + "/big_half.png", 1100, 4, [](int, int) { return RGBA{255, 255, 255, 128}; });
+  // Taller than half a page: textures of their own.
+  writePng(dir_ + "/big_opaque.png", 4, 1100, [](int, int) { return kWhite; });
+  writePng(dir_ + "/big_half.png", 4, 1100, [](int, int) { return RGBA{255, 255, 255, 128}; });
   const std::vector<ColourCase> cases = {
       {"opaque", "big_opaque.png", {255, 255, 255}, 255, true, kWhite},
       {"opaque and tinted", "big_opaque.png", {255, 0, 0}, 255, true, kRed},
@@ -660,7 +777,7 @@ TEST_F(RenderTest, OpaquePicturesDrawTheSameWithoutBlending) {
     below->setScale(16);
     RefPtr<Sprite> s = Sprite::create(c.file);
     s->setAnchor({0, 0});
-    s->setScale(40.f / 1100.f, 4);
+    s->setScale(10, 16.f / 1100.f);
     s->setPosition(8, 8);
     s->setColor(c.tint);
     s->setOpacity(c.opacity);
@@ -671,7 +788,7 @@ TEST_F(RenderTest, OpaquePicturesDrawTheSameWithoutBlending) {
   // Blending is back on for the sprites after an opaque one.
   RefPtr<Sprite> opaque = Sprite::create("big_opaque.png");
   opaque->setAnchor({0, 0});
-  opaque->setScale(64.f / 1100.f, 16);
+  opaque->setScale(16, 64.f / 1100.f);
   RefPtr<Sprite> half = Sprite::create("halfwhite.png");
   half->setAnchor({0, 0});
   half->setScale(4);
