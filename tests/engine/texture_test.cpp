@@ -352,7 +352,7 @@ TEST_F(TextureCacheTest, ForgettingUploadsLeavesTexturesToUploadAgain) {
 
 namespace {
 
-bool onePixel(const std::string&, int, std::vector<uint8_t>& px, int& w, int& h) {
+bool onePixel(const std::string&, int, std::vector<uint8_t>& px, int& w, int& h, PictureShape&) {
   px = {1, 2, 3, 255};
   w = h = 1;
   return true;
