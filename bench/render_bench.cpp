@@ -1,6 +1,8 @@
 // Our GLES2 renderer against SDL2's own SDL_Renderer on the same offscreen window: one
 // scene of 300 sprites over 40 textures at 1136 x 640, 600 frames each, in one run.
-// The last line is "ratio 0.NN" (our time / SDL's time; under 1 means we are faster).
+// Empty frames (clear, swap, wait) are timed alike, and the drawing beyond them is compared too.
+// The last line is "ratio 0.NN" (our time / SDL's time for whole frames; under 1 means we are
+// faster).
 #include <GLES2/gl2.h>
 #include <SDL.h>
 #include <SDL_image.h>
@@ -115,10 +117,12 @@ int main() {
     scene->addChild(sp.get());
     sprites.push_back(sp.get());
   }
+  eng::RefPtr<eng::Scene> empty = eng::Scene::create();
+  bool drawEmpty = false;
   auto drawOurs = [&](int frame) {
     for (size_t i = 0; i < sprites.size(); ++i) sprites[i]->setRotation(setups[i].rotation + float(frame) * 0.5f);
     ours->beginFrame();
-    scene->visit(*ours, eng::Affine{}, 255);
+    (drawEmpty ? empty : scene)->visit(*ours, eng::Affine{}, 255);
     ours->endFrame();
     SDL_GL_SwapWindow(ctx->window());
     glFinish();
@@ -152,6 +156,7 @@ int main() {
     SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
     SDL_RenderClear(sdl);
     for (const SpriteSetup& s : setups) {
+      if (drawEmpty) break;
       SDL_Texture* t = texs[size_t(s.tex)];
       SDL_FPoint sz = sizes[size_t(s.tex)];
       float w = sz.x * s.scale, h = sz.y * s.scale;
@@ -168,22 +173,28 @@ int main() {
 
   // The machine may be shared, so the two take turns in rounds and any change in load
   // falls on both alike.
+  // Each round also times empty frames (the clear, the swap and the wait that every frame
+  // costs both alike), so what the drawing itself costs can be told apart.
   constexpr int kRounds = 6;
-  double oursS = 0, sdlS = 0;
+  double oursS = 0, sdlS = 0, oursEmptyS = 0, sdlEmptyS = 0;
   unsigned calls = 0;
   for (int round = 0; round < kRounds; ++round) {
     const int first = round * (kFrames / kRounds), last = first + kFrames / kRounds;
-    ctx->makeCurrent();
-    auto t0 = std::chrono::steady_clock::now();
-    for (int f = first; f < last; ++f) drawOurs(f);
-    auto t1 = std::chrono::steady_clock::now();
-    calls = ours->drawCallsLastFrame();
-    oursS += seconds(t0, t1);
-    auto t2 = std::chrono::steady_clock::now();
-    for (int f = first; f < last; ++f) drawSdl(f);
-    auto t3 = std::chrono::steady_clock::now();
-    sdlS += seconds(t2, t3);
+    for (bool e : {false, true}) {
+      drawEmpty = e;
+      ctx->makeCurrent();
+      auto t0 = std::chrono::steady_clock::now();
+      for (int f = first; f < last; ++f) drawOurs(f);
+      auto t1 = std::chrono::steady_clock::now();
+      if (!e) calls = ours->drawCallsLastFrame();
+      (e ? oursEmptyS : oursS) += seconds(t0, t1);
+      auto t2 = std::chrono::steady_clock::now();
+      for (int f = first; f < last; ++f) drawSdl(f);
+      auto t3 = std::chrono::steady_clock::now();
+      (e ? sdlEmptyS : sdlS) += seconds(t2, t3);
+    }
   }
+  drawEmpty = false;
   // PAWFOLIO_BENCH_SHOTS=DIR keeps the last frame of each, to see that both drew the same scene.
   if (const char* shots = std::getenv("PAWFOLIO_BENCH_SHOTS")) {
     std::vector<uint8_t> px(size_t(kWidth) * kHeight * 4);
@@ -210,6 +221,11 @@ int main() {
   std::printf("ours: %.1f ms (%.3f ms/frame), %u draw calls per frame\n", oursS * 1000, oursS * 1000 / kFrames,
               calls);
   std::printf("SDL_Renderer (%s): %.1f ms (%.3f ms/frame)\n", info.name, sdlS * 1000, sdlS * 1000 / kFrames);
+  std::printf("empty frames: ours %.3f ms/frame, SDL_Renderer %.3f ms/frame\n", oursEmptyS * 1000 / kFrames,
+              sdlEmptyS * 1000 / kFrames);
+  const double oursDraw = oursS - oursEmptyS, sdlDraw = sdlS - sdlEmptyS;
+  std::printf("drawing beyond an empty frame: ours %.3f ms/frame, SDL_Renderer %.3f ms/frame, ratio %.2f\n",
+              oursDraw * 1000 / kFrames, sdlDraw * 1000 / kFrames, sdlDraw > 0 ? oursDraw / sdlDraw : 0.0);
   std::printf("ratio %.2f\n", sdlS > 0 ? oursS / sdlS : 0.0);
   return 0;
 }
