@@ -707,7 +707,7 @@ GLRenderer::Box GLRenderer::boundsOf(const Quad& q) {
 GLRenderer::Pix GLRenderer::touched(const Box& b) const {
   const float sx = current_.vw > 0 ? float(current_.w) / current_.vw : 1;
   const float sy = current_.vh > 0 ? float(current_.h) / current_.vh : 1;
-  if (b.empty()) return {};
+  if (b.empty()) return {};  // not a number is empty too
   return {int(std::ceil(b.x0 * sx - 0.5f)), int(std::ceil(b.y0 * sy - 0.5f)), int(std::floor(b.x1 * sx - 0.5f)),
           int(std::floor(b.y1 * sy - 0.5f))};
 }
@@ -715,7 +715,7 @@ GLRenderer::Pix GLRenderer::touched(const Box& b) const {
 GLRenderer::Pix GLRenderer::inside(const Box& b) const {
   const float sx = current_.vw > 0 ? float(current_.w) / current_.vw : 1;
   const float sy = current_.vh > 0 ? float(current_.h) / current_.vh : 1;
-  if (b.empty()) return {};
+  if (b.empty()) return {};  // not a number is empty too
   return {int(std::ceil(b.x0 * sx)), int(std::ceil(b.y0 * sy)), int(std::floor(b.x1 * sx - 1.f)),
           int(std::floor(b.y1 * sy - 1.f))};
 }

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -759,6 +760,41 @@ TEST_F(RenderTest, QuadsHiddenBehindOpaqueOnesAreNotDrawnAndThePictureIsTheSame)
   EXPECT_FLOAT_EQ(floor->solid.minY(), 65.f / 128) << "the opaque half less the texel filtering reaches across";
   EXPECT_FLOAT_EQ(floor->solid.maxY(), 1.f) << "nothing off the picture's own edge";
   EXPECT_FLOAT_EQ(floor->solid.size.width, 1.f);
+}
+
+TEST_F(RenderTest, QuadsWithoutAPlaceOrAWidthOfPictureDrawWhatTheyCoverAndTheFrameGoesOn) {
+  writePng(dir_ + "/block.png", 128, 128, [](int, int) { return kRed; });
+  RefPtr<Sprite> below = Sprite::create("green.png");
+  below->setAnchor({0, 0});
+  below->setScale(16);
+  Texture* block = TextureCache::instance().load("block.png");
+  ASSERT_NE(block, nullptr);
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  Affine at{};
+  at.tx = 8;
+  at.ty = 8;
+  // One column of the picture stretched over 16 points, and a quad at no place at all.
+  const Quad column = makeQuad(at, 16, 16, {255, 255, 255}, 255, false, false, Rect(0.5f, 0, 0, 1));
+  Quad lost = makeQuad(at, 16, 16, {255, 255, 255}, 255, false, false);
+  for (Vertex& v : lost.v) v.x = nan;
+  std::vector<std::vector<uint8_t>> frames;
+  for (bool culling : {true, false}) {
+    r_->setCulling(culling);
+    for (int i = 0; i < 2; ++i) {
+      r_->beginFrame();
+      below->visit(*r_, Affine{}, 255);
+      r_->submit(block, lost, BlendFunc::premultiplied());
+      r_->submit(block, column, BlendFunc::premultiplied());
+      r_->endFrame();
+    }
+    int w = 0, h = 0;
+    pixels_ = r_->readFrame(w, h);
+    frames.push_back(pixels_);
+    expectNear(this->at(12, 12), kRed, 2, "the column stretched");
+    expectNear(this->at(40, 40), kGreen, 2, "beside it");
+  }
+  r_->setCulling(true);
+  EXPECT_EQ(frames[0], frames[1]);
 }
 
 TEST_F(RenderTest, OpaquePicturesDrawTheSameWithoutBlending) {
