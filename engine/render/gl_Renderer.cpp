@@ -562,15 +562,12 @@ bool GLRenderer::upload(Texture* t) {
     if (!t->file.empty()) shape = pictureShape(px.data(), w, h);
     premultiply(px.data(), size_t(w) * size_t(h));
   }
-  t->opaque = false;
   t->content = t->file.empty() ? Rect(0, 0, 1, 1) : shape.content;
   t->solid = t->file.empty() ? Rect(0, 0, 0, 0) : shape.solid;
   // Pictures by file name share pages; text and canvases change or are drawn into.
-  if (!(atlas_ && !t->file.empty() && placeInAtlas(t, px.data(), w, h))) {
-    t->glTexture = makeTexture(w, h, px.data());
-    // Only a picture of its own is drawn unblended: on a page it would split the batch.
-    t->opaque = !t->file.empty() && shape.allOpaque;
-  }
+  const bool onPage = atlas_ && !t->file.empty() && placeInAtlas(t, px.data(), w, h);
+  if (!onPage) t->glTexture = makeTexture(w, h, px.data());
+  t->opaque = !t->file.empty() && shape.allOpaque;
   t->glOwner = id_;
   if (t->width == 0 || t->height == 0) {
     t->width = w;
@@ -653,8 +650,14 @@ void GLRenderer::submit(Texture* tex, const Quad& q, BlendFunc blend) {
   }
   BlendFunc b = effectiveBlend(blend);
   const bool fullAlpha = q.v[0].a == 255 && q.v[1].a == 255 && q.v[2].a == 255 && q.v[3].a == 255;
-  // Source alpha 1 makes "one, one minus source alpha" write the source as it is.
-  if (tex && tex->opaque && b == BlendFunc::premultiplied() && fullAlpha) b = kNoBlend;
+  const Rect view = clips_.empty() ? Rect(0, 0, current_.vw, current_.vh) : clips_.back();
+  const Box box = boundsOf(*quad).within(view);
+  // Source alpha 1 makes "one, one minus source alpha" write the source as it is, so an opaque
+  // picture needs no blending. On a page that makes a batch of its own: worth it for a
+  // background, not for a small picture that would split its page's batch.
+  if (tex && tex->opaque && b == BlendFunc::premultiplied() && fullAlpha &&
+      (!tex->inAtlas || box.area() * 4 >= view.size.width * view.size.height))
+    b = kNoBlend;
 
   Pending p;
   p.q = *quad;
@@ -663,8 +666,7 @@ void GLRenderer::submit(Texture* tex, const Quad& q, BlendFunc blend) {
   p.clip = clipIndex();
   p.flat = !tex;
   p.upright = isUpright(*quad);
-  const Rect view = clips_.empty() ? Rect(0, 0, current_.vw, current_.vh) : clips_.back();
-  p.box = boundsOf(*quad).within(view);
+  p.box = box;
   p.px = touched(p.box);
   // What it paints over whatever was there: where an upright quad at full alpha under a blend
   // that writes the source as it is samples only opaque texels (or is a flat colour).

@@ -798,14 +798,21 @@ TEST_F(RenderTest, QuadsWithoutAPlaceOrAWidthOfPictureDrawWhatTheyCoverAndTheFra
 }
 
 TEST_F(RenderTest, OpaquePicturesDrawTheSameWithoutBlending) {
-  // Taller than half a page: textures of their own.
+  // Taller than half a page: textures of their own. A background on a page, drawn over a
+  // quarter of the screen or more, and a small opaque picture there that stays in its page's
+  // batch, blended.
   writePng(dir_ + "/big_opaque.png", 4, 1100, [](int, int) { return kWhite; });
   writePng(dir_ + "/big_half.png", 4, 1100, [](int, int) { return RGBA{255, 255, 255, 128}; });
+  writePng(dir_ + "/background.png", 400, 300, [](int, int) { return kWhite; });
+  writePng(dir_ + "/small_opaque.png", 40, 16, [](int, int) { return kWhite; });
   const std::vector<ColourCase> cases = {
       {"opaque", "big_opaque.png", {255, 255, 255}, 255, true, kWhite},
       {"opaque and tinted", "big_opaque.png", {255, 0, 0}, 255, true, kRed},
       {"opaque at half opacity blends", "big_opaque.png", {255, 255, 255}, 128, true, {128, 255, 128, 255}},
       {"half-transparent picture blends", "big_half.png", {255, 255, 255}, 255, true, {128, 255, 128, 255}},
+      {"opaque background on a page", "background.png", {0, 0, 255}, 255, true, kBlue},
+      {"background on a page at half opacity", "background.png", {255, 255, 255}, 128, true, {128, 255, 128, 255}},
+      {"small opaque picture on a page", "small_opaque.png", {255, 255, 255}, 255, true, kWhite},
   };
   for (const ColourCase& c : cases) {
     RefPtr<Sprite> below = Sprite::create("green.png");
@@ -813,13 +820,26 @@ TEST_F(RenderTest, OpaquePicturesDrawTheSameWithoutBlending) {
     below->setScale(16);
     RefPtr<Sprite> s = Sprite::create(c.file);
     s->setAnchor({0, 0});
-    s->setScale(10, 16.f / 1100.f);
+    s->setScale(40.f / s->contentSize().width, 16.f / s->contentSize().height);
     s->setPosition(8, 8);
     s->setColor(c.tint);
     s->setOpacity(c.opacity);
     frame({below.get(), s.get()});
     expectNear(at(20, 12), c.want, 3, c.name);
-    EXPECT_EQ(s->texture()->opaque, std::string(c.file) == "big_opaque.png") << c.name;
+    const std::string f = c.file;
+    EXPECT_EQ(s->texture()->opaque, f != "big_half.png") << c.name;
+    EXPECT_EQ(s->texture()->inAtlas, f != "big_opaque.png" && f != "big_half.png") << c.name;
+  }
+  // Drawn unblended, the background on a page batches apart from the small picture beside it;
+  // small, it stays in the page's one batch.
+  RefPtr<Sprite> small = Sprite::create("small_opaque.png");
+  small->setPosition(56, 56);
+  for (float side : {40.f, 20.f}) {
+    RefPtr<Sprite> bg = Sprite::create("background.png");
+    bg->setAnchor({0, 0});
+    bg->setScale(side / 400.f, side / 300.f);
+    frame({bg.get(), small.get()});
+    EXPECT_EQ(r_->drawCallsLastFrame(), side == 40.f ? 2u : 1u) << side;
   }
   // Blending is back on for the sprites after an opaque one.
   RefPtr<Sprite> opaque = Sprite::create("big_opaque.png");
