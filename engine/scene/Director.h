@@ -60,7 +60,8 @@ class Director {
   void setShowStats(bool on) { showStats_ = on; }
   // Time each drawn frame may spend putting pictures decoded ahead on the GPU before it
   // draws, so a scene built ahead shows without uploading them all in its first frame.
-  // 0 leaves every upload to the picture's first draw.
+  // A frame with nothing to upload keeps a fresh atlas page in reserve instead. 0 leaves
+  // every upload to the picture's first draw and makes pages only when they are needed.
   void setUploadAheadBudget(double ms) { uploadAheadMs_ = ms; }
   double uploadAheadBudget() const { return uploadAheadMs_; }
 
