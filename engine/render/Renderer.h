@@ -62,10 +62,14 @@ class TextureCache {
   // What the kept textures that nothing uses take, in bytes.
   size_t keptBytes() const;
   void clear();
-  // Uploads pictures whose decode ahead has finished and that are not on the GPU yet, in the
-  // order they were loaded, until `budgetMs` is spent (the upload that crosses it finishes;
-  // one always goes when any is ready, so a big picture is not put off for ever). What is
-  // still decoding waits for a later call; a budget of 0 uploads nothing. The number uploaded.
+  // Asks for these pictures to go on the GPU before their first draw, after those asked for
+  // before (a name already waiting keeps its place).
+  void uploadSoon(const std::vector<std::string>& files);
+  // Uploads the pictures asked for whose decode ahead has finished, in the order asked, until
+  // `budgetMs` is spent (the upload that crosses it finishes; one always goes when any is
+  // ready, so a big picture is not put off for ever). One still decoding waits for a later
+  // call; one drawn or gone meanwhile is let go. A budget of 0 uploads nothing. The number
+  // uploaded.
   int uploadAhead(Renderer& r, double budgetMs);
   // Forgets the GPU handles of cached textures whose renderer (and GL context) is gone, so a
   // later renderer uploads them afresh instead of binding or deleting ids it never made.

@@ -23,8 +23,9 @@ Texture::~Texture() {
 
 struct TextureCache::Impl {
   std::unordered_map<std::string, RefPtr<Texture>> byFile;
-  // Pictures being decoded ahead, by name in the order they were loaded, until uploaded. By
-  // name, not by pointer: one that left the cache meanwhile is looked up, not touched.
+  // Pictures to put on the GPU ahead of their first draw, by name in the order asked, until
+  // uploaded. By name, not by pointer: one that left the cache meanwhile is looked up, not
+  // touched.
   std::vector<std::string> toUpload;
 };
 
@@ -53,7 +54,6 @@ Texture* TextureCache::load(const std::string& file) {
   t->height = h;
   impl_->byFile.emplace(file, t);
   Director::instance().renderer().prefetch(t.get());
-  if (t->decode) impl_->toUpload.push_back(file);
   return t.get();
 }
 
@@ -105,6 +105,12 @@ size_t TextureCache::keptBytes() const {
 void TextureCache::clear() {
   impl_->byFile.clear();
   impl_->toUpload.clear();
+}
+
+void TextureCache::uploadSoon(const std::vector<std::string>& files) {
+  auto& list = impl_->toUpload;
+  for (const std::string& f : files)
+    if (!f.empty() && std::find(list.begin(), list.end(), f) == list.end()) list.push_back(f);
 }
 
 int TextureCache::uploadAhead(Renderer& r, double budgetMs) {

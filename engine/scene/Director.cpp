@@ -279,6 +279,63 @@ void Director::step(float dt) {
   drawFrame();
 }
 
+namespace {
+
+// Draws nothing: lists the pictures a frame would draw, in drawing order, leaving out what
+// the drawing renderer would not draw either (outside the view or its clip, squashed flat,
+// clear).
+class FirstDrawList : public Renderer {
+ public:
+  FirstDrawList(Renderer& real, Size view) : real_(real) { clips_.push_back(Rect(0, 0, view.width, view.height)); }
+  bool draws() const override { return true; }
+  void submit(Texture* t, const Quad& q, BlendFunc) override {
+    if (!t || t->file.empty() || t->isRenderTarget || !shows(q)) return;
+    if (std::find(files.begin(), files.end(), t->file) == files.end()) files.push_back(t->file);
+  }
+  void pushClip(const Rect& r) override {
+    const Rect& c = clips_.back();
+    const float x0 = std::max(c.minX(), r.minX()), y0 = std::max(c.minY(), r.minY());
+    const float x1 = std::min(c.maxX(), r.maxX()), y1 = std::min(c.maxY(), r.maxY());
+    clips_.push_back(Rect(x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0)));
+  }
+  void popClip() override {
+    if (clips_.size() > 1) clips_.pop_back();
+  }
+  // Text is made by the drawing renderer, as its first draw would.
+  RefPtr<Texture> makeText(const std::string& text, const std::string& font, float size, Color3 outline,
+                           int outlineWidth) override {
+    return real_.makeText(text, font, size, outline, outlineWidth);
+  }
+  std::vector<std::string> files;
+
+ private:
+  bool shows(const Quad& q) const {
+    const Rect& view = clips_.back();
+    float x0 = q.v[0].x, x1 = x0, y0 = q.v[0].y, y1 = y0;
+    bool marks = false;
+    for (const Vertex& v : q.v) {
+      x0 = std::min(x0, v.x), x1 = std::max(x1, v.x);
+      y0 = std::min(y0, v.y), y1 = std::max(y1, v.y);
+      marks |= v.a > 0;
+    }
+    const float ux = q.v[1].x - q.v[0].x, uy = q.v[1].y - q.v[0].y;
+    const float vx = q.v[2].x - q.v[0].x, vy = q.v[2].y - q.v[0].y;
+    return marks && ux * vy - uy * vx != 0 && x1 > view.minX() && x0 < view.maxX() && y1 > view.minY() &&
+           y0 < view.maxY();
+  }
+  Renderer& real_;
+  std::vector<Rect> clips_;
+};
+
+}  // namespace
+
+void Director::prepareScene(Scene* s) {
+  if (!s || !renderer_->draws()) return;
+  FirstDrawList list(*renderer_, designSize_);
+  s->visit(list, Affine{}, 255);
+  TextureCache::instance().uploadSoon(list.files);
+}
+
 void Director::drawFrame() {
   Renderer& r = *renderer_;
   if (!r.draws()) return;

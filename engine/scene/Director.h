@@ -58,10 +58,13 @@ class Director {
   void setFrameInterval(float s) { frameInterval_ = s; }
   float frameInterval() const { return frameInterval_; }
   void setShowStats(bool on) { showStats_ = on; }
-  // Time each drawn frame may spend putting pictures decoded ahead on the GPU before it
-  // draws, so a scene built ahead shows without uploading them all in its first frame.
-  // A frame with nothing to upload keeps a fresh atlas page in reserve instead. 0 leaves
-  // every upload to the picture's first draw and makes pages only when they are needed.
+  // A scene built ahead that will show soon (not running yet, so it does not change): the
+  // pictures its first frame would draw are put on the GPU between frames, in its drawing
+  // order, as their decodes finish. Nothing happens without a drawing renderer.
+  void prepareScene(Scene* s);
+  // Time each drawn frame may spend on those uploads before it draws. A frame with nothing
+  // to upload keeps a fresh atlas page in reserve instead. 0 leaves every upload to the
+  // picture's first draw and makes pages only when they are needed.
   void setUploadAheadBudget(double ms) { uploadAheadMs_ = ms; }
   double uploadAheadBudget() const { return uploadAheadMs_; }
 

@@ -238,6 +238,8 @@ void MainScreen::Build_Next_Room() {
   Drop_Next_Room();
   const game::Route* room = game::routeFor(0);
   if (room && room->factory) Next_Room = room->factory();
+  // Its first frame's pictures go up during the press and the pause, as they are decoded.
+  if (Next_Room) Director::instance().prepareScene(Next_Room.get());
 }
 
 void MainScreen::Drop_Next_Room() {

@@ -502,13 +502,16 @@ int largestDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>&
   return most;
 }
 
-// A picture decoded ahead goes up between frames, before anything draws it, within the
-// frame's upload budget; the first draw then finds it there and shows what a picture
-// uploaded by its first draw shows.
-TEST_F(RenderTest, PicturesDecodedAheadGoUpBetweenFramesAndDrawTheSame) {
+// The pictures a scene built ahead would draw first go up between frames, before it shows,
+// in its drawing order: its first draw finds them there and shows what pictures uploaded by
+// that draw show. What that draw would leave out (off the screen, hidden, squashed flat,
+// clear) is left for a later draw.
+TEST_F(RenderTest, PicturesAScenePreparedAheadDrawsGoUpBetweenFramesAndDrawTheSame) {
+  writePng(dir_ + "/blue.png", 4, 4, [](int, int) { return kBlue; });
+  writePng(dir_ + "/red.png", 4, 4, [](int, int) { return kRed; });
   Director& d = Director::instance();
-  RefPtr<Scene> empty = Scene::create();
-  d.runScene(empty.get());
+  RefPtr<Scene> running = Scene::create();
+  d.runScene(running.get());
   d.stepLogic(0);
   struct Case {
     const char* name;
@@ -517,7 +520,7 @@ TEST_F(RenderTest, PicturesDecodedAheadGoUpBetweenFramesAndDrawTheSame) {
     bool upAhead;
   };
   const Case cases[] = {
-      {"uploaded by its first draw", false, 2.5, false},
+      {"uploaded by its first draw", false, 1000, false},
       {"no upload budget", true, 0, false},
       {"uploaded ahead", true, 1000, true},
   };
@@ -527,31 +530,41 @@ TEST_F(RenderTest, PicturesDecodedAheadGoUpBetweenFramesAndDrawTheSame) {
     TextureCache::instance().clear();
     r_->setPrefetch(c.prefetch);
     d.setUploadAheadBudget(c.budgetMs);
-    RefPtr<Sprite> q = Sprite::create("quad.png");
-    q->setAnchor({0, 0});
-    q->setScale(4);
-    q->setPosition(4, 4);
+    RefPtr<Scene> next = Scene::create();
+    auto add = [&](const char* file, Vec2 at, float scale) {
+      RefPtr<Sprite> s = Sprite::create(file);
+      s->setPosition(at);
+      s->setScale(scale);
+      next->addChild(s.get());
+      return s.get();
+    };
+    Sprite* q = add("quad.png", {20, 12}, 4);
     q->setRotation(10);
-    RefPtr<Sprite> g = Sprite::create("green.png");
-    g->setPosition(44, 44);
-    g->setScale(3);
-    Texture* t = q->texture();
-    ASSERT_NE(t, nullptr);
+    Sprite* g = add("green.png", {44, 44}, 3);
+    Sprite* off = add("white.png", {200, 20}, 3);
+    Sprite* flat = add("halfwhite.png", {30, 30}, 0);
+    Sprite* clear = add("blue.png", {50, 20}, 2);
+    clear->setOpacity(0);
+    Sprite* hidden = add("red.png", {10, 50}, 2);
+    hidden->setVisible(false);
+    d.prepareScene(next.get());
     if (c.prefetch) {
       // Wait for the workers (they are not timed here, only waited for).
-      for (int i = 0; i < 10000 && !(t->decode && t->decode->done() && g->texture()->decode->done()); ++i)
+      auto decoded = [](Sprite* s) { return s->texture()->decode && s->texture()->decode->done(); };
+      for (int i = 0; i < 10000 && !(decoded(q) && decoded(g)); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      ASSERT_TRUE(t->decode && t->decode->done());
+      ASSERT_TRUE(decoded(q) && decoded(g));
     }
-    // A frame of a scene that shows neither picture.
-    d.drawFrame();
-    EXPECT_EQ(t->glTexture != 0, c.upAhead);
-    EXPECT_EQ(g->texture()->glTexture != 0, c.upAhead);
-    EXPECT_EQ(t->decode != nullptr, c.prefetch && !c.upAhead);
-    EXPECT_EQ(t->lastDrawn, 0u) << "nothing drew it";
-    frame({q.get(), g.get()});
-    EXPECT_NE(t->glTexture, 0u);
-    EXPECT_EQ(t->decode, nullptr);
+    d.drawFrame();  // of the running scene, which shows none of them
+    for (Sprite* s : {q, g}) {
+      EXPECT_EQ(s->texture()->glTexture != 0, c.upAhead) << s->file();
+      EXPECT_EQ(s->texture()->decode != nullptr, c.prefetch && !c.upAhead) << s->file();
+      EXPECT_EQ(s->texture()->lastDrawn, 0u) << "nothing drew it";
+    }
+    for (Sprite* s : {off, flat, clear, hidden}) EXPECT_EQ(s->texture()->glTexture, 0u) << s->file();
+    frame({next.get()});
+    EXPECT_NE(q->texture()->glTexture, 0u);
+    EXPECT_EQ(q->texture()->decode, nullptr);
     frames.push_back(pixels_);
   }
   r_->setPrefetch(true);

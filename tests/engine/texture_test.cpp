@@ -408,11 +408,13 @@ class UploadAheadTest : public TextureCacheTest {
 
 }  // namespace
 
-// Finished decodes go up in the order they were loaded; one still decoding waits for a later
-// call; one whose first draw took the pixels, or that left the cache, is not touched.
-TEST_F(UploadAheadTest, FinishedDecodesGoUpInLoadOrderAndTheRestWait) {
-  auto held = load({"a.png", "b.png", "c.png", "d.png", "e.png"});
-  for (const char* f : {"e.png", "c.png", "d.png", "a.png"}) r_->finish(f);
+// Finished decodes of the pictures asked for go up in the order asked; one still decoding
+// waits for a later call; one whose first draw took the pixels, or that left the cache, is
+// not touched; one never asked for stays for its first draw.
+TEST_F(UploadAheadTest, FinishedDecodesGoUpInTheOrderAskedAndTheRestWait) {
+  auto held = load({"a.png", "b.png", "c.png", "d.png", "e.png", "f.png"});
+  TextureCache::instance().uploadSoon({"e.png", "b.png", "a.png", "c.png", "d.png", "e.png"});
+  for (const char* f : {"f.png", "e.png", "c.png", "d.png", "a.png"}) r_->finish(f);
   held[3]->decode.reset();  // d was drawn: its draw took the pixels
   held[2].reset();          // nothing shows c any more
   TextureCache::instance().dropUnused();
@@ -420,18 +422,20 @@ TEST_F(UploadAheadTest, FinishedDecodesGoUpInLoadOrderAndTheRestWait) {
   EXPECT_EQ(ahead(0), 0) << "no budget, no upload";
   EXPECT_TRUE(r_->uploaded.empty());
   EXPECT_EQ(ahead(1000), 2);
-  EXPECT_EQ(r_->uploaded, (std::vector<std::string>{"a.png", "e.png"}));
+  EXPECT_EQ(r_->uploaded, (std::vector<std::string>{"e.png", "a.png"}));
   EXPECT_NE(held[1]->decode, nullptr) << "b is still decoding: left alone";
   r_->finish("b.png");
   EXPECT_EQ(ahead(1000), 1);
   EXPECT_EQ(r_->uploaded.back(), "b.png");
-  EXPECT_EQ(ahead(1000), 0) << "nothing is left to upload";
-  // A picture loaded again after it left the cache is a new one, decoded and uploaded anew.
+  EXPECT_EQ(ahead(1000), 0) << "nothing asked for is left";
+  EXPECT_NE(held[5]->decode, nullptr) << "f was never asked for";
+  // A picture loaded again after it left the cache is a new one, uploaded when asked for.
   RefPtr<Texture> again(TextureCache::instance().load("c.png"));
   r_->finish("c.png");
+  EXPECT_EQ(ahead(1000), 0);
+  TextureCache::instance().uploadSoon({"c.png"});
   EXPECT_EQ(ahead(1000), 1);
-  EXPECT_EQ(r_->uploaded.back(), "c.png");
-  EXPECT_EQ(r_->uploaded.size(), 4u);
+  EXPECT_EQ(r_->uploaded, (std::vector<std::string>{"e.png", "a.png", "b.png", "c.png"}));
 }
 
 // Each upload takes at least 2 ms here: a 3 ms budget lets one or two through a call, never
@@ -439,6 +443,7 @@ TEST_F(UploadAheadTest, FinishedDecodesGoUpInLoadOrderAndTheRestWait) {
 TEST_F(UploadAheadTest, ACallStopsOnceItsBudgetIsSpent) {
   r_->cost = std::chrono::milliseconds(2);
   auto held = load({"a.png", "b.png", "c.png", "d.png", "e.png", "f.png"});
+  TextureCache::instance().uploadSoon({"a.png", "b.png", "c.png", "d.png", "e.png", "f.png"});
   for (auto& t : held) r_->finish(t->file);
   int calls = 0;
   while (r_->uploaded.size() < held.size() && calls < 10) {
