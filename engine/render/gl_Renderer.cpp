@@ -1035,7 +1035,6 @@ void GLRenderer::prepareAhead() {
   if (!ok() || !atlas_ || pageSize_ <= 0) return;
   for (const AtlasPage& p : pages_)
     if (p.live == 0) return;  // a page in reserve already
-  if (!verts_.empty()) flush();
   addPage();
 }
 
