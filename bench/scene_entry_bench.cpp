@@ -16,7 +16,8 @@
 // overdraw of the title, the room and the activity. For the room: "tap" is the frame of the
 // play tap, "ask" the frame whose pause ends (it asks for the room), "first" the room's first
 // drawn frame, "worst" the slowest frame from the tap to a second after the room shows.
-//   scene_entry_bench [--cycles N] [--activity NAME]
+//   scene_entry_bench [--cycles N] [--runs R] [--activity NAME]
+// With R runs of each way, each figure is the median over them.
 #include <GLES2/gl2.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -226,28 +227,51 @@ std::map<std::string, double> runChild(const char* self, const char* way, int cy
   return out;
 }
 
+// The median of each figure over the runs of one way (a cold entry is one frame a run, so
+// on a shared machine a single run says little).
+std::map<std::string, double> medians(const std::vector<std::map<std::string, double>>& runs) {
+  std::map<std::string, std::vector<double>> all;
+  for (const auto& r : runs)
+    for (const auto& [key, v] : r) all[key].push_back(v);
+  std::map<std::string, double> out;
+  for (auto& [key, v] : all) {
+    std::sort(v.begin(), v.end());
+    out[key] = v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+  }
+  return out;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  int cycles = 50;
+  int cycles = 50, runs = 1;
   std::string activity = "Bath_View";
   const char* childWay = nullptr;
   for (int i = 1; i + 1 < argc; i += 2) {
     if (!std::strcmp(argv[i], "--cycles")) cycles = std::max(1, std::atoi(argv[i + 1]));
+    else if (!std::strcmp(argv[i], "--runs")) runs = std::max(1, std::atoi(argv[i + 1]));
     else if (!std::strcmp(argv[i], "--activity")) activity = argv[i + 1];
     else if (!std::strcmp(argv[i], "--child")) childWay = argv[i + 1];
   }
   if (childWay) return child(childWay, cycles, activity);
 
-  std::printf("scene entry, %d drawn cycles title -> room -> %s -> room (milliseconds, MiB)\n", cycles,
+  std::printf("scene entry, %d drawn cycles title -> room -> %s -> room (milliseconds, MiB)", cycles,
               activity.c_str());
-  auto now = runChild(argv[0], "new", cycles, activity);
-  auto ahead = runChild(argv[0], "ahead", cycles, activity);
-  auto old = runChild(argv[0], "old", cycles, activity);
-  if (now.empty() || ahead.empty() || old.empty()) {
-    std::fprintf(stderr, "scene_entry_bench: a measuring run failed\n");
-    return 1;
-  }
+  if (runs > 1) std::printf(", the median of %d runs of each way", runs);
+  std::printf("\n");
+  const char* ways[3] = {"new", "ahead", "old"};
+  std::vector<std::map<std::string, double>> byWay[3];
+  // The ways take turns, so a change in the machine's load falls on all of them alike.
+  for (int r = 0; r < runs; ++r)
+    for (int w = 0; w < 3; ++w) {
+      auto got = runChild(argv[0], ways[w], cycles, activity);
+      if (got.empty()) {
+        std::fprintf(stderr, "scene_entry_bench: a measuring run failed\n");
+        return 1;
+      }
+      byWay[w].push_back(std::move(got));
+    }
+  const auto now = medians(byWay[0]), ahead = medians(byWay[1]), old = medians(byWay[2]);
   auto get = [](const std::map<std::string, double>& m, const std::string& key) {
     auto it = m.find(key);
     return it == m.end() ? 0.0 : it->second;
