@@ -139,9 +139,6 @@ class Renderer {
   // draw. False when there was nothing to upload (not decoded ahead, still decoding, already
   // up) or it could not be.
   virtual bool uploadDecoded(Texture* t) { (void)t; return false; }
-  // Between frames with nothing to upload: makes ready what a later first draw would
-  // otherwise stop for (a fresh atlas page).
-  virtual void prepareAhead() {}
   // Pictures packed onto shared atlas pages as they upload, so quads of different pictures
   // batch. On by default; off gives each picture a texture of its own (for measuring).
   virtual void setAtlas(bool on) { (void)on; }

@@ -975,8 +975,19 @@ bool GLRenderer::placeInAtlas(Texture* t, const uint8_t* px, int w, int h) {
       break;
     }
   if (!page) {
-    page = addPage();
-    if (!page || !page->find(pw, ph, P, x, y)) return false;
+    AtlasPage p;
+    // What lies between the pictures is never sampled (the gutters see to that), so a new
+    // page is left unwritten but for the white block in its corner; memory is taken as
+    // pictures arrive.
+    p.tex = makeTexture(P, P, nullptr);
+    if (!p.tex) return false;
+    const std::vector<uint8_t> white(size_t(kWhiteBlock) * kWhiteBlock * 4, 255);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kWhiteBlock, kWhiteBlock, GL_RGBA, GL_UNSIGNED_BYTE, white.data());
+    p.sky = {{0, 0, P}};
+    p.take(0, 0, kWhiteBlock, kWhiteBlock);
+    pages_.push_back(std::move(p));
+    page = &pages_.back();
+    if (!page->find(pw, ph, P, x, y)) return false;
   }
   page->take(x, y, pw, ph);
   // The picture with its edge copied once more all round.
@@ -1011,31 +1022,6 @@ void GLRenderer::releaseFromAtlas(Texture* t) {
   flush();  // quads recorded on the page are drawn before it goes
   glDeleteTextures(1, &p->tex);
   pages_.erase(pages_.begin() + (p - pages_.data()));
-}
-
-GLRenderer::AtlasPage* GLRenderer::addPage() {
-  const int P = pageSize_;
-  AtlasPage p;
-  // What lies between the pictures is never sampled (the gutters see to that), so a new
-  // page is left unwritten but for the white block in its corner; memory is taken as
-  // pictures arrive.
-  p.tex = makeTexture(P, P, nullptr);
-  if (!p.tex) return nullptr;
-  const std::vector<uint8_t> white(size_t(kWhiteBlock) * kWhiteBlock * 4, 255);
-  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kWhiteBlock, kWhiteBlock, GL_RGBA, GL_UNSIGNED_BYTE, white.data());
-  p.sky = {{0, 0, P}};
-  p.take(0, 0, kWhiteBlock, kWhiteBlock);
-  pages_.push_back(std::move(p));
-  return &pages_.back();
-}
-
-void GLRenderer::prepareAhead() {
-  // Making a page takes several milliseconds (here 7, its memory taken and cleared): one
-  // made now, while nothing else waits, spares the frame whose pictures would fill the last.
-  if (!ok() || !atlas_ || pageSize_ <= 0) return;
-  for (const AtlasPage& p : pages_)
-    if (p.live == 0) return;  // a page in reserve already
-  addPage();
 }
 
 void GLRenderer::prefetch(Texture* t) {

@@ -50,8 +50,6 @@ class GLRenderer : public Renderer {
   void prefetch(Texture* t) override;
   void setPrefetch(bool on) override { prefetch_ = on; }
   bool uploadDecoded(Texture* t) override;
-  // Keeps one empty atlas page in reserve.
-  void prepareAhead() override;
   void setAtlas(bool on) override { atlas_ = on; }
   // Atlas pages in use.
   size_t atlasPages() const { return pages_.size(); }
@@ -180,7 +178,6 @@ class GLRenderer : public Renderer {
   int pageSize_ = 0;
   std::vector<AtlasPage> pages_;
   bool placeInAtlas(Texture* t, const uint8_t* px, int w, int h);
-  AtlasPage* addPage();
   void releaseFromAtlas(Texture* t);
   AtlasPage* pageOf(unsigned tex);
   bool outsideView(const Quad& q) const;

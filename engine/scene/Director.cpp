@@ -340,8 +340,8 @@ void Director::drawFrame() {
   Renderer& r = *renderer_;
   if (!r.draws()) return;
   // Between two frames the GPU has finished with the last one, so filling a page it drew
-  // from does not wait for it. A frame with nothing to upload gets the next page ready.
-  if (uploadAheadMs_ > 0 && TextureCache::instance().uploadAhead(r, uploadAheadMs_) == 0) r.prepareAhead();
+  // from does not wait for it.
+  TextureCache::instance().uploadAhead(r, uploadAheadMs_);
   r.beginFrame();
   drawScenes(r, *this);
   r.flush();

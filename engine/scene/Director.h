@@ -62,9 +62,8 @@ class Director {
   // pictures its first frame would draw are put on the GPU between frames, in its drawing
   // order, as their decodes finish. Nothing happens without a drawing renderer.
   void prepareScene(Scene* s);
-  // Time each drawn frame may spend on those uploads before it draws. A frame with nothing
-  // to upload keeps a fresh atlas page in reserve instead. 0 leaves every upload to the
-  // picture's first draw and makes pages only when they are needed.
+  // Time each drawn frame may spend on those uploads before it draws; 0 leaves every upload
+  // to the picture's first draw.
   void setUploadAheadBudget(double ms) { uploadAheadMs_ = ms; }
   double uploadAheadBudget() const { return uploadAheadMs_; }
 

@@ -571,48 +571,6 @@ TEST_F(RenderTest, PicturesAScenePreparedAheadDrawsGoUpBetweenFramesAndDrawTheSa
   for (size_t i = 1; i < frames.size(); ++i) EXPECT_LE(largestDifference(frames[0], frames[i]), 1) << cases[i].name;
 }
 
-// Making an atlas page takes milliseconds, so a frame with nothing to upload ahead makes the
-// next one while nothing waits: one empty page stays in reserve, and a first draw whose
-// pictures fill the last page finds it made.
-TEST_F(RenderTest, AFrameWithNothingToUploadKeepsOneEmptyPageInReserve) {
-  Director& d = Director::instance();
-  RefPtr<Scene> empty = Scene::create();
-  d.runScene(empty.get());
-  d.stepLogic(0);
-  struct Case {
-    const char* name;
-    bool atlas;
-    double budgetMs;
-    size_t reserve;
-  };
-  const Case cases[] = {
-      {"atlas, uploads ahead", true, 2.5, 1},
-      {"no upload budget", true, 0, 0},
-      {"no atlas", false, 2.5, 0},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    TextureCache::instance().clear();
-    d.setRenderer(ctx_->makeRenderer());  // no pages yet
-    r_ = dynamic_cast<GLRenderer*>(&d.renderer());
-    ASSERT_NE(r_, nullptr);
-    r_->setAtlas(c.atlas);
-    d.setUploadAheadBudget(c.budgetMs);
-    d.drawFrame();
-    d.drawFrame();
-    EXPECT_EQ(r_->atlasPages(), c.reserve) << "made once";
-    RefPtr<Sprite> s = Sprite::create("quad.png");
-    s->setAnchor({0, 0});
-    s->setScale(4);
-    frame({s.get()});
-    expectNear(at(2, 14), kRed, 2, "the picture on the page in reserve");
-    if (c.reserve == 0) continue;
-    EXPECT_EQ(r_->atlasPages(), 1u) << "the picture went onto the page in reserve";
-    d.drawFrame();
-    EXPECT_EQ(r_->atlasPages(), 2u) << "and the next one is made";
-  }
-}
-
 TEST_F(RenderTest, PicturesOnAnAtlasPageBatchAndDrawAsTheirOwnTexturesDo) {
   // A tall picture (more than half a page) keeps a texture of its own.
   writePng(dir_ + "/tall.png", 2, 1100, [](int, int y) { return y < 550 ? kBlue : kRed; });
