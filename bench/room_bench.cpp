@@ -6,11 +6,12 @@
 // screen's area) and the peak resident memory of the process (getrusage).
 // Arguments: culling on or off, atlas pages on or off (off: a texture a picture, as before),
 // and where the house is scrolled to (0 where the opening pan leaves it, 1 its left end, 2 its
-// right end).
+// right end). Before them one line gives the draw calls and overdraw along the whole house.
 #include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -126,6 +127,36 @@ void BM_RoomLogicDrawFinished(benchmark::State& st) {
   eng::Director::instance().renderer().setCulling(true);
 }
 
+// Draw calls and overdraw with the house scrolled to 25 places from its left end to its right
+// end (what the opening pan and a child's drags pass through), then put back.
+void sweep() {
+  eng::Director& d = eng::Director::instance();
+  eng::ScrollView* s = d.runningScene() ? houseScroll(d.runningScene()) : nullptr;
+  if (!s) return;
+  const eng::Vec2 was = s->innerContainer()->position();
+  s->jumpToLeft();
+  const float left = s->innerContainer()->position().x;
+  s->jumpToRight();
+  const float right = s->innerContainer()->position().x;
+  constexpr int kPlaces = 25;
+  unsigned fewest = ~0u, most = 0;
+  float worstOverdraw = 0;
+  for (int i = 0; i < kPlaces; ++i) {
+    s->innerContainer()->setPosition(left + (right - left) * float(i) / float(kPlaces - 1), was.y);
+    d.drawFrame();  // the first frame at a place uploads what it shows
+    d.drawFrame();
+    glFinish();
+    const unsigned calls = d.renderer().drawCallsLastFrame();
+    fewest = std::min(fewest, calls);
+    most = std::max(most, calls);
+    worstOverdraw = std::max(worstOverdraw, d.renderer().overdrawLastFrame());
+  }
+  s->innerContainer()->setPosition(was);
+  d.drawFrame();
+  std::printf("along the house (%d places, left end to right end): draw calls %u to %u, overdraw at most %.2f\n", kPlaces,
+              fewest, most, double(worstOverdraw));
+}
+
 BENCHMARK(BM_RoomLogic)->Unit(benchmark::kMicrosecond);
 // Today's way first, then each saving switched back off; the room at both ends last.
 void cases(benchmark::internal::Benchmark* b) {
@@ -161,6 +192,7 @@ int main(int argc, char** argv) {
   if (hasGL()) {
     std::string shot = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/room_bench_frame.png";
     session()->screenshot(shot);
+    sweep();
   }
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
