@@ -24,6 +24,9 @@ constexpr int kMaxQuads = 4096;
 constexpr size_t kMaxPending = 4 * kMaxQuads;
 constexpr size_t kLookBack = 32;
 constexpr size_t kMaxSolids = 32;
+// Up to this many quads drawn at once are put in the order that gathers batches best; more (a
+// big particle system) go in the order submitted.
+constexpr size_t kMaxOrdered = 512;
 constexpr const char* kFallbackFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 constexpr const char* kVertexShader = R"(
@@ -775,52 +778,15 @@ void GLRenderer::flush() {
       if (!p.solid.empty()) addSolid(p.solid);
     }
   }
-  // Front to back into batches: a quad joins the latest batch of its texture, blend and clip
-  // when nothing recorded between them overlaps it (so no pixel sees another order), else it
-  // starts a batch of its own.
   usedBatches_ = 0;
+  order_.clear();
   for (size_t i = 0; i < n; ++i) {
-    Pending& p = pending_[i];
-    if (!p.tex) continue;
-    if (targets_.empty()) covered_ += double(p.box.area());
-    size_t join = usedBatches_;
-    if (culling_) {
-      const size_t stop = usedBatches_ > kLookBack ? usedBatches_ - kLookBack : 0;
-      for (size_t k = usedBatches_; k-- > stop;) {
-        Batch& b = batches_[k];
-        if (b.blend == p.blend && b.clip == p.clip && b.quads.size() < size_t(kMaxQuads) &&
-            (b.tex == p.tex || (p.flat && b.page))) {
-          join = k;
-          break;
-        }
-        if (overlaps(b, p.px)) break;
-      }
-    } else if (usedBatches_ > 0) {
-      Batch& b = batches_[usedBatches_ - 1];
-      if (b.blend == p.blend && b.clip == p.clip && b.quads.size() < size_t(kMaxQuads) &&
-          (b.tex == p.tex || (p.flat && b.page)))
-        join = usedBatches_ - 1;
-    }
-    if (join == usedBatches_) {
-      if (batches_.size() == usedBatches_) batches_.emplace_back();
-      Batch& b = batches_[usedBatches_++];
-      b.tex = p.tex;
-      b.blend = p.blend;
-      b.clip = p.clip;
-      b.page = pageOf(p.tex) != nullptr;
-      b.bounds = p.px;
-      b.quads.clear();
-    }
-    Batch& b = batches_[join];
-    if (p.flat && b.page) {
-      // A flat colour drawn from the white block in the page's corner.
-      const float c = float(kWhiteBlock) * 0.5f / float(pageSize_);
-      for (Vertex& v : p.q.v) v.u = v.v = c;
-    }
-    b.bounds = {std::min(b.bounds.x0, p.px.x0), std::min(b.bounds.y0, p.px.y0), std::max(b.bounds.x1, p.px.x1),
-                std::max(b.bounds.y1, p.px.y1)};
-    b.quads.push_back(uint32_t(i));
+    if (!pending_[i].tex) continue;
+    if (targets_.empty()) covered_ += double(pending_[i].box.area());
+    order_.push_back(uint32_t(i));
   }
+  if (culling_ && order_.size() <= kMaxOrdered) batchByOverlap();
+  else batchInOrder();
   // Batches in order, as many to an upload as the buffer holds, one draw call each.
   for (size_t first = 0; first < usedBatches_;) {
     verts_.clear();
@@ -894,6 +860,119 @@ void GLRenderer::addSolid(const Pix& box) {
     }
     if (best.area() <= grown.area() || !keep(best)) break;
     grown = best;
+  }
+}
+
+bool GLRenderer::takes(const Batch& b, const Pending& p) const {
+  return b.blend == p.blend && b.clip == p.clip && b.quads.size() < size_t(kMaxQuads) &&
+         (b.tex == p.tex || (p.flat && b.page));
+}
+
+size_t GLRenderer::startBatch(const Pending& p) {
+  if (batches_.size() == usedBatches_) batches_.emplace_back();
+  Batch& b = batches_[usedBatches_];
+  b.tex = p.tex;
+  b.blend = p.blend;
+  b.clip = p.clip;
+  b.page = pageOf(p.tex) != nullptr;
+  b.bounds = p.px;
+  b.quads.clear();
+  return usedBatches_++;
+}
+
+void GLRenderer::addToBatch(size_t k, uint32_t i) {
+  Batch& b = batches_[k];
+  Pending& p = pending_[i];
+  if (p.flat && b.page) {
+    // A flat colour drawn from the white block in the page's corner.
+    const float c = float(kWhiteBlock) * 0.5f / float(pageSize_);
+    for (Vertex& v : p.q.v) v.u = v.v = c;
+  }
+  b.bounds = {std::min(b.bounds.x0, p.px.x0), std::min(b.bounds.y0, p.px.y0), std::max(b.bounds.x1, p.px.x1),
+              std::max(b.bounds.y1, p.px.y1)};
+  b.quads.push_back(i);
+}
+
+void GLRenderer::batchInOrder() {
+  // A quad joins the latest batch that takes it when nothing recorded between them overlaps
+  // it (with the savings off, only the batch just before), else it starts one.
+  for (uint32_t i : order_) {
+    const Pending& p = pending_[i];
+    size_t join = usedBatches_;
+    const size_t stop = !culling_ ? (usedBatches_ > 0 ? usedBatches_ - 1 : 0)
+                                  : (usedBatches_ > kLookBack ? usedBatches_ - kLookBack : 0);
+    for (size_t k = usedBatches_; k-- > stop;) {
+      if (takes(batches_[k], p)) {
+        join = k;
+        break;
+      }
+      if (!culling_ || overlaps(batches_[k], p.px)) break;
+    }
+    addToBatch(join == usedBatches_ ? startBatch(p) : join, i);
+  }
+}
+
+void GLRenderer::batchByOverlap() {
+  // Any order that keeps every pair of overlapping quads as submitted draws the same pixels.
+  // So the quads are drawn in such an order, one that changes batch little: whatever the open
+  // batch takes among the quads with nothing left to wait for, the earliest first; when it
+  // takes none, a new batch for one of them.
+  const size_t m = order_.size();
+  if (m == 0) return;
+  bool oneKind = true;
+  for (size_t j = 1; j < m && oneKind; ++j) {
+    const Pending &a = pending_[order_[0]], &b = pending_[order_[j]];
+    oneKind = a.tex == b.tex && a.blend == b.blend && a.clip == b.clip;
+  }
+  if (oneKind) {
+    // Nothing to gather (a screen of one page, a particle system): in order.
+    batchInOrder();
+    return;
+  }
+  if (after_.size() < m) after_.resize(m);
+  waits_.assign(m, 0);
+  for (size_t j = 0; j < m; ++j) {
+    after_[j].clear();
+    const Pix& pj = pending_[order_[j]].px;
+    for (size_t i = 0; i < j; ++i)
+      if (pending_[order_[i]].px.meets(pj)) {
+        after_[i].push_back(uint32_t(j));
+        ++waits_[j];
+      }
+  }
+  ready_.clear();
+  for (size_t j = 0; j < m; ++j)
+    if (waits_[j] == 0) ready_.push_back(uint32_t(j));
+  size_t open = SIZE_MAX;
+  while (!ready_.empty()) {
+    size_t pick = ready_.size();
+    if (open != SIZE_MAX)
+      for (size_t k = 0; k < ready_.size(); ++k)
+        if (takes(batches_[open], pending_[order_[ready_[k]]])) {
+          pick = k;
+          break;
+        }
+    if (pick == ready_.size()) {
+      // A batch of the kind with the fewest quads still waiting for others, so that it gathers
+      // most of what it will ever hold (the earliest on a tie).
+      size_t best = 0, fewest = SIZE_MAX;
+      for (size_t k = 0; k < ready_.size(); ++k) {
+        const Pending& a = pending_[order_[ready_[k]]];
+        size_t waiting = 0;
+        for (size_t j = 0; j < m && waiting < fewest; ++j) {
+          const Pending& b = pending_[order_[j]];
+          waiting += waits_[j] > 0 && a.tex == b.tex && a.blend == b.blend && a.clip == b.clip;
+        }
+        if (waiting < fewest) best = k, fewest = waiting;
+      }
+      pick = best;
+      open = startBatch(pending_[order_[ready_[best]]]);
+    }
+    const uint32_t j = ready_[pick];
+    ready_.erase(ready_.begin() + ptrdiff_t(pick));
+    addToBatch(open, order_[j]);
+    for (uint32_t next : after_[j])
+      if (--waits_[next] == 0) ready_.insert(std::lower_bound(ready_.begin(), ready_.end(), next), next);
   }
 }
 

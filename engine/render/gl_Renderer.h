@@ -128,6 +128,13 @@ class GLRenderer : public Renderer {
   bool hideBehind(Pending& p) const;
   void addSolid(const Pix& box);
   bool overlaps(const Batch& b, const Pix& px) const;
+  bool takes(const Batch& b, const Pending& p) const;
+  size_t startBatch(const Pending& p);
+  void addToBatch(size_t batch, uint32_t quad);
+  // The recorded quads that show (order_) into batches: in the order submitted, or in any
+  // order that keeps overlapping quads as submitted.
+  void batchInOrder();
+  void batchByOverlap();
   int clipIndex();
   void applyScissor(int clip);
   void bindTarget(const Target& t);
@@ -147,6 +154,9 @@ class GLRenderer : public Renderer {
   std::vector<Pix> solids_;
   std::vector<Batch> batches_;
   size_t usedBatches_ = 0;
+  std::vector<uint32_t> order_;                // into pending_: the quads that show
+  std::vector<std::vector<uint32_t>> after_;  // into order_: the overlapping quads after each
+  std::vector<uint32_t> waits_, ready_;
   bool scissorKnown_ = false;
   int scissor_ = -1;
   bool blendSet_ = false;

@@ -380,6 +380,25 @@ TEST_F(RenderTest, ConsecutiveQuadsWithTheSameTextureAndBlendShareOneDrawCall) {
   EXPECT_EQ(pixels_, gathered);
   r_->setCulling(true);
 
+  // A quad may also wait: green, white, then green over the white. Drawn in order that is
+  // three calls; the white first lets both greens share one, and the picture is the same.
+  RefPtr<Node> later = Node::create();
+  for (auto [file, at] : {std::pair{"green.png", Vec2(10, 10)}, {"white.png", Vec2(30, 30)}, {"green.png", Vec2(34, 34)}}) {
+    RefPtr<Sprite> sp = Sprite::create(file);
+    sp->setPosition(at);
+    sp->setScale(2);
+    sp->setOpacity(200);
+    later->addChild(sp.get());
+  }
+  frame({later.get()});
+  EXPECT_EQ(r_->drawCallsLastFrame(), 2u);
+  const std::vector<uint8_t> waited = pixels_;
+  r_->setCulling(false);
+  frame({later.get()});
+  EXPECT_EQ(r_->drawCallsLastFrame(), 3u);
+  EXPECT_EQ(pixels_, waited);
+  r_->setCulling(true);
+
   RefPtr<Node> blends = Node::create();
   for (int i = 0; i < 4; ++i) {
     RefPtr<Sprite> s = Sprite::create("white.png");
