@@ -455,8 +455,8 @@ void GLRenderer::applyScissor(int clip) {
     return;
   }
   const Rect& c = segClips_[size_t(clip)];
-  float sx = current_.vw > 0 ? float(current_.w) / current_.vw : 1;
-  float sy = current_.vh > 0 ? float(current_.h) / current_.vh : 1;
+  const Vec2 px = pixelsPerPoint();
+  const float sx = px.x, sy = px.y;
   int x0 = int(std::floor(c.minX() * sx + 0.5f)), y0 = int(std::floor(c.minY() * sy + 0.5f));
   int x1 = int(std::floor(c.maxX() * sx + 0.5f)), y1 = int(std::floor(c.maxY() * sy + 0.5f));
   glEnable(GL_SCISSOR_TEST);
@@ -581,29 +581,20 @@ bool GLRenderer::upload(Texture* t) {
   return true;
 }
 
-bool GLRenderer::outsideView(const Quad& q) const {
+Rect GLRenderer::viewRect() const {
   // What can be seen: the clip in force, or the whole of what is drawn into.
-  const Rect view = clips_.empty() ? Rect(0, 0, current_.vw, current_.vh) : clips_.back();
-  float x0 = q.v[0].x, x1 = q.v[0].x, y0 = q.v[0].y, y1 = q.v[0].y;
-  for (const Vertex& v : q.v) {
-    x0 = std::min(x0, v.x), x1 = std::max(x1, v.x);
-    y0 = std::min(y0, v.y), y1 = std::max(y1, v.y);
-  }
-  return x1 <= view.minX() || x0 >= view.maxX() || y1 <= view.minY() || y0 >= view.maxY() || view.size.width <= 0 ||
-         view.size.height <= 0;
+  return clips_.empty() ? Rect(0, 0, current_.vw, current_.vh) : clips_.back();
 }
 
-double GLRenderer::visibleArea(const Quad& q) const {
-  // The quad's box within what can be seen: exact for the unrotated quads nearly all are.
-  const Rect view = clips_.empty() ? Rect(0, 0, current_.vw, current_.vh) : clips_.back();
-  float x0 = q.v[0].x, x1 = q.v[0].x, y0 = q.v[0].y, y1 = q.v[0].y;
-  for (const Vertex& v : q.v) {
-    x0 = std::min(x0, v.x), x1 = std::max(x1, v.x);
-    y0 = std::min(y0, v.y), y1 = std::max(y1, v.y);
-  }
-  const float w = std::min(x1, view.maxX()) - std::max(x0, view.minX());
-  const float h = std::min(y1, view.maxY()) - std::max(y0, view.minY());
-  return w > 0 && h > 0 ? double(w) * double(h) : 0.0;
+Vec2 GLRenderer::pixelsPerPoint() const {
+  return {current_.vw > 0 ? float(current_.w) / current_.vw : 1.f, current_.vh > 0 ? float(current_.h) / current_.vh : 1.f};
+}
+
+bool GLRenderer::outsideView(const Quad& q) const {
+  const Rect view = viewRect();
+  const Box b = boundsOf(q);
+  return b.x1 <= view.minX() || b.x0 >= view.maxX() || b.y1 <= view.minY() || b.y0 >= view.maxY() ||
+         view.size.width <= 0 || view.size.height <= 0;
 }
 
 bool GLRenderer::coversNothing(const Quad& q) {
@@ -653,7 +644,7 @@ void GLRenderer::submit(Texture* tex, const Quad& q, BlendFunc blend) {
   }
   BlendFunc b = effectiveBlend(blend);
   const bool fullAlpha = q.v[0].a == 255 && q.v[1].a == 255 && q.v[2].a == 255 && q.v[3].a == 255;
-  const Rect view = clips_.empty() ? Rect(0, 0, current_.vw, current_.vh) : clips_.back();
+  const Rect view = viewRect();
   const Box box = boundsOf(*quad).within(view);
   // Source alpha 1 makes "one, one minus source alpha" write the source as it is, so an opaque
   // picture needs no blending. On a page that makes a batch of its own: worth it for a
@@ -710,16 +701,16 @@ GLRenderer::Box GLRenderer::boundsOf(const Quad& q) {
 }
 
 GLRenderer::Pix GLRenderer::touched(const Box& b) const {
-  const float sx = current_.vw > 0 ? float(current_.w) / current_.vw : 1;
-  const float sy = current_.vh > 0 ? float(current_.h) / current_.vh : 1;
+  const Vec2 px = pixelsPerPoint();
+  const float sx = px.x, sy = px.y;
   if (b.empty()) return {};  // not a number is empty too
   return {int(std::ceil(b.x0 * sx - 0.5f)), int(std::ceil(b.y0 * sy - 0.5f)), int(std::floor(b.x1 * sx - 0.5f)),
           int(std::floor(b.y1 * sy - 0.5f))};
 }
 
 GLRenderer::Pix GLRenderer::inside(const Box& b) const {
-  const float sx = current_.vw > 0 ? float(current_.w) / current_.vw : 1;
-  const float sy = current_.vh > 0 ? float(current_.h) / current_.vh : 1;
+  const Vec2 px = pixelsPerPoint();
+  const float sx = px.x, sy = px.y;
   if (b.empty()) return {};  // not a number is empty too
   return {int(std::ceil(b.x0 * sx)), int(std::ceil(b.y0 * sy)), int(std::floor(b.x1 * sx - 1.f)),
           int(std::floor(b.y1 * sy - 1.f))};
@@ -729,8 +720,8 @@ bool GLRenderer::hideBehind(Pending& p) const {
   for (const Pix& c : solids_)
     if (c.holds(p.px)) return true;
   if (!p.upright) return false;
-  const float sx = current_.vw > 0 ? float(current_.w) / current_.vw : 1;
-  const float sy = current_.vh > 0 ? float(current_.h) / current_.vh : 1;
+  const Vec2 px = pixelsPerPoint();
+  const float sx = px.x, sy = px.y;
   // What a solid box spans from side to side is cut off the quad's ends (the wall behind a
   // floor, say); a few rounds, as one cut can make another box span what is left.
   for (int round = 0; round < 4; ++round) {
@@ -863,6 +854,10 @@ void GLRenderer::addSolid(const Pix& box) {
   }
 }
 
+bool GLRenderer::sameKind(const Pending& a, const Pending& b) {
+  return a.tex == b.tex && a.blend == b.blend && a.clip == b.clip;
+}
+
 bool GLRenderer::takes(const Batch& b, const Pending& p) const {
   return b.blend == p.blend && b.clip == p.clip && b.quads.size() < size_t(kMaxQuads) &&
          (b.tex == p.tex || (p.flat && b.page));
@@ -888,8 +883,7 @@ void GLRenderer::addToBatch(size_t k, uint32_t i) {
     const float c = float(kWhiteBlock) * 0.5f / float(pageSize_);
     for (Vertex& v : p.q.v) v.u = v.v = c;
   }
-  b.bounds = {std::min(b.bounds.x0, p.px.x0), std::min(b.bounds.y0, p.px.y0), std::max(b.bounds.x1, p.px.x1),
-              std::max(b.bounds.y1, p.px.y1)};
+  b.bounds = b.bounds.joined(p.px);
   b.quads.push_back(i);
 }
 
@@ -922,7 +916,7 @@ void GLRenderer::batchByOverlap() {
   bool oneKind = true;
   for (size_t j = 1; j < m && oneKind; ++j) {
     const Pending &a = pending_[order_[0]], &b = pending_[order_[j]];
-    oneKind = a.tex == b.tex && a.blend == b.blend && a.clip == b.clip;
+    oneKind = sameKind(a, b);
   }
   if (oneKind) {
     // Nothing to gather (a screen of one page, a particle system): in order.
@@ -961,7 +955,7 @@ void GLRenderer::batchByOverlap() {
         size_t waiting = 0;
         for (size_t j = 0; j < m && waiting < fewest; ++j) {
           const Pending& b = pending_[order_[j]];
-          waiting += waits_[j] > 0 && a.tex == b.tex && a.blend == b.blend && a.clip == b.clip;
+          waiting += waits_[j] > 0 && sameKind(a, b);
         }
         if (waiting < fewest) best = k, fewest = waiting;
       }

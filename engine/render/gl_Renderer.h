@@ -85,9 +85,6 @@ class GLRenderer : public Renderer {
       return {x0 > o.x0 ? x0 : o.x0, y0 > o.y0 ? y0 : o.y0, x1 < o.x1 ? x1 : o.x1, y1 < o.y1 ? y1 : o.y1};
     }
     Box within(const Rect& r) const { return within(Box{r.minX(), r.minY(), r.maxX(), r.maxY()}); }
-    Box joined(const Box& o) const {
-      return {x0 < o.x0 ? x0 : o.x0, y0 < o.y0 ? y0 : o.y0, x1 > o.x1 ? x1 : o.x1, y1 > o.y1 ? y1 : o.y1};
-    }
   };
   // Pixels of the target by index, both ends included: what a quad can touch, or what it
   // paints over entirely.
@@ -97,6 +94,9 @@ class GLRenderer : public Renderer {
     long area() const { return empty() ? 0 : long(x1 - x0 + 1) * long(y1 - y0 + 1); }
     bool holds(const Pix& o) const { return !empty() && x0 <= o.x0 && y0 <= o.y0 && x1 >= o.x1 && y1 >= o.y1; }
     bool meets(const Pix& o) const { return x0 <= o.x1 && o.x0 <= x1 && y0 <= o.y1 && o.y0 <= y1; }
+    Pix joined(const Pix& o) const {
+      return {x0 < o.x0 ? x0 : o.x0, y0 < o.y0 ? y0 : o.y0, x1 > o.x1 ? x1 : o.x1, y1 > o.y1 ? y1 : o.y1};
+    }
   };
   // A quad recorded for the draw: what is drawn of a frame is known before any of it goes to
   // GL, so quads hidden behind opaque ones are left out and batches gather across pictures.
@@ -128,6 +128,8 @@ class GLRenderer : public Renderer {
   bool hideBehind(Pending& p) const;
   void addSolid(const Pix& box);
   bool overlaps(const Batch& b, const Pix& px) const;
+  // Same texture, blend and clip: one batch can hold both.
+  static bool sameKind(const Pending& a, const Pending& b);
   bool takes(const Batch& b, const Pending& p) const;
   size_t startBatch(const Pending& p);
   void addToBatch(size_t batch, uint32_t quad);
@@ -191,8 +193,11 @@ class GLRenderer : public Renderer {
   void releaseFromAtlas(Texture* t);
   AtlasPage* pageOf(unsigned tex);
   bool outsideView(const Quad& q) const;
+  // The clip in force, or the whole of what is drawn into, in the drawn space.
+  Rect viewRect() const;
+  // Pixels of the target to a point of the drawn space.
+  Vec2 pixelsPerPoint() const;
   static bool leavesNoMark(const Quad& q, BlendFunc blend);
-  double visibleArea(const Quad& q) const;
   static bool isFull(const Rect& r);
   static bool coversNothing(const Quad& q);
   std::vector<Target> targets_;
