@@ -3,6 +3,8 @@
 // Safety during dispatch: each event works on a snapshot of the listeners (held by RefPtr),
 // so a listener added during dispatch first hears the next event, and one removed during
 // dispatch is marked and skipped at once. A listener never touches its node after removal.
+// A claimer is dropped from its touch's record before it is told of the end or the cancel,
+// so however the handlers nest, it is told once.
 #include "engine/input/Events.h"
 
 #include <algorithm>
@@ -23,13 +25,15 @@ struct EventDispatcher::Impl {
   std::vector<RefPtr<Listener>> all;  // registration order
   std::unordered_map<Node*, std::vector<Listener*>> byNode;
   std::vector<Listener*> unattached;  // no node: heard after every node's listeners
-  size_t multiCount = 0;              // registered multi-touch listeners (moves skip the walk when 0)
 
   struct TouchRecord {
     Touch touch;
-    std::vector<RefPtr<TouchListener>> claimers;
-    bool swallowed = false;
+    // The listeners that hear the rest of this touch (single-touch ones that claimed it,
+    // multi-touch ones that heard it begin), front to back.
+    std::vector<RefPtr<Listener>> claimers;
+    unsigned serial = 0;  // tells a touch from a later one with the same id
   };
+  unsigned nextSerial = 0;
   std::map<int, TouchRecord> touches;
 
   void collect(Node* n, std::vector<Listener*>& out) const {
@@ -77,7 +81,6 @@ void EventDispatcher::add(Listener* l, Node* node) {
   l->removed_ = false;
   l->node_ = node;
   impl_->all.emplace_back(l);
-  if (l->kind_ == Listener::Kind::MultiTouch) ++impl_->multiCount;
   if (node)
     impl_->byNode[node].push_back(l);
   else
@@ -101,9 +104,7 @@ void EventDispatcher::remove(Listener* l) {
   }
   l->node_ = nullptr;
   auto& a = impl_->all;
-  auto end = std::remove_if(a.begin(), a.end(), [l](auto& p) { return p.get() == l; });
-  if (end != a.end() && l->kind_ == Listener::Kind::MultiTouch) --impl_->multiCount;
-  a.erase(end, a.end());
+  a.erase(std::remove_if(a.begin(), a.end(), [l](auto& p) { return p.get() == l; }), a.end());
 }
 
 void EventDispatcher::removeForNode(Node* node) {
@@ -115,45 +116,43 @@ void EventDispatcher::removeForNode(Node* node) {
 }
 
 void EventDispatcher::touchDown(int id, Vec2 p) {
-  if (impl_->touches.count(id)) deliver(id, impl_->touches[id].touch.location, 2);  // a lost up
+  sweep();
+  if (impl_->touches.count(id)) deliver(id, impl_->touches[id].touch.location, Phase::Cancel);  // a lost up
   auto& rec = impl_->touches[id];
   rec = Impl::TouchRecord{};
+  rec.serial = ++impl_->nextSerial;
   rec.touch.id = id;
   rec.touch.location = rec.touch.previous = rec.touch.start = p;
+  // Refused: the touch is still followed, so its up is not taken for a lost one, but nobody
+  // hears it.
   if (!enabled_) return;
-  std::vector<RefPtr<Listener>> ls = impl_->ordered();
-  std::vector<RefPtr<MultiTouchListener>> multis;
-  for (auto& lp : ls) {
+  // One walk front to back over every kind: what is drawn in front has its turn first.
+  for (auto& lp : impl_->ordered()) {
     Listener* l = lp.get();
-    if (l->kind_ == Listener::Kind::MultiTouch) {
-      multis.emplace_back(static_cast<MultiTouchListener*>(l));
-      continue;
-    }
-    if (l->kind_ != Listener::Kind::Touch) continue;
-    auto* tl = static_cast<TouchListener*>(l);
-    if (!isOpen(tl) || !tl->onBegan) continue;
-    Touch t = rec.touch;
-    bool claimed = tl->onBegan(t);
-    // The handler may have ended this very touch (or everything) by now.
+    if (l->kind_ == Listener::Kind::Key || !isOpen(l)) continue;
     auto it = impl_->touches.find(id);
     if (it == impl_->touches.end()) return;
-    if (claimed && !tl->removed_) {
-      it->second.claimers.emplace_back(tl);
-      if (tl->swallow_) {
-        it->second.swallowed = true;
-        break;
-      }
-    }
-  }
-  auto it = impl_->touches.find(id);
-  if (it == impl_->touches.end() || it->second.swallowed) return;
-  for (auto& ml : multis) {
-    if (!isOpen(ml.get()) || !ml->onBegan) continue;
     Touch t = it->second.touch;
-    std::vector<Touch*> v{&t};
-    ml->onBegan(v);
+    bool claimed = false, swallow = false;
+    if (l->kind_ == Listener::Kind::Touch) {
+      auto* tl = static_cast<TouchListener*>(l);
+      if (!tl->onBegan) continue;
+      claimed = tl->onBegan(t);
+      swallow = claimed && tl->swallow_;
+    } else {
+      auto* ml = static_cast<MultiTouchListener*>(l);
+      if (ml->onBegan) {
+        std::vector<Touch*> v{&t};
+        ml->onBegan(v);
+      }
+      claimed = true;  // it hears the rest of every touch it heard begin
+      swallow = t.swallowed;
+    }
+    // The handler may have ended this very touch (or everything) by now.
     it = impl_->touches.find(id);
     if (it == impl_->touches.end()) return;
+    if (claimed && !l->removed_) it->second.claimers.emplace_back(l);
+    if (swallow) return;
   }
 }
 
@@ -162,52 +161,138 @@ bool EventDispatcher::isOpen(const Listener* l) const {
   if (!l->node_) {
     return std::find(impl_->unattached.begin(), impl_->unattached.end(), l) != impl_->unattached.end();
   }
-  return l->node_->isRunning() && !l->node_->isEffectivelyPaused();
+  return holds(l);
 }
 
-void EventDispatcher::deliver(int id, Vec2 p, int phase) {
+bool EventDispatcher::holds(const Listener* l) const {
+  if (!l || l->removed_) return false;
+  const Node* n = l->node_;
+  if (!n) return true;
+  if (!n->isRunning() || n->isEffectivelyPaused() || !n->isVisibleInTree()) return false;
+  return n->scene() == Director::instance().runningScene();
+}
+
+void EventDispatcher::tell(Listener* l, const Touch& snapshot, Phase phase) {
+  Touch t = snapshot;
+  if (l->kind_ == Listener::Kind::Touch) {
+    auto* tl = static_cast<TouchListener*>(l);
+    if (phase == Phase::Move && tl->onMoved) tl->onMoved(t);
+    if (phase == Phase::End && tl->onEnded) tl->onEnded(t);
+    if (phase == Phase::Cancel && tl->onCancelled) tl->onCancelled(t);
+  } else if (l->kind_ == Listener::Kind::MultiTouch) {
+    auto* ml = static_cast<MultiTouchListener*>(l);
+    std::vector<Touch*> v{&t};
+    if (phase == Phase::Move && ml->onMoved) ml->onMoved(v);
+    if (phase == Phase::End && ml->onEnded) ml->onEnded(v);
+    if (phase == Phase::Cancel && ml->onCancelled) ml->onCancelled(v);
+  }
+}
+
+void EventDispatcher::deliver(int id, Vec2 p, Phase phase) {
+  sweep();
   auto it = impl_->touches.find(id);
   if (it == impl_->touches.end()) return;
   Touch& rt = it->second.touch;
   rt.previous = rt.location;
   rt.location = p;
-  Touch snapshot = rt;
-  std::vector<RefPtr<TouchListener>> claimers = it->second.claimers;
-  bool swallowed = it->second.swallowed;
-  bool last = phase != 0;
-  if (last) impl_->touches.erase(it);  // ended: a new down with the same id starts afresh
-  if (!enabled_ && phase != 3) return;
-  for (auto& tl : claimers) {
-    if (!isOpen(tl.get())) continue;
-    Touch t = snapshot;
-    if (phase == 0 && tl->onMoved) tl->onMoved(t);
-    if (phase == 1 && tl->onEnded) tl->onEnded(t);
-    if ((phase == 2 || phase == 3) && tl->onCancelled) tl->onCancelled(t);
+  const Touch snapshot = rt;
+  const unsigned serial = it->second.serial;
+  // The record is looked up again after every handler: one may end this touch, start
+  // another, or drop a claimer (which then has been told by whoever dropped it).
+  auto current = [&]() -> Impl::TouchRecord* {
+    auto f = impl_->touches.find(id);
+    return f != impl_->touches.end() && f->second.serial == serial ? &f->second : nullptr;
+  };
+  if (phase == Phase::Move) {
+    std::vector<RefPtr<Listener>> claimers = it->second.claimers;
+    for (auto& l : claimers) {
+      Impl::TouchRecord* rec = current();
+      if (!rec) return;
+      auto& cs = rec->claimers;
+      auto ci = std::find(cs.begin(), cs.end(), l);
+      if (ci == cs.end()) continue;
+      if (l->removed_) {
+        cs.erase(ci);
+      } else if (!holds(l.get())) {
+        cs.erase(ci);
+        tell(l.get(), snapshot, Phase::Cancel);
+      } else {
+        tell(l.get(), snapshot, Phase::Move);
+      }
+    }
+    return;
   }
-  if (swallowed || phase == 3) return;
-  if (!enabled_ || impl_->multiCount == 0) return;
-  std::vector<RefPtr<Listener>> ls = impl_->ordered();
-  for (auto& lp : ls) {
-    if (lp->kind_ != Listener::Kind::MultiTouch) continue;
-    auto* ml = static_cast<MultiTouchListener*>(lp.get());
-    if (!isOpen(ml)) continue;
-    Touch t = snapshot;
-    std::vector<Touch*> v{&t};
-    if (phase == 0 && ml->onMoved) ml->onMoved(v);
-    if (phase == 1 && ml->onEnded) ml->onEnded(v);
-    if (phase == 2 && ml->onCancelled) ml->onCancelled(v);
+  // The end: each claimer leaves the record before it is told, so it is told once.
+  while (Impl::TouchRecord* rec = current()) {
+    auto& cs = rec->claimers;
+    if (cs.empty()) {
+      impl_->touches.erase(id);
+      return;
+    }
+    RefPtr<Listener> l = cs.front();
+    cs.erase(cs.begin());
+    if (l->removed_) continue;
+    tell(l.get(), snapshot, holds(l.get()) ? phase : Phase::Cancel);
   }
 }
 
-void EventDispatcher::touchMove(int id, Vec2 p) { deliver(id, p, 0); }
-void EventDispatcher::touchUp(int id, Vec2 p) { deliver(id, p, 1); }
-void EventDispatcher::touchCancel(int id, Vec2 p) { deliver(id, p, 2); }
+void EventDispatcher::touchMove(int id, Vec2 p) { deliver(id, p, Phase::Move); }
+void EventDispatcher::touchUp(int id, Vec2 p) { deliver(id, p, Phase::End); }
+void EventDispatcher::touchCancel(int id, Vec2 p) { deliver(id, p, Phase::Cancel); }
 
 void EventDispatcher::cancelAllTouches() {
   std::vector<std::pair<int, Vec2>> ids;
   for (auto& [id, rec] : impl_->touches) ids.emplace_back(id, rec.touch.location);
-  // Phase 3: a cancel the engine itself decides on; claimers hear it even with input off.
-  for (auto& [id, p] : ids) deliver(id, p, 3);
+  for (auto& [id, p] : ids) deliver(id, p, Phase::Cancel);
+}
+
+
+template <class Drop>
+void EventDispatcher::cancelClaims(Drop drop) {
+  // One claim at a time, taken out of its record before it is told: the handler may remove
+  // nodes, end touches or claim anew, and every claim is still told once.
+  for (;;) {
+    RefPtr<Listener> l;
+    Touch t;
+    for (auto& [id, rec] : impl_->touches) {
+      auto& cs = rec.claimers;
+      cs.erase(std::remove_if(cs.begin(), cs.end(), [](auto& c) { return c->removed_; }), cs.end());
+      auto ci = std::find_if(cs.begin(), cs.end(), [&](auto& c) { return drop(c.get()); });
+      if (ci == cs.end()) continue;
+      l = *ci;
+      t = rec.touch;
+      cs.erase(ci);
+      break;
+    }
+    if (!l) return;
+    tell(l.get(), t, Phase::Cancel);
+  }
+}
+
+void EventDispatcher::cancelTouchesIn(const Node* root) {
+  if (!root || impl_->touches.empty()) return;
+  cancelClaims([root](const Listener* l) {
+    for (const Node* n = l->node_; n; n = n->parent())
+      if (n == root) return true;
+    return false;
+  });
+}
+
+void EventDispatcher::sweep() {
+  if (impl_->touches.empty()) return;
+  cancelClaims([this](const Listener* l) { return !holds(l); });
+}
+
+size_t EventDispatcher::claimedTouchCount() const {
+  size_t n = 0;
+  for (auto& [id, rec] : impl_->touches) {
+    for (auto& l : rec.claimers)
+      if (!l->removed_) {
+        ++n;
+        break;
+      }
+  }
+  return n;
 }
 
 void EventDispatcher::keyDown(int code) {
@@ -244,7 +329,6 @@ void EventDispatcher::clear() {
   impl_->byNode.clear();
   impl_->unattached.clear();
   impl_->touches.clear();
-  impl_->multiCount = 0;
 }
 
 }  // namespace eng

@@ -1,6 +1,9 @@
 // Touch and key dispatch. Listeners are attached to nodes and ordered front to back by
-// drawing order. A listener whose node is paused, not running, or removed gets nothing.
-// One global switch turns all dispatch (touches and keys) off and on.
+// drawing order across the running scene, whatever their kind. A listener whose node is
+// paused, hidden or not running gets no new touch; one global switch refuses new touches and
+// keys. A touch a listener claimed always reaches it once more, as its end or as a cancel:
+// with the switch off, and when its node is paused, hidden, removed or no longer in the
+// running scene (a scene pushed over it or replacing it) it gets the cancel then.
 #pragma once
 #include <functional>
 #include <memory>
@@ -18,6 +21,9 @@ struct Touch {
   Vec2 location;   // design points, origin bottom-left
   Vec2 previous;   // location at the previous event of this touch
   Vec2 start;      // where it went down
+  // A multi-touch listener's onBegan sets this to keep the touch from every listener behind
+  // it (a single-touch listener says so by claiming with swallowing on).
+  bool swallowed = false;
   Vec2 delta() const { return location - previous; }
 };
 
@@ -59,7 +65,8 @@ class TouchListener : public Listener {
   bool swallow_ = false;
 };
 
-// All touches of an event at once (fingers that are not swallowed by a single-touch listener).
+// All touches of an event at once. It hears each touch that reaches it (one not swallowed by a
+// listener in front) from its began to its end or cancel.
 class MultiTouchListener : public Listener {
  public:
   static RefPtr<MultiTouchListener> create();
@@ -86,7 +93,8 @@ class EventDispatcher {
   void add(Listener* l, Node* node);
   void remove(Listener* l);
   void removeForNode(Node* node);  // one node, not its children
-  // The global switch.
+  // The global switch: off refuses new touches and keys; touches already claimed go on to
+  // their end.
   void setEnabled(bool on) { enabled_ = on; }
   bool enabled() const { return enabled_; }
 
@@ -97,16 +105,31 @@ class EventDispatcher {
   void touchCancel(int id, Vec2 p);
   void keyDown(int code);
   void keyUp(int code);
-  // Ends every touch in flight with a cancel (going to the background, scene change).
+  // Ends every touch in flight with a cancel (going to the background).
   void cancelAllTouches();
+  // Cancels the touches claimed by listeners of `root` and of its subtree: they are about to
+  // be removed (the node leaves for good, its scene goes).
+  void cancelTouchesIn(const Node* root);
+  // Cancels each claim whose listener may no longer hear its touch: its node paused, hidden,
+  // out of the running tree or of the running scene. The Director runs it every frame; every
+  // touch event runs it first.
+  void sweep();
+  // Touches in flight that some listener still holds (a finger's claim not yet ended).
+  size_t claimedTouchCount() const;
   size_t listenerCount() const;
+  // Drops every listener and touch without calling anything.
   void clear();
 
  private:
   struct Impl;
+  enum class Phase { Move, End, Cancel };
   bool isOpen(const Listener* l) const;
-  // phase: 0 move, 1 end, 2 cancel, 3 cancel decided by the engine (heard with input off too)
-  void deliver(int id, Vec2 p, int phase);
+  // Whether a claimer still hears its touch.
+  bool holds(const Listener* l) const;
+  void deliver(int id, Vec2 p, Phase phase);
+  void tell(Listener* l, const Touch& t, Phase phase);
+  template <class Drop>
+  void cancelClaims(Drop drop);
   std::unique_ptr<Impl> impl_;
   bool enabled_ = true;
 };

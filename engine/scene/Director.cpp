@@ -50,6 +50,8 @@ void Director::setRenderer(std::unique_ptr<Renderer> r) {
 }
 
 void Director::reset() {
+  // Nothing is told on the way out: the touches in flight are forgotten with the listeners.
+  events_->clear();
   transition_ = TransitionState{};
   pending_.clear();
   std::vector<RefPtr<Scene>> stack = std::move(stack_);
@@ -93,6 +95,13 @@ Vec2 Director::designToWindow(Vec2 p) const {
 
 // ---- scene stack ----
 
+void Director::retire(Scene* out) {
+  // Its listeners hear the end of their touches while the scene still runs.
+  events_->cancelTouchesIn(out);
+  if (out->isRunning()) out->onExit();
+  out->cleanup();
+}
+
 namespace {
 void traceScene(const char* op, Scene* s, const Transition& t) {
   TraceEvent("scene")
@@ -117,8 +126,7 @@ void Director::runScene(Scene* s) {
       RefPtr<Scene> out = stack_.back();
       if (out == keep) return;
       stack_.back() = keep;
-      if (out->isRunning()) out->onExit();
-      out->cleanup();
+      retire(out.get());
       keep->onEnter();
       out.reset();
       replacedDue_ = true;
@@ -145,8 +153,7 @@ void Director::replaceScene(Scene* s, Transition t) {
     if (out == keep) return;
     stack_.back() = keep;
     if (t.kind == TransitionKind::None) {
-      if (out->isRunning()) out->onExit();
-      out->cleanup();
+      retire(out.get());
       keep->onEnter();
       out.reset();
       replacedDue_ = true;
@@ -189,8 +196,7 @@ void Director::popScene(Transition t) {
     Scene* top = stack_.back().get();
     top->resume();
     if (t.kind == TransitionKind::None) {
-      if (out->isRunning()) out->onExit();
-      out->cleanup();
+      retire(out.get());
       out.reset();
     } else {
       outgoingHold_ = out;
@@ -238,8 +244,7 @@ void Director::finishTransition() {
     // The covered scene ran through the transition; from now on it waits, paused.
     if (st.outgoing) st.outgoing->pause();
   } else if (out) {
-    if (out->isRunning()) out->onExit();
-    out->cleanup();
+    retire(out.get());
     out.reset();
   }
   events_->setEnabled(true);
@@ -263,6 +268,8 @@ void Director::stepLogic(float dt) {
   advanceWallClock(dt);
   ++frames_;
   applyPending();
+  // A scene pushed over another or replacing it takes the touches of what it covers.
+  events_->sweep();
   const bool replaced = replacedDue_;
   replacedDue_ = false;
   scheduler_->update(dt);
@@ -272,6 +279,8 @@ void Director::stepLogic(float dt) {
     // A small tolerance: sixty steps of 1/60 make a second even in float.
     if (transition_.elapsed >= transition_.transition.duration - 1e-4f) finishTransition();
   }
+  // Nodes the frame's timers and actions paused, hid or took out let go of their touches.
+  events_->sweep();
 }
 
 void Director::step(float dt) {

@@ -107,6 +107,8 @@ class Director {
   struct Pending;
   void applyPending();
   void finishTransition();
+  // A scene leaving the stack for good: its touches end, it exits and is cleaned up.
+  void retire(Scene* out);
 
   Size windowSize_;
   Size designSize_;

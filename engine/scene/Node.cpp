@@ -82,6 +82,9 @@ void Node::detachFromParentList() {
 void Node::removeChild(Node* child, bool cleanup) {
   if (!child || child->parent_ != this) return;
   RefPtr<Node> keep(child);
+  // Leaving for good: what its listeners claimed is cancelled while it still runs.
+  if (cleanup) Director::instance().events().cancelTouchesIn(child);
+  if (child->parent_ != this) return;
   if (child->running_) child->onExit();
   if (cleanup) child->cleanup();
   // onExit or cleanup may have run game code that already moved it.
@@ -236,6 +239,8 @@ void Node::onExit() {
 
 void Node::cleanup() {
   Hold keep(this);
+  // First, so that nothing the cancel starts outlives the cleanup.
+  Director::instance().events().cancelTouchesIn(this);
   stopAllActions();
   unscheduleAll();
   unscheduleUpdate();

@@ -389,7 +389,8 @@ void ScrollView::dragMove(const Touch& t) {
   if (!dragging_ || t.id != dragTouch_) return;
   Vec2 d = t.location - dragLast_;
   dragLast_ = t.location;
-  if (dragStopped_) return;
+  // Switched off or hidden mid-drag, the content stays where it is until the finger lifts.
+  if (dragStopped_ || !interactive()) return;
   if (direction_ == ScrollDirection::Horizontal) d.y = 0;
   if (direction_ == ScrollDirection::Vertical) d.x = 0;
   if (d.x == 0 && d.y == 0) return;

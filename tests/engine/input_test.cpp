@@ -181,30 +181,60 @@ TEST_F(InputTest, ListenersRemovedDuringDispatchHearNothingMore) {
   EXPECT_EQ(joined(), "self:began front:began front:moved@2 front:ended");
 }
 
-TEST_F(InputTest, ANodeRemovedMidTouchGetsNoDanglingCall) {
+TEST_F(InputTest, ANodeRemovedMidTouchIsCancelledFirstAndGetsNoDanglingCall) {
   struct Case {
     const char* name;
     bool keepAlive;
-  } cases[] = {{"removed and cleaned up", true}, {"removed and destroyed", false}};
+    bool parentRemoved;  // the node goes with the subtree above it
+  } cases[] = {{"removed and cleaned up", true, false},
+               {"removed and destroyed", false, false},
+               {"its parent removed and destroyed", false, true}};
   for (auto& c : cases) {
     SCOPED_TRACE(c.name);
     SetUp();
     long before = Node::liveCount();
-    Probe p = probe("p");
+    RefPtr<Node> parent = Node::create();
+    scene->addChild(parent.get());
+    if (!c.parentRemoved) before = Node::liveCount();  // the parent stays
+    Probe p = probe("p", 0, true, false, parent.get());
+    // The cancel comes while the node is still in the tree, so its handler may use it.
+    bool runningWhenTold = false;
+    p.listener->onCancelled = [&, n = p.node](Touch&) {
+      log.push_back("p:cancelled");
+      runningWhenTold = n->isRunning();
+    };
     RefPtr<Node> hold = c.keepAlive ? RefPtr<Node>(p.node) : RefPtr<Node>();
     ev().touchDown(0, {1, 1});
-    p.node->removeFromParent();
+    if (c.parentRemoved)
+      parent->removeFromParent();
+    else
+      p.node->removeFromParent();
+    parent.reset();
     if (!c.keepAlive) {
       EXPECT_EQ(Node::liveCount(), before);
     }
     ev().touchMove(0, {3, 1});
     ev().touchUp(0, {3, 1});
-    EXPECT_EQ(joined(), "p:began");
+    EXPECT_EQ(joined(), "p:began p:cancelled");
+    EXPECT_TRUE(runningWhenTold);
     EXPECT_EQ(ev().listenerCount(), 0u);
+    EXPECT_EQ(ev().claimedTouchCount(), 0u);
   }
 }
 
-TEST_F(InputTest, TheGlobalSwitchSilencesTouchesAndKeys) {
+TEST_F(InputTest, ANodeMovedToAnotherParentKeepsItsTouch) {
+  Probe p = probe("p");
+  RefPtr<Node> other = Node::create();
+  scene->addChild(other.get());
+  ev().touchDown(0, {1, 1});
+  RefPtr<Node> keep(p.node);
+  p.node->removeFromParent(false);
+  other->addChild(p.node);
+  ev().touchUp(0, {1, 1});
+  EXPECT_EQ(joined(), "p:began p:ended");
+}
+
+TEST_F(InputTest, TheGlobalSwitchRefusesNewTouchesAndKeysButClaimedOnesEnd) {
   probe("p");
   int keys = 0;
   auto kl = KeyListener::create();
@@ -223,21 +253,31 @@ TEST_F(InputTest, TheGlobalSwitchSilencesTouchesAndKeys) {
   EXPECT_EQ(joined(), "p:began p:ended");
   EXPECT_EQ(keys, 6);
 
-  // Switched off in the middle of a touch: the rest of it is not heard, and the next touch is.
+  // Switched off in the middle of a touch: the claimer still hears its moves and its end.
   ev().touchDown(0, {1, 1});
   ev().setEnabled(false);
   ev().touchMove(0, {5, 1});
   ev().touchUp(0, {5, 1});
-  ev().setEnabled(true);
-  tap();
-  EXPECT_EQ(joined(), "p:began p:began p:ended");
+  EXPECT_EQ(joined(), "p:began p:moved@5 p:ended");
+  EXPECT_EQ(ev().claimedTouchCount(), 0u);
 
-  // Switched back on before the finger lifts: the claimer hears the end.
-  ev().touchDown(0, {1, 1});
-  ev().setEnabled(false);
-  ev().touchMove(0, {5, 1});
+  // A touch that went down while it was off stays unheard when it comes back on.
+  ev().touchDown(1, {1, 1});
   ev().setEnabled(true);
-  ev().touchUp(0, {7, 1});
+  ev().touchMove(1, {6, 1});
+  ev().touchUp(1, {6, 1});
+  EXPECT_EQ(joined(), "");
+  tap();
+  EXPECT_EQ(joined(), "p:began p:ended");
+}
+
+TEST_F(InputTest, ADisabledListenerTakesNoNewTouchButEndsTheOneItHas) {
+  Probe p = probe("p");
+  ev().touchDown(0, {1, 1});
+  p.listener->setEnabled(false);
+  ev().touchDown(1, {1, 1});
+  ev().touchUp(1, {1, 1});
+  ev().touchUp(0, {1, 1});
   EXPECT_EQ(joined(), "p:began p:ended");
 }
 
@@ -273,15 +313,95 @@ TEST_F(InputTest, PausedOrNotRunningNodesHearNothing) {
   }
 }
 
-TEST_F(InputTest, APausedClaimerMissesTheRestOfItsTouch) {
-  Probe p = probe("p");
-  ev().touchDown(0, {1, 1});
-  p.node->pause();
-  ev().touchMove(0, {4, 1});
-  ev().touchUp(0, {4, 1});
-  p.node->resume();
+TEST_F(InputTest, AClaimerWhoseNodeStopsHearingGetsOneCancel) {
+  struct Case {
+    const char* name;
+    std::function<void(Node* node, Node* parent)> make;
+    std::function<void(Node* node, Node* parent)> undo;
+  } cases[] = {
+      {"node paused", [](Node* n, Node*) { n->pause(); }, [](Node* n, Node*) { n->resume(); }},
+      {"ancestor paused", [](Node*, Node* p) { p->pause(); }, [](Node*, Node* p) { p->resume(); }},
+      {"node hidden", [](Node* n, Node*) { n->setVisible(false); }, [](Node* n, Node*) { n->setVisible(true); }},
+      {"ancestor hidden", [](Node*, Node* p) { p->setVisible(false); }, [](Node*, Node* p) { p->setVisible(true); }},
+  };
+  // Told at the touch's next event, or at the end of the frame, whichever comes first.
+  for (bool byFrame : {false, true}) {
+    for (auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (byFrame ? ", by the frame" : ", by the next event"));
+      SetUp();
+      RefPtr<Node> parent = Node::create();
+      scene->addChild(parent.get());
+      Probe p = probe("p", 0, true, false, parent.get());
+      ev().touchDown(0, {1, 1});
+      c.make(p.node, parent.get());
+      if (byFrame) {
+        Director::instance().stepLogic(1.f / 60);
+        EXPECT_EQ(joined(), "p:began p:cancelled");
+      }
+      ev().touchMove(0, {4, 1});
+      c.undo(p.node, parent.get());
+      ev().touchMove(0, {5, 1});
+      ev().touchUp(0, {5, 1});
+      EXPECT_EQ(joined(), byFrame ? "" : "p:began p:cancelled");
+      tap();
+      EXPECT_EQ(joined(), "p:began p:ended");
+    }
+  }
+}
+
+TEST_F(InputTest, AScenePushedOverATouchOrReplacingItCancelsIt) {
+  for (bool push : {true, false}) {
+    for (float duration : {0.f, 0.5f}) {
+      SCOPED_TRACE(std::string(push ? "push" : "replace") + " in " + std::to_string(duration) + " s");
+      SetUp();
+      Probe p = probe("p");
+      // The outgoing scene hears the cancel while it still runs.
+      bool runningWhenTold = false;
+      p.listener->onCancelled = [&, n = p.node](Touch&) {
+        log.push_back("p:cancelled");
+        runningWhenTold = n->isRunning();
+      };
+      ev().touchDown(0, {1, 1});
+      RefPtr<Scene> next = Scene::create();
+      Transition t = duration > 0 ? Transition::fade(duration) : Transition::none();
+      if (push)
+        Director::instance().pushScene(next.get(), t);
+      else
+        Director::instance().replaceScene(next.get(), t);
+      Director::instance().stepLogic(1.f / 60);
+      EXPECT_EQ(joined(), "p:began p:cancelled");
+      EXPECT_TRUE(runningWhenTold);
+      // The finger lifted in the next scene reaches nothing.
+      ev().touchUp(0, {1, 1});
+      EXPECT_EQ(joined(), "");
+      EXPECT_EQ(ev().claimedTouchCount(), 0u);
+    }
+  }
+}
+
+TEST_F(InputTest, EveryClaimerIsToldOnceHoweverTheHandlersNest) {
+  // The front listener's end removes the node of the one behind: that one is cancelled
+  // while it is still in the tree, and not told the end after.
+  Probe back = probe("back");
+  Probe front = probe("front", 1);
+  front.listener->onEnded = [&](Touch&) {
+    log.push_back("front:ended");
+    back.node->removeFromParent();
+  };
   tap();
-  EXPECT_EQ(joined(), "p:began p:began p:ended");
+  EXPECT_EQ(joined(), "front:began back:began front:ended back:cancelled");
+
+  // A handler that cancels every touch while a move is told: each claimer hears one cancel.
+  Probe a = probe("a", 2);
+  Probe b = probe("b", 3);
+  b.listener->onMoved = [&](Touch& t) {
+    log.push_back("b:moved@" + std::to_string(int(t.location.x)));
+    ev().cancelAllTouches();
+  };
+  ev().touchDown(0, {1, 1});
+  ev().touchMove(0, {2, 1});
+  ev().touchUp(0, {2, 1});
+  EXPECT_EQ(joined(), "b:began a:began front:began b:moved@2 b:cancelled a:cancelled front:cancelled");
 }
 
 TEST_F(InputTest, MultiTouchListenersGetTheTouchesNobodySwallowed) {
@@ -300,6 +420,45 @@ TEST_F(InputTest, MultiTouchListenersGetTheTouchesNobodySwallowed) {
   ev().touchUp(2, {510, 1});
   ev().touchUp(1, {60, 1});
   EXPECT_EQ(multi, (std::vector<std::string>{"began2", "moved2", "ended2"}));
+
+  // It hears only the touches it heard begin: one that went down while it was off is not its own.
+  multi.clear();
+  ml->setEnabled(false);
+  ev().touchDown(3, {500, 1});
+  ml->setEnabled(true);
+  ev().touchMove(3, {510, 1});
+  ev().touchUp(3, {510, 1});
+  EXPECT_TRUE(multi.empty());
+}
+
+TEST_F(InputTest, OneOrderFrontToBackForEveryKindOfListener) {
+  // A multi-touch listener drawn in front hears the touch before a single-touch one behind
+  // it, and by swallowing keeps it from it; one behind comes after, as it is drawn.
+  std::string front, behind;
+  auto multiOn = [&](Node* n, std::string name, bool swallow) {
+    auto ml = MultiTouchListener::create();
+    ml->onBegan = [this, name, swallow](const std::vector<Touch*>& ts) {
+      log.push_back(name + ":began");
+      ts[0]->swallowed = swallow;
+    };
+    ml->onEnded = [this, name](const std::vector<Touch*>&) { log.push_back(name + ":ended"); };
+    ev().add(ml.get(), n);
+    return ml;
+  };
+  Probe content = probe("content", 1);
+  Probe overlay = probe("overlay-node", 3, false);
+  auto over = multiOn(overlay.node, "overlay", false);
+  Probe under = probe("under-node", -1, false);
+  auto below = multiOn(under.node, "under", false);
+  tap();
+  EXPECT_EQ(joined(), "overlay-node:began overlay:began content:began under-node:began under:began overlay:ended "
+                      "content:ended under:ended");
+  over->onBegan = [this](const std::vector<Touch*>& ts) {
+    log.push_back("overlay:began");
+    ts[0]->swallowed = true;
+  };
+  tap();
+  EXPECT_EQ(joined(), "overlay-node:began overlay:began overlay:ended");
 }
 
 TEST_F(InputTest, TouchesCarryStartPreviousAndDelta) {

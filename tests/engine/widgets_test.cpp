@@ -442,6 +442,71 @@ TEST_F(WidgetsTest, AButtonInsideAScrollViewHandsALongDragToTheView) {
   }
 }
 
+TEST_F(WidgetsTest, WidgetsLetGoOfATouchTheEngineCancels) {
+  // Whatever takes the touch away mid-press, the button ends unpressed, the view stops
+  // dragging and the menu item is no longer selected, and the next touch works.
+  struct Case {
+    const char* name;
+    std::function<void(Node* holder)> cut;
+    std::function<void(Node* holder)> mend;
+  } cases[] = {
+      {"hidden", [](Node* h) { h->setVisible(false); }, [](Node* h) { h->setVisible(true); }},
+      {"paused", [](Node* h) { h->pause(); }, [](Node* h) { h->resume(); }},
+      {"background", [](Node*) { Director::instance().events().cancelAllTouches(); }, [](Node*) {}},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    RefPtr<Node> holder = Node::create();
+    scene->addChild(holder.get());
+    ScrollView* sv = scrollView(holder.get());
+    Button* b = button(sv->innerContainer(), {500, 300});
+    std::string fired;
+    RefPtr<MenuItem> item = MenuItem::create("WT_A.png", "", [&](MenuItem*) { fired += "a"; });
+    item->setContentSize({80, 80});
+    RefPtr<Menu> menu = Menu::create({item.get()});
+    menu->setPosition(900, 300);
+    holder->addChild(menu.get(), 1);
+    ev().touchDown(0, {500, 300});  // the button, the drag of the view through it
+    ev().touchDown(1, {900, 300});  // the menu item
+    ev().touchDown(2, {200, 500});  // the view itself is taken: one finger drags at a time
+    ev().touchMove(0, {400, 300});
+    EXPECT_TRUE(sv->isDragging());
+    EXPECT_TRUE(item->selected());
+    c.cut(holder.get());
+    frames(1);
+    EXPECT_FALSE(b->highlighted());
+    EXPECT_FALSE(sv->isDragging());
+    EXPECT_FALSE(item->selected());
+    EXPECT_EQ(ev().claimedTouchCount(), 0u);
+    c.mend(holder.get());
+    for (int id : {0, 1, 2}) ev().touchUp(id, {900, 300});
+    EXPECT_EQ(fired, "");
+    takePhases();
+    ev().touchDown(3, {900, 300});
+    ev().touchUp(3, {900, 300});
+    EXPECT_EQ(fired, "a");
+    ev().touchDown(4, {700, 500});
+    ev().touchMove(4, {600, 500});
+    EXPECT_TRUE(sv->isDragging());
+    ev().touchUp(4, {600, 500});
+  }
+}
+
+TEST_F(WidgetsTest, AViewSwitchedOffMidDragHoldsStillUntilTheFingerLifts) {
+  ScrollView* sv = scrollView(scene);
+  ev().touchDown(0, {600, 300});
+  ev().touchMove(0, {500, 300});
+  EXPECT_EQ(sv->innerContainer()->position().x, -100);
+  sv->setEnabled(false);
+  ev().touchMove(0, {300, 300});
+  sv->setEnabled(true);
+  ev().touchMove(0, {250, 300});
+  ev().touchUp(0, {250, 300});
+  EXPECT_EQ(sv->innerContainer()->position().x, -150);
+  EXPECT_FALSE(sv->isDragging());
+}
+
 TEST_F(WidgetsTest, StopDragScrollKeepsTheTouchOnTheButton) {
   ScrollView* sv = scrollView(scene);
   Button* b = button(sv->innerContainer(), {500, 300});
