@@ -163,20 +163,13 @@ void Session::wait(double seconds) {
 
 void Session::unevenFrame(float dt) {
   if (!loop_) return;
-  if (loop_->inBackground()) {
-    loop_->frame();
-    return;
-  }
-  dt = std::clamp(dt, 0.f, eng::kMaxFrameDt);
-  eng::Director::instance().stepLogic(dt);
-  Trace::instance().setTime(eng::Director::instance().time());
+  bool away = loop_->inBackground();
+  loop_->unevenFrame(dt);
+  if (!away) Trace::instance().setTime(eng::Director::instance().time());
 }
 
 void Session::enterBackground() {
-  if (!loop_) return;
-  // No finger stays down while the app is away: the touches in flight end with a cancel.
-  eng::Director::instance().events().cancelAllTouches();
-  loop_->enterBackground();
+  if (loop_) loop_->enterBackground();
 }
 
 void Session::enterForeground() {

@@ -2,8 +2,6 @@
 //   pawfolio [--window WxH] [--assets DIR] [--data-dir DIR]
 //   pawfolio --headless [--window WxH] [--assets DIR] [--data-dir DIR] [--trace FILE] [--epoch S] --scenario FILE
 //   pawfolio --headless [--epoch S] --monkey N --seed S [--start-scene NAME | --all-scenes]
-#include <SDL.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -161,17 +159,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "pawfolio: --scenario, --monkey and --start-scene need --headless\n");
     return 2;
   }
-  // The real window: the game's settings in the player's own preference folder.
-  std::string dir = opt.dataDir;
-  if (dir.empty()) {
-    if (char* pref = SDL_GetPrefPath("Pawfolio", "Pawfolio")) {
-      dir = pref;
-      SDL_free(pref);
-    }
-  }
-  eng::Files::instance().setSearchPaths({opt.assets.empty() ? std::string(PAWFOLIO_DEFAULT_ASSETS) : opt.assets});
-  eng::Files::instance().setWritableDir(dir);
-  eng::Settings::instance().open(dir);
   if (!opt.tracePath.empty()) {
     driver::Trace::instance().install(false);
     driver::Trace::instance().setClock([] { return eng::Director::instance().time(); });
@@ -182,6 +169,10 @@ int main(int argc, char** argv) {
   eng::LoopConfig cfg;
   cfg.window = windowSet ? opt.window : game::kDesignSize;
   cfg.title = "Pawfolio";
+  cfg.assetDirs = {opt.assets.empty() ? std::string(PAWFOLIO_DEFAULT_ASSETS) : opt.assets};
+  // The game's settings in the player's own preference folder unless told otherwise.
+  cfg.openStore = true;
+  cfg.dataDir = opt.dataDir;
   game::PawfolioApp app;
   int rc = eng::runWindowLoop(cfg, app);
   host::DesktopHost::instance().joinRewardThread();
