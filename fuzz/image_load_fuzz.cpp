@@ -1,6 +1,7 @@
 // The real picture loading path on untrusted bytes: the header check with its limits, then the
-// decoder (PNG and JPEG through SDL_image), never crashing and never decoding a picture beyond
-// the limits; a decoded picture has the header's sides and a full buffer of pixels.
+// decoder of the format the signature names (PNG or JPEG through SDL_image, never a loader that
+// guesses), never crashing and never decoding a picture beyond the limits; a decoded picture
+// has the header's sides and a full buffer of pixels.
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -8,7 +9,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "engine/render/gl_Renderer.h"
+#include "engine/render/ImageDecode.h"
+#include "engine/render/Renderer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool ready = [] {

@@ -93,3 +93,16 @@ if(PAWFOLIO_SANITIZE)
     COMMAND sh -c "ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions='${CMAKE_SOURCE_DIR}/tests/lsan.supp' '$<TARGET_FILE:leak_probe>' 2>&1 | grep -q 'detected memory leaks'")
   set_tests_properties(faults_own_leak_is_reported PROPERTIES LABELS faults)
 endif()
+
+add_executable(hostile ${CMAKE_SOURCE_DIR}/tests/tools/hostile.cpp)
+target_compile_options(hostile PRIVATE ${PAWFOLIO_WARNINGS})
+target_include_directories(hostile PRIVATE ${CMAKE_SOURCE_DIR})
+
+# The loading screen's title as JPEG markers of 100 x 100 that carry an SVG of 24000 x 24000:
+# only a JPEG decoder may run on it, which refuses it, and the game plays on to the room
+# without ever holding the 2.3 GB that rasterising the SVG would take.
+add_test(NAME faults_svg_in_jpeg_play_to_room
+  COMMAND sh -c "d='${_flt_data}/svg'; rm -rf \"$d\"; mkdir -p \"$d/data\" && cp -r '${CMAKE_BINARY_DIR}/assets' \"$d/assets\" && \
+'$<TARGET_FILE:hostile>' svg-jpeg \"$d/assets/LD_Title.png\" 100 24000 && cd \"$d\" && \
+exec '$<TARGET_FILE:hostile>' within 1500 '${_flt_bin}' --headless --assets \"$d/assets\" --data-dir \"$d/data\" --scenario '${CMAKE_SOURCE_DIR}/tests/faults/play_to_room_drawn.scn'")
+set_tests_properties(faults_svg_in_jpeg_play_to_room PROPERTIES LABELS faults TIMEOUT 600)

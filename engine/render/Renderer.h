@@ -95,6 +95,11 @@ constexpr int64_t kMaxImageBytes = int64_t(128) << 20;  // RGBA, 4 bytes a pixel
 // Within both limits, and within `maxSide` when the renderer knows its own (0: no extra limit).
 bool imageSizeAllowed(int64_t w, int64_t h, int64_t maxSide = 0);
 
+enum class ImageFormat { None, Png, Jpeg };
+// The format its signature gives a picture's bytes (a whole file, or its start) and the sides
+// its header gives; None for anything else, or for sides beyond imageSizeAllowed.
+ImageFormat readImageHeader(const uint8_t* data, size_t len, int& w, int& h);
+
 // Reads width and height from a PNG or JPEG header. False when it is neither, or when the
 // sides are beyond imageSizeAllowed.
 bool readImageSize(const std::string& path, int& w, int& h);

@@ -260,27 +260,34 @@ bool jpegSize(ByteSource& s, int& w, int& h) {
   }
 }
 
-bool imageSize(ByteSource& s, int& w, int& h) {
+// The format is decided here, once, from the signature; the decoder of that format alone
+// runs later (never one that guesses from the content).
+ImageFormat imageSize(ByteSource& s, int& w, int& h) {
   uint8_t sig[8];
-  if (!s.read(sig, 2)) return false;
-  if (sig[0] == 0xFF && sig[1] == 0xD8) return jpegSize(s, w, h);
+  if (!s.read(sig, 2)) return ImageFormat::None;
+  if (sig[0] == 0xFF && sig[1] == 0xD8) return jpegSize(s, w, h) ? ImageFormat::Jpeg : ImageFormat::None;
   static const uint8_t png[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-  if (sig[0] != png[0] || sig[1] != png[1] || !s.read(sig + 2, 6)) return false;
+  if (sig[0] != png[0] || sig[1] != png[1] || !s.read(sig + 2, 6)) return ImageFormat::None;
   for (int i = 2; i < 8; ++i)
-    if (sig[i] != png[i]) return false;
-  return pngSize(s, w, h);
+    if (sig[i] != png[i]) return ImageFormat::None;
+  return pngSize(s, w, h) ? ImageFormat::Png : ImageFormat::None;
 }
 
 }  // namespace
 
-bool readImageSize(const uint8_t* data, size_t len, int& w, int& h) {
-  if (!data) return false;
+ImageFormat readImageHeader(const uint8_t* data, size_t len, int& w, int& h) {
+  if (!data) return ImageFormat::None;
   MemorySource s(data, len);
   int rw = 0, rh = 0;
-  if (!imageSize(s, rw, rh)) return false;
+  const ImageFormat f = imageSize(s, rw, rh);
+  if (f == ImageFormat::None) return f;
   w = rw;
   h = rh;
-  return true;
+  return f;
+}
+
+bool readImageSize(const uint8_t* data, size_t len, int& w, int& h) {
+  return readImageHeader(data, len, w, h) != ImageFormat::None;
 }
 
 bool readImageSize(const std::string& path, int& w, int& h) {
@@ -288,7 +295,7 @@ bool readImageSize(const std::string& path, int& w, int& h) {
   if (!f) return false;
   FileSource s(f);
   int rw = 0, rh = 0;
-  bool ok = imageSize(s, rw, rh);
+  bool ok = imageSize(s, rw, rh) != ImageFormat::None;
   std::fclose(f);
   if (!ok) return false;
   w = rw;

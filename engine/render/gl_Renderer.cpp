@@ -285,37 +285,7 @@ GLuint makeTexture(int w, int h, const void* rgba) {
   return id;
 }
 
-// The header is read first and the sides checked, so nothing is decoded beyond what this GPU
-// can hold or the memory budget allows (a small file can claim sides that take gigabytes).
-bool decodeChecked(SDL_RWops* rw, int hw, int hh, int maxSide, std::vector<uint8_t>& px, int& w, int& h) {
-  px.clear();
-  if (!rw) return false;
-  if (!imageSizeAllowed(hw, hh, maxSide)) {
-    SDL_RWclose(rw);
-    return false;
-  }
-  SDL_Surface* s = IMG_Load_RW(rw, 1);
-  if (!s) return false;
-  // The decoder goes by the same header; a surface of other sides is not the picture we checked.
-  bool ok = s->w == hw && s->h == hh && surfaceToRGBA(s, px, w, h);
-  SDL_FreeSurface(s);
-  if (!ok) px.clear();
-  return ok;
-}
-
 }  // namespace
-
-bool decodeImageFile(const std::string& path, int maxSide, std::vector<uint8_t>& px, int& w, int& h) {
-  int hw = 0, hh = 0;
-  if (!readImageSize(path, hw, hh)) return false;
-  return decodeChecked(SDL_RWFromFile(path.c_str(), "rb"), hw, hh, maxSide, px, w, h);
-}
-
-bool decodeImageBytes(const uint8_t* data, size_t len, int maxSide, std::vector<uint8_t>& px, int& w, int& h) {
-  int hw = 0, hh = 0;
-  if (!data || len > size_t(INT32_MAX) || !readImageSize(data, len, hw, hh)) return false;
-  return decodeChecked(SDL_RWFromConstMem(data, int(len)), hw, hh, maxSide, px, w, h);
-}
 
 bool decodeForUpload(const std::string& path, int maxSide, std::vector<uint8_t>& px, int& w, int& h,
                      PictureShape& shape) {

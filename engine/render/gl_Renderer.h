@@ -9,16 +9,11 @@
 #include <vector>
 
 #include "engine/render/Decode.h"
+#include "engine/render/ImageDecode.h"
 #include "engine/render/Renderer.h"
 
 namespace eng {
 
-// Decodes a PNG or JPEG file (or the same bytes in memory) to straight RGBA, top row first.
-// The header is checked against imageSizeAllowed (with the GPU's own side limit, 0 for none)
-// before anything is decoded; false, and nothing decoded, for a picture beyond the limits,
-// a broken file or one whose decoded sides differ from its header.
-bool decodeImageFile(const std::string& path, int maxSide, std::vector<uint8_t>& px, int& w, int& h);
-bool decodeImageBytes(const uint8_t* data, size_t len, int maxSide, std::vector<uint8_t>& px, int& w, int& h);
 // decodeImageFile with the picture's shape, then alpha premultiplied as the renderer uploads it
 // (what a decode job runs).
 bool decodeForUpload(const std::string& path, int maxSide, std::vector<uint8_t>& px, int& w, int& h,

@@ -1,0 +1,35 @@
+// Pictures from their files' bytes to RGBA. What is decoded is what the header check saw: the
+// bytes are read once, their signature decides the format, and that format's own decoder runs
+// on those same bytes (never a loader that guesses the format from the content).
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+enum class DecodeStatus {
+  Decoded,
+  Broken,       // not a PNG or JPEG, beyond the limits, cut short, or otherwise unreadable
+  OverBudget,   // more work than any picture of ours takes (a JPEG of too many scans)
+  OutOfMemory,  // an allocation failed while decoding
+};
+
+// A picture file bigger than this is not one of ours (no picture within the pixel limit needs
+// more bytes than its pixels take).
+constexpr size_t kMaxImageFileBytes = size_t(128) << 20;
+
+// Decodes PNG or JPEG bytes to straight RGBA, top row first. The header is checked against
+// imageSizeAllowed (with the GPU's own side limit, 0 for none) before anything is decoded;
+// nothing decoded (px empty) unless Decoded, which also means the decoder's sides are the
+// header's.
+DecodeStatus decodePicture(const uint8_t* data, size_t len, int maxSide, std::vector<uint8_t>& px, int& w, int& h);
+// The same for a regular file of at most kMaxImageFileBytes, read once.
+DecodeStatus decodePictureFile(const std::string& path, int maxSide, std::vector<uint8_t>& px, int& w, int& h);
+
+// decodePicture(File) == Decoded.
+bool decodeImageFile(const std::string& path, int maxSide, std::vector<uint8_t>& px, int& w, int& h);
+bool decodeImageBytes(const uint8_t* data, size_t len, int maxSide, std::vector<uint8_t>& px, int& w, int& h);
+
+}  // namespace eng
