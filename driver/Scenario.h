@@ -11,24 +11,11 @@ namespace driver {
 
 class Session;
 
-enum class Op {
-  Window, Start, StartScene, Wait, Tap, Down, Move, Up, TapImage, DownImage, Drag, KeyBack,
-  HostOnline, HostIconLoaded, HostBannerHeight, HostReward, Mark, Setting,
-  ExpectScene, ExpectStack, ExpectGlobal, ExpectSetting, ExpectSound, ExpectNoSound,
-  ExpectMusicVolume, ExpectEffectsVolume, ExpectHost, ExpectLog, ExpectEnded, ExpectNode,
-  Dump, Screenshot, SetGlobal,
-  MoveImage, Rub, RubImage, Path, Clock, Background, Foreground, Pop,
-  ExpectNoHost, ExpectSoundStopped, ExpectSoundCount, ExpectClock, ExpectPixel, ExpectFile,
-};
-
-enum class NodeCheck {
-  Visible, Hidden, Opacity, At, Scale, World,
-  Rotation, Tag, Name, Z, Percent, Text, Color, Running, Idle, Count,
-};
+struct CommandRow;
 
 struct Command {
   int line = 0;
-  Op op = Op::Start;
+  const CommandRow* row = nullptr;  // what the command is (its row of the command table)
   std::string text;               // scene, file, global, key, method, log text, path
   std::vector<std::string> words; // stack names, host args; global / setting value as words[0];
                                   // a node's expected name or text as words[0]
@@ -42,7 +29,8 @@ struct Command {
   int finger = 0;                 // the touch's id
   bool flag = false;              // host on/off, setting value
   eng::Size size;                 // window; a picture's size for expect file
-  NodeCheck check = NodeCheck::Visible;
+  // The command's name as written, a check's word included ("tap", "expect node at").
+  std::string name() const;
   bool isExpectation() const;
 };
 
@@ -70,13 +58,20 @@ class ScenarioRunner {
   // Runs one command; false with the message when it failed.
   bool execute(const Command& c, std::string& failure);
 
- private:
+  // For the commands' handlers.
+  Session& session() { return s_; }
+  // One touch event (0 down, 1 move, 2 up, 3 down and up), then one frame.
   void touchAt(int phase, eng::Vec2 p, int finger = 0);
-  bool imagePoint(const Command& c, eng::Vec2& out, std::string& failure, eng::Rect* box = nullptr);
   // Down at p when the finger is up, otherwise a move there (one frame either way).
   void press(int finger, eng::Vec2 p);
-  bool expect(const Command& c, std::string& failure);
-  bool expectNode(const Command& c, std::string& failure);
+  // Where the finger is, when it is down.
+  bool fingerAt(int finger, eng::Vec2& out) const;
+  // All fingers are off the screen (their touches ended with a cancel).
+  void forgetFingers() { fingers_.clear(); }
+  // The centre of what shows of the command's image (c.text, its c.n-th visible node).
+  bool imagePoint(const Command& c, eng::Vec2& out, std::string& failure, eng::Rect* box = nullptr);
+
+ private:
   Session& s_;
   std::string file_;
   std::map<int, eng::Vec2> fingers_;  // the fingers that are down, where they are

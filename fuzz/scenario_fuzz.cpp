@@ -4,6 +4,7 @@
 // the same command.
 #include <cstdint>
 #include <cstdlib>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -40,29 +41,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const driver::Command& c : cmds) {
     if (c.line <= last || c.line > lines) std::abort();
     last = c.line;
-    const bool timed = c.op == driver::Op::Wait || c.op == driver::Op::Drag || c.op == driver::Op::Rub ||
-                       c.op == driver::Op::RubImage || c.op == driver::Op::Path;
-    if (timed && !(c.value >= 0 && c.value <= 3600)) std::abort();
+    const std::string name = c.name();
+    auto is = [&](std::initializer_list<const char*> names) {
+      for (const char* n : names)
+        if (name == n) return true;
+      return false;
+    };
+    if (name.empty()) std::abort();
+    if (is({"wait", "drag", "rub", "rub-image", "path"}) && !(c.value >= 0 && c.value <= 3600)) std::abort();
     if (c.n < 1) std::abort();
     if (c.finger < 0 || c.finger > 15) std::abort();
-    if (c.op == driver::Op::Rub && !(c.radius > 0 && c.radius <= 2000)) std::abort();
-    if (c.op == driver::Op::Path && c.points.size() < 2) std::abort();
-    const bool namesFile = c.op == driver::Op::TapImage || c.op == driver::Op::DownImage ||
-                           c.op == driver::Op::MoveImage || c.op == driver::Op::RubImage ||
-                           c.op == driver::Op::ExpectNode || c.op == driver::Op::ExpectSound ||
-                           c.op == driver::Op::ExpectSoundCount || c.op == driver::Op::ExpectSoundStopped;
+    if (name == "rub" && !(c.radius > 0 && c.radius <= 2000)) std::abort();
+    if (name == "path" && c.points.size() < 2) std::abort();
+    const bool namesFile = is({"tap-image", "down-image", "move-image", "rub-image", "expect sound",
+                               "expect sound-count", "expect sound-stopped"}) ||
+                           name.rfind("expect node ", 0) == 0;
     if (namesFile && c.text.empty()) std::abort();
-    if (c.op == driver::Op::ExpectFile && (c.text.empty() || c.text.find('/') != std::string::npos || c.text == ".."))
+    if (name == "expect file" && (c.text.empty() || c.text.find('/') != std::string::npos || c.text == ".."))
       std::abort();
-    if (c.op == driver::Op::ExpectPixel && (c.number < 0 || c.number > 255)) std::abort();
-    if (c.op == driver::Op::ExpectPixel || c.check == driver::NodeCheck::Color)
+    if (name == "expect pixel" && (c.number < 0 || c.number > 255)) std::abort();
+    if (name == "expect pixel" || name == "expect node color")
       for (int v : c.ints)
         if (v < 0 || v > 255) std::abort();
     driver::Command again;
     bool empty = true;
     std::string err;
     if (!driver::parseLine(lineAt(text, c.line), c.line, again, empty, err) || empty) std::abort();
-    if (again.op != c.op || again.text != c.text || again.words != c.words || again.finger != c.finger ||
+    if (again.row != c.row || again.text != c.text || again.words != c.words || again.finger != c.finger ||
         again.points.size() != c.points.size() || again.number != c.number)
       std::abort();
   }

@@ -75,3 +75,22 @@ set_tests_properties(driver_failing_expectation_names_its_line driver_bad_line_n
   driver_scenario_that_is_no_script_is_a_usage_error
   driver_epoch_pins_the_wall_clock driver_every_wrong_check_fails_its_line
   PROPERTIES LABELS driver TIMEOUT 300)
+
+# The README's table of commands and the fuzzer's dictionary are the command table's: a
+# command added, renamed or re-documented in code and not in them (or the other way) fails.
+add_executable(scenario_docs ${CMAKE_SOURCE_DIR}/tests/tools/scenario_docs.cpp)
+target_compile_options(scenario_docs PRIVATE ${PAWFOLIO_WARNINGS})
+target_link_libraries(scenario_docs PRIVATE pawfolio_driver)
+set_target_properties(scenario_docs PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+add_test(NAME driver_docs_are_the_command_table COMMAND scenario_docs check ${CMAKE_SOURCE_DIR})
+set_tests_properties(driver_docs_are_the_command_table PROPERTIES LABELS driver)
+# ... and the check does fail: a README row re-worded, a dictionary word dropped.
+add_test(NAME driver_docs_check_fails_on_a_difference
+  COMMAND sh -c "d='${_drv_data}/docs'; rm -rf \"$d\"; mkdir -p \"$d/fuzz\" && \
+sed 's/^| `wait SECONDS` | time passes/| `wait SECONDS` | time flies/' '${CMAKE_SOURCE_DIR}/README.md' > \"$d/README.md\" && \
+cp '${CMAKE_SOURCE_DIR}/fuzz/scenario.dict' \"$d/fuzz/\" && \
+$<TARGET_FILE:scenario_docs> check \"$d\" 2> \"$d/err\"; rc=$?; cat \"$d/err\"; [ $rc -eq 1 ] && grep -q 'README.md:[0-9]*: differs' \"$d/err\" || exit 1; \
+cp '${CMAKE_SOURCE_DIR}/README.md' \"$d/\" && sed -i '/^\"sound-stopped\"$/d' \"$d/fuzz/scenario.dict\" && \
+$<TARGET_FILE:scenario_docs> check \"$d\" 2> \"$d/err\"; rc=$?; cat \"$d/err\"; [ $rc -eq 1 ] && grep -q 'scenario.dict:[0-9]*: differs' \"$d/err\" && \
+! grep -q 'README' \"$d/err\"")
+set_tests_properties(driver_docs_check_fails_on_a_difference PROPERTIES LABELS driver)

@@ -28,7 +28,6 @@
 namespace {
 
 using driver::Command;
-using driver::Op;
 
 std::string tempDir(const char* name) {
   // One folder per process: test runs of other worktrees share the machine's /tmp.
@@ -141,14 +140,14 @@ TEST(ScenarioReader, MalformedLinesAreRejectedWithAReason) {
       {"host online", "host online takes 0 or 1"},
       {"host reward 1", "host reward takes no argument"},
       {"host gps 1", "unknown answer gps"},
-      {"host", "host needs"},
+      {"host", "host what? online, icon-loaded, banner-height, reward"},
       {"tap-image", "tap-image takes FILE [N]"},
       {"tap-image a.png 0", "N counts from 1"},
       {"tap-image a.png -1", "N counts from 1"},
       {"down-image a.png 1 2", "down-image takes FILE [N]"},
       {"drag 1 2 3 4", "drag takes [FINGER] X1 Y1 X2 Y2 SECONDS, not 4"},
       {"drag 1 2 3 4 -2", "not a time"},
-      {"expect", "expect what?"},
+      {"expect", "expect what? scene, stack, global, setting, sound"},
       {"expect weather sunny", "unknown expectation weather"},
       {"expect scene", "expect scene takes 1 argument"},
       {"expect global SND_CNT", "expect global takes 2 arguments"},
@@ -202,11 +201,11 @@ TEST(ScenarioReader, EveryBadLineIsReportedWithItsNumber) {
   EXPECT_EQ(errors[0].message, "unknown command fly");
   EXPECT_EQ(errors[1].line, 7);
   ASSERT_EQ(cmds.size(), 3u);
-  EXPECT_EQ(cmds[0].op, Op::Start);
+  EXPECT_EQ(cmds[0].name(), "start");
   EXPECT_EQ(cmds[0].line, 2);
-  EXPECT_EQ(cmds[1].op, Op::Wait);
+  EXPECT_EQ(cmds[1].name(), "wait");
   EXPECT_DOUBLE_EQ(cmds[1].value, 1.0);
-  EXPECT_EQ(cmds[2].op, Op::ExpectScene);
+  EXPECT_EQ(cmds[2].name(), "expect scene");
   EXPECT_EQ(cmds[2].text, "LevelScreen");
   EXPECT_EQ(cmds[2].line, 8);
 }
@@ -236,10 +235,10 @@ TEST(ScenarioReader, GoodLinesCarryTheirValues) {
   EXPECT_DOUBLE_EQ(cmds[1].value, 0.75);
   EXPECT_EQ(cmds[2].n, 3);
   EXPECT_EQ(cmds[3].n, 2);
-  EXPECT_EQ(cmds[3].check, driver::NodeCheck::At);
+  EXPECT_EQ(cmds[3].name(), "expect node at");
   EXPECT_EQ(cmds[3].p, eng::Vec2(568, -400));
   EXPECT_EQ(cmds[4].n, 1);
-  EXPECT_EQ(cmds[4].check, driver::NodeCheck::Opacity);
+  EXPECT_EQ(cmds[4].name(), "expect node opacity");
   EXPECT_EQ(cmds[5].words, (std::vector<std::string>{"LevelScreen", "Bath_View", "Washbasin_View"}));
   EXPECT_TRUE(cmds[6].words.empty());
   EXPECT_EQ(cmds[7].words, (std::vector<std::string>{"568", "413"}));
@@ -282,10 +281,10 @@ TEST(ScenarioReader, GlobalsWorldPointsAndSoundsWithSpaces) {
       "expect sound Mouth Spray.mp3\n",
       cmds, errors));
   ASSERT_EQ(cmds.size(), 3u);
-  EXPECT_EQ(cmds[0].op, Op::SetGlobal);
+  EXPECT_EQ(cmds[0].name(), "global");
   EXPECT_EQ(cmds[0].text, "STORE_FLOOR");
   EXPECT_EQ(cmds[0].words, std::vector<std::string>{"5"});
-  EXPECT_EQ(cmds[1].check, driver::NodeCheck::World);
+  EXPECT_EQ(cmds[1].name(), "expect node world");
   EXPECT_EQ(cmds[1].p, eng::Vec2(900, 120.5f));
   EXPECT_EQ(cmds[2].text, "Mouth Spray.mp3");
   EXPECT_FALSE(driver::parseScenario("global STORE_FLOOR\nexpect node a.png world 1\n", cmds, errors));
@@ -331,29 +330,29 @@ TEST(ScenarioReader, FingersRubsPathsAndTheClock) {
   EXPECT_EQ(cmds[6].finger, 1);
   EXPECT_EQ(cmds[6].p2, eng::Vec2(100, 50));
   EXPECT_DOUBLE_EQ(cmds[6].value, 0.5);
-  EXPECT_EQ(cmds[7].op, Op::Rub);
+  EXPECT_EQ(cmds[7].name(), "rub");
   EXPECT_EQ(cmds[7].finger, 0);
   EXPECT_EQ(cmds[7].p, eng::Vec2(400, 300));
   EXPECT_DOUBLE_EQ(cmds[7].radius, 25);
   EXPECT_DOUBLE_EQ(cmds[7].value, 2);
   EXPECT_EQ(cmds[8].finger, 1);
   EXPECT_EQ(cmds[8].p, eng::Vec2(400, 300));
-  EXPECT_EQ(cmds[9].op, Op::RubImage);
+  EXPECT_EQ(cmds[9].name(), "rub-image");
   EXPECT_EQ(cmds[9].n, 1);
   EXPECT_DOUBLE_EQ(cmds[9].value, 1.5);
   EXPECT_EQ(cmds[10].n, 2);
   EXPECT_DOUBLE_EQ(cmds[10].value, 1.5);
-  EXPECT_EQ(cmds[11].op, Op::Path);
+  EXPECT_EQ(cmds[11].name(), "path");
   EXPECT_EQ(cmds[11].finger, 0);
   EXPECT_DOUBLE_EQ(cmds[11].value, 1);
   EXPECT_EQ(cmds[11].points, (std::vector<eng::Vec2>{{0, 0}, {100, 0}, {100, 100}}));
   EXPECT_EQ(cmds[12].finger, 3);
   EXPECT_DOUBLE_EQ(cmds[12].value, 0.5);
   EXPECT_EQ(cmds[12].points, (std::vector<eng::Vec2>{{0, 0}, {10, 10}}));
-  EXPECT_EQ(cmds[13].op, Op::MoveImage);
+  EXPECT_EQ(cmds[13].name(), "move-image");
   EXPECT_EQ(cmds[13].n, 2);
   EXPECT_EQ(cmds[14].number, 1767225600);
-  EXPECT_EQ(cmds[15].op, Op::ExpectClock);
+  EXPECT_EQ(cmds[15].name(), "expect clock");
   EXPECT_EQ(cmds[15].number, 1767225601);
 }
 
@@ -390,17 +389,17 @@ TEST(ScenarioReader, QuotedNamesAndTheNewChecks) {
   EXPECT_EQ(cmds[1].text, "WBV_Soap Use.png");
   EXPECT_EQ(cmds[2].text, "a #1.png");
   EXPECT_EQ(cmds[2].n, 3);
-  EXPECT_EQ(cmds[2].check, driver::NodeCheck::Hidden);
+  EXPECT_EQ(cmds[2].name(), "expect node hidden");
   EXPECT_EQ(cmds[3].text, "Mouth Spray.mp3");
   EXPECT_EQ(cmds[4].text, "Cat_Expression_meow*.mp3");
   EXPECT_EQ(cmds[4].number, 2);
   EXPECT_EQ(cmds[5].text, "Mouth Spray.mp3");
   EXPECT_EQ(cmds[5].number, 0);
-  EXPECT_EQ(cmds[6].op, Op::ExpectSoundStopped);
+  EXPECT_EQ(cmds[6].name(), "expect sound-stopped");
   EXPECT_EQ(cmds[6].text, "Mouth Spray.mp3");
-  EXPECT_EQ(cmds[7].op, Op::ExpectNoHost);
+  EXPECT_EQ(cmds[7].name(), "expect no-host");
   EXPECT_EQ(cmds[7].words, std::vector<std::string>{"1"});
-  EXPECT_EQ(cmds[8].check, driver::NodeCheck::Rotation);
+  EXPECT_EQ(cmds[8].name(), "expect node rotation");
   EXPECT_DOUBLE_EQ(cmds[8].value, -90.5);
   EXPECT_EQ(cmds[9].number, -1);
   EXPECT_EQ(cmds[10].words, std::vector<std::string>{"OPEN now"});
@@ -412,10 +411,10 @@ TEST(ScenarioReader, QuotedNamesAndTheNewChecks) {
   EXPECT_EQ(cmds[16].ints[0], 255);
   EXPECT_EQ(cmds[16].ints[1], 0);
   EXPECT_EQ(cmds[16].ints[2], 12);
-  EXPECT_EQ(cmds[17].check, driver::NodeCheck::Running);
-  EXPECT_EQ(cmds[18].check, driver::NodeCheck::Idle);
+  EXPECT_EQ(cmds[17].name(), "expect node running");
+  EXPECT_EQ(cmds[18].name(), "expect node idle");
   EXPECT_EQ(cmds[18].n, 2);
-  EXPECT_EQ(cmds[19].check, driver::NodeCheck::Count);
+  EXPECT_EQ(cmds[19].name(), "expect node count");
   EXPECT_EQ(cmds[19].number, 0);
   EXPECT_EQ(cmds[20].text, "/tmp/a shot.png");
   // An unquoted name stays one word where it was one word.
