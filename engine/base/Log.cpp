@@ -62,7 +62,7 @@ void logf(const char* fmt, ...) {
     sink = sinkSlot();
     quiet = g_quiet;
   }
-  if (!quiet) std::fprintf(stderr, "%s\n", text.c_str());
+  if (!quiet) writePlatformLog(text);
   // Called outside the lock so a sink may log or replace itself.
   if (sink) sink(text);
 }

@@ -1,4 +1,4 @@
-// printf-style debug lines. They go to stderr (unless quiet) and to the trace.
+// printf-style debug lines. They go to the platform's log (unless quiet) and to the trace.
 #pragma once
 #include <functional>
 #include <string>
@@ -9,5 +9,8 @@ void logf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 // The driver installs a sink to see every line; nullptr removes it.
 void setLogSink(std::function<void(const std::string&)> sink);
 void setLogQuiet(bool quiet);
+// One finished line to the platform's log: SDL's log, which is logcat on Android and standard
+// error, the line as it is, on the desktop. Implemented by the platform back end.
+void writePlatformLog(const std::string& line);
 
 }  // namespace eng

@@ -1,4 +1,5 @@
 // Base utilities: the seeded random source, the wall clock and the 48-bit generator, debug log lines, trace events and JSON escaping.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -148,6 +149,44 @@ TEST(Log, QuietKeepsStderrClean) {
   testing::internal::CaptureStderr();
   logf("shown %d", 2);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "shown 2\n");
+}
+
+// The platform's log (SDL's, logcat on Android) gets every line that is not quiet, whole.
+TEST(Log, LinesReachSdlsLog) {
+  logf("the platform's output is in place");  // so the capture below replaces it
+  struct Seen {
+    int category;
+    SDL_LogPriority priority;
+    std::string text;
+  };
+  std::vector<Seen> seen;
+  SDL_LogOutputFunction before = nullptr;
+  void* beforeData = nullptr;
+  SDL_LogGetOutputFunction(&before, &beforeData);
+  SDL_LogSetOutputFunction(
+      [](void* data, int category, SDL_LogPriority priority, const char* message) {
+        static_cast<std::vector<Seen>*>(data)->push_back({category, priority, message});
+      },
+      &seen);
+  logf("Key with keycode %d released", 6);
+  const std::string longLine = std::string(3999, 'a') + "\xc3\xa9" + std::string(5000, 'b');
+  logf("%s", longLine.c_str());
+  setLogQuiet(true);
+  logf("quiet %d", 1);
+  setLogQuiet(false);
+  SDL_LogSetOutputFunction(before, beforeData);
+
+  ASSERT_GE(seen.size(), 3u);
+  EXPECT_EQ(seen[0].category, SDL_LOG_CATEGORY_APPLICATION);
+  EXPECT_EQ(seen[0].priority, SDL_LOG_PRIORITY_INFO);
+  EXPECT_EQ(seen[0].text, "Key with keycode 6 released");
+  std::string joined;
+  for (size_t i = 1; i < seen.size(); ++i) {
+    EXPECT_LT(seen[i].text.size(), 4096u) << "SDL cuts a message at 4096 bytes";
+    EXPECT_NE(static_cast<unsigned char>(seen[i].text[0]) & 0xC0, 0x80) << "piece " << i << " starts inside a character";
+    joined += seen[i].text;
+  }
+  EXPECT_EQ(joined, longLine);
 }
 
 // ---- trace ----
