@@ -22,8 +22,8 @@
 namespace {
 
 std::string makeTempDir() {
-  char tmpl[] = "/tmp/pawfolio-app-XXXXXX";
-  const char* d = mkdtemp(tmpl);
+  std::string tmpl = (std::filesystem::temp_directory_path() / "pawfolio-app-XXXXXX").string();
+  const char* d = mkdtemp(tmpl.data());
   return d ? d : "";
 }
 

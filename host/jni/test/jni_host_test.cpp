@@ -262,12 +262,14 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::string cp = std::string("-Djava.class.path=") + argv[1];
-  JavaVMOption opts[2];
+  JavaVMOption opts[3];
   opts[0].optionString = const_cast<char*>(cp.c_str());
   opts[1].optionString = const_cast<char*>("-Xrs");  // leave the process's signals to us
+  // No performance counters file: the JVM would write it into /tmp, outside the test's folder.
+  opts[2].optionString = const_cast<char*>("-XX:-UsePerfData");
   JavaVMInitArgs args{};
   args.version = JNI_VERSION_1_8;
-  args.nOptions = 2;
+  args.nOptions = 3;
   args.options = opts;
   args.ignoreUnrecognized = JNI_FALSE;
   if (JNI_CreateJavaVM(&g_vm, reinterpret_cast<void**>(&g_env), &args) != JNI_OK) {
