@@ -94,7 +94,9 @@ float Monkey::real(float lo, float hi) { return std::uniform_real_distribution<f
 void Monkey::note(const std::string& what) {
   char t[32];
   std::snprintf(t, sizeof t, "t=%.3f ", eng::Director::instance().time());
-  ring_[ringNext_] = "#" + std::to_string(sent_) + " " + t + what;
+  std::string line(1, '#');
+  line.append(std::to_string(sent_)).append(1, ' ').append(t).append(what);
+  ring_[ringNext_] = std::move(line);
   ringNext_ = (ringNext_ + 1) % kRing;
   std::string report = "\nmonkey: crashed with seed " + std::to_string(seed_) + "; replay with: pawfolio --headless --monkey " +
                        std::to_string(events_) + " --seed " + std::to_string(seed_) +
