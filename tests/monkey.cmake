@@ -7,12 +7,13 @@ foreach(seed 1 2 3)
   set_tests_properties(monkey_all_scenes_seed${seed} PROPERTIES LABELS monkey TIMEOUT 1200)
 endforeach()
 
-# A traced run replays: the same seed twice writes the same trace and prints the same wishes.
+# A traced run replays: the same seed twice writes the same trace (the logged wish draws in it)
+# and prints the same.
 set(dir ${CMAKE_BINARY_DIR}/monkey-data/replay)
 add_test(NAME monkey_seed_replays_its_trace
   COMMAND sh -c "rm -rf '${dir}' && mkdir -p '${dir}/a' '${dir}/b' && for k in a b; do \
 '$<TARGET_FILE:pawfolio>' --headless --assets '${CMAKE_BINARY_DIR}/assets' --data-dir '${dir}/'$k \
 --trace '${dir}/'$k.jsonl --monkey 1500 --seed 4 --start-scene LevelScreen > '${dir}/'$k.out || exit 1; done; \
-[ $(wc -l < '${dir}/a.jsonl') -gt 50 ] && [ -s '${dir}/a.out' ] && \
+[ $(wc -l < '${dir}/a.jsonl') -gt 50 ] && grep -q '\"type\":\"log\",\"t\":[0-9.e-]*,\"text\":\"[1-9] \"' '${dir}/a.jsonl' && \
 cmp '${dir}/a.jsonl' '${dir}/b.jsonl' && cmp '${dir}/a.out' '${dir}/b.out'")
 set_tests_properties(monkey_seed_replays_its_trace PROPERTIES LABELS monkey TIMEOUT 600)

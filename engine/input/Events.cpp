@@ -51,7 +51,7 @@ struct EventDispatcher::Impl {
     auto it = byNode.find(n);
     if (it != byNode.end()) {
       // Within one node the later listener is the nearer one, as it would be drawn later.
-      for (auto li = it->second.rbegin(); li != it->second.rend(); ++li) out.push_back(*li);
+      for (Listener* l : it->second) out.push_back(l);
     }
     for (; i < count; ++i) collect(kid(i), out);
   }

@@ -243,10 +243,42 @@ void Bath_View::Progress_Step(float delta) {
   // Seventeen (or twenty) float steps may land a hair under 100; that is a full bar.
   if (target > 99.99f && target < 100) target = 100;
   Progress_Bar->stopAllActions();
-  Progress_Bar->runAction(act::progressTo(0.2f, target).get());
+  // The fill that makes the bar full ends the step, whether the finger is still down or has
+  // just lifted: the step must not wait for one more pick and move.
+  Progress_Bar->runAction(act::sequence({act::progressTo(0.2f, target), act::call([this] { barStepDone(); })}).get());
 }
 
 bool Bath_View::Progress_Full() const { return Progress_Bar->percentage() >= 100; }
+
+void Bath_View::barStepDone() {
+  // Once: the bar slides out as the step ends.
+  if (!Progress_Full() || Progress_Back->name() != "OPEN") return;
+  switch (Step_No) {
+    case 5:
+    case 6:
+      if (Tool_Held)
+        Tool_End();
+      else
+        unschedule("Tool_Indication");  // lifted just before: the release's hint is moot
+      CatMeow_SFX();
+      Progress_Entry_Exit();
+      Tool_Done_Particle(Step_No == 5 ? Rig.Body->position() : Mouth_Target->position());
+      break;
+    case 10:
+      if (Plunger_In_Bowl->tag() != 1) return;
+      Progress_Entry_Exit();
+      Plunger_In_Bowl->setTag(2);
+      Plunger_In_Bowl->setVisible(false);
+      Drag_Tool->setVisible(true);
+      Tool_End();  // the plunger flies back to its stand
+      CatMeow_SFX();
+      Tool_Done_Particle(Toilet_Dirt->position());
+      break;
+    default:
+      return;
+  }
+  scheduleOnce([this] { Tool_Entry_Exit(); }, 0.2f, "Tool_Entry_Exit");
+}
 
 void Bath_View::Tap_Sound1() { Audio::instance().playEffect("Tap_Button.mp3"); }
 
@@ -576,13 +608,7 @@ void Bath_View::Towel_Action() {
       if (d->opacity() != 0) d->setOpacity(std::max(0, d->opacity() - 15));
     Progress_Step(kRub17);
   }
-  if (Progress_Full()) {
-    Tool_End();
-    CatMeow_SFX();
-    Progress_Entry_Exit();
-    Tool_Done_Particle(Rig.Body->position());
-    scheduleOnce([this] { Tool_Entry_Exit(); }, 0.2f, "Tool_Entry_Exit");
-  }
+  barStepDone();
 }
 
 void Bath_View::ToothBrush_Action() {
@@ -597,13 +623,7 @@ void Bath_View::ToothBrush_Action() {
     Mouth_Target->setOpacity(std::max(0, Mouth_Target->opacity() - 15));
     Progress_Step(kRub17);
   }
-  if (Progress_Full()) {
-    Tool_End();
-    CatMeow_SFX();
-    Progress_Entry_Exit();
-    Tool_Done_Particle(Mouth_Target->position());
-    scheduleOnce([this] { Tool_Entry_Exit(); }, 0.2f, "Tool_Entry_Exit");
-  }
+  barStepDone();
 }
 
 void Bath_View::FlushTool_Action() {
@@ -630,16 +650,7 @@ void Bath_View::Plunge(Vec2 p) {
   // Every move counts, wherever the finger is.
   float before = Progress_Bar->percentage();
   Progress_Step(5);
-  if (before >= 100) {
-    Progress_Entry_Exit();
-    Plunger_In_Bowl->setTag(2);
-    Plunger_In_Bowl->setVisible(false);
-    Drag_Tool->setVisible(true);
-    Tool_End();  // the plunger flies back to its stand
-    CatMeow_SFX();
-    Tool_Done_Particle(Toilet_Dirt->position());
-    scheduleOnce([this] { Tool_Entry_Exit(); }, 0.2f, "Tool_Entry_Exit");
-  }
+  if (before >= 100) barStepDone();
 }
 
 // ---- ending a drag ----

@@ -99,6 +99,8 @@ class Bath_View : public Activity_View {
   // The bar's fill for one counted rub; a sum that lands within rounding of 100 is 100.
   void Progress_Step(float delta);
   bool Progress_Full() const;
+  // Ends the towel, toothbrush or plunger step once its bar is full.
+  void barStepDone();
 
  protected:
   void buildContent() override;

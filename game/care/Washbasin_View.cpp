@@ -207,7 +207,18 @@ void Washbasin_View::Progress_Step(float delta) {
   // 34 float steps may land a hair under 100; that is a full bar.
   if (target > 99.99f && target < 100) target = 100;
   Progress_Bar->stopAllActions();
-  Progress_Bar->runAction(act::progressTo(0.2f, target).get());
+  // The fill that makes the bar full ends the soap step, the finger down or just lifted.
+  Progress_Bar->runAction(act::sequence({act::progressTo(0.2f, target), act::call([this] { soapStepDone(); })}).get());
+}
+
+void Washbasin_View::soapStepDone() {
+  if (Step_No != 0 || !Progress_Full() || Progress_Back->name() != "OPEN") return;
+  if (Tool_Held)
+    Tool_End();
+  else
+    unschedule("Tool_Indication");  // lifted just before: the release's hint is moot
+  Progress_Entry_Exit();
+  scheduleOnce([this] { Tool_Entry_Exit(); }, 0.2f, "Tool_Entry_Exit");
 }
 
 bool Washbasin_View::Progress_Full() const { return Progress_Bar->percentage() >= 100; }
@@ -231,11 +242,7 @@ void Washbasin_View::Soap_Action() {
     Soap_Hand(Left_Hand, Left_Soap, Left_Bubbles);
   else if (tool.intersects(Right_Hand->boundingBox()) && Right_Soap->opacity() != 255)
     Soap_Hand(Right_Hand, Right_Soap, Right_Bubbles);
-  if (Progress_Full()) {
-    Tool_End();
-    Progress_Entry_Exit();
-    scheduleOnce([this] { Tool_Entry_Exit(); }, 0.2f, "Tool_Entry_Exit");
-  }
+  soapStepDone();
 }
 
 void Washbasin_View::HandWash_Action() {

@@ -41,6 +41,8 @@ class Washbasin_View : public Activity_View {
   void HandWash_Action();
   void Progress_Step(float delta);
   bool Progress_Full() const;
+  // Ends the soap step once its bar is full.
+  void soapStepDone();
 
  protected:
   void buildContent() override;

@@ -92,6 +92,21 @@ void stopOn(Node* n) {
   if (n) n->stopAllActions();
 }
 
+// The body also runs the scene's own steps (a wish's sequence, a walk): an expression stops
+// only what an expression started there, which carries this tag.
+constexpr int kRigBodyTag = 0x5249;
+
+void runOnBody(Pet_Rig& rig, const ActionPtr& a) {
+  if (!rig.Body) return;
+  a->setTag(kRigBodyTag);
+  rig.Body->runAction(a.get());
+}
+
+void stopOnBody(Pet_Rig& rig) {
+  if (!rig.Body) return;
+  while (rig.Body->actionByTag(kRigBodyTag)) rig.Body->stopActionByTag(kRigBodyTag);
+}
+
 void stillLegs(Pet_Rig& rig) {
   for (Sprite* leg : {rig.Leg_Back_1, rig.Leg_Back_2, rig.Leg_Front_1, rig.Leg_Front_2}) {
     if (!leg) continue;
@@ -163,7 +178,7 @@ void Create_Selected_Charcter(Pet_Rig& rig, Node* layer, const PetRigStyle& styl
 void Character_Expression(Pet_Rig& rig, int number) {
   switch (number) {
     case 1: {
-      stopOn(rig.Body);  // the legs' own swings are left running
+      stopOnBody(rig);  // the legs' own swings are left running
       runOn(rig.Leg_Front_1, legSwing());
       runOn(rig.Leg_Front_2, legSwing());
       // Half a second later the back legs start, so front and back alternate.
@@ -196,7 +211,7 @@ void Character_Expression(Pet_Rig& rig, int number) {
     }
     case 3:
       stillLegs(rig);
-      runOn(rig.Body, act::repeat(act::sequence({act::scaleTo(2, 0.5f, 0.48f), act::scaleTo(2, 0.5f)}), kUntilStopped));
+      runOnBody(rig, act::repeat(act::sequence({act::scaleTo(2, 0.5f, 0.48f), act::scaleTo(2, 0.5f)}), kUntilStopped));
       break;
     case 4:
       stillLegs(rig);
@@ -204,7 +219,7 @@ void Character_Expression(Pet_Rig& rig, int number) {
       stopOn(rig.Eyelash);
       if (rig.Eyelash) rig.Eyelash->setVisible(false);
       if (rig.Eyeblink) rig.Eyeblink->setVisible(true);
-      stopOn(rig.Body);
+      stopOnBody(rig);
       break;
     default:
       break;

@@ -151,7 +151,15 @@ bool Setting_Panel::init() {
   Icon_Frame->runAction(
       act::repeatForever(act::sequence({act::scaleTo(0.5f, 0.75f, 0.85f), act::scaleTo(0.5f, 0.8f, 0.8f)})).get());
 
-  // 8. Listeners: every finger at once, never swallowed, and the back key.
+  // 8. Listeners: every finger at once, and the back key. The overlay is drawn in front of
+  // its scene and hears a touch first; what it holds (its corner buttons, an open board)
+  // goes no further, so one tap never also works the scene's content under it. The guard
+  // claims those touches behind the overlay's own listener, so they are kept from the scene
+  // while that listener is switched off too.
+  guardListener_ = TouchListener::create();
+  guardListener_->setSwallow(true);
+  guardListener_->onBegan = [this](Touch& t) { return holdsTouch(t.location); };
+  Director::instance().events().add(guardListener_.get(), this);
   touchListener_ = MultiTouchListener::create();
   Touch_Listener = touchListener_.get();
   touchListener_->onBegan = [this](const std::vector<Touch*>& t) { onTouchesBegan(t); };
@@ -407,6 +415,28 @@ void Setting_Panel::Pulse(Node* button) {
   button->runAction(act::sequence({act::scaleTo(0.15f, 0.9f), act::scaleTo(0.15f, 1.0f)}).get());
 }
 
+bool Setting_Panel::holdsTouch(Vec2 world) const {
+  // A board of the overlay holds the whole screen from the tap that opens it to the end of
+  // its closing (a scene's own popup, which also sets PopupOpen, keeps its touches).
+  if (!Leaving_ && (exitPending_ || Setting_Holds_Screen() || Exit_Holds_Screen())) return true;
+  for (Sprite* b : {Level_Btn, Setting_Btn}) {
+    if (!b || !b->isVisibleInTree()) continue;
+    Node* parent = b->parent();
+    if (parent && b->boundingBox().contains(parent->toNodeSpace(world))) return true;
+  }
+  return false;
+}
+
+void Setting_Panel::onExit() {
+  // The room button's pulse would have opened the exit board: a scene that goes first must
+  // not hand the promise of a board to the scene that shows next.
+  if (exitPending_) {
+    exitPending_ = false;
+    if (!Setting_Holds_Screen() && !Exit_Holds_Screen()) PopupOpen = false;
+  }
+  Layer::onExit();
+}
+
 bool Setting_Panel::Board_Hit(Node* button, Vec2 world) const {
   if (!button || !button->visible() || button->numberOfRunningActions() > 0) return false;
   Node* parent = button->parent();
@@ -426,8 +456,16 @@ void Setting_Panel::onTouchesBegan(const std::vector<Touch*>& touches) {
 
   // 1. The room button opens the exit board after its pulse.
   if (!PopupOpen && Board_Hit(Level_Btn, world)) {
-    Level_Btn->runAction(act::sequence({act::scaleTo(0.15f, 0.9f), act::scaleTo(0.15f, 1.0f),
-                                        act::call([this] { Open_Exit_Popup(); })})
+    // The board is promised from the tap: the scene under it takes no touch during the pulse.
+    PopupOpen = true;
+    exitPending_ = true;
+    Level_Btn->runAction(act::sequence({act::scaleTo(0.15f, 0.9f), act::scaleTo(0.15f, 1.0f), act::call([this] {
+                                          exitPending_ = false;
+                                          Open_Exit_Popup();
+                                          // Not opened after all (its scene is leaving or covered).
+                                          if (!Exit_Open && !Setting_Holds_Screen() && !Exit_Holds_Screen())
+                                            PopupOpen = false;
+                                        })})
                              .get());
     Tap_Sound();
     Touch_Duration(0.3f);

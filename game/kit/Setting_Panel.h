@@ -59,6 +59,10 @@ class Setting_Panel : public eng::Layer {
   // Yes or home was tapped: the overlay's scene is on its way out; its boards no longer hold
   // the screen and none opens again.
   bool Is_Leaving() const { return Leaving_; }
+  // Whether a touch that begins at this design point is the overlay's: on its corner buttons,
+  // or anywhere while a board holds the screen.
+  bool holdsTouch(eng::Vec2 world) const;
+  void onExit() override;
 
  private:
   void Create_Setting_Popup();
@@ -72,7 +76,9 @@ class Setting_Panel : public eng::Layer {
   bool Board_Hit(eng::Node* button, eng::Vec2 world) const;
   void boardIn(eng::Sprite* board, eng::Sprite* black);
 
+  eng::RefPtr<eng::TouchListener> guardListener_;
   eng::RefPtr<eng::MultiTouchListener> touchListener_;
   eng::RefPtr<eng::KeyListener> keyListener_;
   bool Leaving_ = false;
+  bool exitPending_ = false;  // the room button's pulse runs; the exit board opens at its end
 };

@@ -190,7 +190,9 @@ void FoodMaking_View::Tool_Indication() {
     case 2: Arrow_Over(Flour_Bowl->position()); break;
     case 3: Arrow_Over(Milk_Bottle->position()); break;
     case 4: Arrow_Over(Blender->position()); break;
-    case 5: Arrow_Over(Mixing_Bowl->position()); break;
+    // Where the bowl rests: after a filled cup the hint may come due as the bowl's way back
+    // ends, and it must not point where the bowl was a frame before.
+    case 5: Arrow_Over(kBowlHome); break;
     // The door steps name a point, not a prop: the arrow stands there.
     case 6:
     case 11: Arrow_At(Vec2(833, 338)); break;

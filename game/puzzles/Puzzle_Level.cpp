@@ -75,10 +75,16 @@ bool Puzzle_Level::init() {
   keyListener_->onReleased = [this](int code) { onKeyReleased(code); };
   Director::instance().events().add(keyListener_.get(), this);
 
-  // Nothing answers until the pictures have settled.
+  // Nothing answers until the pictures have settled, 1.5 s in. The transition that brings
+  // the scene in turns input on when it ends (1.0 s), so the scene keeps its own guard too.
   Touch_Disable();
   runAction(act::sequence({act::delay(0.5f), act::call([this] {
-                             scheduleOnce([this] { Touch_Enable(); }, 1.0f, "Touch_Enable");
+                             scheduleOnce(
+                                 [this] {
+                                   settled_ = true;
+                                   Touch_Enable();
+                                 },
+                                 1.0f, "Touch_Enable");
                            })})
                 .get());
 
@@ -133,7 +139,7 @@ void Puzzle_Level::onKeyReleased(int code) {
 }
 
 bool Puzzle_Level::Start_Leaving() {
-  if (Leaving) return false;
+  if (Leaving || !settled_) return false;
   Touch_Disable();
   // The entrance's re-enable would otherwise switch input back on while the choice plays
   // out (a pick made as soon as the scene shows): a back tap then would leave for the title

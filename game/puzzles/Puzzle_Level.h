@@ -36,4 +36,5 @@ class Puzzle_Level : public eng::Layer {
   eng::RefPtr<eng::TouchListener> touchListener_;
   eng::RefPtr<eng::KeyListener> keyListener_;
   eng::Vec2 touchAt_;
+  bool settled_ = false;  // the entrance is over: the pictures, the back button and key answer
 };

@@ -247,7 +247,11 @@ class LevelScreen : public eng::Layer {
   void Water_Return();
   void Sleep_Outcome();
   void Sofa_Sleep();
-  void Direct_Tap(int wish, bool toggleNow);
+  // Makes the cat busy for a flow (ending a carry in progress without a drop); false when a
+  // flow has it already.
+  bool beginFlow();
+  // Marks the wish busy; false when another flow has the cat.
+  bool Direct_Tap(int wish, bool toggleNow);
   void Direct_Activity(int wish);
   bool MiniGame_Takes_Tap() const;
   void MiniGame_Play(eng::MenuItem* item, int level);

@@ -92,8 +92,7 @@ int LevelScreen::getNum(std::vector<int>& candidates) {
   candidates[i] = candidates.back();
   candidates.pop_back();
   Wish_List.push_back(result);
-  std::printf("%d ", result);
-  std::fflush(stdout);
+  logf("%d ", result);
   return result;
 }
 
@@ -137,9 +136,9 @@ void LevelScreen::Thinking_Popup_Click(Button*, TouchPhase phase) {
   if (phase != TouchPhase::Ended) return;
   // Not while the cat (which the bubble rides on) is carried by another finger.
   if (Think_Bubble->name() != "OPEN" || Think_Bubble->tag() != kIdle || !Room_Scroll->enabled() || Cat_Carried) return;
+  if (!beginFlow()) return;
   Tap_Sound();
   Room_Scroll->setEnabled(false);
-  Cat.Body->setTag(kBusy);
   Think_Bubble->setTag(kBusy);
   Thinking_Popup_Open_Close();
   const Wish* w = wishFor(currentWish());
@@ -285,20 +284,41 @@ void LevelScreen::Wish_Outcome(int wish) {
 
 // ---------------------------------------------------------------- direct furniture taps
 
-void LevelScreen::Direct_Tap(int wish, bool toggleNow) {
+bool LevelScreen::beginFlow() {
+  // One flow at a time: of two starts in one frame (a finger on furniture, another dropping
+  // the cat), the first makes the cat busy and the second finds it so.
+  if (Cat.Body->tag() == kBusy) return false;
+  Cat.Body->setTag(kBusy);
+  // A carry in progress ends here without a drop: the flow has the cat now.
+  if (Cat_Carried) {
+    Cat_Carried = false;
+    Cat_AutoScroll = false;
+    Room_Scroll->stopAutoScroll();
+    const Vec2 at = Cat.Body->position();
+    RefPtr<Node> keep(Cat.Body);
+    Cat.Body->removeFromParent(false);
+    Cat.Body->setPosition(Vec2(at.x - Content_Offset.x, 102));
+    Cat.Body->setScale(0.5f);
+    Content->addChild(Cat.Body, 2);
+    Character_Expression(Cat, 2);
+  }
+  return true;
+}
+
+bool LevelScreen::Direct_Tap(int wish, bool toggleNow) {
   const Wish* w = wishFor(wish);
-  if (!w) return;
+  if (!w || !beginFlow()) return false;
   Tap_Sound();
   if (toggleNow) Thinking_Popup_Open_Close();
   Think_Bubble->setTag(kBusy);
   Room_Scroll->setEnabled(false);
-  Cat.Body->setTag(kBusy);
   w->furniture->setTag(kBusy);
+  return true;
 }
 
 void LevelScreen::Direct_Activity(int wish) {
   const bool bath = wish == 1;
-  Direct_Tap(wish, !bath);
+  if (!Direct_Tap(wish, !bath)) return;
   const Wish* w = wishFor(wish);
   if (!w) return;
   const Vec2 spot = w->spot;
@@ -325,7 +345,7 @@ void LevelScreen::CackeMakingView_Click() { Direct_Activity(2); }
 void LevelScreen::WaterDrinkView_Click() { Direct_Activity(3); }
 
 void LevelScreen::SleepingView_Click() {
-  Direct_Tap(8, true);
+  if (!Direct_Tap(8, true)) return;
   Night_Curtain->stopAllActions();
   Night_Curtain->runAction(act::sequence({act::fadeIn(1.0f), act::delay(0.5f), act::call([this] {
                                             Room_Scroll->scrollToPercentHorizontal(0, 0, true);
@@ -336,7 +356,7 @@ void LevelScreen::SleepingView_Click() {
 }
 
 void LevelScreen::MiniGameView_Click() {
-  Direct_Tap(9, true);
+  if (!Direct_Tap(9, true)) return;
   Place_Cat(Vec2(3171.73f, 180));
   runOnCat({act::delay(0.5f), act::call([this] { Open_MiniGamePopup(); })});
 }
@@ -344,8 +364,8 @@ void LevelScreen::MiniGameView_Click() {
 // ---------------------------------------------------------------- carrying the cat
 
 void LevelScreen::Charcter_Click(Button* b, TouchPhase phase) {
-  // A carry that began always ends, whatever was marked busy meanwhile (a second finger on
-  // furniture): the cat must not be left on the layer, off the content.
+  // A carry that began always ends: by its finger, or when a flow takes the cat (a second
+  // finger on furniture), which puts it back into the content without a drop.
   if (phase != TouchPhase::Began && !Cat_Carried) return;
   if (phase == TouchPhase::Began && Cat.Body->tag() != kIdle) return;
   switch (phase) {
@@ -353,7 +373,11 @@ void LevelScreen::Charcter_Click(Button* b, TouchPhase phase) {
       Cat_Carried = true;
       Cat_AutoScroll = false;
       liftToLayer(Cat.Body, toLayer(b->touchBeganPosition()) + Vec2(0, 100));
-      CatHit_SFX();
+      // At most one hit sound in 4 s, however often the cat is picked up.
+      if (Timer_Hit->numberOfRunningActions() == 0) {
+        CatHit_SFX();
+        Timer_Hit->runAction(act::delay(4.0f).get());
+      }
       break;
     case TouchPhase::Moved: {
       Room_Scroll->stopDragScroll();
@@ -428,11 +452,11 @@ void LevelScreen::Check_Level_Call() {
 }
 
 void LevelScreen::Sofa_Sleep() {
+  if (!beginFlow()) return;
   Tap_Sound();
   Thinking_Popup_Open_Close();
   Think_Bubble->setTag(kBusy);
   Room_Scroll->setEnabled(false);
-  Cat.Body->setTag(kBusy);
   Orange_Sofa->setTag(kBusy);
   Cat.Body->setPosition(Vec2(308, 299));
   Sleep_Outcome();

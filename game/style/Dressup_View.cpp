@@ -221,7 +221,8 @@ void Dressup_View::Tool_Indication() {
   if (Hand_Indication* h = hand()) {
     h->hideAll();
   }
-  if (Step_No != 0) return;
+  // Once the door is open the shelves are on their way in with input off: no arrow, no input.
+  if (Step_No != 0 || Door->tag() != -1) return;
   Touch_Enable();
   if (Hand_Indication* h = hand()) h->Arrow1Indi(Door->position(), 0.2f, Item_Scale, 180, unsigned(-1), false);
 }
@@ -235,6 +236,7 @@ void Dressup_View::touchBegan(Vec2 p, const Touch&) {
 
 void Dressup_View::Open_Wardrobe() {
   Touch_Disable();
+  unschedule("Tool_Indication");
   if (Hand_Indication* h = hand()) h->HideArrow1();
   Audio::instance().playEffect("DoorOpen.mp3");
   Door->setTag(1);

@@ -75,7 +75,10 @@ void Makeup_View::buildContent() {
   Busy_Marker = kit::addSprite(this, "", {0, 0}, 1, 0);
   auto figure = Layer::create();
   Figure_Layer = figure.get();
-  Figure_Layer->setPosition(pet_.figureLayer);
+  // The figure zooms about the middle of its full-screen layer, not its corner, so it stays
+  // in view while small.
+  Figure_Layer->setAnchor(Vec2(0.5f, 0.5f));
+  Figure_Layer->setPosition(pet_.figureLayer + Vec2(568, 320));
   Figure_Layer->setScale(Item_Scale);
   addChild(figure.get(), 0);
   Body = kit::addSprite(Figure_Layer, p + "Body_With_Hair.png", pet_.body, 1, 0);

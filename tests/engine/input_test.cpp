@@ -96,6 +96,18 @@ TEST_F(InputTest, ReorderingMovesAListenerToTheFrontOfItsEquals) {
   EXPECT_EQ(joined(), "a:began b:began c:began");
 }
 
+TEST_F(InputTest, OnOneNodeTheLaterListenerIsTheNearer) {
+  Probe first = probe("first", 0, false);
+  auto second = TouchListener::create();
+  second->onBegan = [this](Touch&) {
+    log.push_back("second:began");
+    return false;
+  };
+  ev().add(second.get(), first.node);
+  ev().touchDown(0, {1, 1});
+  EXPECT_EQ(joined(), "second:began first:began");
+}
+
 TEST_F(InputTest, NestingCountsAsDrawingOrderToo) {
   Probe parent = probe("parent", 0, false);
   probe("child", 0, false, false, parent.node);
@@ -451,14 +463,14 @@ TEST_F(InputTest, OneOrderFrontToBackForEveryKindOfListener) {
   Probe under = probe("under-node", -1, false);
   auto below = multiOn(under.node, "under", false);
   tap();
-  EXPECT_EQ(joined(), "overlay-node:began overlay:began content:began under-node:began under:began overlay:ended "
+  EXPECT_EQ(joined(), "overlay:began overlay-node:began content:began under:began under-node:began overlay:ended "
                       "content:ended under:ended");
   over->onBegan = [this](const std::vector<Touch*>& ts) {
     log.push_back("overlay:began");
     ts[0]->swallowed = true;
   };
   tap();
-  EXPECT_EQ(joined(), "overlay-node:began overlay:began overlay:ended");
+  EXPECT_EQ(joined(), "overlay:began overlay:ended");
 }
 
 TEST_F(InputTest, TouchesCarryStartPreviousAndDelta) {

@@ -284,35 +284,45 @@ TEST_F(BathTest, PickingThePetOrAToolHidesTheDecorAndPuttingItDownShowsIt) {
 }
 
 TEST_F(BathTest, TheTowelCountsOneRubPerFillAndSeventeenFillTheBar) {
-  playTo(5);
-  down(bath->Towel->position());
-  frame();
-  ASSERT_EQ(bath->Tool_Held, 1);
-  step(0.6);  // the bar slides in
-  for (Sprite* d : bath->Drops) ASSERT_EQ(d->opacity(), 255);
-  // Moves faster than the bar's 0.2 s fill count once.
-  for (int i = 0; i < 8; ++i) {
-    move(Vec2(380.f + float(i % 2) * 8, 20));
+  // The fill that makes the bar full ends the step, whether the finger is still down or was
+  // lifted right after the last rub: no further pick and move is needed.
+  for (bool liftAfterLast : {false, true}) {
+    SCOPED_TRACE(liftAfterLast ? "lifted right after the last rub" : "the finger still down");
+    GameFixture::TearDown();
+    GameFixture::SetUp();
+    playTo(5);
+    down(bath->Towel->position());
     frame();
-  }
-  for (Sprite* d : bath->Drops) EXPECT_EQ(d->opacity(), 240);
-  step(0.25);
-  EXPECT_NEAR(bath->Progress_Bar->percentage(), 100.0 / 17, 1e-3);
-  // Sixteen more spaced rubs fill it; the step ends on the move after the fill.
-  for (int i = 0; i < 16; ++i) {
-    move(Vec2(380.f + float(i % 2) * 8, 20));
+    ASSERT_EQ(bath->Tool_Held, 1);
+    step(0.6);  // the bar slides in
+    for (Sprite* d : bath->Drops) ASSERT_EQ(d->opacity(), 255);
+    // Moves faster than the bar's 0.2 s fill count once.
+    for (int i = 0; i < 8; ++i) {
+      move(Vec2(380.f + float(i % 2) * 8, 20));
+      frame();
+    }
+    for (Sprite* d : bath->Drops) EXPECT_EQ(d->opacity(), 240);
     step(0.25);
+    EXPECT_NEAR(bath->Progress_Bar->percentage(), 100.0 / 17, 1e-3);
+    // Sixteen more spaced rubs fill it.
+    for (int i = 0; i < 16; ++i) {
+      move(Vec2(380.f + float(i % 2) * 8, 20));
+      if (i < 15) step(0.25);
+    }
+    if (liftAfterLast) up(Vec2(380, 20));
+    frame();
+    EXPECT_EQ(bath->Step_No, 5) << "the last fill is still running";
+    step(0.25);
+    EXPECT_FLOAT_EQ(bath->Progress_Bar->percentage(), 100);
+    for (Sprite* d : bath->Drops) EXPECT_EQ(d->opacity(), 0);
+    EXPECT_EQ(bath->Tool_Held, 0);
+    EXPECT_EQ(bath->Progress_Back->name(), "CLOSE") << "the bar leaves";
+    step(0.2);
+    EXPECT_EQ(bath->Step_No, 6);
+    if (!liftAfterLast) up(Vec2(384, 22));
+    frame();
+    EXPECT_EQ(bath->Step_No, 6) << "the step ended once";
   }
-  EXPECT_FLOAT_EQ(bath->Progress_Bar->percentage(), 100);
-  for (Sprite* d : bath->Drops) EXPECT_EQ(d->opacity(), 0);
-  EXPECT_EQ(bath->Tool_Held, 1);
-  move(Vec2(384, 22));
-  frame();
-  EXPECT_EQ(bath->Tool_Held, 0);
-  step(0.25);
-  EXPECT_EQ(bath->Step_No, 6);
-  up(Vec2(384, 22));
-  frame();
 }
 
 TEST_F(BathTest, ThePlungerNeverLeavesItsBoxAndTwentySpacedMovesFillTheBar) {

@@ -1300,7 +1300,7 @@ TEST(Monkey, TheSameSeedSendsTheSameEvents) {
 }
 
 // Every line of the trace, the clock's draws and the seeded picks included, from each start.
-// The room prints each wish it draws, so the printed draws must replay as well, and so must
+// The room logs each wish it draws, so the logged draws replay with the trace, and so must
 // what is on the screen (a shuffle, a hidden spot) every 25 events.
 TEST(Monkey, ASeedRunTwiceGivesTheSameTrace) {
   std::vector<std::string> starts = {"start"};
@@ -1346,12 +1346,19 @@ TEST(Monkey, ASeedRunTwiceGivesTheSameTrace) {
              << a.substr(from0, 240) << "\n  " << b.substr(from0, 240);
     }
     if (from == "LevelScreen") {
-      // The room was built at least once: nine wishes drawn, each of 1..9 once.
-      std::istringstream draws(printed[0]);
+      // The room was built at least once: nine wishes drawn, each of 1..9 once, in the trace.
       std::vector<int> first;
-      for (int w; first.size() < 9 && draws >> w;) first.push_back(w);
+      for (const std::string& line : runs[0]) {
+        auto at = line.find("\"type\":\"log\"");
+        auto text = line.find("\"text\":\"");
+        if (at == std::string::npos || text == std::string::npos || first.size() == 9) continue;
+        text += 8;
+        if (line.size() > text + 2 && line[text] >= '1' && line[text] <= '9' && line[text + 1] == ' ' &&
+            line[text + 2] == '"')
+          first.push_back(line[text] - '0');
+      }
       std::sort(first.begin(), first.end());
-      EXPECT_EQ(first, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9})) << printed[0];
+      EXPECT_EQ(first, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
     }
   }
 }

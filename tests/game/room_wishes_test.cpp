@@ -61,11 +61,12 @@ class WishTest : public GameFixture {
 const std::vector<int> kOrder1000 = {6, 3, 7, 8, 5, 9, 4, 1, 2};
 
 TEST_F(WishTest, TheWishOrderDependsOnlyOnTheSecondTheRoomIsBuiltIn) {
-  testing::internal::CaptureStdout();
+  std::string logged;
+  eng::setLogSink([&](const std::string& line) { logged += line; });
   LevelScreen* first = build();
-  const std::string printed = testing::internal::GetCapturedStdout();
+  eng::setLogSink(nullptr);
   EXPECT_EQ(first->Wish_List, kOrder1000);
-  EXPECT_EQ(printed, "6 3 7 8 5 9 4 1 2 ") << "each number and a blank on standard output";
+  EXPECT_EQ(logged, "6 3 7 8 5 9 4 1 2 ") << "each number and a blank, a log line each";
   // A second room in the same second draws the same order; another second another one.
   LevelScreen* same = build();
   EXPECT_EQ(same->Wish_List, kOrder1000);
@@ -231,35 +232,72 @@ TEST_F(WishTest, ACarriedCatStaysLowAndAfterAnEdgeScrollLandsOnTheFloorLine) {
   EXPECT_EQ(cat->tag(), -1);
 }
 
-// A drop onto furniture that is busy falls through to the next target or the floor line; a
-// second finger tapping furniture during a carry (which marks the cat busy) still lets the
-// carry end, with the cat back in the content.
-TEST_F(WishTest, ADropOnBusyFurnitureFallsThroughAndASecondFingerCannotStrandTheCarry) {
+// A second finger tapping furniture during a carry starts that flow, which takes the cat from
+// the finger at once: it is back in the content on the floor line, the first finger's moves no
+// longer carry it, and its lift over another drop zone starts nothing.
+TEST_F(WishTest, ASecondFingerOnFurnitureTakesTheCatFromTheCarryWithoutADrop) {
   LevelScreen* room = buildAndOpen();
   room->Room_Scroll->scrollToContainerPosition(Vec2(-600, 0), 0, false);
   step(0.1);
   Node* cat = room->Cat.Body;
   down(centre(cat));
+  move(centre(cat) + Vec2(-30, 60));
   step(0.1);
+  ASSERT_TRUE(room->Cat_Carried);
+  ASSERT_NE(cat->parent(), static_cast<Node*>(room->Content));
   mark();
   // A second finger on the dress-up cupboard while the first still carries the cat.
   down(Vec2(650, 550), 1);
   up(Vec2(650, 550), 1);
   EXPECT_EQ(room->Dressup_Cupboard->tag(), 1) << "the second finger started the dress-up";
   EXPECT_EQ(cat->tag(), 1);
-  const Vec2 zone = centre(room->Dressup_Drop);
-  move(zone - Vec2(0, 100));
-  step(1.0 / 60);
-  const Rect zb = room->Dressup_Drop->boundingBox();
-  const Vec2 z0 = room->toNodeSpace(room->Dressup_Drop->parent()->toWorldSpace(zb.origin));
-  const Rect zoneOnLayer(z0.x, z0.y, zb.size.width, zb.size.height);
-  ASSERT_TRUE(cat->boundingBox().intersects(zoneOnLayer)) << "the cat hangs over the cupboard's drop zone";
-  mark();
-  up(zone - Vec2(0, 100));
-  EXPECT_EQ(cat->parent(), static_cast<Node*>(room->Content)) << "the carry ended although the cat is busy";
   EXPECT_FALSE(room->Cat_Carried);
-  EXPECT_FALSE(played("Sparkle.mp3")) << "the busy cupboard took no drop";
-  EXPECT_GT(cat->numberOfRunningActions(), 0u) << "it falls through to the floor line";
+  EXPECT_EQ(cat->parent(), static_cast<Node*>(room->Content)) << "the flow has the cat";
+  EXPECT_FLOAT_EQ(cat->position().y, 102);
+  const Vec2 at = cat->position();
+  const Vec2 zone = centre(room->Sofa_Drop);
+  move(zone);
+  EXPECT_EQ(cat->position(), at) << "the finger no longer carries it";
+  mark();
+  up(zone);
+  EXPECT_FALSE(played("Sparkle.mp3")) << "no drop";
+  EXPECT_EQ(room->Orange_Sofa->tag(), -1) << "the sofa took no drop";
+  step(0.6);
+  EXPECT_FLOAT_EQ(cat->position().x, room->wishFor(5)->spot.x) << "the dress-up placed the cat";
+}
+
+// Two starts in one frame, a drop of the carried cat on the orange sofa and a tap on the
+// wardrobe: the first makes the cat busy, the second does nothing, whichever comes first.
+TEST_F(WishTest, OfTwoFlowsStartedInOneFrameOnlyTheFirstRuns) {
+  for (bool dropFirst : {true, false}) {
+    SCOPED_TRACE(dropFirst ? "the drop first" : "the wardrobe first");
+    resetDirector();
+    game::resetGlobals();
+    LevelScreen* room = buildAndOpen();
+    // The sofa well clear of the left edge (a carry there scrolls the room), the cupboard in view.
+    room->Room_Scroll->scrollToContainerPosition(Vec2(-100, 0), 0, false);
+    step(0.1);
+    Node* cat = room->Cat.Body;
+    // The cupboard's upper part, clear of its drop zone.
+    const Vec2 wardrobe = centre(room->Dressup_Cupboard) + Vec2(0, 117);
+    ASSERT_LT(wardrobe.x, 1100);
+    const Vec2 sofa = centre(room->Sofa_Drop) - Vec2(0, 100);
+    down(centre(cat));
+    move(sofa);
+    down(wardrobe, 1);
+    if (dropFirst) {
+      up(sofa);
+      up(wardrobe, 1);
+    } else {
+      up(wardrobe, 1);
+      up(sofa);
+    }
+    step(1.0 / 60);
+    EXPECT_EQ(cat->tag(), 1);
+    EXPECT_EQ(room->Orange_Sofa->tag(), dropFirst ? 1 : -1);
+    EXPECT_EQ(room->Dressup_Cupboard->tag(), dropFirst ? -1 : 1);
+    EXPECT_EQ(cat->parent(), static_cast<Node*>(room->Content));
+  }
 }
 
 // The bathtub leaves the bubble open until the cat stands at the tub, 0.5 s after the tap;

@@ -319,11 +319,13 @@ TEST_F(TitleTest, BuildingTheRoomAtTheTapChangesNothingThatCanBeSeenOrHeard) {
     pinWallClock(1000);
     step(0.5);
     mark();
-    testing::internal::CaptureStdout();
+    std::string logged;
+    eng::setLogSink([&](const std::string& line) { logged += line + "\n"; });
     tap(m->Play_Btn);
     step(2.0);
+    eng::setLogSink(nullptr);
     Run r;
-    r.printed = testing::internal::GetCapturedStdout();
+    r.printed = logged;
     unpinWallClock();
     MainScreen::Build_Room_Ahead = true;
     r.heard = heard(events);
@@ -352,7 +354,9 @@ TEST_F(TitleTest, ARoomBuiltAtTheTapThatNeverShowsLeavesNothingBehind) {
     MainScreen* m = start();
     step(3.6);
     mark();
-    testing::internal::CaptureStdout();
+    // The wish draw is logged a number a line.
+    int draws = 0;
+    eng::setLogSink([&](const std::string& line) { draws += !line.empty() && line.find_first_not_of("0123456789 ") == std::string::npos; });
     tap(m->Play_Btn);
     ASSERT_NE(m->Next_Room, nullptr);
     step(0.1);
@@ -367,7 +371,8 @@ TEST_F(TitleTest, ARoomBuiltAtTheTapThatNeverShowsLeavesNothingBehind) {
       Director::instance().replaceScene(Scene::create().get());
       step(2.0);
     }
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "no wish drawn";
+    eng::setLogSink(nullptr);
+    EXPECT_EQ(draws, 0) << "no wish drawn";
     if (backKey) {
       EXPECT_TRUE(boardOpen);
       EXPECT_TRUE(Director::instance().ended());
