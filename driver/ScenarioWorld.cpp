@@ -124,7 +124,7 @@ bool runScreenshot(ScenarioRunner& r, const Command& c, std::string& failure) {
     return false;
   }
   if (!r.session().screenshot(c.text)) {
-    failure = "no picture for " + c.text + " (no GL context: is SDL's offscreen video driver available?)";
+    failure = r.session().screenshotError();
     return false;
   }
   return true;

@@ -176,7 +176,10 @@ void Session::enterForeground() {
   if (loop_) loop_->enterForeground();
 }
 
-bool Session::screenshot(const std::string& path) { return loop_ && loop_->screenshot(path); }
+bool Session::screenshot(const std::string& path) {
+  screenshotError_ = "no picture for " + path + " (the game has not started)";
+  return loop_ && loop_->screenshot(path, &screenshotError_);
+}
 
 bool Session::pixel(eng::Vec2 design, eng::Color3& out) {
   if (!loop_) return false;

@@ -61,6 +61,8 @@ class Session {
   void enterForeground();
   bool inBackground() const { return loop_ && loop_->inBackground(); }
   bool screenshot(const std::string& path);
+  // What the last failed screenshot ran into.
+  const std::string& screenshotError() const { return screenshotError_; }
   // The colour drawn at a design point of the current frame; false without a picture.
   bool pixel(eng::Vec2 design, eng::Color3& out);
 
@@ -75,6 +77,7 @@ class Session {
   bool ownsDataDir_ = false;
   game::PawfolioApp app_;
   std::unique_ptr<eng::HeadlessLoop> loop_;
+  std::string screenshotError_;
 };
 
 // Design points from "X" "Y" text etc. are parsed by the scenario reader; this one reads "WxH".

@@ -71,7 +71,28 @@ add_test(NAME faults_window_without_audio_device
 SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=no-such-device timeout -s INT -k 10 4 '${_flt_bin}' --data-dir \"$d\" \
 --assets '${CMAKE_BINARY_DIR}/assets'; rc=$?; echo \"exit status $rc\"; [ $rc -eq 0 ] || [ $rc -eq 124 ]")
 
-set_tests_properties(faults_kill_during_flush faults_corrupt_assets_play_to_room faults_huge_picture_play_to_room faults_two_copies_flush_settings faults_empty_assets_no_crash faults_missing_assets_said_once
+# A disk that takes only 8 KiB of a file (a file size limit, which holds even for root; SIGXFSZ
+# ignored, as a full disk gives a failed write and no signal). The nail art's polish stage is
+# played twice on one data directory: the first picture is saved whole, the second cannot be,
+# and the first stays as it was, said in the log and never logged as saved. A screenshot there
+# fails its line and leaves no file; one at /dev/full fails and leaves the device alone.
+add_test(NAME faults_full_disk_keeps_the_earlier_picture
+  COMMAND sh -c "d='${_flt_data}/fulldisk'; rm -rf \"$d\"; mkdir -p \"$d/data\" && cd \"$d\" && \
+sed '/^expect file nail_pic.png/q' '${CMAKE_SOURCE_DIR}/tests/scenarios/nailart_play.scn' > polish.scn && \
+'${_flt_bin}' --headless --assets '${CMAKE_BINARY_DIR}/assets' --data-dir \"$d/data\" --scenario polish.scn 2> err1 || exit 1; \
+grep -q 'file at _ 2' err1 || { echo 'the first picture was not saved'; exit 1; }; cp data/nail_pic.png first.png && \
+trap '' XFSZ && prlimit --fsize=8192 '${_flt_bin}' --headless --assets '${CMAKE_BINARY_DIR}/assets' --data-dir \"$d/data\" --scenario polish.scn 2> err2; \
+echo \"second run: $?\"; cat err2; cmp first.png data/nail_pic.png || { echo 'the earlier picture was replaced'; exit 1; }; \
+grep -q 'file at _ 2' err2 && { echo 'a failed save was logged as saved'; exit 1; }; \
+grep -q 'nail_pic.png not saved (File too large); the earlier picture is kept' err2 || exit 1; \
+[ -z \"$(ls data | grep -v '^settings.txt$' | grep -v '^nail_pic.png$')\" ] || { ls data; exit 1; }; \
+if prlimit --fsize=8192 '${_flt_bin}' --headless --assets '${CMAKE_BINARY_DIR}/assets' --data-dir \"$d/data\" --scenario '${CMAKE_SOURCE_DIR}/tests/faults/title_screenshot.scn' 2> err3; then echo 'a cut screenshot passed'; exit 1; fi; \
+cat err3; grep -q 'cannot write the screenshot shot.png (File too large)' err3 && [ -z \"$(ls -A | grep '^shot.png')\" ] || exit 1; \
+sed 's|^screenshot shot.png|screenshot /dev/full|' '${CMAKE_SOURCE_DIR}/tests/faults/title_screenshot.scn' > devfull.scn; \
+if '${_flt_bin}' --headless --assets '${CMAKE_BINARY_DIR}/assets' --data-dir \"$d/data\" --scenario devfull.scn 2> err4; then echo 'a screenshot to /dev/full passed'; exit 1; fi; \
+[ -c /dev/full ] && [ -z \"$(ls /dev | grep '^full[.]')\" ]")
+
+set_tests_properties(faults_kill_during_flush faults_full_disk_keeps_the_earlier_picture faults_corrupt_assets_play_to_room faults_huge_picture_play_to_room faults_two_copies_flush_settings faults_empty_assets_no_crash faults_missing_assets_said_once
   faults_unwritable_data_dir_play_to_room faults_window_without_audio_device
   PROPERTIES LABELS faults TIMEOUT 600)
 

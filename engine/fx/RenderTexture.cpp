@@ -1,9 +1,9 @@
 // The off-screen canvas. All drawing goes through the Director's renderer; without a drawing
 // renderer every call is a quiet no-op and there is nothing to read or save.
-#include <unistd.h>
+#include <cstring>
 
-#include <cstdio>
-
+#include "engine/base/Log.h"
+#include "engine/base/Trace.h"
 #include "engine/fx/Particles.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/gl_Context.h"
@@ -83,18 +83,15 @@ bool RenderTexture::saveToFile(const std::string& fileName) {
   std::vector<uint8_t> px = readPixels();
   if (px.empty()) return false;
   std::string path = fileName.front() == '/' ? fileName : (dir.back() == '/' ? dir : dir + "/") + fileName;
-  // Written aside and renamed, so a reader never sees half a picture.
-  std::string tmp = path + ".tmp";
-  ::unlink(tmp.c_str());  // never write through something left at that name
-  if (!gl::savePng(tmp, px, w_, h_)) {
-    std::remove(tmp.c_str());
-    return false;
-  }
-  if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-    std::remove(tmp.c_str());
-    return false;
-  }
-  return true;
+  removeStaleTemporaries(path);
+  // Whole or not at all: on a full disk the earlier picture stays as it was.
+  int err = 0;
+  const bool ok = gl::savePng(path, px, w_, h_, &err);
+  TraceEvent("save").str("file", path).boolean("ok", ok);
+  if (!ok)
+    logf("%s not saved (%s); the earlier picture is kept", path.c_str(),
+         err ? std::strerror(err) : "the picture could not be encoded");
+  return ok;
 }
 
 void RenderTexture::visit(Renderer& r, const Affine& parentWorld, int parentOpacity) {

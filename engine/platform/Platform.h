@@ -153,7 +153,8 @@ class HeadlessLoop {
   // the virtual clock does not move. In the background it is a plain step of the clock.
   void unevenFrame(float dt);
   // Renders the current frame to a PNG (needs the GL renderer); false when it cannot.
-  bool screenshot(const std::string& path);
+  // Writes the frame as a PNG whole or not at all; on failure `why` says what went wrong.
+  bool screenshot(const std::string& path, std::string* why = nullptr);
   // The current frame, drawn now: RGBA rows from the top; empty without the GL renderer.
   std::vector<uint8_t> readFrame(int& w, int& h);
   void enterBackground();

@@ -1,6 +1,7 @@
 // The headless back end: a virtual clock in fixed 1/60 s steps, input from the driver, sound
 // recorded by whoever installed the audio back end. With wantGL an offscreen SDL window
 // carries a GLES2 context so that a screenshot is a real picture of the frame.
+#include <cstring>
 #include <memory>
 
 #include "engine/audio/Audio.h"
@@ -91,11 +92,19 @@ std::vector<uint8_t> HeadlessLoop::readFrame(int& w, int& h) {
   return px;
 }
 
-bool HeadlessLoop::screenshot(const std::string& path) {
+bool HeadlessLoop::screenshot(const std::string& path, std::string* why) {
   int w = 0, h = 0;
   std::vector<uint8_t> px = readFrame(w, h);
-  if (px.empty()) return false;
-  return gl::savePng(path, px, w, h);
+  if (px.empty()) {
+    if (why) *why = "no picture for " + path + " (no GL context: is SDL's offscreen video driver available?)";
+    return false;
+  }
+  int err = 0;
+  if (gl::savePng(path, px, w, h, &err)) return true;
+  if (why)
+    *why = "cannot write the screenshot " + path + " (" +
+           (err ? std::string(std::strerror(err)) : std::string("the picture could not be encoded")) + ")";
+  return false;
 }
 
 void HeadlessLoop::enterBackground() {

@@ -3,10 +3,14 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <new>
+#include <string>
 
 #include "engine/render/gl_Renderer.h"
+#include "engine/store/Store.h"
 
 namespace eng::gl {
 
@@ -80,16 +84,81 @@ std::unique_ptr<Renderer> OffscreenContext::makeRenderer() {
   return std::make_unique<GLRenderer>(w_, h_);
 }
 
-bool savePng(const std::string& path, const std::vector<uint8_t>& rgba, int w, int h) {
-  if (w <= 0 || h <= 0 || rgba.size() < size_t(w) * size_t(h) * 4 || path.empty()) return false;
+namespace {
+
+// An SDL stream that appends to a string, so the encoder never meets the disk.
+struct GrowingBuffer {
+  std::string* out;
+  size_t pos;
+};
+
+Sint64 bufferSize(SDL_RWops* rw) { return Sint64(static_cast<GrowingBuffer*>(rw->hidden.unknown.data1)->out->size()); }
+
+Sint64 bufferSeek(SDL_RWops* rw, Sint64 offset, int whence) {
+  auto* b = static_cast<GrowingBuffer*>(rw->hidden.unknown.data1);
+  Sint64 base = whence == RW_SEEK_SET ? 0 : whence == RW_SEEK_CUR ? Sint64(b->pos) : Sint64(b->out->size());
+  Sint64 to = base + offset;
+  if (to < 0) return SDL_SetError("seek before the start");
+  b->pos = size_t(to);
+  return to;
+}
+
+size_t bufferRead(SDL_RWops*, void*, size_t, size_t) { return 0; }
+
+size_t bufferWrite(SDL_RWops* rw, const void* p, size_t size, size_t n) {
+  auto* b = static_cast<GrowingBuffer*>(rw->hidden.unknown.data1);
+  if (size == 0 || n == 0) return 0;
+  if (n > SIZE_MAX / size) return 0;
+  const size_t len = size * n;
+  try {
+    if (b->out->size() < b->pos + len) b->out->resize(b->pos + len);
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
+  std::memcpy(b->out->data() + b->pos, p, len);
+  b->pos += len;
+  return n;
+}
+
+int bufferClose(SDL_RWops* rw) {
+  SDL_FreeRW(rw);
+  return 0;
+}
+
+}  // namespace
+
+bool encodePng(const std::vector<uint8_t>& rgba, int w, int h, std::string& out) {
+  out.clear();
+  if (w <= 0 || h <= 0 || rgba.size() < size_t(w) * size_t(h) * 4) return false;
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
   if (!s) return false;
   for (int y = 0; y < h; ++y)
     std::memcpy(static_cast<uint8_t*>(s->pixels) + size_t(y) * s->pitch, rgba.data() + size_t(y) * w * 4,
                 size_t(w) * 4);
-  bool ok = IMG_SavePNG(s, path.c_str()) == 0;
+  GrowingBuffer buf{&out, 0};
+  SDL_RWops* rw = SDL_AllocRW();
+  bool ok = false;
+  if (rw) {
+    rw->type = SDL_RWOPS_UNKNOWN;
+    rw->size = bufferSize;
+    rw->seek = bufferSeek;
+    rw->read = bufferRead;
+    rw->write = bufferWrite;
+    rw->close = bufferClose;
+    rw->hidden.unknown.data1 = &buf;
+    ok = IMG_SavePNG_RW(s, rw, 1) == 0;  // closes the stream
+  }
   SDL_FreeSurface(s);
-  return ok;
+  if (!ok) out.clear();
+  return ok && !out.empty();
+}
+
+bool savePng(const std::string& path, const std::vector<uint8_t>& rgba, int w, int h, int* err) {
+  if (err) *err = 0;
+  if (path.empty()) return false;
+  std::string png;
+  if (!encodePng(rgba, w, h, png)) return false;
+  return writeFileWhole(path, png, err);
 }
 
 }  // namespace eng::gl

@@ -40,7 +40,10 @@ class OffscreenContext {
   int w_ = 0, h_ = 0;
 };
 
-// Writes RGBA rows (top row first) as a PNG with alpha. False when it cannot.
-bool savePng(const std::string& path, const std::vector<uint8_t>& rgba, int w, int h);
+// RGBA rows (top row first) as the bytes of a PNG with alpha. False when it cannot.
+bool encodePng(const std::vector<uint8_t>& rgba, int w, int h, std::string& out);
+// Writes that PNG whole or not at all (writeFileWhole): a failure keeps the earlier file and,
+// when it was the disk's, leaves its errno in `err` (0 when there was no picture to write).
+bool savePng(const std::string& path, const std::vector<uint8_t>& rgba, int w, int h, int* err = nullptr);
 
 }  // namespace eng::gl

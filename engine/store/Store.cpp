@@ -66,16 +66,77 @@ bool readRegularFile(const std::string& path, std::string& out, size_t limit) {
 
 namespace {
 
-bool writeAll(int fd, const std::string& data) {
+std::string parentDir(const std::string& path) {
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+}  // namespace
+
+bool writeFileWhole(const std::string& path, std::string_view data, int* err) {
+  auto fail = [&](int e) {
+    if (err) *err = e ? e : EIO;
+    return false;
+  };
+  if (path.empty() || path.back() == '/') return fail(EINVAL);
+  // A device, pipe or folder at that name is not ours to replace (a rename would swap /dev/full for a file).
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return fail(S_ISDIR(st.st_mode) ? EISDIR : EEXIST);
+  // A fresh file of our own under a name no other writer uses: mkstemp creates it exclusively
+  // (never through a link or over a file left behind), so two writers at once each rename a
+  // whole file and the last rename wins.
+  std::string tmp = path + ".XXXXXX";
+  int fd = ::mkstemp(tmp.data());
+  if (fd < 0) return fail(errno);
+  ::fchmod(fd, 0644);
+  int e = 0;
   size_t done = 0;
   while (done < data.size()) {
     ssize_t n = ::write(fd, data.data() + done, data.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
+    if (n <= 0) {
+      e = n < 0 ? errno : ENOSPC;
+      break;
+    }
     done += size_t(n);
   }
+  // The data must be on the disk before the name points at it, or a power cut leaves an empty file.
+  if (!e && ::fsync(fd) != 0) e = errno;
+  if (::close(fd) != 0 && !e) e = errno;
+  if (!e && ::rename(tmp.c_str(), path.c_str()) != 0) e = errno;
+  if (e) {
+    ::unlink(tmp.c_str());
+    return fail(e);
+  }
+  // Make the rename itself durable; a file system that cannot sync a directory still renamed.
+  int dfd = ::open(parentDir(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd >= 0) {
+    ::fsync(dfd);
+    ::close(dfd);
+  }
+  if (err) *err = 0;
   return true;
 }
+
+void removeStaleTemporaries(const std::string& path) {
+  std::error_code ec;
+  const std::filesystem::path p(path);
+  const std::string prefix = p.filename().string() + ".";
+  const std::filesystem::path dir = p.has_parent_path() ? p.parent_path() : std::filesystem::path(".");
+  const auto now = std::filesystem::file_time_type::clock::now();
+  for (auto it = std::filesystem::directory_iterator(dir, ec); !ec && it != std::filesystem::directory_iterator();
+       it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
+    if (!it->is_regular_file(ec) || it->is_symlink(ec)) continue;
+    auto t = it->last_write_time(ec);
+    if (!ec && now - t > std::chrono::minutes(1)) std::filesystem::remove(it->path(), ec);
+  }
+}
+
+namespace {
 
 // ---- the settings file format ----
 // "pawfolio-settings 1\n", then one "key=true|false\n" a key in key order, then
@@ -179,28 +240,12 @@ void Settings::open(const std::string& dir) {
   values_.clear();
   warnedUnsaved_ = false;
   if (path_.empty()) return;
-  removeStaleTemporaries();
+  removeStaleTemporaries(path_);
   std::string text;
   // A settings file is a few hundred bytes; a big one is garbage.
   if (!readRegularFile(path_, text, 1 << 20)) return;
   std::map<std::string, bool> parsed;
   if (parse(text, parsed)) values_ = std::move(parsed);
-}
-
-void Settings::removeStaleTemporaries() const {
-  // A flush cut short by a crash leaves its temporary behind. One younger than a minute may be
-  // another running copy's flush in progress, so only old ones go.
-  std::error_code ec;
-  const std::string prefix = std::filesystem::path(path_).filename().string() + ".";
-  const auto now = std::filesystem::file_time_type::clock::now();
-  for (auto it = std::filesystem::directory_iterator(dir_, ec); !ec && it != std::filesystem::directory_iterator();
-       it.increment(ec)) {
-    const std::string name = it->path().filename().string();
-    if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
-    if (!it->is_regular_file(ec) || it->is_symlink(ec)) continue;
-    auto t = it->last_write_time(ec);
-    if (!ec && now - t > std::chrono::minutes(1)) std::filesystem::remove(it->path(), ec);
-  }
 }
 
 bool Settings::getBool(const std::string& key, bool def) const {
@@ -221,31 +266,7 @@ bool Settings::flush() {
   if (!dir_.empty()) {
     std::error_code ec;
     std::filesystem::create_directories(dir_, ec);  // a fresh data directory may not exist yet
-    const std::string text = serialize(values_);
-    // A fresh file of our own under a name no other copy of the game uses: mkstemp creates it
-    // exclusively (never through a link or over a file left behind), so two copies flushing at
-    // once each rename a whole file and the last rename wins.
-    std::string tmp = path_ + ".XXXXXX";
-    int fd = ::mkstemp(tmp.data());
-    if (fd >= 0) {
-      ::fchmod(fd, 0644);
-      bool written = writeAll(fd, text) && ::fsync(fd) == 0;
-      written = (::close(fd) == 0) && written;
-      if (written && ::rename(tmp.c_str(), path_.c_str()) == 0) {
-        ok = true;
-        // Make the rename itself durable; a file system that cannot sync a directory still renamed.
-        int dfd = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (dfd >= 0) {
-          ::fsync(dfd);
-          ::close(dfd);
-        }
-      } else {
-        err = errno;
-        ::unlink(tmp.c_str());
-      }
-    } else {
-      err = errno;
-    }
+    ok = writeFileWhole(path_, serialize(values_), &err);
   }
   if (!ok && !dir_.empty() && !warnedUnsaved_) {
     // Once a run: the player should know, but not on every toggle.

@@ -2,6 +2,7 @@
 #pragma once
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace eng {
@@ -9,6 +10,16 @@ namespace eng {
 // Reads a whole regular file of at most `limit` bytes. False (and `out` empty) for a missing
 // file, a directory, a pipe or device (never waited on), a bigger file, or a failed read.
 bool readRegularFile(const std::string& path, std::string& out, size_t limit);
+
+// Writes `data` as the whole of `path` or not at all: into a fresh temporary beside it (every
+// write, the sync and the close checked), renamed over the old file, then the directory synced.
+// On failure the earlier file is untouched, no temporary is left, and `err` (when given) holds
+// the errno of the step that failed.
+bool writeFileWhole(const std::string& path, std::string_view data, int* err = nullptr);
+
+// Removes temporaries of writeFileWhole for `path` left by a writer that died midway; one younger
+// than a minute may be another running copy's write in progress, so only old ones go.
+void removeStaleTemporaries(const std::string& path);
 
 class Files {
  public:
@@ -49,8 +60,6 @@ class Settings {
   static std::string serialize(const std::map<std::string, bool>& values);
 
  private:
-  void removeStaleTemporaries() const;
-
   std::map<std::string, bool> values_;
   std::string path_, dir_;
   bool warnedUnsaved_ = false;

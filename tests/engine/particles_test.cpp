@@ -2,7 +2,10 @@
 // animations and the render texture with and without a drawing renderer.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <cmath>
 #include <filesystem>
@@ -13,7 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Log.h"
 #include "engine/base/Random.h"
+#include "engine/base/Trace.h"
 #include "engine/fx/Particles.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Director.h"
@@ -631,6 +636,33 @@ TEST_F(ParticleTest, RenderTextureDrawsThroughTheRendererAndSavesIntoTheWritable
     EXPECT_NEAR(r->quads[0].q.v[0].v, 0, 1e-6) << "bottom row of the canvas at the bottom";
     Files::instance().setWritableDir(dir_ + "/no/such/dir");
     EXPECT_FALSE(rt->saveToFile("nail_pic.png"));
+    Files::instance().setWritableDir(dir_);
+
+    // A disk that takes only part of the picture: the whole earlier picture stays, the failure
+    // is logged and traced, and no temporary is left beside it.
+    const std::string before = readText(dir_ + "/nail_pic.png");
+    std::vector<std::string> traced;
+    setTraceSink([&](const TraceEvent& e) { traced.push_back(e.type() + "{" + e.fields() + "}"); });
+    setLogSink([&](const std::string& line) { traced.push_back("log: " + line); });
+    struct rlimit old {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 40;  // the PNG's signature and header fit, the rest does not
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool saved = rt->saveToFile("nail_pic.png");
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    setTraceSink(nullptr);
+    setLogSink(nullptr);
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(readText(dir_ + "/nail_pic.png"), before);
+    const std::string where = dir_ + "/nail_pic.png";
+    ASSERT_EQ(traced.size(), 2u);
+    EXPECT_EQ(traced[0], "save{\"file\":\"" + where + "\",\"ok\":false}");
+    EXPECT_EQ(traced[1], "log: " + where + " not saved (File too large); the earlier picture is kept");
+    for (const auto& e : std::filesystem::directory_iterator(dir_))
+      EXPECT_TRUE(e.path().filename() == "nail_pic.png" || e.path().filename() == "dot.png") << e.path();
   }
   EXPECT_EQ(r->calls.back(), "release") << "the canvas gives its target back";
 }

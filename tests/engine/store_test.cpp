@@ -253,6 +253,52 @@ TEST_F(StoreTest, AFailedFlushLeavesTheOldFileIntact) {
     EXPECT_EQ(e.path().filename(), "settings.txt") << "left behind: " << e.path();
 }
 
+// Runs `body` with the process's file size limit at `limit` bytes and SIGXFSZ ignored, so a
+// write past it fails with EFBIG as a write to a full disk fails with ENOSPC.
+template <class F>
+auto underFileSizeLimit(rlim_t limit, F body) {
+  struct rlimit old {};
+  EXPECT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = old;
+  small.rlim_cur = limit;
+  EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  auto result = body();
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldHandler);
+  return result;
+}
+
+TEST_F(StoreTest, AFileWrittenWholeIsAllOfTheNewBytesOrTheEarlierFileUntouched) {
+  const std::string path = dir_ + "/picture.png";
+  const std::string earlier(5000, 'e');
+  struct Case {
+    const char* name;
+    size_t size;
+    bool fits;
+  };
+  // An 8 KiB limit, as a nearly full disk: the write stops part way (or at its very first byte).
+  const Case cases[] = {{"cut part way", 20000, false}, {"one byte past", 8193, false},
+                        {"exactly the limit", 8192, true}, {"small", 10, true}, {"empty", 0, true}};
+  for (const Case& c : cases) {
+    writeText(path, earlier);
+    std::string data(c.size, 'n');
+    for (size_t i = 0; i < data.size(); ++i) data[i] = char('a' + i % 26);
+    int err = -1;
+    const bool ok = underFileSizeLimit(8192, [&] { return writeFileWhole(path, data, &err); });
+    EXPECT_EQ(ok, c.fits) << c.name;
+    EXPECT_EQ(readText(path), c.fits ? data : earlier) << c.name;
+    EXPECT_EQ(err, c.fits ? 0 : EFBIG) << c.name;
+    for (const auto& e : std::filesystem::directory_iterator(dir_))
+      EXPECT_EQ(e.path().filename(), "picture.png") << c.name << ": left behind: " << e.path();
+  }
+  // Where nothing can be created, the errno says why.
+  int err = 0;
+  EXPECT_FALSE(writeFileWhole(dir_ + "/no/such/dir/x.png", "abc", &err));
+  EXPECT_EQ(err, ENOENT);
+  EXPECT_FALSE(writeFileWhole(dir_ + "/", "abc", &err)) << "a folder is no file name";
+}
+
 TEST_F(StoreTest, ThingsPlantedAtTemporaryNamesNeitherBlockNorAreWrittenThrough) {
   const std::string target = dir_ + "/outside.txt";
   { std::ofstream(target) << "untouched"; }
