@@ -1,5 +1,5 @@
 // pawfolio: the game in a window, or headless for scenarios and the monkey.
-//   pawfolio [--window WxH] [--assets DIR] [--data-dir DIR]
+//   pawfolio [--window WxH] [--assets DIR] [--data-dir DIR] [--trace FILE] [--epoch S] [--record FILE]
 //   pawfolio --headless [--window WxH] [--assets DIR] [--data-dir DIR] [--trace FILE] [--epoch S] --scenario FILE
 //   pawfolio --headless [--epoch S] --monkey N --seed S [--start-scene NAME | --all-scenes]
 #include <algorithm>
@@ -10,6 +10,7 @@
 #include <string>
 
 #include "driver/Monkey.h"
+#include "driver/Recorder.h"
 #include "driver/Scenario.h"
 #include "driver/Session.h"
 #include "game/app/Globals.h"
@@ -23,7 +24,7 @@ namespace {
 void usage(std::FILE* to) {
   std::fprintf(to,
                "usage:\n"
-               "  pawfolio [--window WxH] [--assets DIR] [--data-dir DIR]\n"
+               "  pawfolio [--window WxH] [--assets DIR] [--data-dir DIR] [--trace FILE] [--epoch S] [--record FILE]\n"
                "  pawfolio --headless [--window WxH] [--assets DIR] [--data-dir DIR] [--trace FILE] [--epoch S]\n"
                "           --scenario FILE\n"
                "  pawfolio --headless [--assets DIR] [--data-dir DIR] [--trace FILE] [--epoch S] --monkey N --seed S\n"
@@ -43,7 +44,7 @@ bool toLong(const char* s, long long& out) {
 int main(int argc, char** argv) {
   driver::Options opt;
   bool headless = false, windowSet = false, allScenes = false, listScenes = false;
-  std::string scenario, startScene;
+  std::string scenario, startScene, recordPath;
   long long monkey = -1, seed = 1;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -69,6 +70,8 @@ int main(int argc, char** argv) {
       opt.dataDir = value("a folder");
     } else if (a == "--trace") {
       opt.tracePath = value("a file");
+    } else if (a == "--record") {
+      recordPath = value("a file");
     } else if (a == "--scenario") {
       scenario = value("a file");
     } else if (a == "--monkey") {
@@ -120,6 +123,10 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  if (headless && !recordPath.empty()) {
+    std::fprintf(stderr, "pawfolio: --record records the window; a headless run is a script already\n");
+    return 2;
+  }
   if (headless) {
     if (scenario.empty() == (monkey < 0)) {
       std::fprintf(stderr, "pawfolio: --headless needs exactly one of --scenario FILE and --monkey N\n");
@@ -159,6 +166,18 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "pawfolio: --scenario, --monkey and --start-scene need --headless\n");
     return 2;
   }
+  // Recording: the clock pinned now (or at --epoch) and the game's random source seeded as a
+  // scenario's run seeds it, so what the game draws replays too.
+  driver::Recorder recorder;
+  if (!recordPath.empty()) {
+    if (!recorder.open(recordPath)) {
+      std::fprintf(stderr, "pawfolio: cannot write the recording to %s\n", recordPath.c_str());
+      return 2;
+    }
+    if (opt.epoch < 0) opt.epoch = eng::wallClockSeconds();
+    eng::setRandomSeed(1);
+    recorder.begin({windowSet ? opt.window : game::kDesignSize, opt.epoch, opt.assets});
+  }
   if (!opt.tracePath.empty()) {
     driver::Trace::instance().install(false);
     driver::Trace::instance().setClock([] { return eng::Director::instance().time(); });
@@ -173,6 +192,7 @@ int main(int argc, char** argv) {
   // The game's settings in the player's own preference folder unless told otherwise.
   cfg.openStore = true;
   cfg.dataDir = opt.dataDir;
+  if (!recordPath.empty()) cfg.recorder = &recorder;
   game::PawfolioApp app;
   int rc = eng::runWindowLoop(cfg, app);
   host::DesktopHost::instance().joinRewardThread();

@@ -11,8 +11,13 @@
 
 namespace eng {
 
+namespace {
+// Recording steps the game as a replay does.
+constexpr float kRecordedStep = 1.f / 60;
+}  // namespace
+
 PlatformCore::PlatformCore(PlatformBackend& backend, AppDelegate& app, LoopConfig cfg)
-    : backend_(backend), app_(app), cfg_(std::move(cfg)) {}
+    : backend_(backend), app_(app), cfg_(std::move(cfg)), recorder_(cfg_.recorder) {}
 
 PlatformCore::~PlatformCore() { shutdown(); }
 
@@ -39,7 +44,10 @@ bool PlatformCore::start() {
   d.setOnSceneReplaced([] { TextureCache::instance().trimUnused(); });
   // Sound goes to the device when there is one; otherwise the back end stays silent.
   if (std::unique_ptr<AudioBackend> a = backend_.openAudio()) Audio::instance().setBackend(std::move(a));
+  if (recorder_) recorder_->started();
   bool ok = app_.applicationDidFinishLaunching();
+  // A recording's start is the start-up and one frame with no event, as a script's `start`.
+  if (ok && recorder_) recordedFrames(1);
   last_ = backend_.now();
   return ok;
 }
@@ -52,6 +60,7 @@ bool PlatformCore::tick() {
   bool wasBackground = background_;
   backend_.pollEvents(*this);
   if (done()) return false;
+  if (recorder_) return recordedTick();
   if (background_) {
     // Nothing is stepped while away; sound plays on by itself.
     backend_.waitEvents(0.1);
@@ -71,7 +80,126 @@ int PlatformCore::run() {
   if (!start()) return 1;
   while (tick()) {
   }
+  if (recorder_) recorder_->finished(Director::instance().ended());
   return 0;
+}
+
+bool PlatformCore::recordedTick() {
+  applyHostEntries();
+  if (background_) {
+    backend_.waitEvents(0.1);
+    // The time away is not owed: back in front, the game goes on from where it was.
+    last_ = backend_.now();
+    owed_ = 0;
+    return true;
+  }
+  double now = backend_.now();
+  owed_ += std::clamp(now - last_, 0.0, double(kMaxFrameDt));
+  last_ = now;
+  // Whole frames of the fixed step; what is left over waits for the next turn.
+  int n = 0;
+  for (; owed_ + 1e-9 >= kRecordedStep; owed_ -= kRecordedStep) ++n;
+  recordedFrames(n);
+  pace(now);
+  return true;
+}
+
+void PlatformCore::recordedFrames(int n) {
+  Director& d = Director::instance();
+  int stepped = 0;
+  for (int i = 0; i < n && !done(); ++i) {
+    applyHostEntries();
+    if (background_) break;
+    if (!queued_.empty()) {
+      Input in = queued_.front();
+      queued_.pop_front();
+      apply(in);
+    }
+    d.stepLogic(kRecordedStep);
+    recorder_->frame();
+    ++stepped;
+  }
+  if (stepped == 0 || !drawEveryFrame_ || closed_) return;
+  d.drawFrame();
+  backend_.present();
+}
+
+// Going away and coming back take no frame; while away, no touch or key reaches the game.
+void PlatformCore::applyHostEntries() {
+  while (!queued_.empty()) {
+    const Input in = queued_.front();
+    const bool host = in.kind == Input::Kind::Background || in.kind == Input::Kind::Foreground;
+    if (!host && !background_) break;
+    queued_.pop_front();
+    if (host) apply(in);
+  }
+}
+
+void PlatformCore::submit(const Input& in) {
+  if (!recorder_) {
+    apply(in);
+    return;
+  }
+  switch (in.kind) {
+    case Input::Kind::BackDown:
+      // A recorded back key is the press and the release in one frame, as a script has it;
+      // no listener of the game acts on the press alone.
+      return;
+    case Input::Kind::Background:
+      awayAsQueued_ = true;
+      break;
+    case Input::Kind::Foreground:
+      awayAsQueued_ = false;
+      break;
+    case Input::Kind::Touch:
+      // Moves of one finger that come faster than the frames: the latest stands for them all.
+      if (in.phase == TouchEvent::Move && !queued_.empty()) {
+        Input& last = queued_.back();
+        if (last.kind == Input::Kind::Touch && last.phase == TouchEvent::Move && last.id == in.id) {
+          last.point = in.point;
+          return;
+        }
+      }
+      break;
+    default:
+      break;
+  }
+  queued_.push_back(in);
+}
+
+void PlatformCore::apply(const Input& in) {
+  EventDispatcher& ev = Director::instance().events();
+  switch (in.kind) {
+    case Input::Kind::Background:
+      goBackground();
+      return;
+    case Input::Kind::Foreground:
+      goForeground();
+      return;
+    default:
+      break;
+  }
+  if (background_) return;
+  if (in.kind == Input::Kind::BackDown) {
+    ev.keyDown(kKeyBack);
+    return;
+  }
+  if (in.kind == Input::Kind::BackUp) {
+    if (recorder_) {
+      recorder_->keyBack();
+      ev.keyDown(kKeyBack);
+    }
+    ev.keyUp(kKeyBack);
+    return;
+  }
+  Vec2 p = in.point;
+  if (recorder_ && !recorder_->touch(in.id, in.phase, p)) return;
+  switch (in.phase) {
+    case TouchEvent::Down: ev.touchDown(in.id, p); break;
+    case TouchEvent::Move: ev.touchMove(in.id, p); break;
+    case TouchEvent::Up: ev.touchUp(in.id, p); break;
+    case TouchEvent::Cancel: ev.touchCancel(in.id, p); break;
+  }
 }
 
 void PlatformCore::frame(float dt) {
@@ -110,8 +238,18 @@ void PlatformCore::shutdown() {
 }
 
 void PlatformCore::enterBackground() {
+  // What is down is over as the platform says so, even while the game still has frames to go.
+  mouseDown_ = false;
+  fingers_.clear();
+  submit(Input::of(Input::Kind::Background));
+}
+
+void PlatformCore::enterForeground() { submit(Input::of(Input::Kind::Foreground)); }
+
+void PlatformCore::goBackground() {
   if (background_) return;
   background_ = true;
+  if (recorder_) recorder_->background();
   // No finger stays down while the app is away: the touches in flight end with a cancel.
   Director::instance().events().cancelAllTouches();
   mouseDown_ = false;
@@ -119,33 +257,33 @@ void PlatformCore::enterBackground() {
   app_.applicationDidEnterBackground();
 }
 
-void PlatformCore::enterForeground() {
+void PlatformCore::goForeground() {
   if (!background_) return;
   background_ = false;
+  if (recorder_) recorder_->foreground();
   app_.applicationWillEnterForeground();
 }
 
 namespace {
 Vec2 toDesign(Vec2 windowPx) { return Director::instance().windowToDesign(windowPx); }
-EventDispatcher& events() { return Director::instance().events(); }
 constexpr int kMouseTouchId = 0;
 }  // namespace
 
 void PlatformCore::mouseDown(Vec2 p) {
-  if (background_) return;
+  if (away()) return;
   mouseDown_ = true;
-  events().touchDown(kMouseTouchId, toDesign(p));
+  submit({Input::Kind::Touch, kMouseTouchId, TouchEvent::Down, toDesign(p)});
 }
 
 void PlatformCore::mouseMove(Vec2 p) {
-  if (background_ || !mouseDown_) return;
-  events().touchMove(kMouseTouchId, toDesign(p));
+  if (away() || !mouseDown_) return;
+  submit({Input::Kind::Touch, kMouseTouchId, TouchEvent::Move, toDesign(p)});
 }
 
 void PlatformCore::mouseUp(Vec2 p) {
-  if (background_ || !mouseDown_) return;
+  if (away() || !mouseDown_) return;
   mouseDown_ = false;
-  events().touchUp(kMouseTouchId, toDesign(p));
+  submit({Input::Kind::Touch, kMouseTouchId, TouchEvent::Up, toDesign(p)});
 }
 
 int PlatformCore::fingerId(int64_t finger, bool create) {
@@ -163,38 +301,38 @@ int PlatformCore::fingerId(int64_t finger, bool create) {
 }
 
 void PlatformCore::fingerDown(int64_t finger, Vec2 p) {
-  if (background_) return;
-  events().touchDown(fingerId(finger, true), toDesign(p));
+  if (away()) return;
+  submit({Input::Kind::Touch, fingerId(finger, true), TouchEvent::Down, toDesign(p)});
 }
 
 void PlatformCore::fingerMove(int64_t finger, Vec2 p) {
-  if (background_) return;
+  if (away()) return;
   int id = fingerId(finger, false);
-  if (id >= 0) events().touchMove(id, toDesign(p));
+  if (id >= 0) submit({Input::Kind::Touch, id, TouchEvent::Move, toDesign(p)});
 }
 
 void PlatformCore::fingerUp(int64_t finger, Vec2 p) {
-  if (background_) return;
+  if (away()) return;
   int id = fingerId(finger, false);
   if (id < 0) return;
-  events().touchUp(id, toDesign(p));
   fingers_.erase(finger);
+  submit({Input::Kind::Touch, id, TouchEvent::Up, toDesign(p)});
 }
 
 void PlatformCore::fingerCancel(int64_t finger, Vec2 p) {
-  if (background_) return;
+  if (away()) return;
   int id = fingerId(finger, false);
   if (id < 0) return;
-  events().touchCancel(id, toDesign(p));
   fingers_.erase(finger);
+  submit({Input::Kind::Touch, id, TouchEvent::Cancel, toDesign(p)});
 }
 
 void PlatformCore::backKeyDown() {
-  if (!background_) events().keyDown(kKeyBack);
+  if (!away()) submit(Input::of(Input::Kind::BackDown));
 }
 
 void PlatformCore::backKeyUp() {
-  if (!background_) events().keyUp(kKeyBack);
+  if (!away()) submit(Input::of(Input::Kind::BackUp));
 }
 
 }  // namespace eng

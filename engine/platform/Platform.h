@@ -4,6 +4,7 @@
 // skeleton of a back end for the next platform.
 #pragma once
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -20,6 +21,29 @@ class PlatformCore;
 // Clamp for wall-clock dt so a stall or a return from the background does not teleport the game.
 constexpr float kMaxFrameDt = 1.f / 15;
 
+enum class TouchEvent { Down, Move, Up, Cancel };
+
+// Told what a loop's game is given, as it is given. With one in the loop's config the core
+// steps the game in whole 1/60 s frames whatever the display's rate, and gives it at most one
+// touch or key a frame, right before that frame (the moves of one finger that come faster
+// are merged into the latest); the events and frames it reports are all that the game saw.
+class PlayRecorder {
+ public:
+  virtual ~PlayRecorder() = default;
+  // The store is open; the application's start-up runs next, then its first frame, which
+  // takes no event.
+  virtual void started() = 0;
+  // A touch about to reach the game. The recorder may move the point (to the one it wrote);
+  // false keeps the touch from the game.
+  virtual bool touch(int id, TouchEvent phase, Vec2& point) = 0;
+  virtual void keyBack() = 0;  // the back key, pressed and released, about to reach the game
+  virtual void background() = 0;
+  virtual void foreground() = 0;
+  virtual void frame() = 0;  // one 1/60 s frame has been stepped
+  // The loop is over: the platform quit (the window was closed), or the game ended itself.
+  virtual void finished(bool appEnded) = 0;
+};
+
 struct LoopConfig {
   Size window;  // pixels; the application gives its own
   std::string title;
@@ -31,6 +55,8 @@ struct LoopConfig {
   // dataDir is empty. Off, the caller keeps the store it opened (the driver, tests).
   bool openStore = false;
   std::string dataDir;
+  // What is played goes to it (not owned); the frames are then fixed steps (PlayRecorder).
+  PlayRecorder* recorder = nullptr;
 };
 
 // Application entry points the platform calls.
@@ -121,6 +147,26 @@ class PlatformCore {
   int fingerId(int64_t finger, bool create);
   void pace(double frameStart);
 
+  // One input for the game: given at once, or when recording, queued for the frame that takes
+  // it. Touch points are in design points.
+  struct Input {
+    enum class Kind { Touch, BackDown, BackUp, Background, Foreground } kind;
+    int id = 0;
+    TouchEvent phase = TouchEvent::Down;
+    Vec2 point;
+    static Input of(Kind k) { return {k, 0, TouchEvent::Down, Vec2()}; }
+  };
+  void submit(const Input& in);
+  void apply(const Input& in);
+  void goBackground();
+  void goForeground();
+  // Recording: a turn of whole fixed frames; n of them, one queued touch or key before each.
+  bool recordedTick();
+  void recordedFrames(int n);
+  void applyHostEntries();
+  // Whether input arriving now finds the game away: when recording, the queue's last word.
+  bool away() const { return recorder_ ? awayAsQueued_ : background_; }
+
   PlatformBackend& backend_;
   AppDelegate& app_;
   LoopConfig cfg_;
@@ -129,6 +175,10 @@ class PlatformCore {
   bool quit_ = false, background_ = false, mouseDown_ = false;
   double last_ = 0;
   std::map<int64_t, int> fingers_;
+  PlayRecorder* recorder_ = nullptr;
+  std::deque<Input> queued_;
+  bool awayAsQueued_ = false;
+  double owed_ = 0;  // recording: real time not stepped yet
 };
 
 // Opens the window and runs until the Director ends or the window closes. Returns the exit code.
