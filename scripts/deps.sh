@@ -29,6 +29,8 @@ pawfolio_need_packages() {
 PAWFOLIO_BUILD_PACKAGES=(cmake g++ pkg-config libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev
   libsdl2-ttf-dev libtinyxml2-dev libgles-dev libegl-dev fonts-dejavu-core xdg-utils
   espeak-ng sox fonts-noto-color-emoji)
+# What the benchmarks need on top of the build (scripts/bench).
+PAWFOLIO_BENCH_PACKAGES=(libbenchmark-dev)
 # And what the tests need on top: GoogleTest, Google Benchmark, a JDK for the JNI host's JVM
 # test, Xvfb for a run with a real X server and xdotool to play in it with real input events.
 PAWFOLIO_TEST_PACKAGES=(libgtest-dev libbenchmark-dev "default-jdk-headless|openjdk-17-jdk-headless"
