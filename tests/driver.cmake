@@ -3,7 +3,7 @@
 set(_drv_scn ${CMAKE_SOURCE_DIR}/tests/scenarios)
 set(_drv_data ${CMAKE_BINARY_DIR}/scenario-data)
 set(_drv_bin $<TARGET_FILE:pawfolio>)
-set(_drv_run "${_drv_bin} --headless --assets '${CMAKE_BINARY_DIR}/assets'")
+set(_drv_run "${_drv_bin} --headless --assets '${PAWFOLIO_ASSET_DIR}'")
 
 add_test(NAME driver_failing_expectation_names_its_line
   COMMAND sh -c "d='${_drv_data}/driver_fails'; rm -rf \"$d\"; mkdir -p \"$d\"; \

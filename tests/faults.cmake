@@ -23,7 +23,7 @@ add_test(NAME faults_kill_during_flush
 # A pack with broken files: PNGs that are not images, a JPEG cut short, particle definitions
 # that are not XML. The play buttons themselves stay sound, so the path to the room exists.
 add_test(NAME faults_corrupt_assets_play_to_room
-  COMMAND sh -c "d='${_flt_data}/corrupt'; rm -rf \"$d\"; mkdir -p \"$d/data\" && cp -r '${CMAKE_BINARY_DIR}/assets' \"$d/assets\" && \
+  COMMAND sh -c "d='${_flt_data}/corrupt'; rm -rf \"$d\"; mkdir -p \"$d/data\" && cp -r '${PAWFOLIO_ASSET_DIR}' \"$d/assets\" && \
 cd \"$d/assets\" && for f in LD_Title.png MS_Char_1.png BT_SETTING.png LS_BG_Wall_1_2.png; do printf 'not a png' > \"$f\"; done && \
 head -c 100 MS_BG.jpg > cut.jpg && mv cut.jpg MS_BG.jpg && \
 for f in *.plist; do printf '<plist><dict><key>maxParticles' > \"$f\"; done && \
@@ -42,7 +42,7 @@ wait $pa; ra=$?; wait $pb; rb=$?; wait $pr; rr=$?; echo \"writers $ra $rb reader
 # A picture whose header claims sides no renderer holds (a small file that decodes to 2.3 GB)
 # in place of the loading screen's title: it is refused before decoding and the game plays on.
 add_test(NAME faults_huge_picture_play_to_room
-  COMMAND sh -c "d='${_flt_data}/huge'; rm -rf \"$d\"; mkdir -p \"$d/data\" && cp -r '${CMAKE_BINARY_DIR}/assets' \"$d/assets\" && \
+  COMMAND sh -c "d='${_flt_data}/huge'; rm -rf \"$d\"; mkdir -p \"$d/data\" && cp -r '${PAWFOLIO_ASSET_DIR}' \"$d/assets\" && \
 '$<TARGET_FILE:huge_png>' \"$d/assets/LD_Title.png\" 24000 24000 && cd \"$d\" && \
 exec '${_flt_bin}' --headless --assets \"$d/assets\" --data-dir \"$d/data\" --scenario '${CMAKE_SOURCE_DIR}/tests/faults/play_to_room_drawn.scn'")
 
@@ -61,7 +61,7 @@ n=$(grep -c 'asset folder .* is missing' \"$d/err\"); echo \"warnings: $n\"; [ \
 # settings stay in memory, the game plays on, and the player is told once, not per flush.
 add_test(NAME faults_unwritable_data_dir_play_to_room
   COMMAND sh -c "d='${_flt_data}/unwritable'; rm -rf \"$d\"; mkdir -p \"$d\" && : > \"$d/file\" && \
-'${_flt_bin}' --headless --assets '${CMAKE_BINARY_DIR}/assets' --data-dir \"$d/file/data\" --scenario '${CMAKE_SOURCE_DIR}/tests/faults/toggle_settings.scn' 2> \"$d/err\" || exit 1; \
+'${_flt_bin}' --headless --assets '${PAWFOLIO_ASSET_DIR}' --data-dir \"$d/file/data\" --scenario '${CMAKE_SOURCE_DIR}/tests/faults/toggle_settings.scn' 2> \"$d/err\" || exit 1; \
 n=$(grep -c 'settings cannot be saved' \"$d/err\"); echo \"warnings: $n\"; [ \"$n\" -eq 1 ]")
 
 # The real window loop with no sound device and no display server: it must come up and keep
@@ -69,7 +69,7 @@ n=$(grep -c 'settings cannot be saved' \"$d/err\"); echo \"warnings: $n\"; [ \"$
 add_test(NAME faults_window_without_audio_device
   COMMAND sh -c "d='${_flt_data}/window'; rm -rf \"$d\"; mkdir -p \"$d\" && \
 SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=no-such-device timeout -s INT -k 10 4 '${_flt_bin}' --data-dir \"$d\" \
---assets '${CMAKE_BINARY_DIR}/assets'; rc=$?; echo \"exit status $rc\"; [ $rc -eq 0 ] || [ $rc -eq 124 ]")
+--assets '${PAWFOLIO_ASSET_DIR}'; rc=$?; echo \"exit status $rc\"; [ $rc -eq 0 ] || [ $rc -eq 124 ]")
 
 # A disk that takes only 8 KiB of a file (a file size limit, which holds even for root; SIGXFSZ
 # ignored, as a full disk gives a failed write and no signal). The nail art's polish stage is
@@ -100,9 +100,9 @@ set_tests_properties(faults_kill_during_flush faults_full_disk_keeps_the_earlier
 # ends, whether the scenario passes, fails, or the child leaves the game (Yes).
 add_test(NAME faults_headless_removes_its_temporary_data_dir
   COMMAND sh -c "d='${_flt_data}/tmpdir'; rm -rf \"$d\"; mkdir -p \"$d\" && export TMPDIR=\"$d\" && \
-'${_flt_bin}' --headless --assets '${CMAKE_BINARY_DIR}/assets' --scenario '${CMAKE_SOURCE_DIR}/tests/scenarios/settings_yes_ends.scn' && \
-'${_flt_bin}' --headless --assets '${CMAKE_BINARY_DIR}/assets' --monkey 400 --seed 5 && \
-! '${_flt_bin}' --headless --assets '${CMAKE_BINARY_DIR}/assets' --scenario '${CMAKE_SOURCE_DIR}/tests/scenarios/runner_fails.fail.scn' && \
+'${_flt_bin}' --headless --assets '${PAWFOLIO_ASSET_DIR}' --scenario '${CMAKE_SOURCE_DIR}/tests/scenarios/settings_yes_ends.scn' && \
+'${_flt_bin}' --headless --assets '${PAWFOLIO_ASSET_DIR}' --monkey 400 --seed 5 && \
+! '${_flt_bin}' --headless --assets '${PAWFOLIO_ASSET_DIR}' --scenario '${CMAKE_SOURCE_DIR}/tests/scenarios/runner_fails.fail.scn' && \
 left=$(ls -A \"$d\"); echo \"left: $left\"; [ -z \"$left\" ]")
 set_tests_properties(faults_headless_removes_its_temporary_data_dir PROPERTIES LABELS faults TIMEOUT 600)
 

@@ -28,7 +28,7 @@ const std::string kManifest = PAWFOLIO_MANIFEST;
 const std::string kPack = PAWFOLIO_ASSETS;
 
 struct Line {
-  std::string name, kind;
+  std::string name, kind, options;
   int w = 0, h = 0, lineNo = 0;
 };
 
@@ -51,6 +51,7 @@ std::vector<Line> readManifest() {
       l.w = std::atoi(f[1].c_str());
       l.h = std::atoi(f[2].c_str());
       l.kind = f[3];
+      if (f.size() > 5) l.options = f[5];
     }
     out.push_back(l);
   }
@@ -95,14 +96,24 @@ TEST(AssetPack, EveryPictureIsInThePackWithItsSize) {
   EXPECT_GT(checked, 1000);
 }
 
-// Full-screen pictures fill the design; buttons are big enough for a child's finger at scale 1.
-TEST(AssetPack, BackgroundsFillTheDesignAndButtonsCanBeTapped) {
+// Full-screen pictures fill the screen: a scene narrows its layer to 0.8875 of the design's
+// width on a 2:1 screen and flattens it to 0.7512 of its height on a 4:3 one, about the
+// centre, so a background centred there needs 1280 x 852 to leave no black band. Layers of a
+// stack (the room's walls and floors, cut with top=/bottom=) and dimmers (scaled by the code)
+// are not backgrounds of their own. Buttons are big enough for a child's finger at scale 1.
+TEST(AssetPack, BackgroundsFillWideAndTallScreensAndButtonsCanBeTapped) {
+  int backgrounds = 0;
   for (const Line& l : readManifest()) {
-    if (l.kind == "bg") {
-      EXPECT_GE(l.w, 1136) << l.name;
-      EXPECT_EQ(l.h, 640) << l.name;
-    }
+    if (l.kind != "bg") continue;
+    EXPECT_GE(l.w, 1136) << l.name;
+    EXPECT_GE(l.h, 640) << l.name;
+    const bool layer = l.options.find("top=") != std::string::npos || l.options.find("bottom=") != std::string::npos;
+    if (layer || l.options.find("notext") != std::string::npos) continue;
+    EXPECT_GE(l.w, 1280) << l.name << " leaves black bands on a 2:1 screen";
+    EXPECT_GE(l.h, 852) << l.name << " leaves black bands on a 4:3 screen";
+    ++backgrounds;
   }
+  EXPECT_GE(backgrounds, 12);
   std::map<std::string, Line> byName;
   for (const Line& l : readManifest()) byName[l.name] = l;
   for (const char* b : {"MS_Play.png", "BT_SETTING.png", "BT_Level.png", "BT_CLOSE.png", "BT_YES.png", "BT_NO.png",
@@ -132,7 +143,7 @@ TEST(AssetPack, EveryParticleDefinitionLoadsWithItsTexture) {
   EXPECT_GE(checked, 30);
 }
 
-// Neighbouring frames of a sequence must not look alike (a different number and a marker that
+// Neighbouring frames of a sequence must not look alike (a marker that
 // moves, and a different colour unless the manifest fixes one): a frame animation of identical
 // pictures would hide a game that never advances its frames.
 TEST(AssetPack, NeighbouringFramesDiffer) {
