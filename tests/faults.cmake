@@ -123,7 +123,7 @@ target_include_directories(hostile PRIVATE ${CMAKE_SOURCE_DIR})
 # only a JPEG decoder may run on it, which refuses it, and the game plays on to the room
 # without ever holding the 2.3 GB that rasterising the SVG would take.
 add_test(NAME faults_svg_in_jpeg_play_to_room
-  COMMAND sh -c "d='${_flt_data}/svg'; rm -rf \"$d\"; mkdir -p \"$d/data\" && cp -r '${CMAKE_BINARY_DIR}/assets' \"$d/assets\" && \
+  COMMAND sh -c "d='${_flt_data}/svg'; rm -rf \"$d\"; mkdir -p \"$d/data\" && cp -r '${PAWFOLIO_ASSET_DIR}' \"$d/assets\" && \
 '$<TARGET_FILE:hostile>' svg-jpeg \"$d/assets/LD_Title.png\" 100 24000 && cd \"$d\" && \
 exec '$<TARGET_FILE:hostile>' within 1500 '${_flt_bin}' --headless --assets \"$d/assets\" --data-dir \"$d/data\" --scenario '${CMAKE_SOURCE_DIR}/tests/faults/play_to_room_drawn.scn'")
 set_tests_properties(faults_svg_in_jpeg_play_to_room PROPERTIES LABELS faults TIMEOUT 600)

@@ -1242,12 +1242,12 @@ void drawFurniture(cairo_t* cr, double W, double H, int k) {
   switch (k) {
     case 1: {  // sofa
       Rgb c = hex(0x7e57c2);
-      rrect(cr, W * 0.1, H * 0.2, W * 0.8, H * 0.45, W * 0.08);
+      rrect(cr, W * 0.1, H * 0.36, W * 0.8, H * 0.3, W * 0.08);
       fillo(cr, c);
-      rrect(cr, W * 0.06, H * 0.55, W * 0.88, H * 0.3, W * 0.06);
+      rrect(cr, W * 0.06, H * 0.58, W * 0.88, H * 0.27, W * 0.06);
       fillo(cr, lighter(c, 0.15));
       for (double x : {m, W * 0.84 - m}) {
-        rrect(cr, x, H * 0.42, W * 0.16, H * 0.45, W * 0.06);
+        rrect(cr, x, H * 0.5, W * 0.16, H * 0.37, W * 0.06);
         fillo(cr, c);
       }
       for (double x : {W * 0.14, W * 0.82}) {
@@ -1256,9 +1256,12 @@ void drawFurniture(cairo_t* cr, double W, double H, int k) {
       }
       break;
     }
-    case 2: {  // armchair
+    case 2: {  // wing armchair with a high round back
       Rgb c = hex(0xef6c00);
-      rrect(cr, W * 0.18, H * 0.08, W * 0.64, H * 0.6, W * 0.12);
+      cairo_arc(cr, W * 0.5, H * 0.32, W * 0.3, kPi, 2 * kPi);
+      cairo_line_to(cr, W * 0.8, H * 0.7);
+      cairo_line_to(cr, W * 0.2, H * 0.7);
+      cairo_close_path(cr);
       fillo(cr, c);
       rrect(cr, W * 0.12, H * 0.55, W * 0.76, H * 0.28, W * 0.06);
       fillo(cr, lighter(c, 0.2));
@@ -1336,13 +1339,17 @@ void drawFurniture(cairo_t* cr, double W, double H, int k) {
       fillo(cr, hex(0x29b6f6));
       break;
     }
-    case 7: {  // chest of drawers
-      rrect(cr, W * 0.08, H * 0.12, W * 0.84, H * 0.8, W * 0.04);
+    case 7: {  // chest of drawers with a round mirror on top
+      ell(cr, W * 0.5, H * 0.22, W * 0.2, H * 0.2);
       fillo(cr, hex(0xbc8a5f));
-      for (int i = 0; i < 3; ++i) {
-        rrect(cr, W * 0.14, H * (0.18 + 0.24 * i), W * 0.72, H * 0.2, W * 0.03);
+      ell(cr, W * 0.5, H * 0.22, W * 0.15, H * 0.15);
+      fill(cr, hex(0xb3e5fc));
+      rrect(cr, W * 0.04, H * 0.42, W * 0.92, H * 0.5, W * 0.04);
+      fillo(cr, hex(0xbc8a5f));
+      for (int i = 0; i < 2; ++i) {
+        rrect(cr, W * 0.1, H * (0.47 + 0.22 * i), W * 0.8, H * 0.18, W * 0.03);
         fillo(cr, hex(0xd7a86e));
-        ell(cr, W * 0.5, H * (0.28 + 0.24 * i), W * 0.03, W * 0.03);
+        ell(cr, W * 0.5, H * (0.56 + 0.22 * i), W * 0.03, W * 0.03);
         fillo(cr, hex(0xffd54f));
       }
       rrect(cr, W * 0.12, H * 0.9, W * 0.06, H * 0.08, 2);
@@ -1459,11 +1466,17 @@ void drawGarment(cairo_t* cr, double x, double y, double w, double h, int item) 
       star(cr, x + w * 0.5, y + h * 0.55, w * 0.14, w * 0.06, 5);
       fill(cr, Rgb{255, 255, 255});
       break;
-    case 2:  // striped sweater
-      rrect(cr, x + w * 0.12, y, w * 0.76, h, w * 0.12);
+    case 2:  // striped sweater with long sleeves
+      cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+      // Long sleeves hanging down the sides.
+      for (double sx : {0.18, 0.82}) {
+        rrect(cr, x + w * sx - w * 0.08, y + h * 0.06, w * 0.16, h * 0.92, w * 0.06);
+        fillo(cr, c);
+      }
+      rrect(cr, x + w * 0.28, y, w * 0.44, h, w * 0.08);
       fillo(cr, c);
       for (int k = 1; k < 4; ++k) {
-        rrect(cr, x + w * 0.12, y + h * k * 0.22, w * 0.76, h * 0.08, 0);
+        rrect(cr, x + w * 0.28, y + h * k * 0.22, w * 0.44, h * 0.08, 0);
         fill(cr, Rgb{255, 255, 255}, 0.85);
       }
       break;
@@ -1485,18 +1498,19 @@ void drawGarment(cairo_t* cr, double x, double y, double w, double h, int item) 
         fillo(cr, lighter(c, 0.45));
       }
       break;
-    case 5:  // raincoat with buttons and a hood
-      ell(cr, x + w * 0.5, y + h * 0.12, w * 0.22, h * 0.14);
-      fillo(cr, hex(0xfdd835));
-      poly(cr, {{x + w * 0.25, y + h * 0.12}, {x + w * 0.75, y + h * 0.12}, {x + w * 0.9, y + h}, {x + w * 0.1, y + h}});
-      fillo(cr, hex(0xfdd835));
+    case 5:  // waistcoat with a V neck and buttons
+      poly(cr, {{x + w * 0.28, y}, {x + w * 0.5, y + h * 0.45}, {x + w * 0.72, y}, {x + w * 0.72, y + h * 0.9}, {x + w * 0.5, y + h},
+                {x + w * 0.28, y + h * 0.9}});
+      fillo(cr, hex(0x6d4c41));
       for (int k = 0; k < 3; ++k) {
-        ell(cr, x + w * 0.5, y + h * (0.35 + 0.2 * k), w * 0.035, w * 0.035);
-        fill(cr, hex(0x5d4037));
+        ell(cr, x + w * 0.5, y + h * (0.58 + 0.13 * k), w * 0.03, w * 0.03);
+        fill(cr, hex(0xffd54f));
       }
       break;
-    case 6:  // hoodie with a pocket
-      rrect(cr, x + w * 0.1, y + h * 0.1, w * 0.8, h * 0.9, w * 0.15);
+    case 6:  // hoodie with its hood up behind and a pocket
+      ell(cr, x + w * 0.5, y + h * 0.2, w * 0.22, h * 0.2);
+      fillo(cr, darker(c, 0.85));
+      rrect(cr, x + w * 0.18, y + h * 0.3, w * 0.64, h * 0.7, w * 0.15);
       fillo(cr, c);
       rrect(cr, x + w * 0.3, y + h * 0.6, w * 0.4, h * 0.22, w * 0.05);
       fillo(cr, darker(c, 0.85));
@@ -1610,8 +1624,10 @@ void drawShoe(cairo_t* cr, double x, double y, double w, double h, int item) {
         stroke(cr, c, h * 0.12);
       }
       break;
-    case 3:  // ballet slipper with a bow
-      ell(cr, x + w * 0.5, y + h * 0.62, w * 0.46, h * 0.3);
+    case 3:  // ballet slipper with ribbons tied up the leg
+      line(cr, x + w * 0.35, y + h * 0.5, x + w * 0.6, y, lighter(c, 0.2), h * 0.08);
+      line(cr, x + w * 0.65, y + h * 0.5, x + w * 0.4, y, lighter(c, 0.2), h * 0.08);
+      ell(cr, x + w * 0.5, y + h * 0.72, w * 0.46, h * 0.24);
       fillo(cr, lighter(c, 0.35));
       poly(cr, {{x + w * 0.5, y + h * 0.4}, {x + w * 0.35, y + h * 0.25}, {x + w * 0.35, y + h * 0.55}});
       fill(cr, c);
@@ -1640,15 +1656,15 @@ void drawShoe(cairo_t* cr, double x, double y, double w, double h, int item) {
       ell(cr, x + w * 0.58, y + h * 0.55, h * 0.05, h * 0.05);
       fill(cr, hex(0x3a2416));
       break;
-    case 6:  // high-top with a star
-      rrect(cr, x + w * 0.15, y, w * 0.45, h * 0.85, w * 0.08);
+    case 6:  // roller skate
+      rrect(cr, x + w * 0.2, y, w * 0.4, h * 0.6, w * 0.08);
       fillo(cr, c);
-      rrect(cr, x + w * 0.15, y + h * 0.5, w * 0.8, h * 0.35, h * 0.16);
+      rrect(cr, x + w * 0.15, y + h * 0.35, w * 0.8, h * 0.3, h * 0.14);
       fillo(cr, c);
-      rrect(cr, x + w * 0.1, y + h * 0.8, w * 0.88, h * 0.16, h * 0.06);
-      fillo(cr, Rgb{255, 255, 255});
-      star(cr, x + w * 0.37, y + h * 0.38, h * 0.16, h * 0.07, 5);
-      fill(cr, Rgb{255, 255, 255});
+      for (double wx : {0.28, 0.5, 0.75}) {
+        ell(cr, x + w * wx, y + h * 0.82, h * 0.14, h * 0.14);
+        fillo(cr, hex(0xffee58));
+      }
       break;
     default:  // party shoe with a heel
       cairo_move_to(cr, x + w * 0.05, y + h * 0.3);
@@ -1749,16 +1765,16 @@ void drawGlasses(cairo_t* cr, double x, double y, double w, double h, int item, 
   auto lens = [&](double lx, double ly) {
     switch ((item - 1) % 8) {
       case 0: ell(cr, lx, ly, r, r); break;
-      case 1: rrect(cr, lx - r * 1.1, ly - r * 0.8, r * 2.2, r * 1.6, r * 0.4); break;
+      case 1: rrect(cr, lx - r * 0.75, ly - r * 1.1, r * 1.5, r * 2.2, r * 0.3); break;
       case 2: heart(cr, lx, ly, r * 0.9); break;
       case 3: star(cr, lx, ly, r * 1.1, r * 0.55, 5); break;
       case 4: poly(cr, {{lx - r * 1.1, ly - r * 0.7}, {lx + r * 1.1, ly - r * 0.7}, {lx + r * 0.8, ly + r * 0.7}, {lx - r * 0.8, ly + r * 0.7}}); break;
-      case 5: flower(cr, lx, ly, r * 1.05, 6); break;
+      case 5: flower(cr, lx, ly, r * 0.8, 6); break;
       case 6: ell(cr, lx, ly, r * 1.15, r * 0.75); break;
-      default: poly(cr, {{lx, ly - r}, {lx + r, ly}, {lx, ly + r}, {lx - r, ly}}); break;
+      default: poly(cr, {{lx, ly - r * 1.2}, {lx + r * 1.3, ly}, {lx, ly + r * 1.2}, {lx - r * 1.3, ly}}); break;
     }
   };
-  bool dark = item % 2 == 0;
+  bool dark = item == 2 || item == 4 || item == 7;
   for (int s : {-1, 1}) {
     lens(cx + s * gap, y + h / 2);
     col(cr, dark ? hex(0x263238) : hex(0xe1f5fe), dark ? 0.75 : 0.45);
@@ -1825,7 +1841,7 @@ void drawMakeupItem(cairo_t* cr, int category, int item, double x, double y, dou
         case 6:
           for (int s : {-1, 1}) ell(cr, cx + s * r * 0.5, cy, r * 0.55, r * 0.75);
           break;
-        default: star(cr, cx, cy, r, r * 0.7, 8); break;
+        default: poly(cr, {{cx - r, cy + r * 0.6}, {cx - r, cy - r * 0.5}, {cx - r * 0.5, cy}, {cx, cy - r * 0.8}, {cx + r * 0.5, cy}, {cx + r, cy - r * 0.5}, {cx + r, cy + r * 0.6}}); break;
       }
       fillo(cr, c);
       ell(cr, cx - r * 0.2, cy - r * 0.25, r * 0.15, r * 0.1);
@@ -1985,23 +2001,25 @@ void drawWrapper(cairo_t* cr, double x, double y, double w, double h, int item) 
 void drawFrosting(cairo_t* cr, double x, double y, double w, double h, int item) {
   const Rgb tones[4] = {hex(0xf8bbd0), hex(0xa5d6a7), hex(0xfff8e1), hex(0xb3e5fc)};
   Rgb c = tones[(item - 1) % 4];
-  // Three swirls stacked into a peak.
-  ell(cr, x + w * 0.5, y + h * 0.78, w * 0.48, h * 0.2);
+  // A round cap of icing with drips over the cup's edge.
+  cairo_new_sub_path(cr);
+  cairo_move_to(cr, x + w * 0.02, y + h * 0.7);
+  cairo_curve_to(cr, x + w * 0.02, y + h * 0.05, x + w * 0.98, y + h * 0.05, x + w * 0.98, y + h * 0.7);
+  for (int k = 5; k >= 0; --k) {
+    double dx = x + w * (0.02 + 0.16 * k);
+    cairo_curve_to(cr, dx + w * 0.02, y + h * (k % 2 ? 0.98 : 0.85), dx - w * 0.1, y + h * (k % 2 ? 0.98 : 0.85), dx - w * 0.08, y + h * 0.72);
+  }
+  cairo_close_path(cr);
   fillo(cr, c);
-  ell(cr, x + w * 0.5, y + h * 0.55, w * 0.38, h * 0.2);
-  fillo(cr, c);
-  ell(cr, x + w * 0.5, y + h * 0.35, w * 0.26, h * 0.18);
-  fillo(cr, c);
-  poly(cr, {{x + w * 0.4, y + h * 0.25}, {x + w * 0.5, y + h * 0.02}, {x + w * 0.6, y + h * 0.25}});
-  fillo(cr, c);
-  ell(cr, x + w * 0.38, y + h * 0.5, w * 0.08, h * 0.05);
-  fill(cr, Rgb{255, 255, 255}, 0.5);
+  ell(cr, x + w * 0.35, y + h * 0.3, w * 0.14, h * 0.08);
+  fill(cr, Rgb{255, 255, 255}, 0.6);
 }
 
 void drawSprinkles(cairo_t* cr, double x, double y, double w, double h, int item) {
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
   for (int k = 0; k < 14; ++k) {
-    uint32_t hsh = uint32_t(k) * 2654435761u + uint32_t(item) * 97u;
+    uint32_t hsh = (uint32_t(k + 1) * 2654435761u) ^ (uint32_t(item) * 0x9E3779B9u);
+    hsh = (hsh ^ (hsh >> 15)) * 2246822519u;
     double px = x + w * (0.12 + 0.76 * ((hsh >> 8) % 100) / 100.0), py = y + h * (0.15 + 0.7 * ((hsh >> 16) % 100) / 100.0);
     Rgb c = kPalette[(hsh >> 4) % 8];
     double s = std::min(w, h) * 0.07;
@@ -2229,10 +2247,12 @@ void drawBoard(cairo_t* cr, double W, double H, Rgb c, int p) {
   fill(cr, lighter(c, 0.3));
   cairo_save(cr);
   cairo_scale(cr, W / 660, H / 460);
-  cairo_push_group(cr);
-  drawScene(cr, p);
-  cairo_pop_group_to_source(cr);
-  cairo_paint_with_alpha(cr, 0.22);
+  if (p) {
+    cairo_push_group(cr);
+    drawScene(cr, p);
+    cairo_pop_group_to_source(cr);
+    cairo_paint_with_alpha(cr, 0.22);
+  }
   double dash[] = {8, 6};
   cairo_set_dash(cr, dash, 2, 0);
   for (int n = 1; n <= 12; ++n) {
@@ -2334,50 +2354,35 @@ void drawPipeWater(cairo_t* cr, const std::string& name, double W, double H) {
   else line(cr, W * 0.35, 12, W * 0.35, H - 12, hex(0xb3e5fc), 4);
 }
 
-struct PipeRun {
-  double x, y;  // centre on the screen (origin bottom left)
-  double w, h;
-  int curve;    // 0 straight; 1..4 a curve bulging to TopRight, TopLeft, BtmLeft, BtmRight
-  double rot;
-};
-
-// The fixed pipes: one under every water run the scene fills (the water pictures' places), so
-// the water follows the pipes; the loose parts fill the gaps.
+// The fixed pipes: runs from the valve round the board to the outlet at the top, along the
+// places where the scene fills its water pictures, with a gap for each loose part. Each gap
+// ends in a flange where the part's open end meets it once the part is turned the right way.
 void drawFixedPipes(cairo_t* cr, double W, double H) {
-  const PipeRun runs[] = {
-      {1036.48, 13.65, 40, 150, 0, 0},  {905.07, 347.31, 150, 40, 0, 0},   {773.66, 216.75, 40, 150, 0, 0},
-      {981.87, 293.55, 110, 110, 1, 90}, {567.15, 139.09, 110, 110, 2, 0}, {1034.78, 215.89, 40, 150, 0, 0},
-      {643.95, 85.33, 150, 40, 0, 0},   {369.17, 334.51, 40, 150, 0, 0},   {577.39, 411.31, 110, 110, 1, 90},
-      {162.67, 115.2, 110, 110, 2, 0},  {369.17, 191.15, 40, 150, 0, 0},   {238.61, 60.59, 150, 40, 0, 0},
-      {107.2, 333.66, 40, 150, 0, 0},   {104.64, 475.31, 40, 150, 0, 0},   {828.27, 293.55, 110, 110, 2, 90},
-      {718.19, 139.95, 110, 110, 4, 0}, {566.29, 291.84, 110, 110, 1, 0},  {576.53, 400.22, 110, 110, 3, 90},
-      {424.64, 410.46, 110, 110, 2, 90}, {316.27, 113.49, 110, 110, 4, 0},
-  };
-  // The picture is centred at (568.85, 256) on the screen.
+  // Screen points (origin bottom left); the picture is centred at (568.85, 256).
   const double ox = 568.85 - W / 2, oy = 256 + H / 2;
-  for (const PipeRun& r : runs) {
-    double x = r.x - ox, y = oy - r.y;
-    cairo_save(cr);
-    cairo_translate(cr, x, y);
-    if (!r.curve) {
-      if (r.w > r.h) {
-        cairo_move_to(cr, -r.w / 2 - 4, 0);
-        cairo_line_to(cr, r.w / 2 + 4, 0);
-      } else {
-        cairo_move_to(cr, 0, -r.h / 2 - 4);
-        cairo_line_to(cr, 0, r.h / 2 + 4);
-      }
-      pipeStroke(cr, 52);
-    } else {
-      cairo_rotate(cr, r.rot * kPi / 180);
-      // Corner the curve turns round, relative to the picture's centre.
-      double cx = (r.curve == 1 || r.curve == 4) ? -55 : 55, cy = (r.curve == 1 || r.curve == 2) ? 55 : -55;
-      double a0 = r.curve == 1 ? 1.5 * kPi : r.curve == 2 ? kPi : r.curve == 3 ? kPi / 2 : 0;
-      cairo_arc(cr, cx, cy, 55, a0, a0 + kPi / 2);
-      pipeStroke(cr, 52);
+  const std::vector<std::vector<std::pair<double, double>>> runs = {
+      {{1036.5, -70}, {1036.5, 347}, {880, 347}},
+      {{773.7, 240}, {773.7, 190}},
+      {{667, 85}, {511.7, 85}, {511.7, 142}},
+      {{511.7, 292}, {511.7, 345}, {600, 345}, {600, 466}, {575, 466}},
+      {{424.7, 466}, {369, 466}, {369, 60.6}, {107, 60.6}, {107, 118}},
+      {{107, 268}, {107, 700}},
+  };
+  const std::pair<double, double> ends[][2] = {{{880, 347}, {1, 0}}, {{773.7, 240}, {0, 1}}, {{773.7, 190}, {0, 1}},
+                                               {{667, 85}, {1, 0}},  {{511.7, 142}, {0, 1}}, {{511.7, 292}, {0, 1}},
+                                               {{575, 466}, {1, 0}}, {{424.7, 466}, {1, 0}}, {{107, 118}, {0, 1}},
+                                               {{107, 268}, {0, 1}}};
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  for (const auto& run : runs) {
+    bool first = true;
+    for (auto [x, y] : run) {
+      if (first) cairo_move_to(cr, x - ox, oy - y);
+      else cairo_line_to(cr, x - ox, oy - y);
+      first = false;
     }
-    cairo_restore(cr);
+    pipeStroke(cr, 52);
   }
+  for (const auto& e : ends) flange(cr, e[0].first - ox, oy - e[0].second, e[1].first, -e[1].second, 52);
 }
 
 // ---------------------------------------------------------------- backgrounds
@@ -2655,10 +2660,199 @@ void tile(cairo_t* cr, double W, double H, Rgb c, bool round = false) {
   gloss(cr, 0, 0, W, H);
 }
 
+// The eight decor styles of the bathroom's pieces, one colour each.
+const Rgb kStyles[8] = {hex(0x4fc3f7), hex(0xf06292), hex(0x81c784), hex(0xffb74d),
+                        hex(0xba68c8), hex(0xfff176), hex(0x4db6ac), hex(0xe57373)};
+Rgb styleColour(int style) { return kStyles[(style + 7) % 8]; }
+
+// A washbasin seen from the front: a counter with the bowl sunk in it, the water's place in
+// the bowl's lower middle (the scene puts the water at 0.67 of the height).
+void drawBasin(cairo_t* cr, double W, double H, Rgb c, bool pedestal) {
+  if (pedestal) {
+    poly(cr, {{W * 0.4, H * 0.5}, {W * 0.6, H * 0.5}, {W * 0.66, H * 0.97}, {W * 0.34, H * 0.97}});
+    fillo(cr, lighter(c, 0.5));
+    ell(cr, W / 2, H * 0.36, W * 0.46, H * 0.2);
+    fillo(cr, lighter(c, 0.6));
+    ell(cr, W / 2, H * 0.32, W * 0.34, H * 0.1);
+    fillo(cr, lighter(c, 0.2));
+    rrect(cr, W * 0.46, H * 0.06, W * 0.08, H * 0.16, 4);
+    fillo(cr, hex(0xcfd8dc));
+    return;
+  }
+  rrect(cr, g_line, H * 0.2, W - 2 * g_line, H * 0.2, H * 0.06);
+  fillo(cr, lighter(c, 0.55));
+  cairo_move_to(cr, W * 0.14, H * 0.38);
+  cairo_curve_to(cr, W * 0.14, H * 1.02, W * 0.86, H * 1.02, W * 0.86, H * 0.38);
+  cairo_close_path(cr);
+  fillo(cr, lighter(c, 0.6));
+  ell(cr, W / 2, H * 0.55, W * 0.3, H * 0.22);
+  fillo(cr, lighter(c, 0.25));
+  ell(cr, W / 2, H * 0.72, W * 0.03, W * 0.02);
+  fill(cr, hex(0x607d8b));
+}
+
+// A faucet: the spout bends down towards the basin; the handle is its own picture on top.
+void drawFaucet(cairo_t* cr, double W, double H) {
+  Rgb metal = hex(0xcfd8dc);
+  rrect(cr, W * 0.3, H * 0.05, W * 0.4, H * 0.4, W * 0.08);
+  fillo(cr, metal);
+  cairo_move_to(cr, W * 0.5, H * 0.3);
+  cairo_line_to(cr, W * 0.5, H * 0.62);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  stroke(cr, darker(metal, 0.62), W * 0.2 + g_line * 2);
+  cairo_move_to(cr, W * 0.5, H * 0.3);
+  cairo_line_to(cr, W * 0.5, H * 0.62);
+  stroke(cr, metal, W * 0.2);
+  rrect(cr, W * 0.4, H * 0.62, W * 0.2, H * 0.3, W * 0.04);
+  fillo(cr, metal);
+}
+
+void drawTapHandle(cairo_t* cr, double W, double H, Rgb c) {
+  ell(cr, W / 2, H / 2, W * 0.2, H * 0.2);
+  fillo(cr, hex(0xcfd8dc));
+  for (int s : {-1, 1}) {
+    rrect(cr, W / 2 + (s < 0 ? -W * 0.46 : W * 0.16), H * 0.42, W * 0.3, H * 0.16, H * 0.08);
+    fillo(cr, c);
+  }
+  ell(cr, W / 2, H / 2, W * 0.1, H * 0.1);
+  fill(cr, hex(0x42a5f5));
+}
+
+// A toilet from the front: back (tank, bowl), its front (the bowl's lower half), the lid up
+// (the upper half) or down (the band across the bowl's top).
+void drawToilet(cairo_t* cr, double W, double H, Rgb c, const std::string& part) {
+  Rgb china = Rgb{250, 250, 250};
+  if (part == "Back") {
+    rrect(cr, W * 0.18, H * 0.04, W * 0.64, H * 0.32, W * 0.06);
+    fillo(cr, china);
+    rrect(cr, W * 0.18, H * 0.04, W * 0.64, H * 0.06, W * 0.03);
+    fill(cr, c);
+    ell(cr, W / 2, H * 0.5, W * 0.42, H * 0.12);
+    fillo(cr, china);
+    ell(cr, W / 2, H * 0.5, W * 0.32, H * 0.08);
+    fill(cr, hex(0x81d4fa));
+    poly(cr, {{W * 0.14, H * 0.52}, {W * 0.86, H * 0.52}, {W * 0.7, H * 0.97}, {W * 0.3, H * 0.97}});
+    fillo(cr, china);
+  } else if (part == "Front") {
+    poly(cr, {{W * 0.1, H * 0.5}, {W * 0.9, H * 0.5}, {W * 0.72, H * 0.97}, {W * 0.28, H * 0.97}});
+    fillo(cr, china);
+    rrect(cr, W * 0.08, H * 0.48, W * 0.84, H * 0.07, H * 0.03);
+    fillo(cr, c);
+  } else if (part == "Open") {
+    ell(cr, W / 2, H * 0.3, W * 0.38, H * 0.18);
+    fillo(cr, c);
+    ell(cr, W / 2, H * 0.3, W * 0.26, H * 0.11);
+    fill(cr, lighter(c, 0.4));
+  } else {
+    ell(cr, W / 2, H * 0.46, W * 0.44, H * 0.085);
+    fillo(cr, c);
+  }
+}
+
+void drawMirror(cairo_t* cr, double W, double H, Rgb c, int style) {
+  if (style % 2) ell(cr, W / 2, H / 2, W / 2 - g_line, H / 2 - g_line);
+  else rrect(cr, g_line, g_line, W - 2 * g_line, H - 2 * g_line, W * (0.1 + 0.05 * (style % 4)));
+  fillo(cr, c);
+  if (style % 2) ell(cr, W / 2, H / 2, W * 0.4, H * 0.4);
+  else rrect(cr, W * 0.1, H * 0.08, W * 0.8, H * 0.84, W * 0.08);
+  fill(cr, hex(0xd6f1fb));
+  line(cr, W * 0.3, H * 0.25, W * 0.45, H * 0.15, Rgb{255, 255, 255}, W * 0.05);
+  line(cr, W * 0.3, H * 0.38, W * 0.58, H * 0.2, Rgb{255, 255, 255}, W * 0.04);
+}
+
+// Soap bubbles: a cluster of rings with a glint each.
+void drawBubbles(cairo_t* cr, double W, double H) {
+  for (int k = 0; k < 9; ++k) {
+    uint32_t h = (uint32_t(k + 3) * 2654435761u);
+    double r = std::min(W, H) * (0.1 + ((h >> 9) % 10) / 100.0);
+    double x = r + (W - 2 * r) * (((h >> 13) % 100) / 100.0), y = r + (H - 2 * r) * (((h >> 20) % 100) / 100.0);
+    ell(cr, x, y, r, r);
+    col(cr, hex(0xe1f5fe), 0.75);
+    cairo_fill_preserve(cr);
+    stroke(cr, hex(0x81d4fa), std::max(1.5, r * 0.12));
+    ell(cr, x - r * 0.35, y - r * 0.35, r * 0.18, r * 0.18);
+    fill(cr, Rgb{255, 255, 255});
+  }
+}
+
+// A nail, filling its picture's width (the nail art paints and reads it edge to edge). Nails
+// 1..6 differ by where the light catches them.
+void drawNail(cairo_t* cr, double W, double H, int n, Rgb c, double length, const std::string& what) {
+  cairo_save(cr);
+  const double w = W * 0.92, h = H * length, x = (W - w) / 2, y = H - h - g_line;
+  cairo_move_to(cr, x, H - g_line);
+  cairo_line_to(cr, x, y + w * 0.3);
+  cairo_curve_to(cr, x, y - w * 0.06, x + w, y - w * 0.06, x + w, y + w * 0.3);
+  cairo_line_to(cr, x + w, H - g_line);
+  cairo_close_path(cr);
+  const double gx = x + w * (0.2 + 0.12 * ((n - 1) % 6)), gy = y + h * 0.16;
+  if (what == "Shining") {
+    // The nail once shined: white and bright, with a sparkle (it is the bare nail polish goes on).
+    fillo(cr, hex(0xfffcf8));
+    star(cr, gx, gy, w * 0.22, w * 0.08, 4);
+    fill(cr, hex(0xfff59d));
+  } else if (what == "Glitter") {
+    cairo_clip(cr);
+    for (int k = 0; k < 14; ++k) {
+      uint32_t hh = uint32_t(k + 11 * n) * 2654435761u;
+      star(cr, x + w * ((hh >> 8) % 100) / 100.0, y + h * ((hh >> 16) % 100) / 100.0, w * 0.08, w * 0.03, 4);
+      fill(cr, kPalette[(hh >> 4) % 8]);
+    }
+  } else if (what == "Dirt") {
+    cairo_clip(cr);
+    for (int k = 0; k < 4; ++k) {
+      uint32_t hh = uint32_t(k + 7 * n) * 2654435761u;
+      ell(cr, x + w * ((hh >> 8) % 100) / 100.0, y + h * (0.15 + 0.7 * ((hh >> 16) % 100) / 100.0), w * 0.16, w * 0.12);
+      fill(cr, hex(0x6d4c33), 0.85);
+    }
+  } else {
+    fillo(cr, c);
+    // The light's glint; on a pale nail its shade shows instead.
+    const bool pale = c.r + c.g + c.b > 600;
+    ell(cr, gx, gy, w * 0.14, h * 0.17);
+    fill(cr, pale ? darker(c, 0.72) : Rgb{255, 255, 255}, pale ? 1.0 : 0.7);
+  }
+  cairo_restore(cr);
+}
+
+// The polish colours: bottle c, and every nail painted with it.
+const Rgb kPolish[5] = {hex(0x1e88e5), hex(0xe91e63), hex(0x8e24aa), hex(0xff9800), hex(0x43a047)};
+
+// A polish bottle (k 1), the open bottle (k 2) or its brush (k 3).
+void drawPolish(cairo_t* cr, double W, double H, int c, int k) {
+  Rgb colr = kPolish[(c - 1) % 5];
+  if (k == 3) {
+    rrect(cr, W * 0.3, H * 0.02, W * 0.4, H * 0.4, W * 0.1);
+    fillo(cr, hex(0x424242));
+    line(cr, W / 2, H * 0.4, W / 2, H * 0.8, hex(0x9e9e9e), W * 0.1);
+    poly(cr, {{W * 0.36, H * 0.78}, {W * 0.64, H * 0.78}, {W * 0.56, H * 0.97}, {W * 0.44, H * 0.97}});
+    fillo(cr, colr);
+    return;
+  }
+  rrect(cr, W * 0.2, H * 0.42, W * 0.6, H * 0.55, W * 0.14);
+  fillo(cr, colr);
+  ell(cr, W * 0.36, H * 0.58, W * 0.06, H * 0.1);
+  fill(cr, Rgb{255, 255, 255}, 0.55);
+  rrect(cr, W * 0.4, H * 0.34, W * 0.2, H * 0.1, 3);
+  fillo(cr, lighter(colr, 0.3));
+  if (k == 1) {
+    rrect(cr, W * 0.36, H * 0.04, W * 0.28, H * 0.32, W * 0.06);
+    fillo(cr, hex(0x424242));
+  } else {
+    // Open: the cap lies beside it, the brush's tip shows in the neck.
+    cairo_save(cr);
+    cairo_translate(cr, W * 0.78, H * 0.3);
+    cairo_rotate(cr, 0.9);
+    rrect(cr, -W * 0.12, -H * 0.14, W * 0.24, H * 0.28, W * 0.05);
+    fillo(cr, hex(0x424242));
+    cairo_restore(cr);
+    ell(cr, W / 2, H * 0.3, W * 0.08, H * 0.06);
+    fillo(cr, colr);
+  }
+}
+
 void drawTub(cairo_t* cr, double W, double H, int style, bool front) {
-  static const Rgb kStyles[8] = {hex(0x4fc3f7), hex(0xf06292), hex(0x81c784), hex(0xffb74d),
-                                 hex(0xba68c8), hex(0xfff176), hex(0x4db6ac), hex(0xe57373)};
-  Rgb c = kStyles[(style + 7) % 8];
+  Rgb c = styleColour(style);
   Rgb body = lighter(c, 0.35);
   // The tub's rim is at 62 % of the picture's height: the front paints below it, so the pet
   // sitting in the water shows its head and shoulders above it.
@@ -2687,16 +2881,18 @@ void drawTub(cairo_t* cr, double W, double H, int style, bool front) {
   wallpaper(cr, W * 0.1, rim + 22, W * 0.8, 16, c, style);
 }
 
-// The nail art's paw, close up: a broad paw whose six toes stand along its lower edge, where
-// the scene puts the nails.
+// The nail art's paw, close up: a broad paw whose six toes reach down to where the scene puts
+// the nails (the paw is 1900 x 1000 at 0.6 about (590, 547); the nails stand at these points).
 void drawBigPaw(cairo_t* cr, const Fur& f, double W, double H) {
-  rrect(cr, W * 0.04, -H * 0.2, W * 0.92, H * 0.95, W * 0.2);
+  const double nails[6][2] = {{166, 331}, {328, 254}, {507, 321}, {676, 321}, {852, 254}, {1015, 332}};
+  rrect(cr, W * 0.03, -H * 0.3, W * 0.94, H * 1.0, W * 0.2);
   fillo(cr, f.fur, 1, 8);
-  for (int k = 0; k < 6; ++k) {
-    ell(cr, W * (0.14 + 0.144 * k), H * 0.74, W * 0.07, H * 0.16);
+  for (const auto& nl : nails) {
+    double x = (nl[0] - (590 - 0.3 * W)) / 0.6, y = H - (nl[1] + 40 - (547 - 0.3 * H)) / 0.6;
+    ell(cr, x, std::min(y, H - 0.13 * H), W * 0.065, H * 0.15);
     fillo(cr, f.fur, 1, 8);
   }
-  ell(cr, W * 0.5, H * 0.35, W * 0.2, H * 0.18);
+  ell(cr, W * 0.5, H * 0.3, W * 0.2, H * 0.16);
   fill(cr, hex(0xf7b2c4));
 }
 
@@ -2891,6 +3087,55 @@ bool drawSpecial(Pic& p) {
     ell(cr, W / 2, H * 0.45, W * 0.42, H * (baked ? 0.32 : 0.2));
     fillo(cr, baked ? hex(0xc98a4b) : hex(0xf3deb0));
     drawWrapper(cr, W * 0.1, H * 0.45, W * 0.8, H * 0.5, 1);
+    return true;
+  }
+  static const std::regex basin("^(BTV|WBV)_Washbasin_([0-9]+)\\.png$");
+  static const std::regex toilet("^BTV_Toilet_(Back|Front|Open|Close)_([0-9]+)\\.png$");
+  static const std::regex mirror("^BTV_Mirror_([0-9]+)\\.png$");
+  static const std::regex nail("^NAV_(Long_Nail|Nail_Trimm|Nail_Shining|Nail_Glitter|Nail_Dirt)_([0-9]+)\\.png$");
+  static const std::regex polishNail("^NAV_NailPolish_Nail_([0-9]+)_([0-9]+)\\.png$");
+  static const std::regex polishThumb("^NAV_NailPolish_Thum_([0-9]+)_([0-9]+)\\.png$");
+  if (std::regex_match(n, m, basin)) return drawBasin(cr, W, H, styleColour(std::atoi(m[2].str().c_str())), m[1] == "BTV"), true;
+  if (std::regex_match(n, m, toilet)) return drawToilet(cr, W, H, styleColour(std::atoi(m[2].str().c_str())), m[1].str()), true;
+  if (std::regex_match(n, m, mirror)) {
+    int st = std::atoi(m[1].str().c_str());
+    return drawMirror(cr, W, H, styleColour(st), st), true;
+  }
+  if (std::regex_match(n, m, nail)) {
+    int k = std::atoi(m[2].str().c_str());
+    std::string what = m[1].str();
+    if (what == "Long_Nail") drawNail(cr, W, H, k, hex(0xfff3e0), 0.92, "");
+    else if (what == "Nail_Trimm") drawNail(cr, W, H, k, hex(0xffe8d0), 0.85, "");
+    else drawNail(cr, W, H, k, Rgb{255, 255, 255}, 0.85, what.substr(5));
+    return true;
+  }
+  if (std::regex_match(n, m, polishNail)) return drawNail(cr, W, H, std::atoi(m[2].str().c_str()), kPolish[(std::atoi(m[1].str().c_str()) - 1) % 5], 0.85, ""), true;
+  if (std::regex_match(n, m, polishThumb)) return drawPolish(cr, W, H, std::atoi(m[1].str().c_str()), std::atoi(m[2].str().c_str())), true;
+  if (n == "NAV_Nail_Extra_Skin.png") {
+    // The cuticle's loose skin over the nail's base: a pink crescent.
+    cairo_move_to(cr, W * 0.06, H * 0.7);
+    cairo_curve_to(cr, W * 0.2, H * 0.05, W * 0.8, H * 0.05, W * 0.94, H * 0.7);
+    cairo_curve_to(cr, W * 0.7, H * 0.4, W * 0.3, H * 0.4, W * 0.06, H * 0.7);
+    cairo_close_path(cr);
+    fillo(cr, hex(0xffab91));
+    return true;
+  }
+  if (n == "WBV_Tap_Cock.png") return drawFaucet(cr, W, H), true;
+  if (n == "WBV_Tap.png") return drawTapHandle(cr, W, H, c), true;
+  if (n == "WBV_Cat_Hand_Bubbls.png" || n == "NAV_Sop_bubbls.png" || n == "BTV_Foam.png") return drawBubbles(cr, W, H), true;
+  if (has(n, "Dirt") && !has(n, "Remover") && !has(n, "Thumb") && e.kind != "frame") return drawDirt(cr, W, H, fnv1a(n)), true;
+  if (n == "WBV_Cupboard.png") {
+    rrect(cr, g_line, H * 0.02, W - 2 * g_line, H * 0.44, W * 0.04);
+    fillo(cr, hex(0xbc8a5f));
+    rrect(cr, W * 0.2, H * 0.06, W * 0.6, H * 0.36, W * 0.04);
+    fill(cr, hex(0xd6f1fb));
+    line(cr, W * 0.3, H * 0.15, W * 0.4, H * 0.09, Rgb{255, 255, 255}, 8);
+    rrect(cr, W * 0.04, H * 0.6, W * 0.92, H * 0.38, W * 0.04);
+    fillo(cr, hex(0xd7a86e));
+    for (double x : {W * 0.46, W * 0.54}) {
+      ell(cr, x, H * 0.8, W * 0.015, W * 0.015);
+      fillo(cr, hex(0xffd54f));
+    }
     return true;
   }
   static const std::regex tub("^BTV_BathTub_(Back|Front)_([0-9]+)\\.png$");

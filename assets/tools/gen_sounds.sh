@@ -8,13 +8,48 @@ list="$1"
 out="$2"
 mkdir -p "$out"
 rate=22050
+# Levels: effects peak at -8 dBFS and voices at -4, so the music, mastered dense and loud, is
+# still heard under them at the volumes the game gives it (0.05, and 0.02 in the activities).
+effect_level=-8
 s() {
   local f="$1"
   shift
   # Made in floating point, then normalised: loud enough to hear, never clipped.
   sox -q -V1 -n -r "$rate" -c 1 -e floating-point -b 32 -t wav "$f.raw" "$@"
-  sox -q -V1 -t wav "$f.raw" -e signed-integer -b 16 -t wav "$f" norm -2
+  sox -q -V1 -t wav "$f.raw" -e signed-integer -b 16 -t wav "$f" norm "$effect_level"
   rm -f "$f.raw"
+}
+
+# A looped sound: LEN seconds of the recipe with no fade, wrapped round on itself. The recipe is
+# made X seconds longer; its last X seconds fade out while its first X fade in over them, so the
+# end runs straight into the start. Modulations (tremolo, beats) have whole cycles in LEN, so the
+# two sides of the crossfade are in step.
+looped() {
+  local f="$1" len="$2"
+  shift 2
+  local x=0.25
+  local total
+  total=$(awk "BEGIN{print $len + $x}")
+  sox -q -V1 -n -r "$rate" -c 1 -e floating-point -b 32 -t wav "$f.a.wav" synth "$total" "$@"
+  sox -q -V1 "$f.a.wav" "$f.body.wav" trim "$x" "$len" fade q 0 "$len" "$x"
+  sox -q -V1 "$f.a.wav" "$f.head.wav" trim 0 "$x" fade q "$x" pad "$(awk "BEGIN{print $len - $x}")"
+  sox -q -V1 -m -v 1 "$f.body.wav" -v 1 "$f.head.wav" -e signed-integer -b 16 -t wav "$f" norm "$effect_level"
+  rm -f "$f.a.wav" "$f.body.wav" "$f.head.wav"
+}
+
+# The looped recipes: steady sounds, no fade in or out (the length is the loop's).
+loop() {
+  local f="$1" r="$2"
+  case "$r" in
+    shower)  looped "$f" 1.5 whitenoise bandpass 3000 2000 gain -2 ;;
+    spray)   looped "$f" 1.5 whitenoise highpass 4000 gain -2 ;;
+    blender) looped "$f" 1.5 sawtooth 180 sawtooth 182 remix - lowpass 1800 tremolo 10 25 gain -8 ;;
+    oven)    looped "$f" 1.5 sine 60 brownnoise remix - lowpass 500 tremolo 2 20 gain 2 ;;
+    steps)   looped "$f" 1.5 brownnoise lowpass 500 tremolo 4 90 gain 6 ;;
+    munch)   looped "$f" 1.5 brownnoise bandpass 900 400 tremolo 6 85 gain 6 ;;
+    tune)    looped "$f" 1.6 sine 784 sine 988 remix - tremolo 2.5 60 gain -6 ;;
+    *) echo "gen_sounds: no loop recipe $r for $f" >&2; return 1 ;;
+  esac
 }
 
 effect() {
@@ -71,20 +106,24 @@ effect() {
   esac
 }
 
-# A bouncy eight-bar tune in C major whose last note leads back to its first, so it loops.
+# A bouncy eight-bar tune in C major whose last note leads back to its first, so it loops. It is
+# mastered dense (soft triangle notes over a bass, compressed, peaking at -1 dBFS): the game plays
+# it at 0.05 and 0.02 of the effects' volume, where a plucked tune at a normal level is lost.
 music() {
   local f="$1" notes=() n
   for n in C4 E4 G4 E4 F4 A4 C5 A4 G4 B4 D5 B4 C5 G4 E4 G4 C4 E4 G4 C5 A4 F4 D4 G4; do
-    notes+=(synth 0.25 pluck "$n" gain -4 :)
+    notes+=(synth 0.25 triangle "$n" fade 0.01 0.25 0.04 :)
   done
   unset 'notes[${#notes[@]}-1]'
-  s "$f" "${notes[@]}"
+  sox -q -V1 -n -r "$rate" -c 1 -e floating-point -b 32 -t wav "$f.raw" "${notes[@]}"
+  sox -q -V1 "$f.raw" -e signed-integer -b 16 -t wav "$f" compand 0.005,0.1 -60,-60,-30,-8,-10,-4,0,-2 0 -90 0.05 norm -1
+  rm -f "$f.raw"
 }
 
 voice() {
   # A higher, brighter, slower voice reads as friendly to a small child.
   espeak-ng -v en-us+f4 -s 135 -p 80 -a 180 -w "$1.tmp" "$2" 2>/dev/null
-  sox -q -t wav "$1.tmp" -r "$rate" -c 1 -b 16 -t wav "$1" norm -1
+  sox -q -t wav "$1.tmp" -r "$rate" -c 1 -b 16 -t wav "$1" norm -4
   rm -f "$1.tmp"
 }
 
@@ -96,6 +135,7 @@ while IFS=$'\t' read -r name kind what; do
   case "$kind" in
     voice) voice "$f" "$what" & ;;
     effect) effect "$f" "$what" & ;;
+    loop) loop "$f" "$what" & ;;
     music) music "$f" & ;;
     *) echo "gen_sounds: $name: unknown kind $kind" >&2; exit 1 ;;
   esac

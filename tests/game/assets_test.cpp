@@ -232,7 +232,7 @@ TEST(SoundPack, EverySoundTheGameNamesIsListed) {
   std::set<std::string> listed;
   for (const SoundLine& l : list) {
     EXPECT_TRUE(listed.insert(l.name).second) << l.name << " listed twice";
-    EXPECT_TRUE(l.kind == "voice" || l.kind == "effect" || l.kind == "music") << l.name << ": " << l.kind;
+    EXPECT_TRUE(l.kind == "voice" || l.kind == "effect" || l.kind == "loop" || l.kind == "music") << l.name << ": " << l.kind;
   }
   const auto named = soundNamesInSources();
   ASSERT_GT(named.size(), 10u) << "the source scan found almost nothing";
@@ -295,4 +295,199 @@ TEST(SoundPack, EverySoundIsMadeAudibleAndShortAndTheMusicLongEnoughToLoop) {
     }
   }
   EXPECT_EQ(music, 1);
+}
+
+// A looped sound repeats with no seam: it neither fades out at its end nor in at its start, so a
+// shower or a blender does not pulse every time it comes round. Each 50 ms window at the seam
+// must be at least half the loop's usual level (the median of its audible windows).
+TEST(SoundPack, EverySoundTheGameLoopsIsMadeAsALoopWithoutAFadeAtItsSeam) {
+  std::map<std::string, std::string> kind;
+  for (const SoundLine& l : readSoundList()) kind[l.name] = l.kind;
+  // The sounds the game starts looped: playEffect("...", true).
+  std::set<std::string> looped;
+  const std::regex call("playEffect\\(\"([^\"\\n]+)\",\\s*true");
+  for (const auto& e : std::filesystem::recursive_directory_iterator(std::string(PAWFOLIO_SOURCE_DIR) + "/game")) {
+    const std::string ext = e.path().extension().string();
+    if (ext != ".cpp" && ext != ".h") continue;
+    std::ifstream in(e.path());
+    std::stringstream ss;
+    ss << in.rdbuf();
+    const std::string text = ss.str();
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), call); it != std::sregex_iterator(); ++it)
+      looped.insert((*it)[1].str());
+  }
+  ASSERT_GE(looped.size(), 5u) << "the source scan found too few looped sounds";
+  for (const std::string& n : looped) EXPECT_EQ(kind[n], "loop") << n << " is played looped; list it as a loop";
+  int loops = 0;
+  for (const auto& [name, k] : kind) {
+    if (k != "loop") continue;
+    ++loops;
+    SDL_AudioSpec wav{};
+    Uint8* buf = nullptr;
+    Uint32 len = 0;
+    ASSERT_TRUE(SDL_LoadWAV((kPack + "/" + name).c_str(), &wav, &buf, &len)) << name << ": " << SDL_GetError();
+    ASSERT_EQ(wav.channels, 1) << name;
+    const int16_t* s = reinterpret_cast<const int16_t*>(buf);
+    const size_t n = len / 2, win = size_t(wav.freq / 20);
+    ASSERT_GT(n, 4 * win) << name << " is too short to loop";
+    auto rms = [&](size_t from) {
+      double sum = 0;
+      for (size_t i = from; i < from + win; ++i) sum += double(s[i]) * s[i];
+      return std::sqrt(sum / double(win));
+    };
+    std::vector<double> windows;
+    double peak = 0;
+    for (size_t at = 0; at + win <= n; at += win) windows.push_back(rms(at)), peak = std::max(peak, windows.back());
+    std::vector<double> audible;
+    for (double w : windows)
+      if (w > peak * 0.01) audible.push_back(w);
+    std::sort(audible.begin(), audible.end());
+    const double usual = audible[audible.size() / 2];
+    EXPECT_GE(rms(0), usual * 0.5) << name << " fades in at its seam";
+    EXPECT_GE(rms(n - win), usual * 0.5) << name << " fades out at its seam";
+    SDL_FreeWAV(buf);
+  }
+  EXPECT_EQ(loops, int(looped.size())) << "a sound listed as a loop that the game never loops";
+}
+
+// The game plays its music at 0.05 (0.02 in the activities) and its effects at 1.0: the tune
+// is mastered so that at those volumes it still sits within reach of the effects' usual level
+// (18 dB under it at 0.05, 26 dB at 0.02), where a tune at an ordinary level is lost.
+TEST(SoundPack, TheMusicIsHeardUnderTheEffectsAtTheGamesVolumes) {
+  auto levelDb = [](const std::string& path) {
+    SDL_AudioSpec wav{};
+    Uint8* buf = nullptr;
+    Uint32 len = 0;
+    if (!SDL_LoadWAV(path.c_str(), &wav, &buf, &len)) return -200.0;
+    const int16_t* s = reinterpret_cast<const int16_t*>(buf);
+    double sum = 0;
+    for (size_t i = 0; i < len / 2; ++i) sum += double(s[i]) * s[i];
+    SDL_FreeWAV(buf);
+    return 20 * std::log10(std::max(1e-9, std::sqrt(sum / std::max<double>(len / 2, 1)) / 32768.0));
+  };
+  std::vector<double> effects;
+  double music = -200;
+  for (const SoundLine& l : readSoundList()) {
+    if (l.kind == "music") music = levelDb(kPack + "/" + l.name);
+    else if (l.kind == "effect" || l.kind == "loop") effects.push_back(levelDb(kPack + "/" + l.name));
+  }
+  ASSERT_GT(effects.size(), 20u);
+  std::sort(effects.begin(), effects.end());
+  const double usual = effects[effects.size() / 2];
+  EXPECT_GE(music + 20 * std::log10(0.05), usual - 18) << "music " << music << " dB, effects " << usual << " dB";
+  EXPECT_GE(music + 20 * std::log10(0.02), usual - 26) << "music " << music << " dB, effects " << usual << " dB";
+}
+
+// ---------------------------------------------------------------- pictures a child tells apart
+
+namespace {
+
+// What a picture shows, as a coarse mask on a 24 x 24 grid: its opaque part for a thing cut out
+// on a transparent surround (a garment, a piece of furniture); for a thing drawn on a tile or a
+// scene on its sky, the part inside the tile's rim that stands out from its most common colour.
+std::vector<bool> outlineOf(const std::string& file, bool onTile) {
+  SDL_Surface* raw = IMG_Load((kPack + "/" + file).c_str());
+  if (!raw) return {};
+  SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(raw);
+  if (!s) return {};
+  const int w = s->w, h = s->h;
+  auto px = [&](int x, int y) { return static_cast<const uint8_t*>(s->pixels) + y * s->pitch + x * 4; };
+  std::map<uint32_t, long> colours;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const uint8_t* p = px(x, y);
+      if (p[3] >= 128) ++colours[(uint32_t(p[0] >> 4) << 8) | (uint32_t(p[1] >> 4) << 4) | uint32_t(p[2] >> 4)];
+    }
+  const bool cutOut = !onTile;
+  uint32_t common = 0;
+  long most = -1;
+  for (const auto& [c, count] : colours)
+    if (count > most) most = count, common = c;
+  const int cr = int((common >> 8) & 15) * 16 + 8, cg = int((common >> 4) & 15) * 16 + 8, cb = int(common & 15) * 16 + 8;
+  // A tile's rim is the same on every tile: look inside it.
+  const int bx = cutOut ? 0 : w / 8, by = cutOut ? 0 : h / 8;
+  const int n = 24;
+  std::vector<int> on(n * n, 0), all(n * n, 0);
+  for (int y = by; y < h - by; ++y)
+    for (int x = bx; x < w - bx; ++x) {
+      const uint8_t* p = px(x, y);
+      const bool ink = cutOut ? p[3] >= 128 : p[3] >= 128 && std::abs(p[0] - cr) + std::abs(p[1] - cg) + std::abs(p[2] - cb) > 90;
+      const int cell = (y - by) * n / (h - 2 * by) * n + (x - bx) * n / (w - 2 * bx);
+      ++all[cell];
+      if (ink) ++on[cell];
+    }
+  SDL_FreeSurface(s);
+  std::vector<bool> mask(n * n);
+  for (int i = 0; i < n * n; ++i) mask[i] = all[i] > 0 && on[i] * 10 >= all[i] * 3;
+  return mask;
+}
+
+double overlap(const std::vector<bool>& a, const std::vector<bool>& b) {
+  int both = 0, either = 0;
+  for (size_t i = 0; i < a.size() && i < b.size(); ++i) both += a[i] && b[i], either += a[i] || b[i];
+  return either ? double(both) / either : 1.0;
+}
+
+std::vector<std::string> numbered(const char* pattern, int from, int to) {
+  std::vector<std::string> out;
+  for (int i = from; i <= to; ++i) {
+    char name[96];
+    std::snprintf(name, sizeof name, pattern, i);
+    out.push_back(name);
+  }
+  return out;
+}
+
+}  // namespace
+
+// Pictures of different things a child picks between must differ in what they show, not in
+// colour only: within each group no two share their outline (masks overlapping 85 % or more;
+// the same picture in another colour overlaps fully).
+// Colour variants of one thing (eye colours, frostings, decor styles) are not in these groups.
+TEST(AssetPack, PicturesOfDifferentThingsDoNotShareAnOutline) {
+  struct Group {
+    std::string name;
+    std::vector<std::string> files;
+    bool onTile = false;
+  };
+  std::vector<Group> groups = {
+      {"garments", numbered("CDRSV_Use_Item_1_%d.png", 1, 8)},
+      {"collars", numbered("CDRSV_Use_Item_2_%d.png", 1, 8)},
+      {"shoes", numbered("CDRSV_Use_Item_3_%d.png", 1, 8)},
+      {"hats", numbered("CDRSV_Use_Item_4_%d.png", 1, 8)},
+      {"glasses", numbered("CDRSV_Use_Item_5_%d.png", 1, 8)},
+      {"makeup categories", numbered("CMKPV_Icon_%d.png", 1, 5), true},
+      {"brow stickers", numbered("CMKPV_Use_Item_2_%d.png", 1, 8)},
+      {"cheek marks", numbered("CMKPV_Use_Item_5_%d.png", 1, 8)},
+      {"cupcake categories", numbered("CUDV_Main_Thumb_%d.png", 1, 4), true},
+      {"sprinkles", numbered("CUDV_Use_3_%d.png", 1, 4)},
+      {"toppers", numbered("CUDV_Use_4_%d.png", 1, 4)},
+      {"hiding places", numbered("MG2_Bg_Object_%d.png", 1, 9)},
+      {"trash", numbered("LS_Trash_Object_%d.png", 1, 4)},
+      {"jigsaw pictures", numbered("JPV_Full_Image_%d.png", 1, 3), true},
+      {"picture select", numbered("PZ_LVL%d.png", 1, 3), true},
+      {"wishes", numbered("LS_Think_Item_%d.png", 1, 9), true},
+      {"pipe parts", {"PJV_PipePart_1.png", "PJV_PipePart_4.png", "PJV_PipePart_5.png"}},
+      {"dentist tools",
+       {"DEV_Plucker_Thumb.png", "DEV_Toung_Clener_Thumb.png", "DEV_CreckRemover_Thumb.png", "DEV_Brush_Thumb.png",
+        "DEV_GreenDirtRemover_Thumb.png", "DEV_YellowDirt_Remover_Thumb.png", "DEV_Injection_Thumb.png", "DEV_MouthFreshner_Thumb.png"}, true},
+  };
+  int pairs = 0;
+  for (const auto& [group, files, onTile] : groups) {
+    std::vector<std::vector<bool>> masks;
+    for (const std::string& f : files) {
+      masks.push_back(outlineOf(f, onTile));
+      ASSERT_FALSE(masks.back().empty()) << f << " missing or unreadable";
+    }
+    // The measure sees a picture as its own twin (so it can see two pictures as alike).
+    EXPECT_GE(overlap(masks[0], masks[0]), 0.99) << group;
+    for (size_t a = 0; a < files.size(); ++a)
+      for (size_t b = a + 1; b < files.size(); ++b) {
+        const double o = overlap(masks[a], masks[b]);
+        EXPECT_LT(o, 0.85) << group << ": " << files[a] << " and " << files[b] << " share an outline (" << o << ")";
+        ++pairs;
+      }
+  }
+  EXPECT_GT(pairs, 150);
 }
