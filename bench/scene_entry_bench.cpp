@@ -78,9 +78,9 @@ RoomEntry enterRoomByTap(driver::Session& s, double after) {
   RoomEntry e;
   eng::Scene* scene = eng::Director::instance().runningScene();
   auto* title = scene && !scene->children().empty() ? dynamic_cast<MainScreen*>(scene->children().front().get()) : nullptr;
-  if (!title || !title->Play_Btn) return e;
-  const eng::Rect b = title->Play_Btn->boundingBox();
-  const eng::Vec2 at = title->Play_Btn->parent()->toWorldSpace(eng::Vec2(b.midX(), b.midY()));
+  if (!title || !title->playBtn) return e;
+  const eng::Rect b = title->playBtn->boundingBox();
+  const eng::Vec2 at = title->playBtn->parent()->toWorldSpace(eng::Vec2(b.midX(), b.midY()));
   auto t0 = Clock::now();
   eng::EventDispatcher& ev = eng::Director::instance().events();
   ev.touchDown(0, at);
@@ -143,7 +143,7 @@ int child(const std::string& way, int cycles, const std::string& activityName) {
     return 1;
   }
   if (way != "new") {
-    MainScreen::Build_Room_Ahead = false;
+    MainScreen::buildRoomAhead = false;
     d.setUploadAheadBudget(0);
   }
   if (way == "old") {

@@ -193,7 +193,7 @@ std::string Monkey::checkBoards(eng::Node* runningScene) {
   std::vector<Setting_Panel*> overlays;
   findOverlays(runningScene, 2, overlays);
   for (Setting_Panel* p : overlays) {
-    if (p->Is_Leaving() || PopupOpen) continue;
+    if (p->isLeaving() || PopupOpen) continue;
     if (p->Setting_Open) return "the settings board is open but PopupOpen is false";
     if (p->Exit_Open) return "the exit board is open but PopupOpen is false";
   }

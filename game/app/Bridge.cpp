@@ -52,7 +52,7 @@ namespace {
 
 // One registered listener. The host may deliver a notification on its own thread while the
 // main thread registers or drops the listener, so both sides take this lock.
-std::mutex g_listenerMu;
+std::mutex gListenerMu;
 LumivoRewardListener* g_listener = nullptr;
 
 // Design points to screen pixels, truncated; a value that cannot be a pixel becomes 0. The
@@ -110,37 +110,37 @@ int Lumivo::getBannerHeight() {
 }
 
 void Lumivo::setLumivoRewardListener(LumivoRewardListener* listener) {
-  std::lock_guard<std::mutex> lock(g_listenerMu);
+  std::lock_guard<std::mutex> lock(gListenerMu);
   g_listener = listener;
 }
 
 void Lumivo::removeLumivoRewardListener() {
-  std::lock_guard<std::mutex> lock(g_listenerMu);
+  std::lock_guard<std::mutex> lock(gListenerMu);
   g_listener = nullptr;
 }
 
 void Lumivo::removeLumivoRewardListener(LumivoRewardListener* listener) {
-  std::lock_guard<std::mutex> lock(g_listenerMu);
+  std::lock_guard<std::mutex> lock(gListenerMu);
   if (g_listener == listener) g_listener = nullptr;
 }
 
 LumivoRewardListener* Lumivo::rewardListener() {
-  std::lock_guard<std::mutex> lock(g_listenerMu);
+  std::lock_guard<std::mutex> lock(gListenerMu);
   return g_listener;
 }
 
 void Lumivo::notifyUserEarnedReward() {
-  std::lock_guard<std::mutex> lock(g_listenerMu);
+  std::lock_guard<std::mutex> lock(gListenerMu);
   if (g_listener) g_listener->onUserEarnedReward();
 }
 
 void Lumivo::notifyRewardAdLoaded() {
-  std::lock_guard<std::mutex> lock(g_listenerMu);
+  std::lock_guard<std::mutex> lock(gListenerMu);
   if (g_listener) g_listener->onRewardAdLoaded();
 }
 
 void Lumivo::notifyRewardAdFailedToLoad() {
-  std::lock_guard<std::mutex> lock(g_listenerMu);
+  std::lock_guard<std::mutex> lock(gListenerMu);
   if (g_listener) g_listener->onRewardAdFailedToLoad();
 }
 

@@ -91,7 +91,7 @@ class Hand_Indication;
   X(Hand_Indication*, JPV_Hand, nullptr, 1, 0)                                                 \
   X(Hand_Indication*, PJV_Hand, nullptr, 1, 0)                                                 \
   X(Hand_Indication*, MG2_Hand, nullptr, 1, 0)                                                 \
-  X(Hand_Indication*, ET_Hand, nullptr, 1, 0)
+  X(Hand_Indication*, etHand, nullptr, 1, 0)
 
 #define PAWFOLIO_DECLARE_GLOBAL(type, name, first, lowest, highest) extern type name;
 PAWFOLIO_GLOBALS(PAWFOLIO_DECLARE_GLOBAL)

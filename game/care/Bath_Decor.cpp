@@ -47,7 +47,7 @@ void squeeze(Node* n, float to) {
 
 }  // namespace
 
-void Bath_View::Build_Decor() {
+void Bath_View::buildDecor() {
   for (int i = 0; i < kPieces; ++i) {
     Sprite* p = kit::addSprite(this, "BTV_Points.png", kPieceTable[i].point, 1, i == 5 ? 2 : 0);
     p->setRotation(kPieceTable[i].pointRotation);
@@ -66,9 +66,9 @@ void Bath_View::Build_Decor() {
     Scale_In_out(b.get(), 0, -1);
     return b.get();
   };
-  Panel_Left = button("BTV_UI_Left.png", Vec2(16, 24.5f));
-  Panel_OK = button("BTV_UI_OKBTN.png", Vec2(70, 24.5f));
-  Panel_Right = button("BTV_UI_Right.png", Vec2(123, 24.5f));
+  panelLeft = button("BTV_UI_Left.png", Vec2(16, 24.5f));
+  panelOk = button("BTV_UI_OKBTN.png", Vec2(70, 24.5f));
+  panelRight = button("BTV_UI_Right.png", Vec2(123, 24.5f));
 }
 
 void Bath_View::Enter_Effect() {
@@ -92,14 +92,14 @@ void Bath_View::Show_Point_Action() {
   for (Sprite* p : Points) p->setVisible(true);
 }
 
-bool Bath_View::Restyle_Busy() const {
+bool Bath_View::restyleBusy() const {
   for (Node* n : {static_cast<Node*>(Washbasin), static_cast<Node*>(Mirror), static_cast<Node*>(Wall),
-                  static_cast<Node*>(Floor), static_cast<Node*>(BathTub_Back), static_cast<Node*>(Toilet_Back)})
+                  static_cast<Node*>(Floor), static_cast<Node*>(bathTubBack), static_cast<Node*>(toiletBack)})
     if (n && n->numberOfRunningActions() > 0) return true;
   return false;
 }
 
-void Bath_View::Decor_Touch(Vec2 p) {
+void Bath_View::decorTouch(Vec2 p) {
   if (!Panel->visible()) {
     for (int i = 0; i < kPieces; ++i) {
       Sprite* point = Points[i];
@@ -107,14 +107,14 @@ void Bath_View::Decor_Touch(Vec2 p) {
       point->setTag(1);
       point->stopAllActions();
       Tap_Sound1();
-      Current_Item = i + 1;
+      currentItem = i + 1;
       Panel->setPosition(kPieceTable[i].panel);
       Panel->setVisible(true);
       bool allOpened = true;
       for (Sprite* q : Points) allOpened = allOpened && q->tag() == 1;
       if (allOpened && Panel->name() == "NOTDONE") {
         Panel->setName("DONE");
-        Walk_In();
+        walkIn();
       }
       // The panel opened under this finger; its buttons answer the next touch.
       return;
@@ -123,33 +123,33 @@ void Bath_View::Decor_Touch(Vec2 p) {
   }
   if (!Idle(Panel)) return;
   Vec2 local = Panel->toNodeSpace(toWorldSpace(p));
-  int& style = Item_Style[Current_Item - 1];
-  int* global = kPieceTable[Current_Item - 1].global;
-  if (On(Panel_Right, local)) {
+  int& style = itemStyle[currentItem - 1];
+  int* global = kPieceTable[currentItem - 1].global;
+  if (On(panelRight, local)) {
     Tap_Sound1();
     style = style == 8 ? 1 : style + 1;
     if (global) *global = style;
     Restyle();
-  } else if (On(Panel_Left, local)) {
+  } else if (On(panelLeft, local)) {
     Tap_Sound1();
     style = style == 1 ? 8 : style - 1;
     if (global) *global = style;
     Restyle();
-  } else if (On(Panel_OK, local)) {
+  } else if (On(panelOk, local)) {
     Tap_Sound1();
     Panel->setVisible(false);
     Panel->setPosition(kFarAway);
   }
 }
 
-void Bath_View::Apply_Style(int piece, int s) {
+void Bath_View::applyStyle(int piece, int s) {
   switch (piece) {
     case 1:
-      Toilet_Back->setImage(styled("BTV_Toilet_Back_%d.png", s));
-      Toilet_Front->setImage(styled("BTV_Toilet_Front_%d.png", s));
-      Toilet_Open->setImage(styled("BTV_Toilet_Open_%d.png", s));
-      Toilet_Close->setImage(styled("BTV_Toilet_Close_%d.png", s));
-      Flush_Handle->setImage(styled("BTV_Toilet_Flush_%d.png", s));
+      toiletBack->setImage(styled("BTV_Toilet_Back_%d.png", s));
+      toiletFront->setImage(styled("BTV_Toilet_Front_%d.png", s));
+      toiletOpen->setImage(styled("BTV_Toilet_Open_%d.png", s));
+      toiletClose->setImage(styled("BTV_Toilet_Close_%d.png", s));
+      flushHandle->setImage(styled("BTV_Toilet_Flush_%d.png", s));
       break;
     case 2: Washbasin->setImage(styled("BTV_Washbasin_%d.png", s)); break;
     case 3: Mirror->setImage(styled("BTV_Mirror_%d.png", s)); break;
@@ -167,8 +167,8 @@ void Bath_View::Apply_Style(int piece, int s) {
         Tap->setPosition(717, 346);
         Shower->setPosition(631, 465);
       }
-      BathTub_Back->setImage(styled("BTV_BathTub_Back_%d.png", s));
-      BathTub_Front->setImage(styled("BTV_BathTub_Front_%d.png", s));
+      bathTubBack->setImage(styled("BTV_BathTub_Back_%d.png", s));
+      bathTubFront->setImage(styled("BTV_BathTub_Front_%d.png", s));
       Tap->setImage(styled("BTV_BathTub_Tap_%d.png", s));
       break;
     default: break;
@@ -176,12 +176,12 @@ void Bath_View::Apply_Style(int piece, int s) {
 }
 
 void Bath_View::Restyle() {
-  const int piece = Current_Item;
-  Apply_Style(piece, Item_Style[piece - 1]);
+  const int piece = currentItem;
+  applyStyle(piece, itemStyle[piece - 1]);
   switch (piece) {
     case 1:
-      for (Node* n : {Toilet_Back, Toilet_Front, Toilet_Open, Toilet_Close, Flush_Handle}) flash(n);
-      Tool_Done_Particle(Toilet_Front->position());
+      for (Node* n : {toiletBack, toiletFront, toiletOpen, toiletClose, flushHandle}) flash(n);
+      Tool_Done_Particle(toiletFront->position());
       break;
     case 2:
       squeeze(Washbasin, 0.9f);
@@ -200,8 +200,8 @@ void Bath_View::Restyle() {
       Tool_Done_Particle(Wall->position());
       break;
     case 6:
-      for (Node* n : {BathTub_Back, BathTub_Front, Tap}) flash(n);
-      Tool_Done_Particle(BathTub_Front->position());
+      for (Node* n : {bathTubBack, bathTubFront, Tap}) flash(n);
+      Tool_Done_Particle(bathTubFront->position());
       break;
     default: break;
   }

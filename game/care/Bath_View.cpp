@@ -61,15 +61,15 @@ ActionPtr breath(float s) {
 
 }  // namespace
 
-const Activity_Config& Bath_View::activityConfig() {
+const ActivityConfig& Bath_View::activityConfig() {
   // name, overlay, hand, Direction, Enter_Effect after, first step after (-1: the scene
   // starts it), Drag_Tool at Item_Scale on pick, progress slide, reported screen name,
   // hint delay after a release, Drag_Tool at Item_Scale when built.
-  static const Activity_Config c = {"Bath_View", &BTV_STN, &BTV_Hand, 4, 0.5f, -1, false, +1000, nullptr, 0.2f, false};
+  static const ActivityConfig c = {"Bath_View", &BTV_STN, &BTV_Hand, 4, 0.5f, -1, false, +1000, nullptr, 0.2f, false};
   return c;
 }
 
-Bath_View::Bath_View() : Activity_View(activityConfig()) {}
+Bath_View::Bath_View() : ActivityView(activityConfig()) {}
 
 Bath_View::~Bath_View() = default;
 
@@ -82,16 +82,16 @@ Vec2 Bath_View::progressClosedPosition() const { return Vec2(40 - Max_Gap_WIDTH 
 // ---- building ----
 
 void Bath_View::buildContent() {
-  Foam_Count = 0;
+  foamCount = 0;
   // The pieces open in the styles the bathroom was left in (all 1 on a first visit); the
   // mirror's style is not kept.
-  Item_Style[0] = STORE_TOILET;
-  Item_Style[1] = STORE_WASHBASIN;
-  Item_Style[2] = 1;
-  Item_Style[3] = STORE_FLOOR;
-  Item_Style[4] = STORE_WALL;
-  Item_Style[5] = STORE_BATHTUB;
-  for (int& s : Item_Style)
+  itemStyle[0] = STORE_TOILET;
+  itemStyle[1] = STORE_WASHBASIN;
+  itemStyle[2] = 1;
+  itemStyle[3] = STORE_FLOOR;
+  itemStyle[4] = STORE_WALL;
+  itemStyle[5] = STORE_BATHTUB;
+  for (int& s : itemStyle)
     if (s < 1 || s > 8) s = 1;
 
   Main_Node = kit::addSprite(this, "", Vec2(568, 320));
@@ -99,55 +99,55 @@ void Bath_View::buildContent() {
   Wall = kit::addSprite(this, "BTV_Wall_1.png", Vec2(558, 435));
   Shelf = kit::addSprite(this, "BTV_Shelf.png", Vec2(466, 508));
   Sponge = kit::addSprite(this, "BTV_Sponge_Thumb.png", Vec2(510, 503));
-  BathTub_Back = kit::addSprite(this, "BTV_BathTub_Back_1.png", Vec2(599, 335));
-  BathTub_Front = kit::addSprite(this, "BTV_BathTub_Front_1.png", Vec2(599, 335), 1, 2);
+  bathTubBack = kit::addSprite(this, "BTV_BathTub_Back_1.png", Vec2(599, 335));
+  bathTubFront = kit::addSprite(this, "BTV_BathTub_Front_1.png", Vec2(599, 335), 1, 2);
   Tap = kit::addSprite(this, "BTV_BathTub_Tap_1.png", Vec2(717, 346), 1, 2);
   Tap->setTag(-1);
-  Towel_Holder = kit::addSprite(this, "BTV_Towel_Holder.png", Vec2(355, 355));
+  towelHolder = kit::addSprite(this, "BTV_Towel_Holder.png", Vec2(355, 355));
   Towel = kit::addSprite(this, "BTV_Towel_Thumb.png", Vec2(355, 355));
   Towel->setTag(-1);
   Mirror = kit::addSprite(this, "BTV_Mirror_1.png", Vec2(206, 474));
   Washbasin = kit::addSprite(this, "BTV_Washbasin_1.png", Vec2(196, 311));
   Washbasin->setTag(-1);
-  Mug_Back = kit::addSprite(this, "BTV_Mug_Back.png", Vec2(152, 407));
+  mugBack = kit::addSprite(this, "BTV_Mug_Back.png", Vec2(152, 407));
   Toothbrush = kit::addSprite(this, "BTV_Toothbrush.png", Vec2(152, 407));
   Toothbrush->setTag(-1);
-  Mug_Front = kit::addSprite(this, "BTV_Mug_Front.png", Vec2(152, 407));
-  Switch_Board = kit::addSprite(this, "BTV_SwitchBord.png", Vec2(72, 465));
+  mugFront = kit::addSprite(this, "BTV_Mug_Front.png", Vec2(152, 407));
+  switchBoard = kit::addSprite(this, "BTV_SwitchBord.png", Vec2(72, 465));
   Switch = kit::addSprite(this, "BTV_Switch_Off.png", Vec2(72, 465));
   Window = kit::addSprite(this, "BTV_Window.png", Vec2(1078, 536));
-  Flush_Handle = kit::addSprite(this, "BTV_Toilet_Flush_1.png", Vec2(911, 410));
-  Flush_Handle->setAnchor(Vec2(0.9f, 0.9f));
-  Flush_Handle->setTag(-1);
-  Toilet_Back = kit::addSprite(this, "BTV_Toilet_Back_1.png", Vec2(951, 329));
-  Toilet_Open = kit::addSprite(this, "BTV_Toilet_Open_1.png", Vec2(951, 329));
-  Toilet_Open->setVisible(false);
-  Toilet_Dirt = kit::addSprite(this, "BTV_Toilet_Dirt_1.png", Vec2(969, 361));
-  Toilet_Dirt->setVisible(false);
+  flushHandle = kit::addSprite(this, "BTV_Toilet_Flush_1.png", Vec2(911, 410));
+  flushHandle->setAnchor(Vec2(0.9f, 0.9f));
+  flushHandle->setTag(-1);
+  toiletBack = kit::addSprite(this, "BTV_Toilet_Back_1.png", Vec2(951, 329));
+  toiletOpen = kit::addSprite(this, "BTV_Toilet_Open_1.png", Vec2(951, 329));
+  toiletOpen->setVisible(false);
+  toiletDirt = kit::addSprite(this, "BTV_Toilet_Dirt_1.png", Vec2(969, 361));
+  toiletDirt->setVisible(false);
   const Vec2 flyAt[3] = {{948, 377}, {972, 395}, {993, 369}};
   for (int i = 0; i < 3; ++i) {
     Fly[i] = kit::addSprite(this, "BTV_Fly_1.png", flyAt[i]);
     Fly[i]->setVisible(false);
   }
-  Flush_Water = kit::addEffect(this, "FlushWater_Particls.plist", Vec2(978, 313), false, 1, 0);
-  Plunger_In_Bowl = kit::addSprite(this, "BTV_FlushTool_Thumb.png", Vec2(974, 332));
-  Plunger_In_Bowl->setVisible(false);
-  Plunger_In_Bowl->setTag(-1);
-  Toilet_Front = kit::addSprite(this, "BTV_Toilet_Front_1.png", Vec2(951, 329));
-  Toilet_Close = kit::addSprite(this, "BTV_Toilet_Close_1.png", Vec2(951, 329));
-  Toilet_Close->setTag(-1);
-  Plunger_Stand_Back = kit::addSprite(this, "BTV_FlushTool_Stand_Back.png", Vec2(1076, 214));
+  flushWater = kit::addEffect(this, "FlushWater_Particls.plist", Vec2(978, 313), false, 1, 0);
+  plungerInBowl = kit::addSprite(this, "BTV_FlushTool_Thumb.png", Vec2(974, 332));
+  plungerInBowl->setVisible(false);
+  plungerInBowl->setTag(-1);
+  toiletFront = kit::addSprite(this, "BTV_Toilet_Front_1.png", Vec2(951, 329));
+  toiletClose = kit::addSprite(this, "BTV_Toilet_Close_1.png", Vec2(951, 329));
+  toiletClose->setTag(-1);
+  plungerStandBack = kit::addSprite(this, "BTV_FlushTool_Stand_Back.png", Vec2(1076, 214));
   Plunger = kit::addSprite(this, "BTV_FlushTool_Thumb.png", Vec2(1076, 214));
-  Plunger_Stand_Front = kit::addSprite(this, "BTV_FlushTool_Stand_Front.png", Vec2(1076, 214));
+  plungerStandFront = kit::addSprite(this, "BTV_FlushTool_Stand_Front.png", Vec2(1076, 214));
 
-  Build_Decor();
+  buildDecor();
 
   // The pet, off screen on the right until the walk-in; foam and drops ride on its body.
-  PetRigStyle style = Bath_Rig_Style();
+  PetRigStyle style = bathRigStyle();
   style.bodyPos = Vec2(1599, 98);
   style.bodyScale = 0.5f;
   style.bodyZ = 2;
-  style.addExtras = [this](Pet_Rig& rig) {
+  style.addExtras = [this](PetRig& rig) {
     for (int i = 0; i < kFoamCount; ++i) {
       auto f = Sprite::create("BTV_Foam.png");
       f->setScale(2);
@@ -173,31 +173,31 @@ void Bath_View::buildContent() {
                        .get());
     }
   };
-  Create_Selected_Charcter(Rig, this, style);
+  createSelectedCharacter(Rig, this, style);
 
   // The bar and the picked tool take their places in the drawing order here.
   Progress_Back->setZOrder(0);
-  Brush_Foam = kit::addEffect(this, "Tooth_Brush_Particle.plist", Vec2(365, 138), false, 1, 2);
+  brushFoam = kit::addEffect(this, "Tooth_Brush_Particle.plist", Vec2(365, 138), false, 1, 2);
   Drag_Tool->setZOrder(2);
   Drag_Tool->setScale(1);
   Drag_Tool->setPosition(0, 0);
   Shower = kit::addEffect(this, "BTV_Shower_Particle.plist", Vec2(631, 465), false, 1, 2);
-  Sponge_Suds = kit::addEffect(Drag_Tool, "Spong_Particls.plist", Vec2(22.5f, 9), false, 1, -1);
-  Floor_Marker = kit::addSprite(this, "BTV_Use_Sponge.png", Vec2(410, 58), 1, 2);
-  Floor_Marker->setVisible(false);
-  Mouth_Target = kit::addSprite(this, "CDRSV_Mouth_Close.png", Vec2(367, 147), 1, 2);
-  Mouth_Target->setScale(0.5f);
-  Mouth_Target->setVisible(false);
+  spongeSuds = kit::addEffect(Drag_Tool, "Spong_Particls.plist", Vec2(22.5f, 9), false, 1, -1);
+  floorMarker = kit::addSprite(this, "BTV_Use_Sponge.png", Vec2(410, 58), 1, 2);
+  floorMarker->setVisible(false);
+  mouthTarget = kit::addSprite(this, "CDRSV_Mouth_Close.png", Vec2(367, 147), 1, 2);
+  mouthTarget->setScale(0.5f);
+  mouthTarget->setVisible(false);
 
-  for (int piece = 1; piece <= kPieces; ++piece) Apply_Style(piece, Item_Style[piece - 1]);
+  for (int piece = 1; piece <= kPieces; ++piece) applyStyle(piece, itemStyle[piece - 1]);
 }
 
 void Bath_View::onExit() {
   // Loops must not outlive the bathroom (the child may leave through the overlay mid-step).
-  if (Shower_Sound_Id) Audio::instance().stopEffect(Shower_Sound_Id);
-  if (Walk_Sound_Id) Audio::instance().stopEffect(Walk_Sound_Id);
-  Shower_Sound_Id = Walk_Sound_Id = 0;
-  Activity_View::onExit();
+  if (showerSoundId) Audio::instance().stopEffect(showerSoundId);
+  if (walkSoundId) Audio::instance().stopEffect(walkSoundId);
+  showerSoundId = walkSoundId = 0;
+  ActivityView::onExit();
 }
 
 // ---- small helpers ----
@@ -206,7 +206,7 @@ bool Bath_View::On(Node* n, Vec2 p) const { return n && n->boundingBox().contain
 
 bool Bath_View::Idle(Node* n) const { return n && n->numberOfRunningActions() == 0; }
 
-bool Bath_View::On_Pet(Vec2 p) const {
+bool Bath_View::onPet(Vec2 p) const {
   if (!Rig.Body) return false;
   if (Rig.Body->boundingBox().contains(p)) return true;
   // The face is tested in the body's own space.
@@ -214,17 +214,17 @@ bool Bath_View::On_Pet(Vec2 p) const {
   return Rig.Face && Rig.Face->boundingBox().contains(local);
 }
 
-Rect Bath_View::Drop_Square() const {
+Rect Bath_View::dropSquare() const {
   Rect b = Rig.Body->boundingBox();
   return Rect(b.midX(), b.midY(), 50, 50);
 }
 
-Rect Bath_View::Tool_Square() const {
+Rect Bath_View::toolSquare() const {
   Rect b = Drag_Tool->boundingBox();
   return Rect(b.midX(), b.midY(), 50, 50);
 }
 
-Sprite* Bath_View::Step_Tool() const {
+Sprite* Bath_View::stepTool() const {
   switch (Step_No) {
     case 1: return Sponge;
     case 5: return Towel;
@@ -234,11 +234,11 @@ Sprite* Bath_View::Step_Tool() const {
   }
 }
 
-void Bath_View::Arrow_Over(Node* n) {
+void Bath_View::arrowOver(Node* n) {
   if (n) hand()->Arrow1Indi(n->position() + Vec2(0, 50), 0, 0.5f, 180, kUntilHidden, false);
 }
 
-void Bath_View::Progress_Step(float delta) {
+void Bath_View::progressStep(float delta) {
   float target = Progress_Bar->percentage() + delta;
   // Seventeen (or twenty) float steps may land a hair under 100; that is a full bar.
   if (target > 99.99f && target < 100) target = 100;
@@ -248,11 +248,11 @@ void Bath_View::Progress_Step(float delta) {
   Progress_Bar->runAction(act::sequence({act::progressTo(0.2f, target), act::call([this] { barStepDone(); })}).get());
 }
 
-bool Bath_View::Progress_Full() const { return Progress_Bar->percentage() >= 100; }
+bool Bath_View::progressFull() const { return Progress_Bar->percentage() >= 100; }
 
 void Bath_View::barStepDone() {
   // Once: the bar slides out as the step ends.
-  if (!Progress_Full() || Progress_Back->name() != "OPEN") return;
+  if (!progressFull() || Progress_Back->name() != "OPEN") return;
   switch (Step_No) {
     case 5:
     case 6:
@@ -262,17 +262,17 @@ void Bath_View::barStepDone() {
         unschedule("Tool_Indication");  // lifted just before: the release's hint is moot
       CatMeow_SFX();
       Progress_Entry_Exit();
-      Tool_Done_Particle(Step_No == 5 ? Rig.Body->position() : Mouth_Target->position());
+      Tool_Done_Particle(Step_No == 5 ? Rig.Body->position() : mouthTarget->position());
       break;
     case 10:
-      if (Plunger_In_Bowl->tag() != 1) return;
+      if (plungerInBowl->tag() != 1) return;
       Progress_Entry_Exit();
-      Plunger_In_Bowl->setTag(2);
-      Plunger_In_Bowl->setVisible(false);
+      plungerInBowl->setTag(2);
+      plungerInBowl->setVisible(false);
       Drag_Tool->setVisible(true);
       Tool_End();  // the plunger flies back to its stand
       CatMeow_SFX();
-      Tool_Done_Particle(Toilet_Dirt->position());
+      Tool_Done_Particle(toiletDirt->position());
       break;
     default:
       return;
@@ -298,18 +298,18 @@ void Bath_View::Tool_Indication() {
   h->hideAll();
   switch (Step_No) {
     case 0: h->TwoMove(Vec2(372, 249), Vec2(584, 343), Vec2(372, 249), 180, 0, 0.4f, kUntilHidden); break;
-    case 1: Arrow_Over(Sponge); break;
+    case 1: arrowOver(Sponge); break;
     case 2:
-    case 3: Arrow_Over(Tap); break;
+    case 3: arrowOver(Tap); break;
     case 4: h->TwoMove(Vec2(559, 418), Vec2(408, 94), Vec2(559, 418), 180, 0, 0.4f, kUntilHidden); break;
-    case 5: Arrow_Over(Towel); break;
-    case 6: Arrow_Over(Toothbrush); break;
-    case 7: Arrow_Over(Toilet_Close); break;
+    case 5: arrowOver(Towel); break;
+    case 6: arrowOver(Toothbrush); break;
+    case 7: arrowOver(toiletClose); break;
     case 8: h->TwoMove(Vec2(372, 249), Vec2(971, 368), Vec2(372, 249), 180, 0, 0.4f, kUntilHidden); break;
     case 9: h->TwoMove(Vec2(988, 352), Vec2(408, 94), Vec2(988, 352), 180, 0, 0.4f, kUntilHidden); break;
-    case 10: Arrow_Over(Plunger); break;
-    case 11: Arrow_Over(Flush_Handle); break;
-    case 12: Arrow_Over(Washbasin); break;
+    case 10: arrowOver(Plunger); break;
+    case 11: arrowOver(flushHandle); break;
+    case 12: arrowOver(Washbasin); break;
     default: break;
   }
 }
@@ -318,38 +318,38 @@ void Bath_View::Tap_Indication() {
   Hand_Indication* h = hand();
   h->hideAll();
   switch (Step_No) {
-    case 0: Arrow_Over(BathTub_Back); break;
+    case 0: arrowOver(bathTubBack); break;
     case 1: h->TowWayMove(Vec2(535, 396), Vec2(586, 320), -90, 0, 0.4f, kUntilHidden); break;
     case 4:
-    case 9: Arrow_Over(Floor_Marker); break;
+    case 9: arrowOver(floorMarker); break;
     case 5: h->TowWayMove(Vec2(362, 207), Vec2(422, 107), -90, 0, 0.4f, kUntilHidden); break;
-    case 6: Arrow_Over(Mouth_Target); break;
-    case 8: Arrow_Over(Toilet_Front); break;
-    case 10: Arrow_Over(Plunger_In_Bowl); break;
+    case 6: arrowOver(mouthTarget); break;
+    case 8: arrowOver(toiletFront); break;
+    case 10: arrowOver(plungerInBowl); break;
     default: break;
   }
 }
 
-void Bath_View::Walk_In() {
+void Bath_View::walkIn() {
   Character_Expression(1);
-  Walk_Sound_Id = Audio::instance().playEffect("Ch_Walk.mp3", true);
-  Loop_Sound_Id = Walk_Sound_Id;
+  walkSoundId = Audio::instance().playEffect("Ch_Walk.mp3", true);
+  Loop_Sound_Id = walkSoundId;
   Rig.Body->runAction(act::sequence({act::moveBy(10, Vec2(-1200, 0)), act::call([this] {
-                                       Audio::instance().stopEffect(Walk_Sound_Id);
-                                       Walk_Sound_Id = 0;
+                                       Audio::instance().stopEffect(walkSoundId);
+                                       walkSoundId = 0;
                                        Character_Expression(3);
                                        scheduleOnce([this] { Tool_Entry_Exit(); }, 0.2f, "Tool_Entry_Exit");
                                      })})
                           .get());
   // Picking the pet up waits for its arrival.
-  Floor_Marker->runAction(act::delay(10).get());
+  floorMarker->runAction(act::delay(10).get());
 }
 
 // ---- touches ----
 
-bool Bath_View::Props_Busy() const { return Progress_Bar->numberOfRunningActions() > 0 || Restyle_Busy(); }
+bool Bath_View::propsBusy() const { return Progress_Bar->numberOfRunningActions() > 0 || restyleBusy(); }
 
-void Bath_View::Pick_Pet() {
+void Bath_View::pickPet() {
   Tap_Sound();
   CatHit_SFX();
   Tap_Indication();
@@ -358,7 +358,7 @@ void Bath_View::Pick_Pet() {
   Hide_Point_Action();
   reorder(Rig.Body, 2);
   Rig.Body->setPosition(Touch_Point);
-  if (Step_No == 4) reorder(BathTub_Front, 1);  // lifted in front of the tub
+  if (Step_No == 4) reorder(bathTubFront, 1);  // lifted in front of the tub
   if (Step_No == 9) {
     Rig.Body->setRotation(0);
     Rig.Face->setRotation(0);
@@ -367,16 +367,16 @@ void Bath_View::Pick_Pet() {
 
 void Bath_View::touchBegan(Vec2 p, const Touch&) {
   const int tag = Rig.Body->tag();
-  const bool petFree = Idle(Floor_Marker);
+  const bool petFree = Idle(floorMarker);
   auto pick = [this, p](Sprite* tool, const char* picture) {
     Click_Common_Action(tool, picture, p);
     Hide_Point_Action();
   };
 
-  if (Step_No == 0 && On_Pet(p) && tag == -1 && petFree) {
-    Pick_Pet();
+  if (Step_No == 0 && onPet(p) && tag == -1 && petFree) {
+    pickPet();
   } else if (Step_No == 1 && On(Sponge, p) && Idle(Sponge) && Sponge->visible()) {
-    Sponge_Suds->resetSystem();
+    spongeSuds->resetSystem();
     pick(Sponge, "BTV_Use_Sponge.png");
   } else if (Step_No == 2 && On(Tap, p) && Idle(Tap) && Tap->visible() && Tap->tag() == -1) {
     Tap_Sound();
@@ -384,7 +384,7 @@ void Bath_View::touchBegan(Vec2 p, const Touch&) {
     Loop_Sound_Id = Audio::instance().playEffect("water_tap.mp3");
     Tap->runAction(act::sequence({act::rotateBy(0.5f, 360), act::call([this] {
                                     Shower->resetSystem();
-                                    Shower_Sound_Id = Audio::instance().playEffect("HV_shower.mp3", true);
+                                    showerSoundId = Audio::instance().playEffect("HV_shower.mp3", true);
                                     for (Sprite* f : Foam) f->runAction(act::fadeOut(5).get());
                                     for (Sprite* d : Drops) d->runAction(act::fadeIn(5).get());
                                     if (Rig.Dirt)
@@ -399,19 +399,19 @@ void Bath_View::touchBegan(Vec2 p, const Touch&) {
     Tap_Sound();
     Loop_Sound_Id = Audio::instance().playEffect("water_tap.mp3");
     Tap->setTag(2);
-    Audio::instance().stopEffect(Shower_Sound_Id);
-    Shower_Sound_Id = 0;
+    Audio::instance().stopEffect(showerSoundId);
+    showerSoundId = 0;
     Tap->runAction(act::sequence({act::rotateBy(0.5f, -360), act::call([this] {
                                     Shower->stopSystem();
                                     Tool_Done_Particle(Rig.Body->position());
                                   }),
                                   act::delay(0.2f), act::call([this] { Tool_Entry_Exit(); })})
                        .get());
-  } else if (Step_No == 4 && On_Pet(p) && tag == 1 && petFree) {
-    Pick_Pet();
+  } else if (Step_No == 4 && onPet(p) && tag == 1 && petFree) {
+    pickPet();
   } else if (Step_No == 5 && On(Towel, p) && Idle(Towel) && Towel->visible()) {
     reorder(Rig.Body, 1);
-    reorder(BathTub_Front, 0);
+    reorder(bathTubFront, 0);
     if (Towel->tag() == -1) {
       Towel->setTag(1);
       Progress_Entry_Exit();
@@ -423,32 +423,32 @@ void Bath_View::touchBegan(Vec2 p, const Touch&) {
       Progress_Entry_Exit();
     }
     pick(Toothbrush, "BTV_Use_Tooth brush.png");
-  } else if (Step_No == 7 && On(Toilet_Close, p) && Idle(Toilet_Close) && Toilet_Close->visible() &&
-             Toilet_Close->tag() == -1) {
+  } else if (Step_No == 7 && On(toiletClose, p) && Idle(toiletClose) && toiletClose->visible() &&
+             toiletClose->tag() == -1) {
     Tap_Sound();
-    Toilet_Close->setTag(1);
-    Toilet_Close->setVisible(false);
-    Toilet_Open->setVisible(true);
-    Tool_Done_Particle(Toilet_Close->position());
+    toiletClose->setTag(1);
+    toiletClose->setVisible(false);
+    toiletOpen->setVisible(true);
+    Tool_Done_Particle(toiletClose->position());
     scheduleOnce([this] { Tool_Entry_Exit(); }, 0.2f, "Tool_Entry_Exit");
-  } else if (Step_No == 8 && On_Pet(p) && tag == 2 && petFree) {
-    Pick_Pet();
-  } else if (Step_No == 9 && On_Pet(p) && tag == 3 && petFree) {
-    Pick_Pet();
+  } else if (Step_No == 8 && onPet(p) && tag == 2 && petFree) {
+    pickPet();
+  } else if (Step_No == 9 && onPet(p) && tag == 3 && petFree) {
+    pickPet();
   } else if (Step_No == 10 && On(Plunger, p) && Idle(Plunger) && Plunger->visible()) {
     pick(Plunger, "BTV_FlushTool_Thumb.png");
     Drag_Tool->setAnchor(Vec2(0.5f, 1));  // the plunger hangs from the finger
-  } else if (Step_No == 11 && On(Flush_Handle, p) && Idle(Flush_Handle) && Flush_Handle->visible() &&
-             Flush_Handle->tag() == -1) {
+  } else if (Step_No == 11 && On(flushHandle, p) && Idle(flushHandle) && flushHandle->visible() &&
+             flushHandle->tag() == -1) {
     Tap_Sound();
     Loop_Sound_Id = Audio::instance().playEffect("flush water admission.mp3");
-    Flush_Handle->setTag(1);
-    Flush_Water->resetSystem();
-    Flush_Handle->runAction(act::sequence({act::moveBy(0.2f, Vec2(0, -10)), act::moveBy(0.2f, Vec2(0, 10))}).get());
-    Toilet_Dirt->runAction(act::sequence({act::fadeOut(2), act::call([this] {
+    flushHandle->setTag(1);
+    flushWater->resetSystem();
+    flushHandle->runAction(act::sequence({act::moveBy(0.2f, Vec2(0, -10)), act::moveBy(0.2f, Vec2(0, 10))}).get());
+    toiletDirt->runAction(act::sequence({act::fadeOut(2), act::call([this] {
                                             Audio::instance().stopEffect(Loop_Sound_Id);
-                                            Flush_Water->stopSystem();
-                                            Tool_Done_Particle(Toilet_Dirt->position());
+                                            flushWater->stopSystem();
+                                            Tool_Done_Particle(toiletDirt->position());
                                           }),
                                           act::delay(0.2f), act::call([this] { Tool_Entry_Exit(); })})
                                .get());
@@ -464,18 +464,18 @@ void Bath_View::touchBegan(Vec2 p, const Touch&) {
                              .get());
   }
 
-  Decor_Touch(p);
+  decorTouch(p);
 }
 
-void Bath_View::Drag_Pet(Vec2 p) { Rig.Body->setPosition(p.x, p.y + 40); }
+void Bath_View::dragPet(Vec2 p) { Rig.Body->setPosition(p.x, p.y + 40); }
 
 void Bath_View::toolMove(Vec2 p, const Touch&) {
   movedHolding_ = true;
   switch (Step_No) {
-    case 0: Drag_Pet(p); BathTub_Action(); break;
-    case 4: Drag_Pet(p); BathTubOut_Action(); break;
-    case 8: Drag_Pet(p); Toilet_Action(); break;
-    case 9: Drag_Pet(p); ToiletOut_Action(); break;
+    case 0: dragPet(p); BathTub_Action(); break;
+    case 4: dragPet(p); BathTubOut_Action(); break;
+    case 8: dragPet(p); Toilet_Action(); break;
+    case 9: dragPet(p); ToiletOut_Action(); break;
     case 1: Foam_Action(); break;
     case 5: Towel_Action(); break;
     case 6: ToothBrush_Action(); break;
@@ -492,27 +492,27 @@ void Bath_View::touchMoved(Vec2 p, const Touch&) {
 }
 
 void Bath_View::touchEnded(Vec2, const Touch&) {
-  if (Step_No == 10 && Plunger_In_Bowl->tag() == 1 && !Tool_Held) Audio::instance().stopEffect(Loop_Sound_Id);
+  if (Step_No == 10 && plungerInBowl->tag() == 1 && !Tool_Held) Audio::instance().stopEffect(Loop_Sound_Id);
 }
 
 // ---- drop tests ----
 
-void Bath_View::Pet_Lands(Vec2 at, int jumps, std::function<void()> then) {
+void Bath_View::petLands(Vec2 at, int jumps, std::function<void()> then) {
   Rig.Body->setPosition(at);
   Rig.Body->runAction(act::sequence({act::jumpTo(0.5f, at, 50, jumps), act::call(std::move(then))}).get());
 }
 
 void Bath_View::BathTub_Action() {
-  if (!Drop_Square().intersects(kTubOpening) || Rig.Body->tag() != -1) return;
+  if (!dropSquare().intersects(kTubOpening) || Rig.Body->tag() != -1) return;
   Reset_Began();
   Rig.Body->setTag(1);
   reorder(Rig.Body, 1);  // sits in the water behind the rim
-  reorder(BathTub_Front, 2);
+  reorder(bathTubFront, 2);
   Rig.Body->stopAllActions();
   Rig.Body->setScale(0.4f);
   Loop_Sound_Id = Audio::instance().playEffect("WaterPut.mp3");
   Character_Expression(2);
-  Pet_Lands(kTubSpot, 2, [this] {
+  petLands(kTubSpot, 2, [this] {
     CatMeow_SFX();
     scheduleOnce([this] { Tool_Entry_Exit(); }, 0.2f, "Tool_Entry_Exit");
   });
@@ -520,14 +520,14 @@ void Bath_View::BathTub_Action() {
 }
 
 void Bath_View::BathTubOut_Action() {
-  if (!Drop_Square().intersects(Floor_Marker->boundingBox()) || Rig.Body->tag() != 1) return;
+  if (!dropSquare().intersects(floorMarker->boundingBox()) || Rig.Body->tag() != 1) return;
   Reset_Began();
   Rig.Body->setTag(2);
   Rig.Body->stopAllActions();
   Rig.Body->setScale(0.5f);
   Loop_Sound_Id = Audio::instance().playEffect("Put_Sfx.mp3");
   Character_Expression(2);
-  Pet_Lands(kFloorSpot, 2, [this] {
+  petLands(kFloorSpot, 2, [this] {
     CatMeow_SFX();
     scheduleOnce([this] { Tool_Entry_Exit(); }, 0.2f, "Tool_Entry_Exit");
   });
@@ -535,15 +535,15 @@ void Bath_View::BathTubOut_Action() {
 }
 
 void Bath_View::Toilet_Action() {
-  if (!Drop_Square().intersects(Toilet_Front->boundingBox()) || Rig.Body->tag() != 2) return;
+  if (!dropSquare().intersects(toiletFront->boundingBox()) || Rig.Body->tag() != 2) return;
   Reset_Began();
   Loop_Sound_Id = Audio::instance().playEffect("Put_Sfx.mp3");
   Rig.Body->setTag(3);
-  Pet_Lands(kToiletSpot, 1, [this] {
+  petLands(kToiletSpot, 1, [this] {
     // It sits tilted with its head upright.
     Rig.Body->setRotation(45);
     Rig.Face->setRotation(-45);
-    Tool_Done_Particle(Toilet_Front->position());
+    Tool_Done_Particle(toiletFront->position());
     char purr[48];
     std::snprintf(purr, sizeof purr, "Cat_Expression_purreow%u.mp3", (random32() & 1u) + 1);
     Loop_Sound_Id = Audio::instance().playEffect(purr);
@@ -552,14 +552,14 @@ void Bath_View::Toilet_Action() {
 }
 
 void Bath_View::ToiletOut_Action() {
-  if (!Drop_Square().intersects(Floor_Marker->boundingBox()) || Rig.Body->tag() != 3) return;
+  if (!dropSquare().intersects(floorMarker->boundingBox()) || Rig.Body->tag() != 3) return;
   Reset_Began();
   Rig.Body->setTag(4);
   Loop_Sound_Id = Audio::instance().playEffect("Put_Sfx.mp3");
-  Pet_Lands(kFloorSpot, 2, [this] {
+  petLands(kFloorSpot, 2, [this] {
     Tool_Done_Particle(Rig.Body->position());
-    Toilet_Dirt->setVisible(true);
-    Frame_Animation_WO_SOUND(Toilet_Dirt, 0, 1, 5, "BTV_Toilet_Dirt_", -1, 0.2f);
+    toiletDirt->setVisible(true);
+    Frame_Animation_WO_SOUND(toiletDirt, 0, 1, 5, "BTV_Toilet_Dirt_", -1, 0.2f);
     for (Sprite* f : Fly) {
       f->setVisible(true);
       f->runAction(act::repeatForever(act::sequence({act::moveBy(0.5f, Vec2(0, -10)), act::moveBy(0.5f, Vec2(0, 10))}))
@@ -579,14 +579,14 @@ void Bath_View::Foam_Action() {
     Vec2 c = toNodeSpace(Rig.Body->toWorldSpace(blob->position()));
     Rect r(c.x - s.width / 2, c.y - s.height / 2, s.width, s.height);
     if (!tool.intersects(r) || blob->opacity() == 255) continue;
-    Foam_Count++;
+    foamCount++;
     hand()->HideHand();
     if (Idle(Main_Node)) {
       Loop_Sound_Id = Audio::instance().playEffect("sponge rub.mp3");
       Main_Node->runAction(act::delay(1.28f).get());
     }
     blob->setOpacity(255);
-    if (Foam_Count == kFoamCount) {
+    if (foamCount == kFoamCount) {
       Tool_End();
       CatMeow_SFX();
       Tool_Done_Particle(Rig.Body->position());
@@ -598,7 +598,7 @@ void Bath_View::Foam_Action() {
 
 void Bath_View::Towel_Action() {
   if (Progress_Bar->numberOfRunningActions() > 0) return;
-  if (Tool_Square().intersects(Rig.Body->boundingBox()) && Progress_Bar->percentage() < 100) {
+  if (toolSquare().intersects(Rig.Body->boundingBox()) && Progress_Bar->percentage() < 100) {
     hand()->HideHand();
     if (Idle(Main_Node)) {
       Loop_Sound_Id = Audio::instance().playEffect("Towel_RUB.mp3");
@@ -606,50 +606,50 @@ void Bath_View::Towel_Action() {
     }
     for (Sprite* d : Drops)
       if (d->opacity() != 0) d->setOpacity(std::max(0, d->opacity() - 15));
-    Progress_Step(kRub17);
+    progressStep(kRub17);
   }
   barStepDone();
 }
 
 void Bath_View::ToothBrush_Action() {
   if (Progress_Bar->numberOfRunningActions() > 0) return;
-  if (Drag_Tool->boundingBox().intersects(Mouth_Target->boundingBox()) && Mouth_Target->opacity() != 0) {
+  if (Drag_Tool->boundingBox().intersects(mouthTarget->boundingBox()) && mouthTarget->opacity() != 0) {
     hand()->HideArrow1();
-    if (!Brush_Foam->isActive()) Brush_Foam->resetSystem();
+    if (!brushFoam->isActive()) brushFoam->resetSystem();
     if (Idle(Main_Node)) {
       Loop_Sound_Id = Audio::instance().playEffect("BrushClean.mp3");
       Main_Node->runAction(act::delay(0.46f).get());
     }
-    Mouth_Target->setOpacity(std::max(0, Mouth_Target->opacity() - 15));
-    Progress_Step(kRub17);
+    mouthTarget->setOpacity(std::max(0, mouthTarget->opacity() - 15));
+    progressStep(kRub17);
   }
   barStepDone();
 }
 
 void Bath_View::FlushTool_Action() {
-  if (!Tool_Square().intersects(Plunger_In_Bowl->boundingBox()) || Plunger_In_Bowl->tag() != -1) return;
+  if (!toolSquare().intersects(plungerInBowl->boundingBox()) || plungerInBowl->tag() != -1) return;
   Reset_Began();
   Loop_Sound_Id = Audio::instance().playEffect("Put_Sfx.mp3");
-  Plunger_In_Bowl->setTag(1);
-  Plunger_In_Bowl->setVisible(true);
+  plungerInBowl->setTag(1);
+  plungerInBowl->setVisible(true);
   Drag_Tool->setVisible(false);
   Progress_Entry_Exit();
-  Tool_Done_Particle(Plunger_In_Bowl->position());
+  Tool_Done_Particle(plungerInBowl->position());
 }
 
 void Bath_View::Plunge(Vec2 p) {
-  if (Plunger_In_Bowl->tag() != 1) return;
+  if (plungerInBowl->tag() != 1) return;
   Vec2 at = p;
   at.x = std::min(std::max(at.x, kPlungeMinX), kPlungeMaxX);
   at.y = std::min(std::max(at.y, kPlungeMinY), kPlungeMaxY);
-  Plunger_In_Bowl->setPosition(at);
-  if (On(Plunger_In_Bowl, p) && Plunger_In_Bowl->visible() && Idle(Main_Node)) {
+  plungerInBowl->setPosition(at);
+  if (On(plungerInBowl, p) && plungerInBowl->visible() && Idle(Main_Node)) {
     Loop_Sound_Id = Audio::instance().playEffect("Spray1.mp3");
     Main_Node->runAction(act::delay(1.2f).get());
   }
   // Every move counts, wherever the finger is.
   float before = Progress_Bar->percentage();
-  Progress_Step(5);
+  progressStep(5);
   if (before >= 100) barStepDone();
 }
 
@@ -657,26 +657,26 @@ void Bath_View::Plunge(Vec2 p) {
 
 void Bath_View::Tool_End() {
   Drag_Tool->stopAllActions();
-  Brush_Foam->stopSystem();
-  Sponge_Suds->stopSystem();
+  brushFoam->stopSystem();
+  spongeSuds->stopSystem();
   Node* body = Rig.Body;
   switch (Step_No) {
     case 0:
     case 8:
-      Floor_Marker->runAction(act::delay(0.2f).get());
+      floorMarker->runAction(act::delay(0.2f).get());
       body->runAction(act::moveTo(0.2f, kFloorSpot).get());
       break;
     case 4:
-      Floor_Marker->runAction(act::delay(0.2f).get());
+      floorMarker->runAction(act::delay(0.2f).get());
       body->runAction(act::sequence({act::moveTo(0.2f, kTubSpot), act::call([this] {
                                        reorder(Rig.Body, 1);
-                                       reorder(BathTub_Front, 2);
+                                       reorder(bathTubFront, 2);
                                        reorder(Points[5], 2);
                                      })})
                           .get());
       break;
     case 9:
-      Floor_Marker->runAction(act::delay(0.2f).get());
+      floorMarker->runAction(act::delay(0.2f).get());
       body->runAction(act::sequence({act::moveTo(0.2f, kToiletSpot), act::call([this] {
                                        Rig.Body->setRotation(75);
                                        Rig.Face->setRotation(-75);
@@ -687,7 +687,7 @@ void Bath_View::Tool_End() {
     case 5:
     case 6:
     case 10:
-      if (Sprite* tool = Step_Tool()) {
+      if (Sprite* tool = stepTool()) {
         Audio::instance().playEffect("Tool_Exit.mp3");
         Drag_Tool->runAction(act::sequence({act::moveTo(0.2f, tool->position()), act::hide()}).get());
         tool->runAction(act::sequence({act::delay(0.2f), act::show()}).get());
@@ -700,12 +700,12 @@ void Bath_View::Tool_End() {
 }
 
 void Bath_View::Reset_Began() {
-  Activity_View::Reset_Began();
+  ActivityView::Reset_Began();
   Show_Point_Action();
 }
 
 void Bath_View::View_Done() {
   Finished_ = true;
   Hide_Point_Action();
-  Activity_View::View_Done();
+  ActivityView::View_Done();
 }

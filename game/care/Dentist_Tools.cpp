@@ -50,7 +50,7 @@ void Dentist_View::Tap_Indication() {
   if (!h) return;
   h->hideAll();
   auto arrowOver = [&](const Node* target, float scale) {
-    h->Arrow1Indi(In_Layer(target) + Vec2(0, 100), 0, scale, 180, kForever, false);
+    h->Arrow1Indi(inLayer(target) + Vec2(0, 100), 0, scale, 180, kForever, false);
   };
   auto arrowAt = [&](Vec2 p, float scale) { h->Arrow1Indi(p, 0, scale, 180, kForever, false); };
   auto firstDirty = [](Sprite* const* items) -> Sprite* {
@@ -60,12 +60,12 @@ void Dentist_View::Tap_Indication() {
   };
   switch (Step_No) {
     case 1:
-      if (Holding_Trash) {
+      if (holdingTrash) {
         arrowAt({192, 161}, 0.5f);
       } else {
         for (int i = 1; i <= 3; i++)
-          if (Mouth_Trash[i]->tag() == -1) {
-            arrowOver(Mouth_Trash[i], 0.7f);
+          if (mouthTrash[i]->tag() == -1) {
+            arrowOver(mouthTrash[i], 0.7f);
             break;
           }
       }
@@ -76,24 +76,24 @@ void Dentist_View::Tap_Indication() {
     case 3:
     case 5:
     case 6: {
-      Sprite* const* items = Step_No == 3 ? Crack : Step_No == 5 ? Green_Dirt : Yellow_Dirt;
+      Sprite* const* items = Step_No == 3 ? Crack : Step_No == 5 ? greenDirt : yellowDirt;
       if (Sprite* s = firstDirty(items)) arrowOver(s, 0.7f);
       break;
     }
     case 4:
-      if (Yellow_Teeth[1]->opacity() != 0)
+      if (yellowTeeth[1]->opacity() != 0)
         h->TowWayMove({337, 402}, {684, 414}, -180, 0, 0.5f, kForever);
       else
         h->TowWayMove({346, 240}, {696, 242}, -180, 0, 0.5f, kForever);
       break;
     case 7:
-      arrowOver(Injection_Target, 0.5f);
+      arrowOver(injectionTarget, 0.5f);
       break;
     case 8:
       arrowAt({192, 161}, 0.5f);
       break;
     case 9:
-      arrowOver(Mouth_Teeth_Target, 0.5f);
+      arrowOver(mouthTeethTarget, 0.5f);
       break;
     case 10:
       arrowAt({526, 309}, 0.5f);
@@ -113,27 +113,27 @@ void Dentist_View::Tap_Indication() {
 // ---------------------------------------------------------------------------------------
 // The rub tools: crack remover, green-dirt and yellow-dirt removers
 
-void Dentist_View::Rub_Items(Sprite* const* items, Vec2 tipOffset, ParticleSystem* effect, const char* sound,
+void Dentist_View::rubItems(Sprite* const* items, Vec2 tipOffset, ParticleSystem* effect, const char* sound,
                              float gate) {
-  Tool_Tip->setPosition(Touch_Point + tipOffset);
+  toolTip->setPosition(Touch_Point + tipOffset);
   // Each counted rub waits for the bar's previous step.
   if (Progress_Bar->numberOfRunningActions() > 0) return;
-  const Rect tip = Tool_Tip->boundingBox();
+  const Rect tip = toolTip->boundingBox();
   bool rubbed = false;
   for (int i = 1; i <= 4; i++) {
     Sprite* item = items[i];
-    if (item->opacity() == 0 || !tip.intersects(Item_Rect(item))) continue;
+    if (item->opacity() == 0 || !tip.intersects(itemRect(item))) continue;
     if (hand()) hand()->HideArrow1();
     item->setOpacity(std::max(0, item->opacity() - 15));
-    Gated_Sound(sound, gate);
+    gatedSound(sound, gate);
     if (!effect->isActive()) effect->resetSystem();
     if (item->opacity() == 0) {
       effect->stopSystem();
-      Tool_Done_Particle(In_Layer(item));
+      Tool_Done_Particle(inLayer(item));
       Tap_Indication();
-      Tick->setPosition(In_Layer(item));
+      Tick->setPosition(inLayer(item));
     }
-    Add_Progress(kRubStep);
+    addProgress(kRubStep);
     rubbed = true;
     break;  // one counted rub a move
   }
@@ -143,28 +143,28 @@ void Dentist_View::Rub_Items(Sprite* const* items, Vec2 tipOffset, ParticleSyste
   // The bar's last step may round a hair short of 100; a tool with nothing left to clean is
   // finished all the same once the bar has settled.
   const bool settled = Progress_Bar->numberOfRunningActions() == 0;
-  if (Progress_Bar->percentage() >= 100 || (settled && allClean(items, 4))) Rub_Tool_Finished(effect);
+  if (Progress_Bar->percentage() >= 100 || (settled && allClean(items, 4))) rubToolFinished(effect);
 }
 
-void Dentist_View::Rub_Tool_Finished(ParticleSystem* effect) {
+void Dentist_View::rubToolFinished(ParticleSystem* effect) {
   effect->stopSystem();
   BridgeClass::Vibrate(15);
   CatMeow_SFX();
   Tool_End();
   Progress_Entry_Exit();
-  Step_Done();
+  stepDone();
 }
 
 void Dentist_View::Creck_Clean_Action() {
-  Rub_Items(Crack, Vec2(-190, 150), Crack_Effect, "Scretch_remove_Machine.mp3", 3.73f);
+  rubItems(Crack, Vec2(-190, 150), crackEffect, "Scretch_remove_Machine.mp3", 3.73f);
 }
 
 void Dentist_View::GreenDirt_Clean_Action() {
-  Rub_Items(Green_Dirt, Vec2(-80, 120), Green_Effect, "steam_machine.mp3", 1.97f);
+  rubItems(greenDirt, Vec2(-80, 120), greenEffect, "steam_machine.mp3", 1.97f);
 }
 
 void Dentist_View::YellowDirt_Clean_Action() {
-  Rub_Items(Yellow_Dirt, Vec2(-50, 180), Yellow_Effect, "Scretch_remove_Machine.mp3", 3.73f);
+  rubItems(yellowDirt, Vec2(-50, 180), yellowEffect, "Scretch_remove_Machine.mp3", 3.73f);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -176,31 +176,31 @@ void Dentist_View::Brush_Action() {
   const Rect bristles(box.minX() + 20, box.maxY() - 50, 25, 25);
   bool rubbed = false;
   for (int i = 1; i <= 2; i++) {
-    Sprite* teeth = Yellow_Teeth[i];
-    if (teeth->opacity() == 0 || !bristles.intersects(Item_Rect(teeth, true))) continue;
+    Sprite* teeth = yellowTeeth[i];
+    if (teeth->opacity() == 0 || !bristles.intersects(itemRect(teeth, true))) continue;
     if (hand()) hand()->HideHand();
-    Gated_Sound("Brush_Particle.mp3", 0.86f);
-    if (!Brush_Effect->isActive()) Brush_Effect->resetSystem();
+    gatedSound("Brush_Particle.mp3", 0.86f);
+    if (!brushEffect->isActive()) brushEffect->resetSystem();
     teeth->setOpacity(std::max(0, teeth->opacity() - 5));
-    if (i == 2) Dirty_Yellow->setOpacity(std::max(0, Dirty_Yellow->opacity() - 5));
-    Add_Progress(kBrushStep);
+    if (i == 2) dirtyYellow->setOpacity(std::max(0, dirtyYellow->opacity() - 5));
+    addProgress(kBrushStep);
     if (teeth->opacity() == 0) {
-      Tool_Done_Particle(In_Layer(teeth));
-      Tick->setPosition(In_Layer(teeth));
+      Tool_Done_Particle(inLayer(teeth));
+      Tick->setPosition(inLayer(teeth));
       Tap_Indication();
     }
     rubbed = true;
     break;
   }
-  if (!rubbed) Brush_Effect->stopSystem();
+  if (!rubbed) brushEffect->stopSystem();
   const bool settled = Progress_Bar->numberOfRunningActions() == 0;
-  if (Progress_Bar->percentage() >= 100 || (settled && allClean(Yellow_Teeth, 2))) {
+  if (Progress_Bar->percentage() >= 100 || (settled && allClean(yellowTeeth, 2))) {
     CatMeow_SFX();
-    Brush_Effect->stopSystem();
+    brushEffect->stopSystem();
     BridgeClass::Vibrate(15);
     Tool_End();
     Progress_Entry_Exit();
-    Step_Done();
+    stepDone();
   }
 }
 
@@ -208,41 +208,41 @@ void Dentist_View::Brush_Action() {
 // The plucker: one piece of trash at a time onto the plate
 
 void Dentist_View::Plucker_Action() {
-  Tool_Tip->setPosition(Touch_Point + Vec2(-250, 120));
-  const Rect tip = Tool_Tip->boundingBox();
-  if (!Holding_Trash) {
+  toolTip->setPosition(Touch_Point + Vec2(-250, 120));
+  const Rect tip = toolTip->boundingBox();
+  if (!holdingTrash) {
     for (int i = 1; i <= 3; i++) {
-      Sprite* trash = Mouth_Trash[i];
-      if (trash->tag() != -1 || !tip.intersects(Item_Rect(trash))) continue;
+      Sprite* trash = mouthTrash[i];
+      if (trash->tag() != -1 || !tip.intersects(itemRect(trash))) continue;
       if (hand()) hand()->HideArrow1();
       Loop_Sound_Id = Audio::instance().playEffect("item_pick_up.mp3");
       trash->setTag(1);
       trash->setVisible(false);
-      Trash_Index = i;
+      trashIndex = i;
       Drag_Tool->setImage(numbered("DEV_Use_Plucker_%d.png", i));
-      Holding_Trash = true;
+      holdingTrash = true;
       Tap_Indication();
       break;
     }
     return;
   }
-  Sprite* carried = Mouth_Trash[Trash_Index];
+  Sprite* carried = mouthTrash[trashIndex];
   if (!tip.intersects(kPlateDrop) || carried->tag() != 1) return;
   Drag_Tool->setPosition(455, 53);
   carried->setTag(2);
   Loop_Sound_Id = Audio::instance().playEffect("TrashThrowInBin.mp3");
   Drag_Tool->setImage("DEV_Use_Plucker_0.png");
-  Plate_Trash[Trash_Index]->setVisible(true);
+  plateTrash[trashIndex]->setVisible(true);
   Tool_Done_Particle(Vec2(201, 132));
-  Holding_Trash = false;
+  holdingTrash = false;
   Tap_Indication();
   for (int i = 1; i <= 3; i++)
-    if (Mouth_Trash[i]->tag() != 2) return;
+    if (mouthTrash[i]->tag() != 2) return;
   Tool_End();
   BridgeClass::Vibrate(15);
   Plate_Entry_Exit();
   CatMeow_SFX();
-  Step_Done();
+  stepDone();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -251,56 +251,56 @@ void Dentist_View::Plucker_Action() {
 void Dentist_View::Toung_Clean_Action() {
   const Rect box = Drag_Tool->boundingBox();
   const Rect tool(box.midX() + 50, box.maxY() - 50, 50, 50);
-  const Rect placed = Placed_Cleaner->boundingBox();
+  const Rect placed = placedCleaner->boundingBox();
   const Rect target(placed.midX() + 20, placed.maxY() - 50, 50, 50);
-  if (!tool.intersects(target) || Placed_Cleaner->visible()) return;
+  if (!tool.intersects(target) || placedCleaner->visible()) return;
   Reset_Began();
-  Placed_Cleaner->setVisible(true);
+  placedCleaner->setVisible(true);
   Drag_Tool->setVisible(false);
   Tool_Done_Particle(Vec2(523, 271));
   BridgeClass::Vibrate(15);
   scheduleOnce(
       [this] {
-        Placed_Cleaner->setTag(1);
+        placedCleaner->setTag(1);
         if (hand()) hand()->TowWayMove({508, 278}, {508, 170}, 90, 0, 0.5f, kForever);
         Progress_Entry_Exit();
       },
       0.5f, "Toung_Placed");
 }
 
-void Dentist_View::Toung_Rub_Action() {
-  if (Placed_Cleaner->tag() != 1 || Toung_Dirt->opacity() == 0) return;
+void Dentist_View::tongueRubAction() {
+  if (placedCleaner->tag() != 1 || tongueDirt->opacity() == 0) return;
   // The cleaner slides along its groove only.
-  Placed_Cleaner->setPosition(554, std::clamp(Touch_Point.y, 128.f, 185.f));
+  placedCleaner->setPosition(554, std::clamp(Touch_Point.y, 128.f, 185.f));
   if (hand()) hand()->HideHand();
   if (Progress_Bar->numberOfRunningActions() > 0) return;
-  if (!Cotton_Effect->isActive()) Cotton_Effect->resetSystem();
-  Gated_Sound("cotton bud.mp3", 1.26f);
-  Toung_Dirt->setOpacity(std::max(0, Toung_Dirt->opacity() - 5));
-  Add_Progress(kTongueStep);
-  if (Toung_Dirt->opacity() != 0) return;
+  if (!cottonEffect->isActive()) cottonEffect->resetSystem();
+  gatedSound("cotton bud.mp3", 1.26f);
+  tongueDirt->setOpacity(std::max(0, tongueDirt->opacity() - 5));
+  addProgress(kTongueStep);
+  if (tongueDirt->opacity() != 0) return;
   BridgeClass::Vibrate(15);
   Tool_Done_Particle(Vec2(528, 269));
-  Placed_Cleaner->setTag(2);
-  Placed_Cleaner->setVisible(false);
-  Drag_Tool->setPosition(Placed_Cleaner->position());
+  placedCleaner->setTag(2);
+  placedCleaner->setVisible(false);
+  Drag_Tool->setPosition(placedCleaner->position());
   Drag_Tool->setVisible(true);
   Tool_End();
   CatHit_SFX();
   Progress_Entry_Exit();
-  Step_Done();
+  stepDone();
 }
 
 // ---------------------------------------------------------------------------------------
 // The injection and the freshener: dropped, they run to their end by themselves
 
 void Dentist_View::Injection_Action() {
-  Tool_Tip->setPosition(Touch_Point + Vec2(-210, 15));
-  if (!Tool_Tip->boundingBox().intersects(Injection_Target->boundingBox()) || Tool_Thumb[7]->tag() != -1) return;
+  toolTip->setPosition(Touch_Point + Vec2(-210, 15));
+  if (!toolTip->boundingBox().intersects(injectionTarget->boundingBox()) || toolThumb[7]->tag() != -1) return;
   Reset_Began();
   CatHit_SFX();
-  Tool_Tip->setPosition(kFar);
-  Tool_Thumb[7]->setTag(1);
+  toolTip->setPosition(kFar);
+  toolThumb[7]->setTag(1);
   Drag_Tool->setPosition(648, 169);
   Audio::instance().playEffect("injection_levels.mp3");
   Frame_Animation_WO_SOUND(Drag_Tool, 0.1f, 1, 4, "DEV_Use_Injection_", 1, 0.5f);
@@ -308,9 +308,9 @@ void Dentist_View::Injection_Action() {
       [this] {
         Tick->setPosition(437, 183);
         BridgeClass::Vibrate(15);
-        Tool_Done_Particle(In_Layer(Injection_Target));
+        Tool_Done_Particle(inLayer(injectionTarget));
         Tool_End();
-        Step_Done();
+        stepDone();
       },
       2.1f, "Injection_Done");
 }
@@ -318,25 +318,25 @@ void Dentist_View::Injection_Action() {
 void Dentist_View::MouthFreshner_Action() {
   const Rect box = Drag_Tool->boundingBox();
   const Rect nozzle(box.midX(), box.midY(), 50, 50);
-  if (!nozzle.intersects(kMouthOpening) || Freshner_Glow->tag() != -1) return;
+  if (!nozzle.intersects(kMouthOpening) || freshnerGlow->tag() != -1) return;
   Reset_Began();
-  Freshner_Glow->setTag(1);
+  freshnerGlow->setTag(1);
   Drag_Tool->setPosition(629, 237);
   Audio::instance().playEffect("snd_spray.mp3");
   Frame_Animation_WO_SOUND(Drag_Tool, 0, 1, 2, "DEV_MouthFreshner_Use_", -1, 0.2f);
   Spray->runAction(
       act::repeat(act::sequence({act::hide(), act::delay(0.1f), act::show(), act::delay(0.29f)}), kUntilStopped).get());
-  Freshner_Glow->runAction(act::sequence({act::fadeTo(8, 255), act::call([this] {
+  freshnerGlow->runAction(act::sequence({act::fadeTo(8, 255), act::call([this] {
                                             Spray->stopAllActions();
                                             Spray->setVisible(false);
-                                            Freshner_Glow->runAction(
+                                            freshnerGlow->runAction(
                                                 act::sequence({act::delay(0.2f), act::fadeTo(2, 0)}).get());
                                             Drag_Tool->stopAllActions();
                                             Tool_Done_Particle(Vec2(520, 319));
                                             Tick->setPosition(520, 319);
                                             Tool_End();
                                             BridgeClass::Vibrate(15);
-                                            Step_Done();
+                                            stepDone();
                                           })})
                                .get());
 }
@@ -346,29 +346,29 @@ void Dentist_View::MouthFreshner_Action() {
 
 void Dentist_View::DirtyTeeth_Action() {
   Drag_Tool->setPosition(Touch_Point + Vec2(0, 20));
-  if (!Drag_Tool->boundingBox().intersects(kPlateDrop) || Dirty_Teeth->tag() != -1) return;
+  if (!Drag_Tool->boundingBox().intersects(kPlateDrop) || dirtyTeeth->tag() != -1) return;
   Reset_Began();
   CatHit_SFX();
   Loop_Sound_Id = Audio::instance().playEffect("Put_Sfx.mp3");
   Drag_Tool->setVisible(false);
-  Plate_Dirty_Teeth->setVisible(true);
-  Dirty_Teeth->setTag(1);
+  plateDirtyTeeth->setVisible(true);
+  dirtyTeeth->setTag(1);
   Tool_Done_Particle(Vec2(201, 132));
   BridgeClass::Vibrate(15);
-  Step_Done();
+  stepDone();
 }
 
 void Dentist_View::CleanTeeth_Action() {
   Drag_Tool->setPosition(Touch_Point + Vec2(0, 20));
-  if (!Drag_Tool->boundingBox().intersects(Item_Rect(Mouth_Teeth_Target)) || Plate_Clean_Teeth->tag() != -1) return;
+  if (!Drag_Tool->boundingBox().intersects(itemRect(mouthTeethTarget)) || plateCleanTeeth->tag() != -1) return;
   Reset_Began();
   Loop_Sound_Id = Audio::instance().playEffect("Put_Sfx.mp3");
   Drag_Tool->setVisible(false);
-  Plate_Clean_Teeth->setTag(1);
-  Mouth_Teeth_Target->setVisible(true);
-  Tool_Done_Particle(In_Layer(Mouth_Teeth_Target));
+  plateCleanTeeth->setTag(1);
+  mouthTeethTarget->setVisible(true);
+  Tool_Done_Particle(inLayer(mouthTeethTarget));
   BridgeClass::Vibrate(15);
-  Step_Done();
+  stepDone();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -376,24 +376,24 @@ void Dentist_View::CleanTeeth_Action() {
 
 void Dentist_View::Stone_Action() {
   Drag_Tool->setPosition(Touch_Point + Vec2(0, 40));
-  if (Next_Slot < 1 || Next_Slot > 16) return;
-  Sprite* slot = Slot[Next_Slot];
-  if (!Drag_Tool->boundingBox().intersects(Item_Rect(slot, true)) || slot->tag() != -1) return;
+  if (nextSlot < 1 || nextSlot > 16) return;
+  Sprite* slot = Slot[nextSlot];
+  if (!Drag_Tool->boundingBox().intersects(itemRect(slot, true)) || slot->tag() != -1) return;
   Reset_Began();
   Audio::instance().playEffect("Put_Sfx.mp3");
   slot->setTag(1);
   BridgeClass::Vibrate(15);
   Drag_Tool->setVisible(false);
-  slot->setImage(numbered("DEV_Dimond_Use_%d.png", Chosen_Diamond));
+  slot->setImage(numbered("DEV_Dimond_Use_%d.png", chosenDiamond));
   slot->stopAllActions();
   slot->setVisible(true);
   slot->setColor(Color3{255, 255, 255});
-  Diamond_Thumb[Chosen_Diamond]->setVisible(true);
-  Tool_Done_Particle(In_Layer(slot));
-  Next_Slot++;
-  if (Next_Slot == 17) {
+  diamondThumb[chosenDiamond]->setVisible(true);
+  Tool_Done_Particle(inLayer(slot));
+  nextSlot++;
+  if (nextSlot == 17) {
     CatMeow_SFX();
-    Step_Done();
+    stepDone();
   } else {
     scheduleOnce([this] { Tool_Indication(); }, 0.2f, "Tool_Indication");
   }

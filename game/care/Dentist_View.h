@@ -9,61 +9,61 @@
 #include "game/kit/Activity_View.h"
 #include "game/kit/Pet_Rig.h"
 
-class Dentist_View : public Activity_View {
+class Dentist_View : public ActivityView {
  public:
   Dentist_View();
   static eng::RefPtr<Dentist_View> create();
   static eng::RefPtr<eng::Scene> createScene();
-  static const Activity_Config& activityConfig();
+  static const ActivityConfig& activityConfig();
 
   // ---- scene state ----
-  bool Holding_Trash = false;  // the plucker carries a piece; hints and the put-back wait
-  int Trash_Index = 0;         // 1..3, the piece carried
-  int Chosen_Diamond = 0;      // 1..10, the design picked last
-  int Next_Slot = 1;           // 1..17; 17 once all sixteen slots are set
+  bool holdingTrash = false;  // the plucker carries a piece; hints and the put-back wait
+  int trashIndex = 0;         // 1..3, the piece carried
+  int chosenDiamond = 0;      // 1..10, the design picked last
+  int nextSlot = 1;           // 1..17; 17 once all sixteen slots are set
   // From a step's end until the next step starts: nothing can be picked meanwhile.
-  bool Step_Ending = false;
+  bool stepEnding = false;
 
   // ---- the head (the dentist's variant of the pet rig) ----
-  Pet_Rig Head;
+  PetRig Head;
 
   // ---- scene objects (owned by the scene graph); arrays are numbered from 1 ----
   eng::Sprite* Background = nullptr;
-  eng::Layer* Mouth_Layer = nullptr;
-  eng::Sprite* Side_Panel = nullptr;
-  eng::Sprite* Tool_Thumb[9] = {};
-  eng::Sprite* Done_Icon[9] = {};
-  eng::Sprite* Diamond_Panel = nullptr;
-  eng::Sprite* Diamond_Thumb[11] = {};
+  eng::Layer* mouthLayer = nullptr;
+  eng::Sprite* sidePanel = nullptr;
+  eng::Sprite* toolThumb[9] = {};
+  eng::Sprite* doneIcon[9] = {};
+  eng::Sprite* diamondPanel = nullptr;
+  eng::Sprite* diamondThumb[11] = {};
   eng::Sprite* Plate = nullptr;
-  eng::Sprite* Plate_Dirty_Teeth = nullptr;
-  eng::Sprite* Plate_Clean_Teeth = nullptr;
-  eng::Sprite* Plate_Trash[4] = {};
-  eng::Sprite* Mouth_Tap_Area = nullptr;
-  eng::Sprite* Tool_Tip = nullptr;
-  eng::Sprite* Injection_Target = nullptr;
+  eng::Sprite* plateDirtyTeeth = nullptr;
+  eng::Sprite* plateCleanTeeth = nullptr;
+  eng::Sprite* plateTrash[4] = {};
+  eng::Sprite* mouthTapArea = nullptr;
+  eng::Sprite* toolTip = nullptr;
+  eng::Sprite* injectionTarget = nullptr;
   eng::Sprite* Spray = nullptr;
-  eng::Sprite* Spin_Head = nullptr;
-  eng::ParticleSystem* Yellow_Effect = nullptr;
-  eng::ParticleSystem* Crack_Effect = nullptr;
-  eng::ParticleSystem* Brush_Effect = nullptr;
-  eng::ParticleSystem* Green_Effect = nullptr;
-  eng::Sprite* Placed_Cleaner = nullptr;
-  eng::ParticleSystem* Cotton_Effect = nullptr;
+  eng::Sprite* spinHead = nullptr;
+  eng::ParticleSystem* yellowEffect = nullptr;
+  eng::ParticleSystem* crackEffect = nullptr;
+  eng::ParticleSystem* brushEffect = nullptr;
+  eng::ParticleSystem* greenEffect = nullptr;
+  eng::Sprite* placedCleaner = nullptr;
+  eng::ParticleSystem* cottonEffect = nullptr;
   eng::Sprite* Tick = nullptr;
   // The mouth close-up.
-  eng::Sprite* Open_Mouth = nullptr;
-  eng::Sprite* Toung_Dirt = nullptr;
-  eng::Sprite* Freshner_Glow = nullptr;
-  eng::Sprite* Mouth_Trash[4] = {};
-  eng::Sprite* Mouth_Teeth_Target = nullptr;
-  eng::Sprite* Dirty_Teeth = nullptr;
-  eng::Sprite* Dirty_Yellow = nullptr;
-  eng::Sprite* Clean_White_Teeth = nullptr;
-  eng::Sprite* Yellow_Teeth[3] = {};
+  eng::Sprite* openMouth = nullptr;
+  eng::Sprite* tongueDirt = nullptr;
+  eng::Sprite* freshnerGlow = nullptr;
+  eng::Sprite* mouthTrash[4] = {};
+  eng::Sprite* mouthTeethTarget = nullptr;
+  eng::Sprite* dirtyTeeth = nullptr;
+  eng::Sprite* dirtyYellow = nullptr;
+  eng::Sprite* cleanWhiteTeeth = nullptr;
+  eng::Sprite* yellowTeeth[3] = {};
   eng::Sprite* Crack[5] = {};
-  eng::Sprite* Yellow_Dirt[5] = {};
-  eng::Sprite* Green_Dirt[5] = {};
+  eng::Sprite* yellowDirt[5] = {};
+  eng::Sprite* greenDirt[5] = {};
   eng::Sprite* Slot[17] = {};
 
   // ---- the scene's members ----
@@ -79,7 +79,7 @@ class Dentist_View : public Activity_View {
   // ---- the tools (Dentist_Tools.cpp) ----
   void Plucker_Action();
   void Toung_Clean_Action();
-  void Toung_Rub_Action();
+  void tongueRubAction();
   void Creck_Clean_Action();
   void Brush_Action();
   void GreenDirt_Clean_Action();
@@ -91,11 +91,11 @@ class Dentist_View : public Activity_View {
   void Stone_Action();
 
   // Where a node sits in the scene layer's space (its position taken from its parent).
-  eng::Vec2 In_Layer(const eng::Node* n) const;
+  eng::Vec2 inLayer(const eng::Node* n) const;
   // A mouth item's rectangle in the scene layer's space: its unscaled size centred on it.
-  eng::Rect Item_Rect(const eng::Node* n, bool half = false) const;
+  eng::Rect itemRect(const eng::Node* n, bool half = false) const;
   // A node's bounding box taken from its parent's space into the scene layer's.
-  eng::Rect Layer_Box(const eng::Node* n) const;
+  eng::Rect layerBox(const eng::Node* n) const;
 
  protected:
   void buildContent() override;
@@ -104,33 +104,33 @@ class Dentist_View : public Activity_View {
   void toolMove(eng::Vec2 p, const eng::Touch& t) override;
   void touchMoved(eng::Vec2 p, const eng::Touch& t) override;
   void touchEnded(eng::Vec2 p, const eng::Touch& t) override;
-  bool Props_Busy() const override;
+  bool propsBusy() const override;
   eng::Vec2 progressClosedPosition() const override { return eng::Vec2(-954, 236); }
 
  private:
   // Every pick: the source hides, Drag_Tool shows `file` at the finger with `anchor`.
   void Pick(eng::Sprite* source, const std::string& file, eng::Vec2 anchor);
   // The tool pick of steps 1..7 and 10 (the thumbnail is that step's).
-  void Pick_Tool(int tool);
-  void Pick_Diamond(int i);
+  void pickTool(int tool);
+  void pickDiamond(int i);
   // The common end of a tool's step: no pick until the next step, which starts after 0.52 s.
-  void Step_Done();
+  void stepDone();
   // The tick flies from where it stands to `to`; then done icon `icon` shows (and the next hint).
-  void Tick_Fly(eng::Vec2 to, int icon, bool hint);
+  void tickFly(eng::Vec2 to, int icon, bool hint);
   // The side panel leaves and comes back with tools 5..8 (after the brush), or only leaves.
-  void Side_Panel_Swap(bool comeBack);
+  void sidePanelSwap(bool comeBack);
   // The sprite the tool of the current step came from; nullptr when none.
-  eng::Sprite* Step_Source() const;
-  void Stop_Tool_Effects();
+  eng::Sprite* stepSource() const;
+  void stopToolEffects();
   // Adds p to the bar over 0.02 s.
-  void Add_Progress(float p);
+  void addProgress(float p);
   // Gated sound: plays `file` unless the background runs its delay, then runs the delay.
-  void Gated_Sound(const char* file, float gate);
+  void gatedSound(const char* file, float gate);
   // A rub tool's finger move: the shared loop over its items (cracks, dirt).
-  void Rub_Items(eng::Sprite* const* items, eng::Vec2 tipOffset, eng::ParticleSystem* effect, const char* sound,
+  void rubItems(eng::Sprite* const* items, eng::Vec2 tipOffset, eng::ParticleSystem* effect, const char* sound,
                  float gate);
-  void Rub_Tool_Finished(eng::ParticleSystem* effect);
-  void Eye_Follow(const eng::Touch& t);
+  void rubToolFinished(eng::ParticleSystem* effect);
+  void eyeFollow(const eng::Touch& t);
 
-  bool Lift_Put_Back_ = false;  // the lift that just ended put the tool back
+  bool liftPutBack_ = false;  // the lift that just ended put the tool back
 };

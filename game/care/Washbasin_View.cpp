@@ -24,15 +24,15 @@ constexpr float kRub34 = 2.9411764706f;
 
 }  // namespace
 
-const Activity_Config& Washbasin_View::activityConfig() {
+const ActivityConfig& Washbasin_View::activityConfig() {
   // name, overlay, hand, Direction, Enter_Effect after, first step after (-1: the scene
   // starts it), Drag_Tool at Item_Scale on pick, progress slide, reported screen name,
   // hint delay after a release, Drag_Tool at Item_Scale when built.
-  static const Activity_Config c = {"Washbasin_View", &WBV_STN, &WBV_Hand, 1, 0.5f, 1.0f, false, -1000, nullptr, 0.2f, false};
+  static const ActivityConfig c = {"Washbasin_View", &WBV_STN, &WBV_Hand, 1, 0.5f, 1.0f, false, -1000, nullptr, 0.2f, false};
   return c;
 }
 
-Washbasin_View::Washbasin_View() : Activity_View(activityConfig()) {}
+Washbasin_View::Washbasin_View() : ActivityView(activityConfig()) {}
 
 RefPtr<Washbasin_View> Washbasin_View::create() { return kit::createLayer<Washbasin_View>(); }
 
@@ -71,11 +71,11 @@ void Washbasin_View::buildContent() {
     for (Sprite* c : {dirt, bubbles, counter}) c->setFlipX(flipped);
     return h;
   };
-  Left_Hand = hand(kLeftRest, false, Left_Dirt, Left_Bubbles, Left_Soap);
-  Right_Hand = hand(kRightRest, true, Right_Dirt, Right_Bubbles, Right_Soap);
+  leftHand = hand(kLeftRest, false, leftDirt, leftBubbles, leftSoap);
+  rightHand = hand(kRightRest, true, rightDirt, rightBubbles, rightSoap);
 
-  Tap_Body = kit::addSprite(this, "WBV_Tap_Cock.png", Vec2(642, 364));
-  Water_Stream = kit::addSprite(this, "", Vec2(640, 245));
+  tapBody = kit::addSprite(this, "WBV_Tap_Cock.png", Vec2(642, 364));
+  waterStream = kit::addSprite(this, "", Vec2(640, 245));
   Tap = kit::addSprite(this, "WBV_Tap.png", Vec2(642, 364));
   Tap->setTag(-1);
   Soap = kit::addSprite(this, "WBV_Soap_Thumb.png", Vec2(446, 428));
@@ -90,13 +90,13 @@ void Washbasin_View::buildContent() {
   foam->stopSystem();
   foam->setPosition(53.5f, 47);
   Drag_Tool->addChild(foam.get(), -1);
-  Soap_Foam = foam.get();
+  soapFoam = foam.get();
 }
 
 void Washbasin_View::onExit() {
-  if (Water_Sound_Id) Audio::instance().stopEffect(Water_Sound_Id);
-  Water_Sound_Id = 0;
-  Activity_View::onExit();
+  if (waterSoundId) Audio::instance().stopEffect(waterSoundId);
+  waterSoundId = 0;
+  ActivityView::onExit();
 }
 
 void Washbasin_View::runStep(int step) {
@@ -121,13 +121,13 @@ void Washbasin_View::Tool_Indication() {
     case 0: arrow(Soap->position() + Vec2(0, 50)); break;
     case 2:
       // Over a paw that still has dirt: a clean one cannot be picked up again.
-      if (Left_Dirt->opacity() != 0)
-        arrow(Left_Hand->position() + Vec2(0, 50));
-      else if (Right_Dirt->opacity() != 0)
-        arrow(Right_Hand->position() + Vec2(0, 50));
+      if (leftDirt->opacity() != 0)
+        arrow(leftHand->position() + Vec2(0, 50));
+      else if (rightDirt->opacity() != 0)
+        arrow(rightHand->position() + Vec2(0, 50));
       break;
     case 1:
-    case 3: arrow(Water_Stream->position() + Vec2(0, 100)); break;
+    case 3: arrow(waterStream->position() + Vec2(0, 100)); break;
     default: break;
   }
 }
@@ -139,17 +139,17 @@ void Washbasin_View::Tap_Indication() {
   if (Step_No == 2) h->TowWayMove(Vec2(600, 284), Vec2(690, 275), -180, 0, 0.4f, kUntilHidden);
 }
 
-bool Washbasin_View::Props_Busy() const { return Progress_Bar->numberOfRunningActions() > 0; }
+bool Washbasin_View::propsBusy() const { return Progress_Bar->numberOfRunningActions() > 0; }
 
-bool Washbasin_View::Pick_Hand(int which, Vec2 p) {
-  Sprite* h = which == 1 ? Left_Hand : Right_Hand;
-  Sprite* dirt = which == 1 ? Left_Dirt : Right_Dirt;
+bool Washbasin_View::pickHand(int which, Vec2 p) {
+  Sprite* h = which == 1 ? leftHand : rightHand;
+  Sprite* dirt = which == 1 ? leftDirt : rightDirt;
   // A clean paw stays put.
   if (!On(h, p) || h->numberOfRunningActions() > 0 || dirt->opacity() == 0) return false;
   Tap_Sound();
   Tap_Indication();
   overlay()->Hide_All_Btn();
-  Dragged_Hand = which;
+  draggedHand = which;
   Tool_Held = 1;
   h->setPosition(Touch_Point);
   return true;
@@ -162,27 +162,27 @@ void Washbasin_View::touchBegan(Vec2 p, const Touch&) {
       Soap->setTag(1);
       Progress_Entry_Exit();
     }
-    Soap_Foam->resetSystem();
+    soapFoam->resetSystem();
     Click_Common_Action(Soap, "WBV_Soap Use.png", Touch_Point);
   }
   if (Step_No == 1 && On(Tap, p) && Tap->tag() == -1) {
     Tap_Sound();
     Tap->setTag(1);
-    Water_Sound_Id = Audio::instance().playEffect("HV_shower.mp3", true);
+    waterSoundId = Audio::instance().playEffect("HV_shower.mp3", true);
     Water->runAction(act::sequence({act::delay(2), act::scaleTo(3, 1)}).get());
-    Frame_Animation_WO_SOUND(Water_Stream, 0, 1, 2, "WBV_Water_Anim", -1, 0.15f);
+    Frame_Animation_WO_SOUND(waterStream, 0, 1, 2, "WBV_Water_Anim", -1, 0.15f);
     scheduleOnce([this] { Tool_Entry_Exit(); }, 0.2f, "Tool_Entry_Exit");
   }
   if (Step_No == 2) {
-    if (!Pick_Hand(1, p)) Pick_Hand(2, p);
+    if (!pickHand(1, p)) pickHand(2, p);
   }
   if (Step_No == 3 && On(Tap, p) && Tap->tag() == 1) {
     Tap_Sound();
     Tap->setTag(2);
-    Audio::instance().stopEffect(Water_Sound_Id);
-    Water_Sound_Id = 0;
-    Water_Stream->stopAllActions();
-    Water_Stream->setVisible(false);
+    Audio::instance().stopEffect(waterSoundId);
+    waterSoundId = 0;
+    waterStream->stopAllActions();
+    waterStream->setVisible(false);
     Water->runAction(act::scaleTo(3, 0).get());
     scheduleOnce([this] { Tool_Entry_Exit(); }, 0.2f, "Tool_Entry_Exit");
   }
@@ -192,7 +192,7 @@ void Washbasin_View::toolMove(Vec2 p, const Touch&) {
   if (Step_No == 0) {
     Soap_Action();
   } else if (Step_No == 2) {
-    Sprite* h = Dragged_Hand == 1 ? Left_Hand : Dragged_Hand == 2 ? Right_Hand : nullptr;
+    Sprite* h = draggedHand == 1 ? leftHand : draggedHand == 2 ? rightHand : nullptr;
     if (!h) return;
     Vec2 at = p;
     if (at.y > kHandMaxY) at.y = kHandMaxY;
@@ -202,7 +202,7 @@ void Washbasin_View::toolMove(Vec2 p, const Touch&) {
   }
 }
 
-void Washbasin_View::Progress_Step(float delta) {
+void Washbasin_View::progressStep(float delta) {
   float target = Progress_Bar->percentage() + delta;
   // 34 float steps may land a hair under 100; that is a full bar.
   if (target > 99.99f && target < 100) target = 100;
@@ -212,7 +212,7 @@ void Washbasin_View::Progress_Step(float delta) {
 }
 
 void Washbasin_View::soapStepDone() {
-  if (Step_No != 0 || !Progress_Full() || Progress_Back->name() != "OPEN") return;
+  if (Step_No != 0 || !progressFull() || Progress_Back->name() != "OPEN") return;
   if (Tool_Held)
     Tool_End();
   else
@@ -221,9 +221,9 @@ void Washbasin_View::soapStepDone() {
   scheduleOnce([this] { Tool_Entry_Exit(); }, 0.2f, "Tool_Entry_Exit");
 }
 
-bool Washbasin_View::Progress_Full() const { return Progress_Bar->percentage() >= 100; }
+bool Washbasin_View::progressFull() const { return Progress_Bar->percentage() >= 100; }
 
-void Washbasin_View::Soap_Hand(Sprite* h, Sprite* counter, Sprite* bubbles) {
+void Washbasin_View::soapHand(Sprite* h, Sprite* counter, Sprite* bubbles) {
   hand()->HideHand();
   if (Background->numberOfRunningActions() == 0) {
     Loop_Sound_Id = Audio::instance().playEffect("snd_Soap_Rub.mp3");
@@ -231,43 +231,43 @@ void Washbasin_View::Soap_Hand(Sprite* h, Sprite* counter, Sprite* bubbles) {
   }
   counter->setOpacity(std::min(255, counter->opacity() + 15));
   bubbles->setOpacity(std::min(255, bubbles->opacity() + 15));
-  Progress_Step(kRub34);
+  progressStep(kRub34);
   if (counter->opacity() == 255) Tool_Done_Particle(h->position());
 }
 
 void Washbasin_View::Soap_Action() {
   if (Progress_Bar->numberOfRunningActions() > 0) return;
   Rect tool = Drag_Tool->boundingBox();
-  if (tool.intersects(Left_Hand->boundingBox()) && Left_Soap->opacity() != 255)
-    Soap_Hand(Left_Hand, Left_Soap, Left_Bubbles);
-  else if (tool.intersects(Right_Hand->boundingBox()) && Right_Soap->opacity() != 255)
-    Soap_Hand(Right_Hand, Right_Soap, Right_Bubbles);
+  if (tool.intersects(leftHand->boundingBox()) && leftSoap->opacity() != 255)
+    soapHand(leftHand, leftSoap, leftBubbles);
+  else if (tool.intersects(rightHand->boundingBox()) && rightSoap->opacity() != 255)
+    soapHand(rightHand, rightSoap, rightBubbles);
   soapStepDone();
 }
 
 void Washbasin_View::HandWash_Action() {
   if (Progress_Bar->numberOfRunningActions() > 0) return;
-  Rect stream = Water_Stream->boundingBox();
+  Rect stream = waterStream->boundingBox();
   struct Paw {
     int which;
     Sprite *hand, *dirt, *bubbles;
   };
-  for (const Paw& paw : {Paw{1, Left_Hand, Left_Dirt, Left_Bubbles}, Paw{2, Right_Hand, Right_Dirt, Right_Bubbles}}) {
-    if (!paw.hand->boundingBox().intersects(stream) || paw.dirt->opacity() == 0 || Dragged_Hand != paw.which)
+  for (const Paw& paw : {Paw{1, leftHand, leftDirt, leftBubbles}, Paw{2, rightHand, rightDirt, rightBubbles}}) {
+    if (!paw.hand->boundingBox().intersects(stream) || paw.dirt->opacity() == 0 || draggedHand != paw.which)
       continue;
     hand()->HideHand();
     paw.dirt->setOpacity(std::max(0, paw.dirt->opacity() - 15));
     paw.bubbles->setOpacity(std::max(0, paw.bubbles->opacity() - 15));
-    Progress_Step(kRub34);
+    progressStep(kRub34);
     if (paw.dirt->opacity() == 0) {
       Tool_Done_Particle(paw.hand->position());
       Tool_End();  // the clean paw goes home
       // The finger no longer holds anything, so its lift brings no hint: point at the other paw.
-      if (Left_Dirt->opacity() != 0 || Right_Dirt->opacity() != 0)
+      if (leftDirt->opacity() != 0 || rightDirt->opacity() != 0)
         scheduleOnce([this] { Tool_Indication(); }, 0.2f, "Tool_Indication");
     }
   }
-  if (Left_Dirt->opacity() == 0 && Right_Dirt->opacity() == 0) {
+  if (leftDirt->opacity() == 0 && rightDirt->opacity() == 0) {
     Progress_Entry_Exit();
     scheduleOnce([this] { Tool_Entry_Exit(); }, 0.2f, "Tool_Entry_Exit");
   }
@@ -275,19 +275,19 @@ void Washbasin_View::HandWash_Action() {
 
 void Washbasin_View::Tool_End() {
   Drag_Tool->stopAllActions();
-  Soap_Foam->stopSystem();
+  soapFoam->stopSystem();
   if (Step_No == 0) {
     Audio::instance().playEffect("Tool_Exit.mp3");
     Drag_Tool->runAction(act::sequence({act::moveTo(0.2f, Soap->position()), act::hide()}).get());
     Soap->runAction(act::sequence({act::delay(0.2f), act::show()}).get());
   } else if (Step_No == 2) {
-    if (Dragged_Hand == 1) Left_Hand->runAction(act::moveTo(0.2f, kLeftRest).get());
-    if (Dragged_Hand == 2) Right_Hand->runAction(act::moveTo(0.2f, kRightRest).get());
+    if (draggedHand == 1) leftHand->runAction(act::moveTo(0.2f, kLeftRest).get());
+    if (draggedHand == 2) rightHand->runAction(act::moveTo(0.2f, kRightRest).get());
   }
   Reset_Began();
 }
 
-void Washbasin_View::Completion_Path() {
+void Washbasin_View::completionPath() {
   // Back to the bath, whose washbasin step then finishes.
   scheduleOnce([] { Director::instance().popScene(); }, 2.0f, "Pop");
 }

@@ -14,46 +14,46 @@ namespace {
 const char* const kReenableKey = "Touch_Duration";
 }
 
-Activity_View::Activity_View(const Activity_Config& cfg) : config_(cfg) {}
+ActivityView::ActivityView(const ActivityConfig& cfg) : config_(cfg) {}
 
-Activity_View::~Activity_View() {
+ActivityView::~ActivityView() {
   dropReward();
   // The handles are non-owning; clear them so nothing reaches a destroyed overlay or hand.
   if (config_.overlayGlobal && *config_.overlayGlobal == overlay_) *config_.overlayGlobal = nullptr;
   if (config_.handGlobal && *config_.handGlobal == hand_) *config_.handGlobal = nullptr;
 }
 
-void Activity_View::cleanup() {
+void ActivityView::cleanup() {
   dropReward();
   Layer::cleanup();
 }
 
-void Activity_View::Listen_For_Reward(LumivoRewardListener* listener) {
+void ActivityView::listenForReward(LumivoRewardListener* listener) {
   if (reward_ && reward_ != listener) Lumivo::removeLumivoRewardListener(reward_);
   reward_ = listener;
   Lumivo::setLumivoRewardListener(listener);
 }
 
-void Activity_View::dropReward() {
+void ActivityView::dropReward() {
   // Only if it is still ours: a scene built since may have registered its own.
   if (reward_) Lumivo::removeLumivoRewardListener(reward_);
   reward_ = nullptr;
 }
 
-RefPtr<Scene> Activity_View::wrapInScene(Activity_View* layer) {
+RefPtr<Scene> ActivityView::wrapInScene(ActivityView* layer) {
   auto scene = Scene::create();
   scene->setSceneName(layer->className());
   scene->addChild(layer);
   return scene;
 }
 
-Vec2 Activity_View::progressClosedPosition() const {
+Vec2 ActivityView::progressClosedPosition() const {
   // The template waits 1000 points beyond its resting place at (620 + gap, 568), on the
   // side it slides in from.
   return Vec2(620 + Max_Gap_WIDTH - config_.progressSlide, 568);
 }
 
-bool Activity_View::initActivity() {
+bool ActivityView::initActivity() {
   // 1. Direction and the step counter.
   Direction = config_.direction;
   Step_No = -1;
@@ -116,36 +116,36 @@ bool Activity_View::initActivity() {
   return true;
 }
 
-void Activity_View::Tool_Entry_Exit() {
+void ActivityView::Tool_Entry_Exit() {
   int step = Step_No;
   Step_No++;
   runStep(step);
 }
 
-void Activity_View::Touch_Enable() { Director::instance().events().setEnabled(true); }
+void ActivityView::Touch_Enable() { Director::instance().events().setEnabled(true); }
 
-void Activity_View::Touch_Disable() { Director::instance().events().setEnabled(false); }
+void ActivityView::Touch_Disable() { Director::instance().events().setEnabled(false); }
 
-void Activity_View::Touch_Duration(float seconds) {
+void ActivityView::Touch_Duration(float seconds) {
   unschedule(kReenableKey);
   Touch_Disable();
   scheduleOnce([this] { Touch_Enable(); }, seconds, kReenableKey);
 }
 
-void Activity_View::Tap_Sound() {
+void ActivityView::Tap_Sound() {
   if (hand_) {
     hand_->hideAll();
   }
   Audio::instance().playEffect("Tap_Button.mp3");
 }
 
-void Activity_View::Progress_Entry_Exit() {
+void ActivityView::Progress_Entry_Exit() {
   if (!Progress_Back) return;
   if (Progress_Back->name() == "CLOSE") Progress_Bar->setPercentage(0);
   kit::slidePanel(Progress_Back, kit::PanelSlide{Vec2(config_.progressSlide, 0)});
 }
 
-void Activity_View::Click_Common_Action(Sprite* shelf, const std::string& file, Vec2 point) {
+void ActivityView::Click_Common_Action(Sprite* shelf, const std::string& file, Vec2 point) {
   Tap_Sound();
   Tool_Held = 1;
   picked_ = shelf;
@@ -163,7 +163,7 @@ void Activity_View::Click_Common_Action(Sprite* shelf, const std::string& file, 
   if (overlay_) overlay_->Hide_All_Btn();
 }
 
-void Activity_View::Commom_Tool_Done(Node* done, Node* next) {
+void ActivityView::Commom_Tool_Done(Node* done, Node* next) {
   Audio::instance().playEffect("Tool_Exit.mp3");
   Drag_Tool->runAction(act::easeBackIn(act::moveBy(0.5f, Vec2(-1200, 0))).get());
   if (done)
@@ -177,7 +177,7 @@ void Activity_View::Commom_Tool_Done(Node* done, Node* next) {
   scheduleOnce([this] { Tool_Indication(); }, 1.21f, "Tool_Indication");
 }
 
-void Activity_View::Tool_End() {
+void ActivityView::Tool_End() {
   Drag_Tool->stopAllActions();
   Audio::instance().playEffect("Tool_Exit.mp3");
   if (Sprite* shelf = picked_) {
@@ -189,7 +189,7 @@ void Activity_View::Tool_End() {
   Reset_Began();
 }
 
-void Activity_View::Reset_Began() {
+void ActivityView::Reset_Began() {
   if (hand_) {
     hand_->hideAll();
   }
@@ -200,18 +200,18 @@ void Activity_View::Reset_Began() {
   toolTouch_ = -1;
 }
 
-void Activity_View::Tool_Done_Particle(Vec2 point) {
+void ActivityView::Tool_Done_Particle(Vec2 point) {
   Appriciation();
   ::Particle(this, point, 0.1f, false, 2);
 }
 
-void Activity_View::View_Done() {
+void ActivityView::View_Done() {
   if (overlay_) overlay_->Icon_Hide();
   ::Particle(this, Vec2(568, 320), 0.2f, true, 1);
-  Completion_Path();
+  completionPath();
 }
 
-void Activity_View::Completion_Path() {
+void ActivityView::completionPath() {
   scheduleOnce(
       [this] {
         if (overlay_) overlay_->Level_Complete_Call();
@@ -219,18 +219,18 @@ void Activity_View::Completion_Path() {
       2.0f, "Level_Complete_Call");
 }
 
-bool Activity_View::Scene_Busy() const {
+bool ActivityView::sceneBusy() const {
   if (PopupOpen || Tool_Held) return true;
   if (Drag_Tool->numberOfRunningActions() > 0 || Progress_Back->numberOfRunningActions() > 0) return true;
-  return Props_Busy();
+  return propsBusy();
 }
 
-bool Activity_View::onBegan(Touch& t) {
+bool ActivityView::onBegan(Touch& t) {
   // A touch that begins while the scene is busy is still claimed, so that it reaches nothing
   // else of the scene, but it starts nothing; its moves still reach the scene (the eye follows
   // any finger) and it carries on a tool that stayed held without a finger. The overlay's
   // buttons lie in front and have had their turn already.
-  const bool busy = Scene_Busy();
+  const bool busy = sceneBusy();
   touches_.insert(t.id);
   Touch_Point = toNodeSpace(t.location);
   if (busy) {
@@ -242,7 +242,7 @@ bool Activity_View::onBegan(Touch& t) {
   return true;
 }
 
-void Activity_View::onMoved(Touch& t) {
+void ActivityView::onMoved(Touch& t) {
   if (!touches_.count(t.id)) return;
   // A tool held with no finger goes with the next finger that moves (a scene may also pick
   // on a move rather than on the touch's start).
@@ -256,7 +256,7 @@ void Activity_View::onMoved(Touch& t) {
   touchMoved(Touch_Point, t);
 }
 
-void Activity_View::onEnded(Touch& t) {
+void ActivityView::onEnded(Touch& t) {
   if (!touches_.erase(t.id)) return;
   const bool holder = toolTouch_ == t.id;
   if (holder) toolTouch_ = -1;

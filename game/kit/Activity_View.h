@@ -1,7 +1,7 @@
 // The shape every activity scene shares: the step counter, the picked tool that follows the
 // finger, the progress bar, the overlay and the hand, praise and bursts. A scene derives from
-// Activity_View, gives its per-scene values as an Activity_Config (kept beside the scene, as
-// `static const Activity_Config& activityConfig()`) and overrides the hooks for its own steps.
+// ActivityView, gives its per-scene values as an ActivityConfig (kept beside the scene, as
+// `static const ActivityConfig& activityConfig()`) and overrides the hooks for its own steps.
 #pragma once
 #include <set>
 #include <string>
@@ -13,7 +13,7 @@ class Setting_Panel;
 class Hand_Indication;
 class LumivoRewardListener;
 
-struct Activity_Config {
+struct ActivityConfig {
   const char* layerName = "Editing";  // the layer class's name, also the scene's name
   Setting_Panel** overlayGlobal = nullptr;
   Hand_Indication** handGlobal = nullptr;
@@ -35,12 +35,12 @@ struct Activity_Config {
   eng::Vec2 fitPoint{568, 320};
 };
 
-class Activity_View : public eng::Layer {
+class ActivityView : public eng::Layer {
  public:
-  explicit Activity_View(const Activity_Config& cfg);
-  ~Activity_View() override;
+  explicit ActivityView(const ActivityConfig& cfg);
+  ~ActivityView() override;
   const char* className() const override { return config_.layerName; }
-  const Activity_Config& config() const { return config_; }
+  const ActivityConfig& config() const { return config_; }
   // Leaving the tree for good also lets go of the rewarded-ad slot.
   void cleanup() override;
 
@@ -48,7 +48,7 @@ class Activity_View : public eng::Layer {
   virtual bool init() { return initActivity(); }
 
   // Wraps a built layer in a scene named after its class.
-  static eng::RefPtr<eng::Scene> wrapInScene(Activity_View* layer);
+  static eng::RefPtr<eng::Scene> wrapInScene(ActivityView* layer);
 
   // ---- members every activity layer has ----
   int Step_No = -1;
@@ -80,7 +80,7 @@ class Activity_View : public eng::Layer {
 
   // Registers `listener` (usually the scene itself) for the rewarded ad. The slot is dropped
   // when this scene leaves or dies, however it goes, unless another scene has taken it since.
-  void Listen_For_Reward(LumivoRewardListener* listener);
+  void listenForReward(LumivoRewardListener* listener);
 
   Setting_Panel* overlay() const { return overlay_; }
   Hand_Indication* hand() const { return hand_; }
@@ -89,7 +89,7 @@ class Activity_View : public eng::Layer {
   // The position the progress bar waits at while closed.
   virtual eng::Vec2 progressClosedPosition() const;
   // The scene is busy: a touch that begins now is claimed and does nothing.
-  bool Scene_Busy() const;
+  bool sceneBusy() const;
 
  protected:
   // Builds the layer: the skeleton's steps with the scene's content between them.
@@ -112,9 +112,9 @@ class Activity_View : public eng::Layer {
   // the scene's hint delay.
   virtual bool toolRelease(eng::Vec2 p, const eng::Touch& t) { return (void)p, (void)t, false; }
   // Props whose running actions make the scene busy (beyond Drag_Tool and Progress_Back).
-  virtual bool Props_Busy() const { return false; }
+  virtual bool propsBusy() const { return false; }
   // What View_Done does after the finale burst: by default the overlay's completion after 2 s.
-  virtual void Completion_Path();
+  virtual void completionPath();
 
  private:
   bool onBegan(eng::Touch& t);
@@ -122,7 +122,7 @@ class Activity_View : public eng::Layer {
   void onEnded(eng::Touch& t);
   void dropReward();
 
-  Activity_Config config_;
+  ActivityConfig config_;
   Setting_Panel* overlay_ = nullptr;
   Hand_Indication* hand_ = nullptr;
   eng::Sprite* picked_ = nullptr;

@@ -5,14 +5,14 @@
 
 using namespace eng;
 
-const Activity_Config& Editing::activityConfig() {
+const ActivityConfig& Editing::activityConfig() {
   // name, overlay, hand, Direction, Enter_Effect after, first step after, Drag_Tool at
   // Item_Scale on pick, progress slide; the rest as the skeleton has them.
-  static const Activity_Config c = {"Editing", &ET_STN, &ET_Hand, 1, 0.5f, 1.0f, true, -1000};
+  static const ActivityConfig c = {"Editing", &ET_STN, &etHand, 1, 0.5f, 1.0f, true, -1000};
   return c;
 }
 
-Editing::Editing() : Activity_View(activityConfig()) {}
+Editing::Editing() : ActivityView(activityConfig()) {}
 
 RefPtr<Editing> Editing::create() { return kit::createLayer<Editing>(); }
 

@@ -9,15 +9,15 @@
 #pragma once
 #include "game/kit/Activity_View.h"
 
-class Editing : public Activity_View {
+class Editing : public ActivityView {
  public:
   Editing();
-  static const Activity_Config& activityConfig();
+  static const ActivityConfig& activityConfig();
   static eng::RefPtr<Editing> create();
   static eng::RefPtr<eng::Scene> createScene();
 
  protected:
-  // The hooks a scene overrides, for its own steps (see Activity_View.h):
+  // The hooks a scene overrides, for its own steps (see ActivityView.h):
   //   void buildContent() override;   its pictures, after the bar and the picked tool exist
   //   void runStep(int step) override;
   //   void touchBegan(eng::Vec2 p, const eng::Touch& t) override;

@@ -8,7 +8,7 @@ using namespace eng;
 namespace {
 
 // Frame files "<prefix><i>.png" for i from `from` to `to` (either direction), skipping missing ones.
-RefPtr<Animation> Numbered_Frames(int from, int to, const std::string& prefix, float frameDelay) {
+RefPtr<Animation> numberedFrames(int from, int to, const std::string& prefix, float frameDelay) {
   RefPtr<Animation> anim = Animation::create();
   int step = from <= to ? 1 : -1;
   for (long long i = from;; i += step) {
@@ -21,7 +21,7 @@ RefPtr<Animation> Numbered_Frames(int from, int to, const std::string& prefix, f
   return anim;
 }
 
-void Run_Frames(Sprite* sprite, float delay, RefPtr<Animation> anim, int repeat) {
+void runFrames(Sprite* sprite, float delay, RefPtr<Animation> anim, int repeat) {
   if (!sprite) return;
   sprite->runAction(
       act::sequence({act::delay(delay), act::repeat(act::animate(anim.get()), static_cast<unsigned>(repeat))}).get());
@@ -32,16 +32,16 @@ void Run_Frames(Sprite* sprite, float delay, RefPtr<Animation> anim, int repeat)
 void Frame_Animation_WO_SOUND(Sprite* sprite, float delay, int first, int last, const std::string& prefix,
                               int repeat, float frameDelay) {
   // An empty range (first above last) gives no frames, as counting up from first never reaches last.
-  RefPtr<Animation> anim = first <= last ? Numbered_Frames(first, last, prefix, frameDelay) : Animation::create();
+  RefPtr<Animation> anim = first <= last ? numberedFrames(first, last, prefix, frameDelay) : Animation::create();
   anim->setDelayPerUnit(frameDelay);
-  Run_Frames(sprite, delay, anim, repeat);
+  runFrames(sprite, delay, anim, repeat);
 }
 
 void Reverse_Frame_Animation(Sprite* sprite, float delay, int first, int last, const std::string& prefix,
                              int repeat, float frameDelay) {
-  RefPtr<Animation> anim = first <= last ? Numbered_Frames(last, first, prefix, frameDelay) : Animation::create();
+  RefPtr<Animation> anim = first <= last ? numberedFrames(last, first, prefix, frameDelay) : Animation::create();
   anim->setDelayPerUnit(frameDelay);
-  Run_Frames(sprite, delay, anim, repeat);
+  runFrames(sprite, delay, anim, repeat);
 }
 
 void Scale_In_out(Node* node, float delay, int repeat) {

@@ -12,7 +12,7 @@ namespace {
 // The walk and the breath repeat "until stopped": the all-ones unsigned count.
 constexpr unsigned kUntilStopped = 4294967295u;
 
-Sprite* addPart(const Pet_Rig& rig, Node* parent, const RigPart& row) {
+Sprite* addPart(const PetRig& rig, Node* parent, const RigPart& row) {
   bool cat = rig.character != 2;
   auto s = Sprite::create(rig.prefix + row.suffix);
   s->setPosition(cat ? row.cat : row.puppy);
@@ -22,28 +22,28 @@ Sprite* addPart(const Pet_Rig& rig, Node* parent, const RigPart& row) {
   return s.get();
 }
 
-Sprite** slotOf(Pet_Rig& rig, Rig_Role role) {
+Sprite** slotOf(PetRig& rig, RigRole role) {
   switch (role) {
-    case Rig_Role::Face: return &rig.Face;
-    case Rig_Role::WhitePart: return &rig.WhitePart;
-    case Rig_Role::Eyeball: return &rig.Eyeball;
-    case Rig_Role::Eyelash: return &rig.Eyelash;
-    case Rig_Role::Eyeblink: return &rig.Eyeblink;
-    case Rig_Role::Eyebro: return &rig.Eyebro;
-    case Rig_Role::Mouth: return &rig.Mouth;
-    case Rig_Role::Leg_Back_1: return &rig.Leg_Back_1;
-    case Rig_Role::Leg_Back_2: return &rig.Leg_Back_2;
-    case Rig_Role::Leg_Front_1: return &rig.Leg_Front_1;
-    case Rig_Role::Leg_Front_2: return &rig.Leg_Front_2;
-    case Rig_Role::Tail: return &rig.Tail;
-    case Rig_Role::Dirt: return &rig.Dirt;
-    case Rig_Role::Other: break;
+    case RigRole::Face: return &rig.Face;
+    case RigRole::WhitePart: return &rig.WhitePart;
+    case RigRole::Eyeball: return &rig.Eyeball;
+    case RigRole::Eyelash: return &rig.Eyelash;
+    case RigRole::Eyeblink: return &rig.Eyeblink;
+    case RigRole::Eyebro: return &rig.Eyebro;
+    case RigRole::Mouth: return &rig.Mouth;
+    case RigRole::Leg_Back_1: return &rig.Leg_Back_1;
+    case RigRole::Leg_Back_2: return &rig.Leg_Back_2;
+    case RigRole::Leg_Front_1: return &rig.Leg_Front_1;
+    case RigRole::Leg_Front_2: return &rig.Leg_Front_2;
+    case RigRole::Tail: return &rig.Tail;
+    case RigRole::Dirt: return &rig.Dirt;
+    case RigRole::Other: break;
   }
   return nullptr;
 }
 
-void build(Pet_Rig& rig, Node* layer, const PetRigStyle& style, int character) {
-  rig = Pet_Rig{};
+void build(PetRig& rig, Node* layer, const PetRigStyle& style, int character) {
+  rig = PetRig{};
   rig.character = character;
   rig.prefix = character == 2 ? style.puppyPrefix : style.catPrefix;
   rig.layer = layer;
@@ -54,7 +54,7 @@ void build(Pet_Rig& rig, Node* layer, const PetRigStyle& style, int character) {
     auto b = Button::create(style.buttonBodyFile);
     b->setPressZoom(0);
     rig.Body = b.get();
-    rig.Body_Button = b.get();
+    rig.bodyButton = b.get();
     layer->addChild(b.get(), style.bodyZ);
   } else {
     auto s = Sprite::create(rig.prefix + style.bodySuffix);
@@ -65,8 +65,8 @@ void build(Pet_Rig& rig, Node* layer, const PetRigStyle& style, int character) {
   rig.Body->setPosition(style.bodyPos);
 
   for (const RigPart& row : style.parts) {
-    Node* parent = row.parent == Rig_Parent::Layer  ? layer
-                   : row.parent == Rig_Parent::Face ? static_cast<Node*>(rig.Face)
+    Node* parent = row.parent == RigParent::Layer  ? layer
+                   : row.parent == RigParent::Face ? static_cast<Node*>(rig.Face)
                                                     : rig.Body;
     if (!parent) continue;  // a face part in a table without a face
     Sprite* part = addPart(rig, parent, row);
@@ -96,18 +96,18 @@ void stopOn(Node* n) {
 // only what an expression started there, which carries this tag.
 constexpr int kRigBodyTag = 0x5249;
 
-void runOnBody(Pet_Rig& rig, const ActionPtr& a) {
+void runOnBody(PetRig& rig, const ActionPtr& a) {
   if (!rig.Body) return;
   a->setTag(kRigBodyTag);
   rig.Body->runAction(a.get());
 }
 
-void stopOnBody(Pet_Rig& rig) {
+void stopOnBody(PetRig& rig) {
   if (!rig.Body) return;
   while (rig.Body->actionByTag(kRigBodyTag)) rig.Body->stopActionByTag(kRigBodyTag);
 }
 
-void stillLegs(Pet_Rig& rig) {
+void stillLegs(PetRig& rig) {
   for (Sprite* leg : {rig.Leg_Back_1, rig.Leg_Back_2, rig.Leg_Front_1, rig.Leg_Front_2}) {
     if (!leg) continue;
     leg->stopAllActions();
@@ -122,7 +122,7 @@ std::string playNumbered(const char* pattern, unsigned number) {
   return file;
 }
 
-void eyeFollow(Pet_Rig& rig, const Touch& touch, const Eye_Box& box) {
+void eyeFollow(PetRig& rig, const Touch& touch, const EyeBox& box) {
   Sprite* eye = rig.Eyeball;
   if (!eye || eye->numberOfRunningActions() > 0) return;
   Vec2 p = eye->position() + touch.delta();
@@ -135,9 +135,9 @@ void eyeFollow(Pet_Rig& rig, const Touch& touch, const Eye_Box& box) {
 
 }  // namespace
 
-const std::vector<RigPart>& Full_Rig_Parts() {
-  using R = Rig_Role;
-  using P = Rig_Parent;
+const std::vector<RigPart>& fullRigParts() {
+  using R = RigRole;
+  using P = RigParent;
   static const std::vector<RigPart> table = {
       {R::Face, "Face_With_Ear.png", P::Body, 0, {42.5f, 90}, {42.5f, 90}, {0.45f, 0}, {0.45f, 0}},
       {R::WhitePart, "WhitePart.png", P::Face, -1, {162.1f, 146}, {163.6f, 170.58f}},
@@ -156,26 +156,26 @@ const std::vector<RigPart>& Full_Rig_Parts() {
   return table;
 }
 
-std::vector<RigPart> Rig_Parts_Without(const std::vector<RigPart>& parts, std::initializer_list<Rig_Role> roles) {
+std::vector<RigPart> rigPartsWithout(const std::vector<RigPart>& parts, std::initializer_list<RigRole> roles) {
   std::vector<RigPart> out;
   for (const RigPart& p : parts)
     if (std::find(roles.begin(), roles.end(), p.role) == roles.end()) out.push_back(p);
   return out;
 }
 
-PetRigStyle Bath_Rig_Style() { return PetRigStyle{}; }
+PetRigStyle bathRigStyle() { return PetRigStyle{}; }
 
-void Create_Charcter(Pet_Rig& rig, Node* layer, const PetRigStyle& style) { build(rig, layer, style, 1); }
-void Create_Charcter1(Pet_Rig& rig, Node* layer, const PetRigStyle& style) { build(rig, layer, style, 2); }
+void Create_Charcter(PetRig& rig, Node* layer, const PetRigStyle& style) { build(rig, layer, style, 1); }
+void Create_Charcter1(PetRig& rig, Node* layer, const PetRigStyle& style) { build(rig, layer, style, 2); }
 
-void Create_Selected_Charcter(Pet_Rig& rig, Node* layer, const PetRigStyle& style) {
+void createSelectedCharacter(PetRig& rig, Node* layer, const PetRigStyle& style) {
   if (SEL_CHAR == 2)
     Create_Charcter1(rig, layer, style);
   else
     Create_Charcter(rig, layer, style);
 }
 
-void Character_Expression(Pet_Rig& rig, int number) {
+void Character_Expression(PetRig& rig, int number) {
   switch (number) {
     case 1: {
       stopOnBody(rig);  // the legs' own swings are left running
@@ -226,7 +226,7 @@ void Character_Expression(Pet_Rig& rig, int number) {
   }
 }
 
-void startBlink(Pet_Rig& rig) {
+void startBlink(PetRig& rig) {
   stopOn(rig.Eyeblink);
   stopOn(rig.Eyelash);
   const float open = rig.blinkDelay, shut = rig.blinkClosed;
@@ -236,21 +236,21 @@ void startBlink(Pet_Rig& rig) {
 
 std::string CatHit_SFX() { return playNumbered("Cat_Expression_hitt%u.mp3", random32() % 3 + 1); }
 std::string CatMeow_SFX() { return playNumbered("Cat_Expression_meow%u.mp3", (random32() & 3u) + 1); }
-std::string CatPurr_SFX() { return playNumbered("Cat_Expression_purreow%u.mp3", (random32() & 1u) + 1); }
+std::string catPurrSfx() { return playNumbered("Cat_Expression_purreow%u.mp3", (random32() & 1u) + 1); }
 
-const Eye_Box& Cat_Eye_Box() {
-  static const Eye_Box box{754, 819, 942, 1024, {781.33f, 975.84f}};
+const EyeBox& catEyeBox() {
+  static const EyeBox box{754, 819, 942, 1024, {781.33f, 975.84f}};
   return box;
 }
 
-const Eye_Box& Puppy_Eye_Box() {
-  static const Eye_Box box{768, 825, 1072, 1178, {798.5f, 1115.34f}};
+const EyeBox& puppyEyeBox() {
+  static const EyeBox box{768, 825, 1072, 1178, {798.5f, 1115.34f}};
   return box;
 }
 
-void Eye_Rotation(Pet_Rig& rig, const Touch& touch) { eyeFollow(rig, touch, Cat_Eye_Box()); }
-void Eye_Rotation1(Pet_Rig& rig, const Touch& touch) { eyeFollow(rig, touch, Puppy_Eye_Box()); }
+void Eye_Rotation(PetRig& rig, const Touch& touch) { eyeFollow(rig, touch, catEyeBox()); }
+void Eye_Rotation1(PetRig& rig, const Touch& touch) { eyeFollow(rig, touch, puppyEyeBox()); }
 
-void Eye_Rest(Pet_Rig& rig) {
-  if (rig.Eyeball) rig.Eyeball->setPosition(rig.character == 2 ? Puppy_Eye_Box().rest : Cat_Eye_Box().rest);
+void eyeRest(PetRig& rig) {
+  if (rig.Eyeball) rig.Eyeball->setPosition(rig.character == 2 ? puppyEyeBox().rest : catEyeBox().rest);
 }

@@ -294,7 +294,7 @@ void Setting_Panel::Touch_Duration(float seconds) {
 
 // ---- boards ----
 
-bool Setting_Panel::May_Open_Board() const {
+bool Setting_Panel::mayOpenBoard() const {
   // A board opened over a scene on its way out (after Yes or home) or being covered by a push
   // would hand its PopupOpen to the next scene, which would then ignore every touch.
   return !Leaving_ && scene() && Director::instance().runningScene() == scene();
@@ -313,13 +313,13 @@ void Setting_Panel::boardIn(Sprite* board, Sprite* black) {
 }
 
 void Setting_Panel::Open_Setting_Popup() {
-  if (Setting_Board->numberOfRunningActions() > 0 || !May_Open_Board()) return;
+  if (Setting_Board->numberOfRunningActions() > 0 || !mayOpenBoard()) return;
   Setting_Open = 1;
   boardIn(Setting_Board, Setting_Black);
 }
 
 void Setting_Panel::Open_Exit_Popup() {
-  if (Exit_Board->numberOfRunningActions() > 0 || !May_Open_Board()) return;
+  if (Exit_Board->numberOfRunningActions() > 0 || !mayOpenBoard()) return;
   Exit_Open = 1;
   Exit_Menu->setEnabled(true);
   boardIn(Exit_Board, Exit_Black);
@@ -335,7 +335,7 @@ void Setting_Panel::Close_Setting_Popup() {
     Touch_Enable();
     // The exit board may have opened meanwhile (the back key during this close): the screen
     // and the ad are its own.
-    if (Exit_Holds_Screen()) return;
+    if (exitHoldsScreen()) return;
     BridgeClass::Hide_Box_Ad();
     Icon_Show();
     PopupOpen = false;
@@ -348,7 +348,7 @@ void Setting_Panel::Close_Exit_Popup() {
   Exit_Menu->setEnabled(false);
   Tap_Sound();
   kit::popBoardOut(Exit_Board, Exit_Black, 0.2f, 0.3f, [this] {
-    if (Setting_Holds_Screen()) return;
+    if (settingHoldsScreen()) return;
     BridgeClass::Hide_Box_Ad();
     Icon_Show();
     PopupOpen = false;
@@ -357,11 +357,11 @@ void Setting_Panel::Close_Exit_Popup() {
 
 // A board holds the screen from the start of its opening to the end of its closing; the last
 // one to let go clears PopupOpen and hides the box ad, in whichever order the two finish.
-bool Setting_Panel::Setting_Holds_Screen() const {
+bool Setting_Panel::settingHoldsScreen() const {
   return Setting_Open || Setting_Black->numberOfRunningActions() > 0;
 }
 
-bool Setting_Panel::Exit_Holds_Screen() const { return Exit_Open || Exit_Black->numberOfRunningActions() > 0; }
+bool Setting_Panel::exitHoldsScreen() const { return Exit_Open || Exit_Black->numberOfRunningActions() > 0; }
 
 // ---- exit board ----
 
@@ -418,7 +418,7 @@ void Setting_Panel::Pulse(Node* button) {
 bool Setting_Panel::holdsTouch(Vec2 world) const {
   // A board of the overlay holds the whole screen from the tap that opens it to the end of
   // its closing (a scene's own popup, which also sets PopupOpen, keeps its touches).
-  if (!Leaving_ && (exitPending_ || Setting_Holds_Screen() || Exit_Holds_Screen())) return true;
+  if (!Leaving_ && (exitPending_ || settingHoldsScreen() || exitHoldsScreen())) return true;
   for (Sprite* b : {Level_Btn, Setting_Btn}) {
     if (!b || !b->isVisibleInTree()) continue;
     Node* parent = b->parent();
@@ -432,12 +432,12 @@ void Setting_Panel::onExit() {
   // not hand the promise of a board to the scene that shows next.
   if (exitPending_) {
     exitPending_ = false;
-    if (!Setting_Holds_Screen() && !Exit_Holds_Screen()) PopupOpen = false;
+    if (!settingHoldsScreen() && !exitHoldsScreen()) PopupOpen = false;
   }
   Layer::onExit();
 }
 
-bool Setting_Panel::Board_Hit(Node* button, Vec2 world) const {
+bool Setting_Panel::boardHit(Node* button, Vec2 world) const {
   if (!button || !button->visible() || button->numberOfRunningActions() > 0) return false;
   Node* parent = button->parent();
   if (!parent) return false;
@@ -455,7 +455,7 @@ void Setting_Panel::onTouchesBegan(const std::vector<Touch*>& touches) {
   Vec2 world = touches[0]->location;
 
   // 1. The room button opens the exit board after its pulse.
-  if (!PopupOpen && Board_Hit(Level_Btn, world)) {
+  if (!PopupOpen && boardHit(Level_Btn, world)) {
     // The board is promised from the tap: the scene under it takes no touch during the pulse.
     PopupOpen = true;
     exitPending_ = true;
@@ -463,7 +463,7 @@ void Setting_Panel::onTouchesBegan(const std::vector<Touch*>& touches) {
                                           exitPending_ = false;
                                           Open_Exit_Popup();
                                           // Not opened after all (its scene is leaving or covered).
-                                          if (!Exit_Open && !Setting_Holds_Screen() && !Exit_Holds_Screen())
+                                          if (!Exit_Open && !settingHoldsScreen() && !exitHoldsScreen())
                                             PopupOpen = false;
                                         })})
                              .get());
@@ -472,7 +472,7 @@ void Setting_Panel::onTouchesBegan(const std::vector<Touch*>& touches) {
     return;
   }
   // 2. The settings button; its pulse and pause keep a second tap out.
-  if (!PopupOpen && Board_Hit(Setting_Btn, world)) {
+  if (!PopupOpen && boardHit(Setting_Btn, world)) {
     Setting_Btn->runAction(
         act::sequence({act::scaleTo(0.15f, 0.9f), act::scaleTo(0.15f, 1.0f), act::delay(0.33f)}).get());
     Open_Setting_Popup();
@@ -480,7 +480,7 @@ void Setting_Panel::onTouchesBegan(const std::vector<Touch*>& touches) {
   }
   if (!PopupOpen) return;
   // 3. Home: close, then a new title.
-  if (Board_Hit(Home_Btn, world)) {
+  if (boardHit(Home_Btn, world)) {
     Close_Setting_Popup();
     Leaving_ = true;
     Tap_Sound();
@@ -494,7 +494,7 @@ void Setting_Panel::onTouchesBegan(const std::vector<Touch*>& touches) {
   }
   Settings& store = Settings::instance();
   // 4. Music toggle.
-  if (Board_Hit(Music_Btn, world)) {
+  if (boardHit(Music_Btn, world)) {
     Pulse(Music_Btn);
     if (!store.getBool("MusicOn")) {
       store.setBool("MusicOn", true);
@@ -511,7 +511,7 @@ void Setting_Panel::onTouchesBegan(const std::vector<Touch*>& touches) {
     return;
   }
   // 5. Sound toggle; "off" keeps a whisper (0.001), never 0.
-  if (Board_Hit(Sound_Btn, world)) {
+  if (boardHit(Sound_Btn, world)) {
     Pulse(Sound_Btn);
     if (!store.getBool("SoundOn")) {
       store.setBool("SoundOn", true);
@@ -529,7 +529,7 @@ void Setting_Panel::onTouchesBegan(const std::vector<Touch*>& touches) {
   }
   // 6, 7. Close and resume.
   for (Sprite* b : {Close_Btn, Resume_Btn}) {
-    if (Board_Hit(b, world)) {
+    if (boardHit(b, world)) {
       Pulse(b);
       Tap_Sound();
       Close_Setting_Popup();

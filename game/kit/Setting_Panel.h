@@ -58,7 +58,7 @@ class Setting_Panel : public eng::Layer {
 
   // Yes or home was tapped: the overlay's scene is on its way out; its boards no longer hold
   // the screen and none opens again.
-  bool Is_Leaving() const { return Leaving_; }
+  bool isLeaving() const { return Leaving_; }
   // Whether a touch that begins at this design point is the overlay's: on its corner buttons,
   // or anywhere while a board holds the screen.
   bool holdsTouch(eng::Vec2 world) const;
@@ -69,11 +69,11 @@ class Setting_Panel : public eng::Layer {
   void ExitPopup();
   void onTouchesBegan(const std::vector<eng::Touch*>& touches);
   void onKeyReleased(int code);
-  bool May_Open_Board() const;
-  bool Setting_Holds_Screen() const;
-  bool Exit_Holds_Screen() const;
+  bool mayOpenBoard() const;
+  bool settingHoldsScreen() const;
+  bool exitHoldsScreen() const;
   void Pulse(eng::Node* button);
-  bool Board_Hit(eng::Node* button, eng::Vec2 world) const;
+  bool boardHit(eng::Node* button, eng::Vec2 world) const;
   void boardIn(eng::Sprite* board, eng::Sprite* black);
 
   eng::RefPtr<eng::TouchListener> guardListener_;

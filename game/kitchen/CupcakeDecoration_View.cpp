@@ -24,7 +24,7 @@ std::string Numbered(const char* pattern, int a, int b) {
   return name;
 }
 
-int* Stored_Item(int category) {
+int* storedItem(int category) {
   switch (category) {
     case 1: return &STORE_CACK1;
     case 2: return &STORE_CACK2;
@@ -36,14 +36,14 @@ int* Stored_Item(int category) {
 
 }  // namespace
 
-const Activity_Config& CupcakeDecoration_View::activityConfig() {
+const ActivityConfig& CupcakeDecoration_View::activityConfig() {
   // name, overlay, hand, Direction, Enter_Effect after, first step after, Drag_Tool at
   // Item_Scale on pick, progress slide, reported screen name.
-  static const Activity_Config c = {"CupcakeDecoration_View", &CUDV_STN, &CUDV_Hand, 1, 0.5f, 1.0f, true, -1000, nullptr};
+  static const ActivityConfig c = {"CupcakeDecoration_View", &CUDV_STN, &CUDV_Hand, 1, 0.5f, 1.0f, true, -1000, nullptr};
   return c;
 }
 
-CupcakeDecoration_View::CupcakeDecoration_View() : Activity_View(activityConfig()) {}
+CupcakeDecoration_View::CupcakeDecoration_View() : ActivityView(activityConfig()) {}
 
 RefPtr<CupcakeDecoration_View> CupcakeDecoration_View::create() { return kit::createLayer<CupcakeDecoration_View>(); }
 
@@ -52,32 +52,32 @@ RefPtr<Scene> CupcakeDecoration_View::createScene() { return kit::createScene<Cu
 void CupcakeDecoration_View::buildContent() {
   Background = kit::addSprite(this, "FMV_BG.jpg", Vec2(568, 320));
   Main_Node = Background;
-  Apply_Guard = kit::addSprite(this, "", Vec2(0, 0));
-  Apply_Guard->setVisible(false);
-  Bottom_Panel = kit::addSprite(this, "FMV_BottomPanel.png", Vec2(568, 83));
+  applyGuard = kit::addSprite(this, "", Vec2(0, 0));
+  applyGuard->setVisible(false);
+  bottomPanel = kit::addSprite(this, "FMV_BottomPanel.png", Vec2(568, 83));
   Plate = kit::addSprite(this, "CUDV_Plate.png", Vec2(585, 180));
   CupCake = kit::addSprite(this, "CUDV_CupCake.png", Vec2(583, 233));
   for (int c = 0; c < kCategories; ++c) {
     Decor[c] = kit::addSprite(this, Numbered("CUDV_Use_%d_%d.png", c + 1, 1), kDecorAt[c]);
     Decor[c]->setVisible(false);
   }
-  Side_Panel = kit::addSprite(this, "CUDV_SidePanel.png", Vec2(2057, 252));
+  sidePanel = kit::addSprite(this, "CUDV_SidePanel.png", Vec2(2057, 252));
   for (int c = 0; c < kCategories; ++c) {
     char name[64];
     std::snprintf(name, sizeof name, "CUDV_Main_Thumb_%d.png", c + 1);
-    Category_Thumb[c] = kit::addSprite(Side_Panel, name, kCategoryAt[c]);
-    Category_Thumb[c]->setTag(-1);
+    categoryThumb[c] = kit::addSprite(sidePanel, name, kCategoryAt[c]);
+    categoryThumb[c]->setTag(-1);
   }
-  Item_Panel = kit::addSprite(this, "CUDV_Thumb_Panel.png", Vec2(-765, 238));
-  Item_Panel->setName("CLOSE");
-  for (int i = 0; i < kItems; ++i) Item_Thumb[i] = kit::addSprite(Item_Panel, Numbered("CUDV_Thumb_%d_%d.png", 2, i + 1), kItemAt[i]);
-  Done_Btn = kit::addSprite(this, "BT_Done.png", Vec2(256 - Max_Gap_WIDTH, 483));
-  Done_Btn->setScale(1.0f);
-  Done_Btn->setOpacity(kDoneHidden);
+  itemPanel = kit::addSprite(this, "CUDV_Thumb_Panel.png", Vec2(-765, 238));
+  itemPanel->setName("CLOSE");
+  for (int i = 0; i < kItems; ++i) itemThumb[i] = kit::addSprite(itemPanel, Numbered("CUDV_Thumb_%d_%d.png", 2, i + 1), kItemAt[i]);
+  doneBtn = kit::addSprite(this, "BT_Done.png", Vec2(256 - Max_Gap_WIDTH, 483));
+  doneBtn->setScale(1.0f);
+  doneBtn->setOpacity(kDoneHidden);
 }
 
-bool CupcakeDecoration_View::Props_Busy() const {
-  return Apply_Guard->numberOfRunningActions() > 0 ||
+bool CupcakeDecoration_View::propsBusy() const {
+  return applyGuard->numberOfRunningActions() > 0 ||
          (Progress_Bar && Progress_Bar->numberOfRunningActions() > 0);
 }
 
@@ -90,7 +90,7 @@ void CupcakeDecoration_View::Pulse(Node* n) {
   n->runAction(act::sequence({act::scaleTo(0.1f, 0.9f), act::scaleTo(0.1f, 1.0f)}).get());
 }
 
-bool CupcakeDecoration_View::Decorating_Over() const { return Done_Btn->opacity() == kDoneUsed || Step_No != 0; }
+bool CupcakeDecoration_View::decoratingOver() const { return doneBtn->opacity() == kDoneUsed || Step_No != 0; }
 
 // No hints in this scene: the hint members only clear the hand.
 void CupcakeDecoration_View::Tool_Indication() {
@@ -104,12 +104,12 @@ void CupcakeDecoration_View::runStep(int step) {
   switch (step) {
     case -1:
       Audio::instance().playEffect("Tool_Exit.mp3");
-      Side_Panel->setVisible(true);
-      Side_Panel->runAction(act::easeBackOut(act::moveBy(0.5f, Vec2(-1000, 0))).get());
+      sidePanel->setVisible(true);
+      sidePanel->runAction(act::easeBackOut(act::moveBy(0.5f, Vec2(-1000, 0))).get());
       break;
     case 0:
-      Side_Panel->runAction(act::easeBackIn(act::moveBy(0.5f, Vec2(1000, 0))).get());
-      Item_Panel->runAction(act::easeBackIn(act::moveBy(0.5f, Vec2(-1000, 0))).get());
+      sidePanel->runAction(act::easeBackIn(act::moveBy(0.5f, Vec2(1000, 0))).get());
+      itemPanel->runAction(act::easeBackIn(act::moveBy(0.5f, Vec2(-1000, 0))).get());
       scheduleOnce([this] { View_Done(); }, 2.0f, "View_Done");
       break;
     default: break;
@@ -118,55 +118,55 @@ void CupcakeDecoration_View::runStep(int step) {
 
 void CupcakeDecoration_View::touchBegan(Vec2 p, const Touch&) {
   // Once Done is tapped the cupcake is finished: nothing more is chosen or applied.
-  if (Decorating_Over()) return;
-  const bool panels_idle = Side_Panel->numberOfRunningActions() == 0 && Item_Panel->numberOfRunningActions() == 0;
+  if (decoratingOver()) return;
+  const bool panels_idle = sidePanel->numberOfRunningActions() == 0 && itemPanel->numberOfRunningActions() == 0;
   for (int c = 0; c < kCategories; ++c)
-    if (panels_idle && Hit(Category_Thumb[c], p)) {
+    if (panels_idle && Hit(categoryThumb[c], p)) {
       Tap_Sound();
-      Pulse(Category_Thumb[c]);
-      Selected_Category = c + 1;
+      Pulse(categoryThumb[c]);
+      selectedCategory = c + 1;
       Panel_Entry_Exit();
       return;
     }
   for (int i = 0; i < kItems; ++i)
-    if (panels_idle && Selected_Category >= 1 && Hit(Item_Thumb[i], p)) {
+    if (panels_idle && selectedCategory >= 1 && Hit(itemThumb[i], p)) {
       Tap_Sound();
-      Category_Thumb[Selected_Category - 1]->setTag(1);
-      Pulse(Item_Thumb[i]);
-      Selected_Item = i + 1;
+      categoryThumb[selectedCategory - 1]->setTag(1);
+      Pulse(itemThumb[i]);
+      selectedItem = i + 1;
       Apply_Items();
-      Apply_Guard->runAction(act::delay(0.2f).get());
+      applyGuard->runAction(act::delay(0.2f).get());
       return;
     }
   // Done waits for a panel that is still moving, or the ending's slide would fight it.
-  if (panels_idle && Done_Btn->opacity() == kDoneReady && Done_Btn->boundingBox().contains(p)) {
+  if (panels_idle && doneBtn->opacity() == kDoneReady && doneBtn->boundingBox().contains(p)) {
     Tap_Sound();
-    Done_Btn->setOpacity(kDoneUsed);
-    Pulse(Done_Btn);
+    doneBtn->setOpacity(kDoneUsed);
+    Pulse(doneBtn);
     scheduleOnce([this] { Tool_Entry_Exit(); }, 0.2f, "Tool_Entry_Exit");
   }
 }
 
-void CupcakeDecoration_View::Set_Item_Thumbs() {
-  for (int i = 0; i < kItems; ++i) Item_Thumb[i]->setImage(Numbered("CUDV_Thumb_%d_%d.png", Selected_Category, i + 1));
+void CupcakeDecoration_View::setItemThumbs() {
+  for (int i = 0; i < kItems; ++i) itemThumb[i]->setImage(Numbered("CUDV_Thumb_%d_%d.png", selectedCategory, i + 1));
 }
 
 void CupcakeDecoration_View::Panel_Entry_Exit() {
-  if (Item_Panel->name() == "CLOSE") {
-    Item_Panel->setName("OPEN");
-    Set_Item_Thumbs();
+  if (itemPanel->name() == "CLOSE") {
+    itemPanel->setName("OPEN");
+    setItemThumbs();
     Audio::instance().playEffect("Tool_Exit.mp3");
-    Item_Panel->setVisible(true);
-    Item_Panel->runAction(act::easeBackOut(act::moveBy(0.5f, Vec2(1000, 0))).get());
+    itemPanel->setVisible(true);
+    itemPanel->runAction(act::easeBackOut(act::moveBy(0.5f, Vec2(1000, 0))).get());
     return;
   }
   // Another category while the panel is out: it leaves and comes back with the new thumbs.
-  Item_Panel->setName("CLOSE");
-  Item_Panel->runAction(act::sequence({act::easeBackIn(act::moveBy(0.5f, Vec2(-1000, 0))),
-                                       act::call([this] { Item_Panel->setName("OPEN"); }), act::hide()})
+  itemPanel->setName("CLOSE");
+  itemPanel->runAction(act::sequence({act::easeBackIn(act::moveBy(0.5f, Vec2(-1000, 0))),
+                                       act::call([this] { itemPanel->setName("OPEN"); }), act::hide()})
                             .get());
-  Item_Panel->runAction(act::sequence({act::delay(0.51f), act::call([this] {
-                                         Set_Item_Thumbs();
+  itemPanel->runAction(act::sequence({act::delay(0.51f), act::call([this] {
+                                         setItemThumbs();
                                          Audio::instance().playEffect("Tool_Exit.mp3");
                                        }),
                                        act::show(), act::easeBackOut(act::moveBy(0.5f, Vec2(1000, 0)))})
@@ -174,30 +174,30 @@ void CupcakeDecoration_View::Panel_Entry_Exit() {
 }
 
 void CupcakeDecoration_View::Apply_Items() {
-  if (Selected_Category < 1 || Selected_Category > kCategories || Selected_Item < 1 || Selected_Item > kItems) return;
-  Apply_Guard->runAction(act::delay(0.5f).get());
+  if (selectedCategory < 1 || selectedCategory > kCategories || selectedItem < 1 || selectedItem > kItems) return;
+  applyGuard->runAction(act::delay(0.5f).get());
   // What lands is what was tapped, whatever is selected by the time it arrives.
-  const int category = Selected_Category, item = Selected_Item;
-  Sprite* thumb = Item_Thumb[item - 1];
+  const int category = selectedCategory, item = selectedItem;
+  Sprite* thumb = itemThumb[item - 1];
   auto fly = Sprite::create(Numbered("CUDV_Use_%d_%d.png", category, item));
   fly->setVisible(false);
   fly->setScale(0);
-  fly->setPosition(toNodeSpace(Item_Panel->toWorldSpace(thumb->position())));
+  fly->setPosition(toNodeSpace(itemPanel->toWorldSpace(thumb->position())));
   addChild(fly.get(), 3);
   fly->runAction(act::sequence({act::delay(0.08f), act::show(),
                                 act::spawn({act::moveTo(0.3f, kDecorAt[category - 1]), act::scaleTo(0.3f, 1.0f)}),
-                                act::call([this, category, item] { Item_Landed(category, item); }), act::removeSelf()})
+                                act::call([this, category, item] { itemLanded(category, item); }), act::removeSelf()})
                      .get());
 }
 
-void CupcakeDecoration_View::Item_Landed(int category, int item) {
+void CupcakeDecoration_View::itemLanded(int category, int item) {
   Sprite* decor = Decor[category - 1];
   decor->setVisible(true);
-  if (int* stored = Stored_Item(category)) *stored = item;
+  if (int* stored = storedItem(category)) *stored = item;
   decor->setImage(Numbered("CUDV_Use_%d_%d.png", category, item));
   Tool_Done_Particle(decor->position());
   bool all = true;
-  for (Sprite* t : Category_Thumb) all = all && t->tag() == 1;
+  for (Sprite* t : categoryThumb) all = all && t->tag() == 1;
   // Only a hidden button is offered: a used one stays used.
-  if (all && Done_Btn->opacity() == kDoneHidden) Done_Btn->setOpacity(kDoneReady);
+  if (all && doneBtn->opacity() == kDoneHidden) doneBtn->setOpacity(kDoneReady);
 }

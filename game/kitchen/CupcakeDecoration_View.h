@@ -5,7 +5,7 @@
 #include "engine/Engine.h"
 #include "game/kit/Activity_View.h"
 
-class CupcakeDecoration_View : public Activity_View {
+class CupcakeDecoration_View : public ActivityView {
  public:
   static constexpr int kCategories = 4;
   static constexpr int kItems = 4;
@@ -13,23 +13,23 @@ class CupcakeDecoration_View : public Activity_View {
   CupcakeDecoration_View();
   static eng::RefPtr<CupcakeDecoration_View> create();
   static eng::RefPtr<eng::Scene> createScene();
-  static const Activity_Config& activityConfig();
+  static const ActivityConfig& activityConfig();
 
   // ---- props (the scene graph owns them) ----
   eng::Sprite* Background = nullptr;
-  eng::Sprite* Apply_Guard = nullptr;  // never drawn; busy while an item is being applied
-  eng::Sprite* Bottom_Panel = nullptr;
+  eng::Sprite* applyGuard = nullptr;  // never drawn; busy while an item is being applied
+  eng::Sprite* bottomPanel = nullptr;
   eng::Sprite* Plate = nullptr;
   eng::Sprite* CupCake = nullptr;
   eng::Sprite* Decor[kCategories] = {};
-  eng::Sprite* Side_Panel = nullptr;
-  eng::Sprite* Category_Thumb[kCategories] = {};
-  eng::Sprite* Item_Panel = nullptr;
-  eng::Sprite* Item_Thumb[kItems] = {};
-  eng::Sprite* Done_Btn = nullptr;
+  eng::Sprite* sidePanel = nullptr;
+  eng::Sprite* categoryThumb[kCategories] = {};
+  eng::Sprite* itemPanel = nullptr;
+  eng::Sprite* itemThumb[kItems] = {};
+  eng::Sprite* doneBtn = nullptr;
 
-  int Selected_Category = 0;  // 1..4, 0 before the first choice
-  int Selected_Item = 1;
+  int selectedCategory = 0;  // 1..4, 0 before the first choice
+  int selectedItem = 1;
 
   void Panel_Entry_Exit();
   void Apply_Items();
@@ -41,12 +41,12 @@ class CupcakeDecoration_View : public Activity_View {
   void buildContent() override;
   void runStep(int step) override;
   void touchBegan(eng::Vec2 p, const eng::Touch& t) override;
-  bool Props_Busy() const override;
+  bool propsBusy() const override;
 
  private:
   bool Hit(eng::Node* n, eng::Vec2 p) const;
   void Pulse(eng::Node* n);
-  void Set_Item_Thumbs();
-  void Item_Landed(int category, int item);
-  bool Decorating_Over() const;
+  void setItemThumbs();
+  void itemLanded(int category, int item);
+  bool decoratingOver() const;
 };

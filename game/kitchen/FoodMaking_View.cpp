@@ -46,14 +46,14 @@ const char* const kHintKey = "Tool_Indication";
 
 }  // namespace
 
-const Activity_Config& FoodMaking_View::activityConfig() {
+const ActivityConfig& FoodMaking_View::activityConfig() {
   // name, overlay, hand, Direction, Enter_Effect after, first step after, Drag_Tool at
   // Item_Scale on pick, progress slide, reported screen name.
-  static const Activity_Config c = {"FoodMaking_View", &FMV_STN, &FMV_Hand, 1, 0.5f, 1.0f, false, -1000, nullptr};
+  static const ActivityConfig c = {"FoodMaking_View", &FMV_STN, &FMV_Hand, 1, 0.5f, 1.0f, false, -1000, nullptr};
   return c;
 }
 
-FoodMaking_View::FoodMaking_View() : Activity_View(activityConfig()) {}
+FoodMaking_View::FoodMaking_View() : ActivityView(activityConfig()) {}
 
 RefPtr<FoodMaking_View> FoodMaking_View::create() { return kit::createLayer<FoodMaking_View>(); }
 
@@ -62,79 +62,79 @@ RefPtr<Scene> FoodMaking_View::createScene() { return kit::createScene<FoodMakin
 void FoodMaking_View::buildContent() {
   Background = kit::addSprite(this, "FMV_BG.jpg", Vec2(568, 320));
   Main_Node = Background;
-  Bottom_Panel = kit::addSprite(this, "FMV_BottomPanel.png", Vec2(568, 83));
+  bottomPanel = kit::addSprite(this, "FMV_BottomPanel.png", Vec2(568, 83));
 
-  Mixing_Bowl = kit::addSprite(this, "FMV_Bowel_Back.png", kBowlHome);
-  Yolk[0] = kit::addSprite(Mixing_Bowl, "FMV_Egg_Frame_7.png", Vec2(177.5f, 210));
-  Yolk[1] = kit::addSprite(Mixing_Bowl, "FMV_Egg_Frame_7.png", Vec2(215.5f, 193));
-  Bowl_Cheese = kit::addSprite(Mixing_Bowl, "FMV_Plate_Cheese.png", Vec2(137.5f, 135));
-  Bowl_Flour = kit::addSprite(Mixing_Bowl, "FMV_FlourBowl_Flour.png", Vec2(138.5f, 91));
-  Bowl_Mixture = kit::addSprite(Mixing_Bowl, "BTV_Bowel_Mixture.png", Vec2(138.5f, 91));
-  Bowl_Milk = kit::addSprite(Mixing_Bowl, "FMV_Bowel_Milk.png", Vec2(138.5f, 91));
-  Swirl = kit::addSprite(Mixing_Bowl, "FMV_Mix_Frame_1.png", Vec2(137.5f, 118));
-  Size bowl = Mixing_Bowl->contentSize();
-  Bowl_Front = kit::addSprite(Mixing_Bowl, "FMV_Bowel_Front.png", Vec2(bowl.width / 2, bowl.height / 2));
+  mixingBowl = kit::addSprite(this, "FMV_Bowel_Back.png", kBowlHome);
+  Yolk[0] = kit::addSprite(mixingBowl, "FMV_Egg_Frame_7.png", Vec2(177.5f, 210));
+  Yolk[1] = kit::addSprite(mixingBowl, "FMV_Egg_Frame_7.png", Vec2(215.5f, 193));
+  bowlCheese = kit::addSprite(mixingBowl, "FMV_Plate_Cheese.png", Vec2(137.5f, 135));
+  bowlFlour = kit::addSprite(mixingBowl, "FMV_FlourBowl_Flour.png", Vec2(138.5f, 91));
+  bowlMixture = kit::addSprite(mixingBowl, "BTV_Bowel_Mixture.png", Vec2(138.5f, 91));
+  bowlMilk = kit::addSprite(mixingBowl, "FMV_Bowel_Milk.png", Vec2(138.5f, 91));
+  Swirl = kit::addSprite(mixingBowl, "FMV_Mix_Frame_1.png", Vec2(137.5f, 118));
+  Size bowl = mixingBowl->contentSize();
+  bowlFront = kit::addSprite(mixingBowl, "FMV_Bowel_Front.png", Vec2(bowl.width / 2, bowl.height / 2));
   for (Sprite* y : Yolk) y->setVisible(false);
-  Bowl_Cheese->setVisible(false);
-  Bowl_Flour->setScale(0);
-  Bowl_Mixture->setOpacity(0);
-  Bowl_Milk->setScale(0);
+  bowlCheese->setVisible(false);
+  bowlFlour->setScale(0);
+  bowlMixture->setOpacity(0);
+  bowlMilk->setScale(0);
   Swirl->setVisible(false);
 
-  Egg_Crack = kit::addSprite(this, "FMV_Egg_Frame_1.png", Vec2(687, 280));
-  Egg_Crack->setVisible(false);
+  eggCrack = kit::addSprite(this, "FMV_Egg_Frame_1.png", Vec2(687, 280));
+  eggCrack->setVisible(false);
 
   // Everything that slides in waits 1000 points to the right, hidden until it is called.
-  Egg_Bowl = kit::addSprite(this, "FMV_EggBowel_Back.png", Vec2(1922, 192));
-  Egg[0] = kit::addSprite(Egg_Bowl, "FMV_EggBowel_Egg.png", Vec2(60.5f, 76));
-  Egg[1] = kit::addSprite(Egg_Bowl, "FMV_EggBowel_Egg.png", Vec2(120.5f, 76));
-  Size eb = Egg_Bowl->contentSize();
-  Egg_Bowl_Front = kit::addSprite(Egg_Bowl, "FMV_EggBowel_Front.png", Vec2(eb.width / 2, eb.height / 2));
+  eggBowl = kit::addSprite(this, "FMV_EggBowel_Back.png", Vec2(1922, 192));
+  Egg[0] = kit::addSprite(eggBowl, "FMV_EggBowel_Egg.png", Vec2(60.5f, 76));
+  Egg[1] = kit::addSprite(eggBowl, "FMV_EggBowel_Egg.png", Vec2(120.5f, 76));
+  Size eb = eggBowl->contentSize();
+  eggBowlFront = kit::addSprite(eggBowl, "FMV_EggBowel_Front.png", Vec2(eb.width / 2, eb.height / 2));
   Plate = kit::addSprite(this, "FMV_Plate.png", Vec2(1911, 170));
-  Plate_Cheese = kit::addSprite(this, "FMV_Plate_Cheese.png", Vec2(1914, 180));
-  Flour_Bowl = kit::addSprite(this, "FMV_FlourBowl_Back.png", Vec2(1922, 192));
-  Flour_Bowl_Flour = kit::addSprite(Flour_Bowl, "FMV_FlourBowl_Flour.png", Vec2(81, 109));
-  Size fb = Flour_Bowl->contentSize();
-  Flour_Bowl_Front = kit::addSprite(Flour_Bowl, "FMV_FlourBowl_Front.png", Vec2(fb.width / 2, fb.height / 2));
-  Milk_Bottle = kit::addSprite(this, "FMV_MilkBottal_Thumb.png", Vec2(1924, 246));
+  plateCheese = kit::addSprite(this, "FMV_Plate_Cheese.png", Vec2(1914, 180));
+  flourBowl = kit::addSprite(this, "FMV_FlourBowl_Back.png", Vec2(1922, 192));
+  flourBowlFlour = kit::addSprite(flourBowl, "FMV_FlourBowl_Flour.png", Vec2(81, 109));
+  Size fb = flourBowl->contentSize();
+  flourBowlFront = kit::addSprite(flourBowl, "FMV_FlourBowl_Front.png", Vec2(fb.width / 2, fb.height / 2));
+  milkBottle = kit::addSprite(this, "FMV_MilkBottal_Thumb.png", Vec2(1924, 246));
   Blender = kit::addSprite(this, "FMV_Blender_Thumb.png", Vec2(1940, 213));
-  Cupcake_Tray = kit::addSprite(this, "FMV_Cupcake_Tray.png", Vec2(1918, 191));
+  cupcakeTray = kit::addSprite(this, "FMV_Cupcake_Tray.png", Vec2(1918, 191));
   for (int i = 0; i < kCups; ++i) {
-    Tray_Cup[i] = kit::addSprite(Cupcake_Tray, "FMV_Tray_Cake_1.png", kCup[i].at);
-    Tray_Cup[i]->setScale(0);
+    trayCup[i] = kit::addSprite(cupcakeTray, "FMV_Tray_Cake_1.png", kCup[i].at);
+    trayCup[i]->setScale(0);
   }
   // Only its box is used: where the baked tray is put down.
-  Drop_Marker = kit::addSprite(this, "FMV_Cupcake_Tray.png", Vec2(412, 207));
-  Drop_Marker->setScale(0.3f);
-  Drop_Marker->setVisible(false);
+  dropMarker = kit::addSprite(this, "FMV_Cupcake_Tray.png", Vec2(412, 207));
+  dropMarker->setScale(0.3f);
+  dropMarker->setVisible(false);
   Oven = kit::addSprite(this, "FMV_Oven.png", Vec2(1861, 240));
-  Oven_Tray = kit::addSprite(Oven, "FMV_Cupcake_Tray.png", Vec2(244.5f, 265.5f));
-  Oven_Tray->setVisible(false);
+  ovenTray = kit::addSprite(Oven, "FMV_Cupcake_Tray.png", Vec2(244.5f, 265.5f));
+  ovenTray->setVisible(false);
   for (int i = 0; i < kCups; ++i) {
-    Oven_Cup[i] = kit::addSprite(Oven_Tray, "FMV_Tray_Cake_1.png", kCup[i].at);
-    Oven_Cup[i]->setScale(kCup[i].baked);
+    ovenCup[i] = kit::addSprite(ovenTray, "FMV_Tray_Cake_1.png", kCup[i].at);
+    ovenCup[i]->setScale(kCup[i].baked);
   }
-  Oven_Door = kit::addSprite(Oven, "FMV_Oven_Door_Close.png", Vec2(256.5f, 250.5f));
-  Oven_Switch = kit::addSprite(Oven, "FMV_Oven_Off.png", Vec2(463.5f, 400.5f));
-  for (Node* n : {static_cast<Node*>(Egg_Bowl), static_cast<Node*>(Plate), static_cast<Node*>(Plate_Cheese),
-                  static_cast<Node*>(Flour_Bowl), static_cast<Node*>(Milk_Bottle), static_cast<Node*>(Blender),
-                  static_cast<Node*>(Cupcake_Tray), static_cast<Node*>(Oven)})
+  ovenDoor = kit::addSprite(Oven, "FMV_Oven_Door_Close.png", Vec2(256.5f, 250.5f));
+  ovenSwitch = kit::addSprite(Oven, "FMV_Oven_Off.png", Vec2(463.5f, 400.5f));
+  for (Node* n : {static_cast<Node*>(eggBowl), static_cast<Node*>(Plate), static_cast<Node*>(plateCheese),
+                  static_cast<Node*>(flourBowl), static_cast<Node*>(milkBottle), static_cast<Node*>(Blender),
+                  static_cast<Node*>(cupcakeTray), static_cast<Node*>(Oven)})
     n->setVisible(false);
 
-  Milk_Stream = kit::addSprite(this, "FMV_Milk_Frame_1.png", Vec2(607, 322), 1, 2);
-  Milk_Stream->setVisible(false);
+  milkStream = kit::addSprite(this, "FMV_Milk_Frame_1.png", Vec2(607, 322), 1, 2);
+  milkStream->setVisible(false);
   auto flour = ParticleSystem::create("FMV_PourFlour_Particle.plist");
-  Flour_Particles = flour.get();
-  Flour_Particles->setPosition(647, 330);
-  Flour_Particles->stopSystem();
+  flourParticles = flour.get();
+  flourParticles->setPosition(647, 330);
+  flourParticles->stopSystem();
   addChild(flour.get(), 2);
-  Batter_Stream = kit::addSprite(Mixing_Bowl, "FMV_Mix_Flow_Anim_1.png", Vec2(272.27f, 132.99f));
-  Batter_Stream->setRotation(-75);
-  Batter_Stream->setScale(0.6f);
-  Batter_Stream->setVisible(false);
+  batterStream = kit::addSprite(mixingBowl, "FMV_Mix_Flow_Anim_1.png", Vec2(272.27f, 132.99f));
+  batterStream->setRotation(-75);
+  batterStream->setScale(0.6f);
+  batterStream->setVisible(false);
 }
 
-Vec2 FoodMaking_View::In_Layer(Node* n) const {
+Vec2 FoodMaking_View::inLayer(Node* n) const {
   if (!n || !n->parent()) return Vec2();
   return toNodeSpace(n->parent()->toWorldSpace(n->position()));
 }
@@ -144,35 +144,35 @@ bool FoodMaking_View::Hit(Node* n, Vec2 p) const {
   return n->boundingBox().contains(n->parent()->toNodeSpace(toWorldSpace(p)));
 }
 
-bool FoodMaking_View::Props_Busy() const { return Progress_Bar && Progress_Bar->numberOfRunningActions() > 0; }
+bool FoodMaking_View::propsBusy() const { return Progress_Bar && Progress_Bar->numberOfRunningActions() > 0; }
 
-void FoodMaking_View::Arrow_At(Vec2 p) {
+void FoodMaking_View::arrowAt(Vec2 p) {
   if (hand()) hand()->Arrow1Indi(p, 0, 0.5f, 180, unsigned(-1), false);
 }
 
-void FoodMaking_View::Arrow_Over(Vec2 prop) { Arrow_At(prop + kArrowLift); }
+void FoodMaking_View::arrowOver(Vec2 prop) { arrowAt(prop + kArrowLift); }
 
-void FoodMaking_View::Slide_In(Node* n, float delay) {
+void FoodMaking_View::slideIn(Node* n, float delay) {
   n->runAction(act::sequence({act::delay(delay), act::call([] { Audio::instance().playEffect("Tool_Exit.mp3"); }),
                               act::show(), act::easeBackOut(act::moveBy(1.5f, Vec2(-1000, 0)))})
                    .get());
 }
 
-void FoodMaking_View::Slide_Out(Node* n) {
+void FoodMaking_View::slideOut(Node* n) {
   n->runAction(act::sequence({act::delay(1.0f), act::easeBackIn(act::moveBy(1.5f, Vec2(1000, 0)))}).get());
 }
 
-void FoodMaking_View::Next_Step_After(float delay) {
+void FoodMaking_View::nextStepAfter(float delay) {
   scheduleOnce([this] { Tool_Entry_Exit(); }, delay, kNextKey);
 }
 
-void FoodMaking_View::Hint_After(float delay) {
+void FoodMaking_View::hintAfter(float delay) {
   scheduleOnce([this] { Tool_Indication(); }, delay, kHintKey);
 }
 
 // ---- hints ----
 
-void FoodMaking_View::Clear_Hints() {
+void FoodMaking_View::clearHints() {
   if (!hand()) return;
   hand()->hideAll();
 }
@@ -183,45 +183,45 @@ void FoodMaking_View::Tool_Indication() {
     Tap_Indication();
     return;
   }
-  Clear_Hints();
+  clearHints();
   switch (Step_No) {
-    case 0: Arrow_Over(Egg_Bowl->position()); break;
-    case 1: Arrow_Over(Plate_Cheese->position()); break;
-    case 2: Arrow_Over(Flour_Bowl->position()); break;
-    case 3: Arrow_Over(Milk_Bottle->position()); break;
-    case 4: Arrow_Over(Blender->position()); break;
+    case 0: arrowOver(eggBowl->position()); break;
+    case 1: arrowOver(plateCheese->position()); break;
+    case 2: arrowOver(flourBowl->position()); break;
+    case 3: arrowOver(milkBottle->position()); break;
+    case 4: arrowOver(Blender->position()); break;
     // Where the bowl rests: after a filled cup the hint may come due as the bowl's way back
     // ends, and it must not point where the bowl was a frame before.
-    case 5: Arrow_Over(kBowlHome); break;
+    case 5: arrowOver(kBowlHome); break;
     // The door steps name a point, not a prop: the arrow stands there.
     case 6:
-    case 11: Arrow_At(Vec2(833, 338)); break;
-    case 7: Arrow_Over(Cupcake_Tray->position()); break;
-    case 8: Arrow_At(Vec2(833, 222)); break;
+    case 11: arrowAt(Vec2(833, 338)); break;
+    case 7: arrowOver(cupcakeTray->position()); break;
+    case 8: arrowAt(Vec2(833, 222)); break;
     case 9:
-    case 10: Arrow_Over(In_Layer(Oven_Switch)); break;
-    case 12: Arrow_Over(In_Layer(Oven_Tray)); break;
+    case 10: arrowOver(inLayer(ovenSwitch)); break;
+    case 12: arrowOver(inLayer(ovenTray)); break;
     default: break;
   }
 }
 
 void FoodMaking_View::Tap_Indication() {
-  Clear_Hints();
+  clearHints();
   switch (Step_No) {
     case 0:
     case 1:
     case 2:
     case 3:
-    case 4: Arrow_Over(Mixing_Bowl->position()); break;
+    case 4: arrowOver(mixingBowl->position()); break;
     case 5:
       for (int i = 0; i < kCups; ++i)
-        if (Tray_Cup[i]->tag() == -1) {
-          Arrow_Over(In_Layer(Tray_Cup[i]));
+        if (trayCup[i]->tag() == -1) {
+          arrowOver(inLayer(trayCup[i]));
           break;
         }
       break;
-    case 7: Arrow_Over(In_Layer(Oven_Tray)); break;
-    case 12: Arrow_Over(Drop_Marker->position()); break;
+    case 7: arrowOver(inLayer(ovenTray)); break;
+    case 12: arrowOver(dropMarker->position()); break;
     default: break;
   }
 }
@@ -231,44 +231,44 @@ void FoodMaking_View::Tap_Indication() {
 void FoodMaking_View::runStep(int step) {
   switch (step) {
     case -1:
-      Slide_In(Egg_Bowl, 0);
-      Hint_After(1.5f);
+      slideIn(eggBowl, 0);
+      hintAfter(1.5f);
       break;
     case 0:
-      Slide_Out(Egg_Bowl);
-      Slide_In(Plate, 2.5f);
+      slideOut(eggBowl);
+      slideIn(Plate, 2.5f);
       // The cheese rides in with its plate: one slide, one sound.
-      Plate_Cheese->runAction(
+      plateCheese->runAction(
           act::sequence({act::delay(2.5f), act::show(), act::easeBackOut(act::moveBy(1.5f, Vec2(-1000, 0)))}).get());
-      Hint_After(4.0f);
+      hintAfter(4.0f);
       break;
     case 1:
-      Slide_Out(Plate);
-      Slide_In(Flour_Bowl, 2.5f);
-      Hint_After(4.0f);
+      slideOut(Plate);
+      slideIn(flourBowl, 2.5f);
+      hintAfter(4.0f);
       break;
     case 2:
-      Slide_Out(Flour_Bowl);
-      Slide_In(Milk_Bottle, 2.5f);
-      Hint_After(4.0f);
+      slideOut(flourBowl);
+      slideIn(milkBottle, 2.5f);
+      hintAfter(4.0f);
       break;
     case 3:
-      Slide_Out(Milk_Bottle);
-      Slide_In(Blender, 2.5f);
-      Hint_After(4.0f);
+      slideOut(milkBottle);
+      slideIn(Blender, 2.5f);
+      hintAfter(4.0f);
       break;
     case 4:
-      Slide_Out(Blender);
-      Slide_In(Cupcake_Tray, 2.5f);
-      Hint_After(4.0f);
+      slideOut(Blender);
+      slideIn(cupcakeTray, 2.5f);
+      hintAfter(4.0f);
       break;
     case 5:
-      Mixing_Bowl->runAction(
+      mixingBowl->runAction(
           act::sequence({act::delay(1.0f), act::easeBackIn(act::moveBy(1.5f, Vec2(-1000, 0)))}).get());
-      Cupcake_Tray->runAction(
+      cupcakeTray->runAction(
           act::sequence({act::delay(2.5f), act::easeBackIn(act::moveBy(1.5f, Vec2(-500, 0)))}).get());
-      Slide_In(Oven, 4.0f);
-      Hint_After(5.5f);
+      slideIn(Oven, 4.0f);
+      hintAfter(5.5f);
       break;
     case 6:
     case 7:
@@ -277,7 +277,7 @@ void FoodMaking_View::runStep(int step) {
     case 10:
     case 11: Tool_Indication(); break;
     case 12:
-      Oven_Door->setImage("FMV_Oven_Door_Close.png");
+      ovenDoor->setImage("FMV_Oven_Door_Close.png");
       Oven->runAction(act::sequence({act::delay(1.0f),
                                      act::call([] { Audio::instance().playEffect("Tool_Exit.mp3"); }),
                                      act::easeBackOut(act::moveBy(1.5f, Vec2(1000, 0)))})
@@ -288,7 +288,7 @@ void FoodMaking_View::runStep(int step) {
   }
 }
 
-void FoodMaking_View::Completion_Path() {
+void FoodMaking_View::completionPath() {
   // Food making does not go back to the room: the decoration takes its place.
   scheduleOnce(
       [] {
@@ -301,10 +301,10 @@ void FoodMaking_View::Completion_Path() {
 void FoodMaking_View::onExit() {
   // A child who leaves through the overlay mid-bake must not take the oven's hum or the
   // blender into the room.
-  if (Oven_Sound_Id) Audio::instance().stopEffect(Oven_Sound_Id);
+  if (ovenSoundId) Audio::instance().stopEffect(ovenSoundId);
   if (Loop_Sound_Id) Audio::instance().stopEffect(Loop_Sound_Id);
-  Oven_Sound_Id = Loop_Sound_Id = 0;
-  Activity_View::onExit();
+  ovenSoundId = Loop_Sound_Id = 0;
+  ActivityView::onExit();
 }
 
 // ---- touches ----
@@ -321,25 +321,25 @@ void FoodMaking_View::touchBegan(Vec2 p, const Touch&) {
     case 0:
       for (int i = 0; i < 2; ++i)
         if (Egg[i]->tag() == -1 && Hit(Egg[i], p)) {
-          Egg_In_Finger = i + 1;
+          eggInFinger = i + 1;
           Click_Common_Action(Egg[i], "FMV_EggBowel_Egg.png", p);
           return;
         }
       return;
     case 1:
-      if (Plate_Cheese->tag() == -1 && Hit(Plate_Cheese, p))
-        Click_Common_Action(Plate_Cheese, "FMV_Plate_Cheese.png", p);
+      if (plateCheese->tag() == -1 && Hit(plateCheese, p))
+        Click_Common_Action(plateCheese, "FMV_Plate_Cheese.png", p);
       return;
     case 2:
-      if (Flour_Bowl->tag() == -1 && Hit(Flour_Bowl, p)) {
-        Flour_Bowl->setImage("FMV_FlourBowl_Back_WS.png");
+      if (flourBowl->tag() == -1 && Hit(flourBowl, p)) {
+        flourBowl->setImage("FMV_FlourBowl_Back_WS.png");
         pick();
-        Flour_Bowl->setPosition(p);
+        flourBowl->setPosition(p);
       }
       return;
     case 3:
-      if (Milk_Bottle->tag() == -1 && Hit(Milk_Bottle, p))
-        Click_Common_Action(Milk_Bottle, "FMV_MilkBottal_Use.png", p);
+      if (milkBottle->tag() == -1 && Hit(milkBottle, p))
+        Click_Common_Action(milkBottle, "FMV_MilkBottal_Use.png", p);
       return;
     case 4:
       if (Blender->tag() == -1 && Hit(Blender, p)) {
@@ -348,100 +348,100 @@ void FoodMaking_View::touchBegan(Vec2 p, const Touch&) {
       }
       return;
     case 5:
-      if (Mixing_Bowl->tag() == -1 && Cupcake_Tray->numberOfRunningActions() == 0 && Hit(Mixing_Bowl, p)) {
+      if (mixingBowl->tag() == -1 && cupcakeTray->numberOfRunningActions() == 0 && Hit(mixingBowl, p)) {
         pick();
-        Mixing_Bowl->setZOrder(2);
-        Mixing_Bowl->setPosition(p);
+        mixingBowl->setZOrder(2);
+        mixingBowl->setPosition(p);
       }
       return;
     case 6:
-      if (kDoorArea.contains(p) && Oven->numberOfRunningActions() == 0 && Oven_Door->tag() == -1) {
+      if (kDoorArea.contains(p) && Oven->numberOfRunningActions() == 0 && ovenDoor->tag() == -1) {
         Tap_Sound();
-        Oven_Door->setTag(1);
-        Oven_Door->setImage("FMV_Oven_Door_Open.png");
+        ovenDoor->setTag(1);
+        ovenDoor->setImage("FMV_Oven_Door_Open.png");
         Tool_Done_Particle(kOvenBurst);
-        Next_Step_After(0.2f);
+        nextStepAfter(0.2f);
       }
       return;
     case 7:
-      if (Hit(Cupcake_Tray, p)) {
+      if (Hit(cupcakeTray, p)) {
         pick();
-        Cupcake_Tray->setZOrder(2);
-        Cupcake_Tray->setPosition(p);
+        cupcakeTray->setZOrder(2);
+        cupcakeTray->setPosition(p);
       }
       return;
     case 8:
-      if (kOpenDoorArea.contains(p) && Oven->numberOfRunningActions() == 0 && Oven_Door->tag() == 1) {
+      if (kOpenDoorArea.contains(p) && Oven->numberOfRunningActions() == 0 && ovenDoor->tag() == 1) {
         Tap_Sound();
-        Oven_Door->setTag(2);
-        Oven_Door->setImage("FMV_Oven_Door_Close.png");
+        ovenDoor->setTag(2);
+        ovenDoor->setImage("FMV_Oven_Door_Close.png");
         Tool_Done_Particle(kOvenBurst);
-        Next_Step_After(0.2f);
+        nextStepAfter(0.2f);
       }
       return;
     case 9:
-      if (Oven_Switch->tag() == -1 && Hit(Oven_Switch, p)) {
+      if (ovenSwitch->tag() == -1 && Hit(ovenSwitch, p)) {
         Tap_Sound();
-        Oven_Switch->setTag(1);
-        Oven_Switch->setImage("FMV_Oven_On.png");
-        Oven_Sound_Id = Audio::instance().playEffect("OvenSound.mp3", true);
+        ovenSwitch->setTag(1);
+        ovenSwitch->setImage("FMV_Oven_On.png");
+        ovenSoundId = Audio::instance().playEffect("OvenSound.mp3", true);
         Oven->runAction(act::repeatForever(act::sequence({act::scaleTo(0.2f, 0.97f), act::scaleTo(0.2f, 1.0f)})).get());
         scheduleOnce(
             [this] {
-              for (Sprite* c : Oven_Cup) c->setImage("FMV_Tray_Cake_2.png");
+              for (Sprite* c : ovenCup) c->setImage("FMV_Tray_Cake_2.png");
               Tool_Done_Particle(kOvenBurst);
             },
             1.8f, "FMV_Baked");
-        Next_Step_After(2.0f);
+        nextStepAfter(2.0f);
       }
       return;
     case 10:
-      if (Oven_Switch->tag() == 1 && Hit(Oven_Switch, p)) {
+      if (ovenSwitch->tag() == 1 && Hit(ovenSwitch, p)) {
         Tap_Sound();
-        if (Oven_Sound_Id) Audio::instance().stopEffect(Oven_Sound_Id);
-        Oven_Sound_Id = 0;
-        Oven_Switch->setTag(2);
-        Oven_Switch->setImage("FMV_Oven_Off.png");
+        if (ovenSoundId) Audio::instance().stopEffect(ovenSoundId);
+        ovenSoundId = 0;
+        ovenSwitch->setTag(2);
+        ovenSwitch->setImage("FMV_Oven_Off.png");
         Oven->stopAllActions();
         // Stopped mid-pulse the oven would stay a little shrunk, and the baked tray's way
         // back into it is measured through the oven's scale.
         Oven->setScale(1.0f);
         Tool_Done_Particle(kOvenBurst);
-        Next_Step_After(0.2f);
+        nextStepAfter(0.2f);
       }
       return;
     case 11:
-      if (kDoorArea.contains(p) && Oven->numberOfRunningActions() == 0 && Oven_Door->tag() == 2) {
+      if (kDoorArea.contains(p) && Oven->numberOfRunningActions() == 0 && ovenDoor->tag() == 2) {
         Tap_Sound();
-        Oven_Door->setTag(3);
-        Oven_Door->setImage("FMV_Oven_Door_Open.png");
+        ovenDoor->setTag(3);
+        ovenDoor->setImage("FMV_Oven_Door_Open.png");
         Tool_Done_Particle(kOvenBurst);
-        Next_Step_After(0.2f);
+        nextStepAfter(0.2f);
       }
       return;
     case 12:
-      if (Oven_Tray->tag() == -1 && Cupcake_Tray->numberOfRunningActions() == 0 && Hit(Oven_Tray, p)) {
+      if (ovenTray->tag() == -1 && cupcakeTray->numberOfRunningActions() == 0 && Hit(ovenTray, p)) {
         Tap_Sound();
-        Oven_Tray->setVisible(false);
-        Cupcake_Tray->setVisible(true);
-        for (Sprite* c : Tray_Cup) c->setImage("FMV_Tray_Cake_2.png");
+        ovenTray->setVisible(false);
+        cupcakeTray->setVisible(true);
+        for (Sprite* c : trayCup) c->setImage("FMV_Tray_Cake_2.png");
         Tool_Held = 1;
         Tap_Indication();
         if (overlay()) overlay()->Hide_All_Btn();
-        Cupcake_Tray->setZOrder(2);
-        Cupcake_Tray->setPosition(p);
+        cupcakeTray->setZOrder(2);
+        cupcakeTray->setPosition(p);
       }
       return;
     default: return;
   }
 }
 
-Rect FoodMaking_View::Carried_Box() const {
+Rect FoodMaking_View::carriedBox() const {
   switch (Step_No) {
-    case 2: return Flour_Bowl->boundingBox();
-    case 5: return Mixing_Bowl->boundingBox();
+    case 2: return flourBowl->boundingBox();
+    case 5: return mixingBowl->boundingBox();
     case 7:
-    case 12: return Cupcake_Tray->boundingBox();
+    case 12: return cupcakeTray->boundingBox();
     default: return Drag_Tool->boundingBox();
   }
 }
@@ -450,10 +450,10 @@ void FoodMaking_View::toolMove(Vec2 p, const Touch&) {
   switch (Step_No) {
     case 0:
     case 1: Drag_Tool->setPosition(p + Vec2(0, 20)); break;
-    case 2: Flour_Bowl->setPosition(p); break;
-    case 5: Mixing_Bowl->setPosition(p); break;
+    case 2: flourBowl->setPosition(p); break;
+    case 5: mixingBowl->setPosition(p); break;
     case 7:
-    case 12: Cupcake_Tray->setPosition(p); break;
+    case 12: cupcakeTray->setPosition(p); break;
     default: break;
   }
   switch (Step_No) {
@@ -472,9 +472,9 @@ void FoodMaking_View::toolMove(Vec2 p, const Touch&) {
 // ---- the steps' actions ----
 
 void FoodMaking_View::Egg_Action() {
-  if (Drag_Tool->tag() != -1 || !kBowlStrip.intersects(Carried_Box())) return;
+  if (Drag_Tool->tag() != -1 || !kBowlStrip.intersects(carriedBox())) return;
   // The egg that cracks is the one dropped now; the other may be picked while it cracks.
-  const int egg = Egg_In_Finger;
+  const int egg = eggInFinger;
   if (egg < 1 || egg > 2) return;
   Reset_Began();
   Drag_Tool->setTag(1);
@@ -483,91 +483,91 @@ void FoodMaking_View::Egg_Action() {
   BridgeClass::Vibrate(15);
   Drag_Tool->runAction(act::sequence({act::jumpBy(0.5f, Vec2(0, 0), 10, 2), act::moveTo(0.3f, Vec2(651, 367)),
                                       act::hide(), act::call([this, egg] {
-                                        Egg_Crack->setImage("FMV_Egg_Frame_1.png");
-                                        Egg_Crack->setVisible(true);
+                                        eggCrack->setImage("FMV_Egg_Frame_1.png");
+                                        eggCrack->setVisible(true);
                                         Audio::instance().playEffect("add_egg.mp3");
-                                        Frame_Animation_WO_SOUND(Egg_Crack, 0, 1, 6, "FMV_Egg_Frame_", 1, 0.15f);
-                                        Egg_Crack->runAction(act::sequence({act::delay(6 * 0.15f + 0.9f), act::hide(),
-                                                                            act::call([this, egg] { Egg_Cracked(egg); })})
+                                        Frame_Animation_WO_SOUND(eggCrack, 0, 1, 6, "FMV_Egg_Frame_", 1, 0.15f);
+                                        eggCrack->runAction(act::sequence({act::delay(6 * 0.15f + 0.9f), act::hide(),
+                                                                            act::call([this, egg] { eggCracked(egg); })})
                                                                  .get());
                                       })})
                            .get());
 }
 
-void FoodMaking_View::Egg_Cracked(int egg) {
+void FoodMaking_View::eggCracked(int egg) {
   Yolk[egg - 1]->setVisible(true);
   Drag_Tool->setTag(-1);
   Egg[egg - 1]->setTag(1);
-  Tool_Done_Particle(Mixing_Bowl->position());
+  Tool_Done_Particle(mixingBowl->position());
   if (Egg[0]->tag() == 1 && Egg[1]->tag() == 1)
-    Next_Step_After(0.2f);
+    nextStepAfter(0.2f);
   else
-    Hint_After(0.2f);
+    hintAfter(0.2f);
 }
 
 void FoodMaking_View::Cheese_Action() {
-  if (Bowl_Cheese->tag() != -1 || !kBowlStrip.intersects(Carried_Box())) return;
+  if (bowlCheese->tag() != -1 || !kBowlStrip.intersects(carriedBox())) return;
   Reset_Began();
-  Bowl_Cheese->setTag(1);
+  bowlCheese->setTag(1);
   Drag_Tool->setVisible(false);
   Audio::instance().playEffect("DropItem.mp3");
-  Bowl_Cheese->setVisible(true);
-  Bowl_Cheese->runAction(act::sequence({act::delay(0.1f), act::moveBy(0.3f, Vec2(0, -50)), act::call([this] {
+  bowlCheese->setVisible(true);
+  bowlCheese->runAction(act::sequence({act::delay(0.1f), act::moveBy(0.3f, Vec2(0, -50)), act::call([this] {
                                           BridgeClass::Vibrate(15);
-                                          Tool_Done_Particle(Mixing_Bowl->position());
-                                          Next_Step_After(0.2f);
+                                          Tool_Done_Particle(mixingBowl->position());
+                                          nextStepAfter(0.2f);
                                         })})
                              .get());
 }
 
 void FoodMaking_View::Flour_Action() {
-  if (Flour_Bowl->tag() != -1 || !kBowlStrip.intersects(Carried_Box())) return;
+  if (flourBowl->tag() != -1 || !kBowlStrip.intersects(carriedBox())) return;
   Reset_Began();
-  Flour_Bowl->setTag(1);
-  Flour_Bowl->setPosition(679, 340);
-  Flour_Bowl->runAction(act::sequence({act::rotateTo(0.2f, -90), act::call([this] {
+  flourBowl->setTag(1);
+  flourBowl->setPosition(679, 340);
+  flourBowl->runAction(act::sequence({act::rotateTo(0.2f, -90), act::call([this] {
                                          Loop_Sound_Id = Audio::instance().playEffect("maker_pouring_sugar 2.mp3");
-                                         Flour_Particles->resetSystem();
-                                         Bowl_Flour->runAction(act::scaleTo(2.0f, 1.0f).get());
-                                         Flour_Bowl_Flour->runAction(act::scaleTo(2.0f, 0).get());
+                                         flourParticles->resetSystem();
+                                         bowlFlour->runAction(act::scaleTo(2.0f, 1.0f).get());
+                                         flourBowlFlour->runAction(act::scaleTo(2.0f, 0).get());
                                        }),
                                        act::delay(2.0f), act::rotateTo(0.2f, 0), act::call([this] {
                                          BridgeClass::Vibrate(15);
-                                         Tool_Done_Particle(Mixing_Bowl->position());
+                                         Tool_Done_Particle(mixingBowl->position());
                                          Tool_End();
-                                         Next_Step_After(0.2f);
+                                         nextStepAfter(0.2f);
                                        })})
                             .get());
 }
 
 void FoodMaking_View::Milk_Action() {
-  if (Bowl_Milk->tag() != -1 || !kBowlStrip.intersects(Carried_Box())) return;
+  if (bowlMilk->tag() != -1 || !kBowlStrip.intersects(carriedBox())) return;
   Reset_Began();
-  Bowl_Milk->setTag(1);
+  bowlMilk->setTag(1);
   Drag_Tool->setPosition(867, 472);
   Drag_Tool->runAction(act::sequence({act::rotateTo(0.2f, -90), act::call([this] {
                                         Loop_Sound_Id = Audio::instance().playEffect("pouring_04.mp3");
-                                        Milk_Stream->setVisible(true);
-                                        Frame_Animation_WO_SOUND(Milk_Stream, 0, 1, 2, "FMV_Milk_Frame_", -1, 0.15f);
-                                        Bowl_Milk->runAction(act::scaleTo(3.0f, 1.0f).get());
+                                        milkStream->setVisible(true);
+                                        Frame_Animation_WO_SOUND(milkStream, 0, 1, 2, "FMV_Milk_Frame_", -1, 0.15f);
+                                        bowlMilk->runAction(act::scaleTo(3.0f, 1.0f).get());
                                       }),
                                       act::delay(3.0f), act::call([this] {
-                                        Milk_Stream->stopAllActions();
-                                        Milk_Stream->setVisible(false);
+                                        milkStream->stopAllActions();
+                                        milkStream->setVisible(false);
                                       }),
                                       act::rotateTo(0.2f, 0), act::call([this] {
                                         BridgeClass::Vibrate(15);
-                                        Tool_Done_Particle(Mixing_Bowl->position());
+                                        Tool_Done_Particle(mixingBowl->position());
                                         Tool_End();
-                                        Next_Step_After(0.2f);
+                                        nextStepAfter(0.2f);
                                       })})
                            .get());
 }
 
 void FoodMaking_View::Blender_Action() {
-  if (Bowl_Mixture->tag() != -1 || !kBowlStrip.intersects(Carried_Box())) return;
+  if (bowlMixture->tag() != -1 || !kBowlStrip.intersects(carriedBox())) return;
   Reset_Began();
-  Bowl_Mixture->setTag(1);
+  bowlMixture->setTag(1);
   Drag_Tool->setPosition(662, 476);
   Drag_Tool->runAction(
       act::repeatForever(act::sequence({act::moveBy(0.3f, Vec2(0, 30)), act::moveBy(0.3f, Vec2(0, -30))})).get());
@@ -575,8 +575,8 @@ void FoodMaking_View::Blender_Action() {
   Loop_Sound_Id = Audio::instance().playEffect("blender.mp3", true);
   Swirl->setVisible(true);
   Frame_Animation_WO_SOUND(Swirl, 0, 1, 3, "FMV_Mix_Frame_", -1, 0.15f);
-  Bowl_Mixture->runAction(act::fadeTo(5.0f, 255).get());
-  for (Sprite* s : {Bowl_Milk, Yolk[0], Yolk[1], Bowl_Flour, Bowl_Cheese}) s->runAction(act::fadeTo(5.0f, 0).get());
+  bowlMixture->runAction(act::fadeTo(5.0f, 255).get());
+  for (Sprite* s : {bowlMilk, Yolk[0], Yolk[1], bowlFlour, bowlCheese}) s->runAction(act::fadeTo(5.0f, 0).get());
   scheduleOnce(
       [this] {
         if (Loop_Sound_Id) Audio::instance().stopEffect(Loop_Sound_Id);
@@ -586,45 +586,45 @@ void FoodMaking_View::Blender_Action() {
         Drag_Tool->stopAllActions();
         Drag_Tool->setImage("FMV_Blender_1_2.png");
         Tool_End();
-        Tool_Done_Particle(Mixing_Bowl->position());
-        Next_Step_After(0.2f);
+        Tool_Done_Particle(mixingBowl->position());
+        nextStepAfter(0.2f);
       },
       5.2f, "FMV_Blended");
 }
 
 void FoodMaking_View::CupcakeFill_Action() {
-  Rect bowl = Mixing_Bowl->boundingBox();
+  Rect bowl = mixingBowl->boundingBox();
   Rect square(bowl.midX(), bowl.midY(), 50, 50);
   for (int i = 0; i < kCups; ++i) {
-    Sprite* cup = Tray_Cup[i];
+    Sprite* cup = trayCup[i];
     Size sz = cup->contentSize();
-    Vec2 c = In_Layer(cup);
+    Vec2 c = inLayer(cup);
     if (cup->tag() != -1 || !Rect(c.x - sz.width / 2, c.y - sz.height / 2, sz.width, sz.height).intersects(square))
       continue;
     Reset_Began();
     cup->setTag(1);
-    Filled_Cups++;
-    Mixing_Bowl->setPosition(kCup[i].pour);
+    filledCups++;
+    mixingBowl->setPosition(kCup[i].pour);
     const float target = kCup[i].filled;
-    Mixing_Bowl->runAction(act::sequence({act::rotateTo(0.2f, 75), act::call([this, cup, target] {
-                                            Batter_Stream->setVisible(true);
-                                            Frame_Animation_WO_SOUND(Batter_Stream, 0, 1, 2, "FMV_Mix_Flow_Anim_", -1,
+    mixingBowl->runAction(act::sequence({act::rotateTo(0.2f, 75), act::call([this, cup, target] {
+                                            batterStream->setVisible(true);
+                                            Frame_Animation_WO_SOUND(batterStream, 0, 1, 2, "FMV_Mix_Flow_Anim_", -1,
                                                                      0.15f);
                                             Loop_Sound_Id = Audio::instance().playEffect("syruf_pour.mp3");
                                             cup->runAction(act::scaleTo(2.0f, target).get());
                                           }),
                                           act::delay(2.0f), act::call([this] {
-                                            Batter_Stream->stopAllActions();
-                                            Batter_Stream->setVisible(false);
+                                            batterStream->stopAllActions();
+                                            batterStream->setVisible(false);
                                           }),
                                           act::rotateTo(0.2f, 0), act::call([this] {
                                             Tool_End();
-                                            if (Filled_Cups >= kCups) {
+                                            if (filledCups >= kCups) {
                                               BridgeClass::Vibrate(15);
-                                              Tool_Done_Particle(Cupcake_Tray->position());
-                                              Next_Step_After(0.2f);
+                                              Tool_Done_Particle(cupcakeTray->position());
+                                              nextStepAfter(0.2f);
                                             } else {
-                                              Hint_After(0.2f);
+                                              hintAfter(0.2f);
                                             }
                                           })})
                                .get());
@@ -633,26 +633,26 @@ void FoodMaking_View::CupcakeFill_Action() {
 }
 
 void FoodMaking_View::TrayPutOvan_Action() {
-  if (Cupcake_Tray->tag() != -1 || !kOvenMouth.intersects(Carried_Box())) return;
+  if (cupcakeTray->tag() != -1 || !kOvenMouth.intersects(carriedBox())) return;
   Reset_Began();
   Audio::instance().playEffect("DropItem.mp3");
   BridgeClass::Vibrate(15);
-  Cupcake_Tray->setTag(1);
-  Oven_Tray->setVisible(true);
-  Cupcake_Tray->setVisible(false);
+  cupcakeTray->setTag(1);
+  ovenTray->setVisible(true);
+  cupcakeTray->setVisible(false);
   Tool_Done_Particle(kOvenBurst);
-  Next_Step_After(0.2f);
+  nextStepAfter(0.2f);
 }
 
 void FoodMaking_View::TrayOutOvan_Action() {
-  if (Cupcake_Tray->tag() != 1 || !Drop_Marker->boundingBox().intersects(Carried_Box())) return;
+  if (cupcakeTray->tag() != 1 || !dropMarker->boundingBox().intersects(carriedBox())) return;
   Reset_Began();
   BridgeClass::Vibrate(15);
   Audio::instance().playEffect("DropItem.mp3");
-  Cupcake_Tray->setTag(2);
-  Cupcake_Tray->setPosition(kTrayHome);
-  Tool_Done_Particle(Drop_Marker->position());
-  Next_Step_After(0.2f);
+  cupcakeTray->setTag(2);
+  cupcakeTray->setPosition(kTrayHome);
+  Tool_Done_Particle(dropMarker->position());
+  nextStepAfter(0.2f);
 }
 
 // ---- putting back ----
@@ -661,29 +661,29 @@ void FoodMaking_View::Tool_End() {
   Drag_Tool->stopAllActions();
   auto back_to_shelf = [this](Sprite* shelf) {
     Audio::instance().playEffect("Tool_Exit.mp3");
-    Drag_Tool->runAction(act::sequence({act::moveTo(0.2f, In_Layer(shelf)), act::hide()}).get());
+    Drag_Tool->runAction(act::sequence({act::moveTo(0.2f, inLayer(shelf)), act::hide()}).get());
     shelf->runAction(act::sequence({act::delay(0.2f), act::show()}).get());
   };
   switch (Step_No) {
     case 0:
-      if (Egg_In_Finger >= 1 && Egg_In_Finger <= 2) back_to_shelf(Egg[Egg_In_Finger - 1]);
+      if (eggInFinger >= 1 && eggInFinger <= 2) back_to_shelf(Egg[eggInFinger - 1]);
       break;
-    case 1: back_to_shelf(Plate_Cheese); break;
-    case 3: back_to_shelf(Milk_Bottle); break;
+    case 1: back_to_shelf(plateCheese); break;
+    case 3: back_to_shelf(milkBottle); break;
     case 4: back_to_shelf(Blender); break;
     case 2:
-      Flour_Bowl->runAction(act::sequence({act::moveTo(0.2f, kFlourHome), act::call([this] {
-                                             Flour_Bowl->setImage("FMV_FlourBowl_Back.png");
+      flourBowl->runAction(act::sequence({act::moveTo(0.2f, kFlourHome), act::call([this] {
+                                             flourBowl->setImage("FMV_FlourBowl_Back.png");
                                            })})
                                 .get());
       break;
-    case 5: Mixing_Bowl->runAction(act::moveTo(0.2f, kBowlHome).get()); break;
-    case 7: Cupcake_Tray->runAction(act::moveTo(0.2f, kTrayHome).get()); break;
+    case 5: mixingBowl->runAction(act::moveTo(0.2f, kBowlHome).get()); break;
+    case 7: cupcakeTray->runAction(act::moveTo(0.2f, kTrayHome).get()); break;
     case 12:
       // The oven tray lives in the oven's space; the carried tray goes back to where it is on
       // the layer.
-      Cupcake_Tray->runAction(act::sequence({act::moveTo(0.2f, In_Layer(Oven_Tray)), act::hide()}).get());
-      Oven_Tray->runAction(act::sequence({act::delay(0.2f), act::show()}).get());
+      cupcakeTray->runAction(act::sequence({act::moveTo(0.2f, inLayer(ovenTray)), act::hide()}).get());
+      ovenTray->runAction(act::sequence({act::delay(0.2f), act::show()}).get());
       break;
     default: break;
   }

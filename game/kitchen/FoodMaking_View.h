@@ -5,53 +5,53 @@
 #include "engine/Engine.h"
 #include "game/kit/Activity_View.h"
 
-class FoodMaking_View : public Activity_View {
+class FoodMaking_View : public ActivityView {
  public:
   static constexpr int kCups = 7;
 
   FoodMaking_View();
   static eng::RefPtr<FoodMaking_View> create();
   static eng::RefPtr<eng::Scene> createScene();
-  static const Activity_Config& activityConfig();
+  static const ActivityConfig& activityConfig();
 
   // ---- props (the scene graph owns them) ----
   eng::Sprite* Background = nullptr;
-  eng::Sprite* Bottom_Panel = nullptr;
-  eng::Sprite* Mixing_Bowl = nullptr;
+  eng::Sprite* bottomPanel = nullptr;
+  eng::Sprite* mixingBowl = nullptr;
   eng::Sprite* Yolk[2] = {};
-  eng::Sprite* Bowl_Cheese = nullptr;
-  eng::Sprite* Bowl_Flour = nullptr;
-  eng::Sprite* Bowl_Mixture = nullptr;
-  eng::Sprite* Bowl_Milk = nullptr;
+  eng::Sprite* bowlCheese = nullptr;
+  eng::Sprite* bowlFlour = nullptr;
+  eng::Sprite* bowlMixture = nullptr;
+  eng::Sprite* bowlMilk = nullptr;
   eng::Sprite* Swirl = nullptr;
-  eng::Sprite* Bowl_Front = nullptr;
-  eng::Sprite* Egg_Crack = nullptr;
-  eng::Sprite* Egg_Bowl = nullptr;
+  eng::Sprite* bowlFront = nullptr;
+  eng::Sprite* eggCrack = nullptr;
+  eng::Sprite* eggBowl = nullptr;
   eng::Sprite* Egg[2] = {};
-  eng::Sprite* Egg_Bowl_Front = nullptr;
+  eng::Sprite* eggBowlFront = nullptr;
   eng::Sprite* Plate = nullptr;
-  eng::Sprite* Plate_Cheese = nullptr;
-  eng::Sprite* Flour_Bowl = nullptr;
-  eng::Sprite* Flour_Bowl_Flour = nullptr;
-  eng::Sprite* Flour_Bowl_Front = nullptr;
-  eng::Sprite* Milk_Bottle = nullptr;
+  eng::Sprite* plateCheese = nullptr;
+  eng::Sprite* flourBowl = nullptr;
+  eng::Sprite* flourBowlFlour = nullptr;
+  eng::Sprite* flourBowlFront = nullptr;
+  eng::Sprite* milkBottle = nullptr;
   eng::Sprite* Blender = nullptr;
-  eng::Sprite* Cupcake_Tray = nullptr;
-  eng::Sprite* Tray_Cup[kCups] = {};
-  eng::Sprite* Drop_Marker = nullptr;
+  eng::Sprite* cupcakeTray = nullptr;
+  eng::Sprite* trayCup[kCups] = {};
+  eng::Sprite* dropMarker = nullptr;
   eng::Sprite* Oven = nullptr;
-  eng::Sprite* Oven_Tray = nullptr;
-  eng::Sprite* Oven_Cup[kCups] = {};
-  eng::Sprite* Oven_Door = nullptr;
-  eng::Sprite* Oven_Switch = nullptr;
-  eng::Sprite* Milk_Stream = nullptr;
-  eng::ParticleSystem* Flour_Particles = nullptr;
-  eng::Sprite* Batter_Stream = nullptr;
+  eng::Sprite* ovenTray = nullptr;
+  eng::Sprite* ovenCup[kCups] = {};
+  eng::Sprite* ovenDoor = nullptr;
+  eng::Sprite* ovenSwitch = nullptr;
+  eng::Sprite* milkStream = nullptr;
+  eng::ParticleSystem* flourParticles = nullptr;
+  eng::Sprite* batterStream = nullptr;
 
   // ---- state besides the skeleton's ----
-  int Egg_In_Finger = 0;  // 1 or 2 while an egg is picked
-  int Filled_Cups = 0;
-  unsigned Oven_Sound_Id = 0;
+  int eggInFinger = 0;  // 1 or 2 while an egg is picked
+  int filledCups = 0;
+  unsigned ovenSoundId = 0;
 
   // ---- the steps' actions ----
   void Egg_Action();
@@ -68,27 +68,27 @@ class FoodMaking_View : public Activity_View {
   void Tool_End() override;
 
   // Where a prop sits in the layer's space, whatever its parent.
-  eng::Vec2 In_Layer(eng::Node* n) const;
+  eng::Vec2 inLayer(eng::Node* n) const;
 
  protected:
   void buildContent() override;
   void runStep(int step) override;
   void touchBegan(eng::Vec2 p, const eng::Touch& t) override;
   void toolMove(eng::Vec2 p, const eng::Touch& t) override;
-  bool Props_Busy() const override;
-  void Completion_Path() override;
+  bool propsBusy() const override;
+  void completionPath() override;
   void onExit() override;
 
  private:
   // The prop is visible in the tree, idle, and its box holds the layer point `p`.
   bool Hit(eng::Node* n, eng::Vec2 p) const;
-  void Clear_Hints();
-  void Arrow_At(eng::Vec2 p);
-  void Arrow_Over(eng::Vec2 prop);
-  void Slide_In(eng::Node* n, float delay);
-  void Slide_Out(eng::Node* n);
-  void Next_Step_After(float delay);
-  void Hint_After(float delay);
-  eng::Rect Carried_Box() const;
-  void Egg_Cracked(int egg);
+  void clearHints();
+  void arrowAt(eng::Vec2 p);
+  void arrowOver(eng::Vec2 prop);
+  void slideIn(eng::Node* n, float delay);
+  void slideOut(eng::Node* n);
+  void nextStepAfter(float delay);
+  void hintAfter(float delay);
+  eng::Rect carriedBox() const;
+  void eggCracked(int egg);
 };

@@ -28,19 +28,19 @@ std::string Numbered(const char* prefix, int picture, int piece) {
 }
 
 // One draw of the 48-bit generator seeded with `seconds`, as srand48 then lrand48 give it.
-long Draw_Seeded(int64_t seconds) { return Rand48(seconds).next(); }
+long drawSeeded(int64_t seconds) { return Rand48(seconds).next(); }
 
 }  // namespace
 
 // The engine's wall clock, which a scenario or a monkey seed can pin.
-int64_t Jigsaw_Clock_Seconds() { return wallClockSeconds(); }
+int64_t jigsawClockSeconds() { return wallClockSeconds(); }
 
-std::vector<int> Jigsaw_Shuffle(int64_t seconds) {
+std::vector<int> jigsawShuffle(int64_t seconds) {
   std::vector<int> list;
   for (int n = 1; n <= JigsawPuzzle_View::kPieces; ++n) list.push_back(n);
   std::vector<int> order;
   while (!list.empty()) {
-    size_t at = static_cast<size_t>(Draw_Seeded(seconds)) % list.size();
+    size_t at = static_cast<size_t>(drawSeeded(seconds)) % list.size();
     order.push_back(list[at]);
     list[at] = list.back();
     list.pop_back();
@@ -48,14 +48,14 @@ std::vector<int> Jigsaw_Shuffle(int64_t seconds) {
   return order;
 }
 
-const Activity_Config& JigsawPuzzle_View::activityConfig() {
+const ActivityConfig& JigsawPuzzle_View::activityConfig() {
   // name, overlay, hand, Direction, Enter_Effect after, first step after, Drag_Tool at
   // Item_Scale on pick (no: the piece keeps its size), progress slide, reported screen name.
-  static const Activity_Config c = {"JigsawPuzzle_View", &JPV_STN, &JPV_Hand, 4, 0.5f, 1.0f, false, -1000, nullptr};
+  static const ActivityConfig c = {"JigsawPuzzle_View", &JPV_STN, &JPV_Hand, 4, 0.5f, 1.0f, false, -1000, nullptr};
   return c;
 }
 
-JigsawPuzzle_View::JigsawPuzzle_View() : Activity_View(activityConfig()) {}
+JigsawPuzzle_View::JigsawPuzzle_View() : ActivityView(activityConfig()) {}
 
 RefPtr<JigsawPuzzle_View> JigsawPuzzle_View::create() { return kit::createLayer<JigsawPuzzle_View>(); }
 
@@ -79,7 +79,7 @@ void JigsawPuzzle_View::buildContent() {
   };
   BG = add("JPV_BG.jpg", {568, 320}, this);
   Main_Node = BG;
-  Board_Panel = add("JPV_BG_Panel.png", {684, 280}, this);
+  boardPanel = add("JPV_BG_Panel.png", {684, 280}, this);
   Board = add("JPV_Puzzle BG.png", {684, 280}, this);
   for (int n = 1; n <= kPieces; ++n) {
     const std::string file = Numbered("JPV_Puzzle_Use_", p, n);
@@ -92,11 +92,11 @@ void JigsawPuzzle_View::buildContent() {
     placed->setTag(-1);
     Placed[n - 1] = placed;
   }
-  Full_Image = add(Numbered("JPV_Full_Image_", p, 0), {684, 280}, this);
-  Full_Image->setVisible(false);
-  Thumb_Panel = add("JPV_Thumb_Panel.png", {-894, 280}, this);
+  fullImage = add(Numbered("JPV_Full_Image_", p, 0), {684, 280}, this);
+  fullImage->setVisible(false);
+  thumbPanel = add("JPV_Thumb_Panel.png", {-894, 280}, this);
   for (int n = 1; n <= kPieces; ++n) {
-    Sprite* t = add(Numbered("JPV_Panel_Thumb_", p, n), Slot(1), Thumb_Panel);
+    Sprite* t = add(Numbered("JPV_Panel_Thumb_", p, n), Slot(1), thumbPanel);
     t->setScale(1.0f);
     t->setVisible(false);
     Thumb[n - 1] = t;
@@ -106,7 +106,7 @@ void JigsawPuzzle_View::buildContent() {
 
 int JigsawPuzzle_View::getNum(std::vector<int>& list) {
   // Reseeded from the clock before every draw, as the shuffle always did.
-  const size_t at = static_cast<size_t>(Draw_Seeded(Jigsaw_Clock_Seconds())) % list.size();
+  const size_t at = static_cast<size_t>(drawSeeded(jigsawClockSeconds())) % list.size();
   const int n = list[at];
   list[at] = list.back();
   list.pop_back();
@@ -124,7 +124,7 @@ void JigsawPuzzle_View::generateRandom() {
     t->setPosition(Slot(i % kSlots + 1));
     t->setVisible(i < kSlots);
   }
-  Last_Index = kSlots - 1;
+  lastIndex = kSlots - 1;
 }
 
 void JigsawPuzzle_View::Reset_PanelThumb(int index, int slot) {
@@ -136,11 +136,11 @@ void JigsawPuzzle_View::Reset_PanelThumb(int index, int slot) {
 void JigsawPuzzle_View::runStep(int step) {
   if (step == -1) {
     Audio::instance().playEffect("Tool_Exit.mp3");
-    Thumb_Panel->setVisible(true);
-    Thumb_Panel->runAction(act::easeBackOut(act::moveBy(0.5f, Vec2(1000, 0))).get());
+    thumbPanel->setVisible(true);
+    thumbPanel->runAction(act::easeBackOut(act::moveBy(0.5f, Vec2(1000, 0))).get());
     scheduleOnce([this] { Tool_Indication(); }, 0.51f, "Tool_Indication");
   } else if (step == 0) {
-    Thumb_Panel->runAction(act::easeBackIn(act::moveBy(0.5f, Vec2(-1000, 0))).get());
+    thumbPanel->runAction(act::easeBackIn(act::moveBy(0.5f, Vec2(-1000, 0))).get());
     scheduleOnce([this] { View_Done(); }, 2.0f, "View_Done");
   }
 }
@@ -163,28 +163,28 @@ void JigsawPuzzle_View::Tap_Indication() {
 }
 
 void JigsawPuzzle_View::touchBegan(Vec2 p, const Touch&) {
-  const Vec2 inPanel = Thumb_Panel->toNodeSpace(toWorldSpace(p));
+  const Vec2 inPanel = thumbPanel->toNodeSpace(toWorldSpace(p));
   for (int i = 0; i < kPieces; ++i) {
     Sprite* t = Thumb[Order[i] - 1];
     if (!t->visible() || t->numberOfRunningActions() > 0 || t->tag() == 1) continue;
     if (!t->boundingBox().contains(inPanel)) continue;
-    Held_Piece = Order[i];
-    Click_Common_Action(t, Numbered("JPV_Puzzle_Use_", Picture(), Held_Piece), p);
+    heldPiece = Order[i];
+    Click_Common_Action(t, Numbered("JPV_Puzzle_Use_", Picture(), heldPiece), p);
     return;
   }
 }
 
-bool JigsawPuzzle_View::Try_Snap() {
-  if (Step_No != 0 || Held_Piece < 1 || Held_Piece > kPieces) return false;
-  Sprite* target = Target[Held_Piece - 1];
-  Sprite* placed = Placed[Held_Piece - 1];
+bool JigsawPuzzle_View::trySnap() {
+  if (Step_No != 0 || heldPiece < 1 || heldPiece > kPieces) return false;
+  Sprite* target = Target[heldPiece - 1];
+  Sprite* placed = Placed[heldPiece - 1];
   if (!Drag_Tool->boundingBox().intersects(target->boundingBox())) return false;
-  if (Placed_Count >= kPieces || placed->tag() != -1 || Drag_Tool->numberOfRunningActions() > 0) return false;
+  if (placedCount >= kPieces || placed->tag() != -1 || Drag_Tool->numberOfRunningActions() > 0) return false;
 
-  Sprite* thumb = Thumb[Held_Piece - 1];
-  const Vec2 home = Home(Held_Piece);
+  Sprite* thumb = Thumb[heldPiece - 1];
+  const Vec2 home = Home(heldPiece);
   Reset_Began();
-  Placed_Count++;
+  placedCount++;
   char sound[32];
   std::snprintf(sound, sizeof sound, "Puzzle_Swipe_%d.mp3", randomInt(3, 5));
   Audio::instance().playEffect(sound);
@@ -193,23 +193,23 @@ bool JigsawPuzzle_View::Try_Snap() {
   placed->setOpacity(255);
   thumb->setTag(1);
   Tool_Done_Particle(home);
-  Held_Piece = 0;
+  heldPiece = 0;
 
-  if (Placed_Count < kPieces) {
+  if (placedCount < kPieces) {
     for (int s = 1; s <= kSlots; ++s)
-      if (thumb->position() == Slot(s)) Free_Slot = s;
+      if (thumb->position() == Slot(s)) freeSlot = s;
     // The short wait keeps the next touch out while the next thumb comes in.
     Drag_Tool->runAction(act::delay(0.25f).get());
-    if (Last_Index + 1 < kPieces) {
-      Last_Index++;
-      Reset_PanelThumb(Last_Index, Free_Slot);
-      logf("========Enable_Next_Part=%d", Last_Index);
+    if (lastIndex + 1 < kPieces) {
+      lastIndex++;
+      Reset_PanelThumb(lastIndex, freeSlot);
+      logf("========Enable_Next_Part=%d", lastIndex);
     }
   } else {
     for (Sprite* s : Placed) s->setVisible(false);
-    Full_Image->setVisible(true);
-    Tool_Done_Particle(Full_Image->position());
-    Scale_In_out(Full_Image, 0.1f, 3);
+    fullImage->setVisible(true);
+    Tool_Done_Particle(fullImage->position());
+    Scale_In_out(fullImage, 0.1f, 3);
     scheduleOnce([this] { Tool_Entry_Exit(); }, 0.2f, "Tool_Entry_Exit");
   }
   return true;
@@ -217,21 +217,21 @@ bool JigsawPuzzle_View::Try_Snap() {
 
 bool JigsawPuzzle_View::toolRelease(Vec2, const Touch&) {
   // A placed piece brings no hint back; only a piece that goes back to the panel does.
-  return Try_Snap();
+  return trySnap();
 }
 
 void JigsawPuzzle_View::Tool_End() {
   // Back to its thumb, which shows again once the piece is there.
   Drag_Tool->stopAllActions();
   Audio::instance().playEffect("Tool_Exit.mp3");
-  if (Held_Piece >= 1 && Held_Piece <= kPieces) {
-    Sprite* thumb = Thumb[Held_Piece - 1];
-    const Vec2 back = toNodeSpace(Thumb_Panel->toWorldSpace(thumb->position()));
+  if (heldPiece >= 1 && heldPiece <= kPieces) {
+    Sprite* thumb = Thumb[heldPiece - 1];
+    const Vec2 back = toNodeSpace(thumbPanel->toWorldSpace(thumb->position()));
     Drag_Tool->runAction(act::sequence({act::moveTo(0.2f, back), act::hide()}).get());
     thumb->runAction(act::sequence({act::delay(0.2f), act::show()}).get());
   } else {
     Drag_Tool->setVisible(false);
   }
-  Held_Piece = 0;
+  heldPiece = 0;
   Reset_Began();
 }

@@ -7,18 +7,18 @@
 #include "game/kit/Activity_View.h"
 
 // The wall-clock second the shuffle seeds from.
-int64_t Jigsaw_Clock_Seconds();
+int64_t jigsawClockSeconds();
 // The shuffled order of the pieces 1..12 for a clock second: the generator is reseeded with
 // the same second before every draw, so each draw starts from the same value.
-std::vector<int> Jigsaw_Shuffle(int64_t seconds);
+std::vector<int> jigsawShuffle(int64_t seconds);
 
-class JigsawPuzzle_View : public Activity_View {
+class JigsawPuzzle_View : public ActivityView {
  public:
   static constexpr int kPieces = 12;
   static constexpr int kSlots = 4;
 
   JigsawPuzzle_View();
-  static const Activity_Config& activityConfig();
+  static const ActivityConfig& activityConfig();
   static eng::RefPtr<JigsawPuzzle_View> create();
   static eng::RefPtr<eng::Scene> createScene();
 
@@ -37,19 +37,19 @@ class JigsawPuzzle_View : public Activity_View {
   void Reset_PanelThumb(int index, int slot);
 
   eng::Sprite* BG = nullptr;
-  eng::Sprite* Board_Panel = nullptr;
+  eng::Sprite* boardPanel = nullptr;
   eng::Sprite* Board = nullptr;
   eng::Sprite* Target[kPieces] = {};
   eng::Sprite* Placed[kPieces] = {};
-  eng::Sprite* Full_Image = nullptr;
-  eng::Sprite* Thumb_Panel = nullptr;
+  eng::Sprite* fullImage = nullptr;
+  eng::Sprite* thumbPanel = nullptr;
   eng::Sprite* Thumb[kPieces] = {};
 
   std::vector<int> Order;   // piece numbers 1..12 in the shuffled order
-  int Last_Index = 3;       // order position of the last thumb brought into the panel
-  int Free_Slot = 1;        // the slot freed by the last placed piece
-  int Held_Piece = 0;       // the piece in the finger (1..12), 0 for none
-  int Placed_Count = 0;
+  int lastIndex = 3;       // order position of the last thumb brought into the panel
+  int freeSlot = 1;        // the slot freed by the last placed piece
+  int heldPiece = 0;       // the piece in the finger (1..12), 0 for none
+  int placedCount = 0;
 
  protected:
   void buildContent() override;
@@ -59,6 +59,6 @@ class JigsawPuzzle_View : public Activity_View {
   bool toolRelease(eng::Vec2 p, const eng::Touch& t) override;
 
  private:
-  bool Try_Snap();
+  bool trySnap();
   int Picture() const;
 };

@@ -20,24 +20,24 @@ const Vec2 kParked{1e8f, 1e8f};
 // A cycle of appearances without a repeat.
 constexpr size_t kCycle = 7;
 
-struct Object_Def {
+struct ObjectDef {
   int number;
   Vec2 pos;
 };
 // Drawn in front of the cat, in this order.
-const Object_Def kFrontObjects[] = {{3, {284, 346}},  {2, {916, 372}}, {7, {753, 212}}, {8, {1015, 213}},
+const ObjectDef kFrontObjects[] = {{3, {284, 346}},  {2, {916, 372}}, {7, {753, 212}}, {8, {1015, 213}},
                                     {9, {535, 360}},  {1, {179, 115}}, {4, {485, 112}}, {6, {621, 71}}};
 
 }  // namespace
 
-const Activity_Config& MiniGame2_View::activityConfig() {
+const ActivityConfig& MiniGame2_View::activityConfig() {
   // name, overlay, hand, Direction, Enter_Effect after (the help), first step after, Drag_Tool
   // at Item_Scale on pick, progress slide, reported screen name.
-  static const Activity_Config c = {"MiniGame2_View", &MG2_STN, &MG2_Hand, 1, 0.5f, 1.0f, true, -1000, nullptr};
+  static const ActivityConfig c = {"MiniGame2_View", &MG2_STN, &MG2_Hand, 1, 0.5f, 1.0f, true, -1000, nullptr};
   return c;
 }
 
-MiniGame2_View::MiniGame2_View() : Activity_View(activityConfig()) {}
+MiniGame2_View::MiniGame2_View() : ActivityView(activityConfig()) {}
 
 RefPtr<MiniGame2_View> MiniGame2_View::create() { return kit::createLayer<MiniGame2_View>(); }
 
@@ -54,16 +54,16 @@ void MiniGame2_View::buildContent() {
   };
   BG = add("MG2_BG.png", {568, 320}, 0);
   Main_Node = BG;
-  Score_Panel = add("ScorePanel.png", {553, 522}, 0);
-  Score_Panel->setScale(Item_Scale);
+  scorePanel = add("ScorePanel.png", {553, 522}, 0);
+  scorePanel->setScale(Item_Scale);
   auto label = Label::create("0 /  5", "MyriadPro-Regular.otf", 80);
-  Find_Label = label.get();
-  Find_Label->setPosition(558, 518);
-  Find_Label->setScale(Item_Scale);
-  Find_Label->setTextColor(Color3{255, 255, 51});
-  Find_Label->setAnchor(Vec2(0.5f, 0.5f));
-  Find_Label->enableOutline(Color3{255, 255, 255}, 1);
-  Find_Label->setName("Find_Label");
+  findLabel = label.get();
+  findLabel->setPosition(558, 518);
+  findLabel->setScale(Item_Scale);
+  findLabel->setTextColor(Color3{255, 255, 51});
+  findLabel->setAnchor(Vec2(0.5f, 0.5f));
+  findLabel->enableOutline(Color3{255, 255, 255}, 1);
+  findLabel->setName("Find_Label");
   addChild(label.get(), 0);
   add("MG2_Bg_Object_5.png", {269, 351}, 0)->setScale(Item_Scale);
 
@@ -76,36 +76,36 @@ void MiniGame2_View::buildContent() {
     Cat->addChild(s.get(), z);
     return s.get();
   };
-  Cat_Eyewhite = face("MS_Char_1Eyewhit_Part.png", {159, 334}, -1);
-  Cat_Eyeball = face("MS_Char_1_Eyeball.png", {160, 337}, -1);
-  Cat_Eyelash = face("MS_Char_1Eyelash.png", {158, 333}, 0);
-  Cat_Eyeblink = face("MS_Char_1Eyeblink.png", {159, 331}, 0);
-  Cat_Eyeblink->setVisible(false);
-  Cat_Eyeblink->runAction(
+  catEyewhite = face("MS_Char_1Eyewhit_Part.png", {159, 334}, -1);
+  catEyeball = face("MS_Char_1_Eyeball.png", {160, 337}, -1);
+  catEyelash = face("MS_Char_1Eyelash.png", {158, 333}, 0);
+  catEyeblink = face("MS_Char_1Eyeblink.png", {159, 331}, 0);
+  catEyeblink->setVisible(false);
+  catEyeblink->runAction(
       act::repeatForever(act::sequence({act::delay(2.5f), act::show(), act::delay(0.5f), act::hide()})).get());
-  Cat_Eyelash->runAction(
+  catEyelash->runAction(
       act::repeatForever(act::sequence({act::delay(2.5f), act::hide(), act::delay(0.5f), act::show()})).get());
 
-  for (const Object_Def& o : kFrontObjects) {
+  for (const ObjectDef& o : kFrontObjects) {
     char file[32];
     std::snprintf(file, sizeof file, "MG2_Bg_Object_%d.png", o.number);
     add(file, o.pos, 0)->setScale(Item_Scale);
   }
 
-  Help_Btn = add("BT_Help.png", {259, 522}, 2);
-  Help_Btn->setScale(1.0f);
-  Help_Btn->setOpacity(255);
-  Help_Black = add("Black_Screen.png", {568, 320}, 3);
-  Help_Black->setOpacity(0);
-  Help_Popup = add("MG2_HelpPopup.png", {568, 320}, 3);
-  Help_Popup->setScale(0);
+  helpBtn = add("BT_Help.png", {259, 522}, 2);
+  helpBtn->setScale(1.0f);
+  helpBtn->setOpacity(255);
+  helpBlack = add("Black_Screen.png", {568, 320}, 3);
+  helpBlack->setOpacity(0);
+  helpPopup = add("MG2_HelpPopup.png", {568, 320}, 3);
+  helpPopup->setScale(0);
   auto close = MenuItem::create("MG2_HelpPopup_Close.png", "MG2_HelpPopup_Close.png",
                                 [this](MenuItem*) { CloseClick(); });
-  Help_Close = close.get();
-  Help_Close->setPosition(912, 896.51f);
-  auto menu = Menu::create({Help_Close});
+  helpClose = close.get();
+  helpClose->setPosition(912, 896.51f);
+  auto menu = Menu::create({helpClose});
   menu->setPosition(0, 0);
-  Help_Popup->addChild(menu.get());
+  helpPopup->addChild(menu.get());
 
   scheduleOnce([this] { CallNextLevel(); }, 2.0f, "CallNextLevel");
 }
@@ -119,25 +119,25 @@ void MiniGame2_View::Tool_Indication() {
 }
 
 void MiniGame2_View::CallNextLevel() {
-  if (Find_Count >= kFinds) {
+  if (findCount >= kFinds) {
     View_Done();
     return;
   }
-  if (Used_Spots.size() >= kCycle) Used_Spots.clear();
+  if (usedSpots.size() >= kCycle) usedSpots.clear();
   int spot;
   do {
     // The engine's seeded source, so a monkey seed replays the same hiding places.
     spot = static_cast<int>(random32() & 7);
     if (spot == 0) spot = 8;
-  } while (std::find(Used_Spots.begin(), Used_Spots.end(), spot) != Used_Spots.end());
-  Current_Spot = spot;
+  } while (std::find(usedSpots.begin(), usedSpots.end(), spot) != usedSpots.end());
+  currentSpot = spot;
   Cat->setRotation(0);
   Cat->setVisible(true);
   Cat->setPosition(Spot(spot));
   runAction(act::sequence({act::delay(2.5f), act::call([this] { HideCharcter(); }), act::delay(2.0f),
                            act::call([this] { CallNextLevel(); })})
                 .get());
-  Used_Spots.push_back(spot);
+  usedSpots.push_back(spot);
 }
 
 void MiniGame2_View::HideCharcter() {
@@ -148,83 +148,83 @@ void MiniGame2_View::HideCharcter() {
 
 void MiniGame2_View::touchBegan(Vec2 p, const Touch&) {
   if (Cat->boundingBox().contains(p) && Cat->visible() && Step_No == 0) {
-    Find_Count++;
+    findCount++;
     char text[16];
-    std::snprintf(text, sizeof text, "%d / 5", Find_Count);
-    Find_Label->setString(text);
+    std::snprintf(text, sizeof text, "%d / 5", findCount);
+    findLabel->setString(text);
     Cat->setVisible(false);
     Cat->setPosition(kParked);
     Tool_Done_Particle(p);
     char meow[40];
     std::snprintf(meow, sizeof meow, "Cat_Expression_meow%u.mp3", (random32() & 3) + 1);
-    Meow_Id = Audio::instance().playEffect(meow);
+    meowId = Audio::instance().playEffect(meow);
     return;
   }
-  if (Help_Btn->boundingBox().contains(p) && Help_Btn->opacity() == 255) {
+  if (helpBtn->boundingBox().contains(p) && helpBtn->opacity() == 255) {
     Tap_Sound();
-    Help_Btn->setOpacity(250);
-    Help_Btn->runAction(act::sequence({act::scaleTo(0.15f, 0.9f), act::scaleTo(0.15f, 1.0f),
+    helpBtn->setOpacity(250);
+    helpBtn->runAction(act::sequence({act::scaleTo(0.15f, 0.9f), act::scaleTo(0.15f, 1.0f),
                                        act::call([this] { Open_HelpPopup(); })})
                             .get());
   }
 }
 
-bool MiniGame2_View::Popup_Animating() const { return Help_Popup->numberOfRunningActions() > 0; }
+bool MiniGame2_View::popupAnimating() const { return helpPopup->numberOfRunningActions() > 0; }
 
 void MiniGame2_View::Open_HelpPopup() {
-  if (Popup_Animating()) return;
-  Popup_Input_Off();
+  if (popupAnimating()) return;
+  popupInputOff();
   PopupOpen = true;
-  Help_Shown = true;
-  kit::popBoardIn(Help_Popup, Help_Black, float(double(Item_Scale) - 0.2), [this] { Popup_Input_On(); });
+  helpShown = true;
+  kit::popBoardIn(helpPopup, helpBlack, float(double(Item_Scale) - 0.2), [this] { popupInputOn(); });
 }
 
 void MiniGame2_View::CloseClick() {
-  if (!Popup_Animating()) Close_HelpPopup();
+  if (!popupAnimating()) Close_HelpPopup();
 }
 
 void MiniGame2_View::Close_HelpPopup() {
-  Popup_Input_Off();
-  kit::popBoardOut(Help_Popup, Help_Black, 0.5f, 0.15f, [this] {
-    Popup_Input_On();
-    Help_Shown = false;
+  popupInputOff();
+  kit::popBoardOut(helpPopup, helpBlack, 0.5f, 0.15f, [this] {
+    popupInputOn();
+    helpShown = false;
     // The overlay's boards share the flag: one opened over the help (the back key) keeps it,
     // or its buttons die.
-    if (!Overlay_Board_Open()) PopupOpen = false;
+    if (!overlayBoardOpen()) PopupOpen = false;
     // Once the game is done the help button stays off.
-    if (!Game_Done) Help_Btn->setOpacity(255);
+    if (!gameDone) helpBtn->setOpacity(255);
   });
 }
 
-bool MiniGame2_View::Overlay_Board_Open() const {
+bool MiniGame2_View::overlayBoardOpen() const {
   const Setting_Panel* o = overlay();
   return o && (o->Setting_Open || o->Exit_Open);
 }
 
-bool MiniGame2_View::Props_Busy() const {
+bool MiniGame2_View::propsBusy() const {
   // An overlay board closed over the help clears the shared flag; the help still shows.
-  return Help_Shown;
+  return helpShown;
 }
 
-void MiniGame2_View::Popup_Input_Off() {
+void MiniGame2_View::popupInputOff() {
   popupHoldsInput_ = true;
   Touch_Disable();
 }
 
-void MiniGame2_View::Popup_Input_On() {
+void MiniGame2_View::popupInputOn() {
   popupHoldsInput_ = false;
   Touch_Enable();
 }
 
 void MiniGame2_View::onExit() {
-  if (popupHoldsInput_) Popup_Input_On();
-  Activity_View::onExit();
+  if (popupHoldsInput_) popupInputOn();
+  ActivityView::onExit();
 }
 
 void MiniGame2_View::View_Done() {
-  Game_Done = true;
+  gameDone = true;
   if (overlay()) overlay()->Icon_Hide();
-  Help_Btn->setOpacity(0);
+  helpBtn->setOpacity(0);
   ::Particle(this, Vec2(568, 320), 0.2f, true, 1);
-  Completion_Path();
+  completionPath();
 }

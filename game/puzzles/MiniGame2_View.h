@@ -5,13 +5,13 @@
 
 #include "game/kit/Activity_View.h"
 
-class MiniGame2_View : public Activity_View {
+class MiniGame2_View : public ActivityView {
  public:
   static constexpr int kSpots = 8;
   static constexpr int kFinds = 5;
 
   MiniGame2_View();
-  static const Activity_Config& activityConfig();
+  static const ActivityConfig& activityConfig();
   static eng::RefPtr<MiniGame2_View> create();
   static eng::RefPtr<eng::Scene> createScene();
   static eng::Vec2 Spot(int s);  // 1..8
@@ -29,36 +29,36 @@ class MiniGame2_View : public Activity_View {
   void onExit() override;
 
   eng::Sprite* BG = nullptr;
-  eng::Sprite* Score_Panel = nullptr;
-  eng::Label* Find_Label = nullptr;
+  eng::Sprite* scorePanel = nullptr;
+  eng::Label* findLabel = nullptr;
   eng::Sprite* Cat = nullptr;
-  eng::Sprite* Cat_Eyewhite = nullptr;
-  eng::Sprite* Cat_Eyeball = nullptr;
-  eng::Sprite* Cat_Eyelash = nullptr;
-  eng::Sprite* Cat_Eyeblink = nullptr;
-  eng::Sprite* Help_Btn = nullptr;
-  eng::Sprite* Help_Black = nullptr;
-  eng::Sprite* Help_Popup = nullptr;
-  eng::MenuItem* Help_Close = nullptr;
+  eng::Sprite* catEyewhite = nullptr;
+  eng::Sprite* catEyeball = nullptr;
+  eng::Sprite* catEyelash = nullptr;
+  eng::Sprite* catEyeblink = nullptr;
+  eng::Sprite* helpBtn = nullptr;
+  eng::Sprite* helpBlack = nullptr;
+  eng::Sprite* helpPopup = nullptr;
+  eng::MenuItem* helpClose = nullptr;
 
-  int Find_Count = 0;
-  int Current_Spot = 0;
-  std::vector<int> Used_Spots;  // since the last reset
-  unsigned Meow_Id = 0;
+  int findCount = 0;
+  int currentSpot = 0;
+  std::vector<int> usedSpots;  // since the last reset
+  unsigned meowId = 0;
   // The fifth find is confirmed: the help button stays off from here on.
-  bool Game_Done = false;
+  bool gameDone = false;
   // From the help's opening to the end of its closing: the scene answers no touch.
-  bool Help_Shown = false;
+  bool helpShown = false;
 
  protected:
   void buildContent() override;
   void touchBegan(eng::Vec2 p, const eng::Touch& t) override;
-  bool Props_Busy() const override;
+  bool propsBusy() const override;
 
  private:
-  bool Popup_Animating() const;
-  bool Overlay_Board_Open() const;
-  void Popup_Input_Off();
-  void Popup_Input_On();
+  bool popupAnimating() const;
+  bool overlayBoardOpen() const;
+  void popupInputOff();
+  void popupInputOn();
   bool popupHoldsInput_ = false;
 };

@@ -12,12 +12,12 @@ using namespace eng;
 
 namespace {
 
-struct Part_Def {
+struct PartDef {
   Vec2 pos;
   Vec2 anchor;
   float rotation;
 };
-const Part_Def kPartsAt[Pipe_Join_View::kParts] = {
+const PartDef kPartsAt[Pipe_Join_View::kParts] = {
     {{107.2f, 192.85f}, {0.5f, 0.5f}, 90},  {{499.73f, 465.07f}, {0.5f, 0.5f}, 90},
     {{512.53f, 216.75f}, {0.5f, 0.5f}, 90}, {{779.63f, 78.51f}, {0.8f, 0.2f}, 180},
     {{767.68f, 352.43f}, {0.2f, 0.8f}, 180},
@@ -25,7 +25,7 @@ const Part_Def kPartsAt[Pipe_Join_View::kParts] = {
 
 enum class Fill { Up, Left, Down, Clockwise, CounterClockwise };
 
-struct Segment_Def {
+struct SegmentDef {
   const char* name;
   const char* image;
   Fill fill;
@@ -34,7 +34,7 @@ struct Segment_Def {
 };
 
 // In the order they are added to the layer.
-const Segment_Def kSegments[] = {
+const SegmentDef kSegments[] = {
     {"up1", "PJV_BtoT_Water_1.png", Fill::Up, {1036.48f, 13.65f}, 0},
     {"left1", "PJV_RtoL_Water_1.png", Fill::Left, {905.07f, 347.31f}, 0},
     {"down1", "PJV_TtoB_Water_1.png", Fill::Down, {773.66f, 216.75f}, 0},
@@ -61,12 +61,12 @@ const Segment_Def kSegments[] = {
 };
 
 // The run of the water: each segment waits, then fills in its time (seconds).
-struct Water_Step {
+struct WaterStep {
   const char* name;
   float wait;
   float fill;
 };
-const Water_Step kWater[] = {
+const WaterStep kWater[] = {
     {"up1", 0, 1},     {"up2", 1, 1},     {"A", 2, 2},      {"left1", 2.5f, 1}, {"E", 3, 2},
     {"down1", 4, 1},   {"F", 4.5f, 2},    {"left2", 5.5f, 1}, {"C", 5.5f, 2},   {"G", 6.5f, 2},
     {"up3", 7, 1},     {"H", 7, 2},       {"B", 9, 2},      {"left3", 9.5f, 1}, {"I", 10, 2},
@@ -78,14 +78,14 @@ constexpr float kAfterLast = 1.0f, kEndDelay = 0.5f;
 
 }  // namespace
 
-const Activity_Config& Pipe_Join_View::activityConfig() {
+const ActivityConfig& Pipe_Join_View::activityConfig() {
   // name, overlay, hand, Direction, Enter_Effect after, first step after, Drag_Tool at
   // Item_Scale on pick, progress slide, reported screen name.
-  static const Activity_Config c = {"Pipe_Join_View", &PJV_STN, &PJV_Hand, 4, 0.1f, 1.0f, true, +1000, "Pipe_Join_View"};
+  static const ActivityConfig c = {"Pipe_Join_View", &PJV_STN, &PJV_Hand, 4, 0.1f, 1.0f, true, +1000, "Pipe_Join_View"};
   return c;
 }
 
-Pipe_Join_View::Pipe_Join_View() : Activity_View(activityConfig()) {}
+Pipe_Join_View::Pipe_Join_View() : ActivityView(activityConfig()) {}
 
 RefPtr<Pipe_Join_View> Pipe_Join_View::create() { return kit::createLayer<Pipe_Join_View>(); }
 
@@ -98,9 +98,9 @@ void Pipe_Join_View::buildContent() {
   addChild(bg.get(), 0);
   Main_Node = BG;
   auto pipes = Sprite::create("PJV_SetPipes.png");
-  Set_Pipes = pipes.get();
-  Set_Pipes->setPosition(568.85f, 256);
-  Set_Pipes->setScale(1.0f);
+  setPipes = pipes.get();
+  setPipes->setPosition(568.85f, 256);
+  setPipes->setScale(1.0f);
   addChild(pipes.get(), 0);
   for (int i = 0; i < kParts; ++i) {
     char file[32];
@@ -112,7 +112,7 @@ void Pipe_Join_View::buildContent() {
     part->setRotation(kPartsAt[i].rotation);
     addChild(part.get(), 0);
   }
-  for (const Segment_Def& d : kSegments) {
+  for (const SegmentDef& d : kSegments) {
     auto bar = ProgressBar::create(d.image);
     bar->setPosition(d.pos);
     bar->setRotation(d.rotation);
@@ -153,7 +153,7 @@ void Pipe_Join_View::buildContent() {
 }
 
 ProgressBar* Pipe_Join_View::Segment(const std::string& name) const {
-  for (const Water_Segment& w : water_)
+  for (const WaterSegment& w : water_)
     if (w.name == name) return w.bar;
   return nullptr;
 }
@@ -185,18 +185,18 @@ void Pipe_Join_View::Tap_Indication() {
 }
 
 void Pipe_Join_View::touchBegan(Vec2 p, const Touch&) {
-  if (Step_No == 0 && !Layout_Solved) {
+  if (Step_No == 0 && !layoutSolved) {
     for (int i = 0; i < kParts; ++i) {
       Sprite* part = Part[i];
       if (!part->visible() || !part->boundingBox().contains(p)) continue;
       Tap_Sound();
       Touch_Duration(0.2f);
       BridgeClass::Vibrate(35);
-      Part_State[i] = Part_State[i] % 4 + 1;
+      partState[i] = partState[i] % 4 + 1;
       // From the winning turn on the layout stays as it is: input is back after 0.2 s while
       // the valve comes alive only at 0.6 s, and a turn in between would leave it live on a
       // broken layout (or end the scene with no water after a second solve).
-      if (Solved(Part_State)) Layout_Solved = true;
+      if (Solved(partState)) layoutSolved = true;
       part->runAction(act::rotateBy(0.2f, 90).get());
       scheduleOnce([this] { PipeComplete(); }, 0.3f, "PipeComplete");
       break;
@@ -211,12 +211,12 @@ void Pipe_Join_View::touchBegan(Vec2 p, const Touch&) {
 }
 
 void Pipe_Join_View::PipeComplete() {
-  if (Solve_Seen || !Solved(Part_State)) return;
-  Solve_Seen = true;
+  if (solveSeen || !Solved(partState)) return;
+  solveSeen = true;
   scheduleOnce([this] { Tool_Entry_Exit(); }, 0.3f, "Tool_Entry_Exit");
 }
 
-void Pipe_Join_View::Completion_Path() {
+void Pipe_Join_View::completionPath() {
   if (overlay()) overlay()->Level_Complete_Call();
 }
 

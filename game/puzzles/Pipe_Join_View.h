@@ -6,12 +6,12 @@
 
 #include "game/kit/Activity_View.h"
 
-class Pipe_Join_View : public Activity_View {
+class Pipe_Join_View : public ActivityView {
  public:
   static constexpr int kParts = 5;
 
   Pipe_Join_View();
-  static const Activity_Config& activityConfig();
+  static const ActivityConfig& activityConfig();
   static eng::RefPtr<Pipe_Join_View> create();
   static eng::RefPtr<eng::Scene> createScene();
 
@@ -26,26 +26,26 @@ class Pipe_Join_View : public Activity_View {
   eng::ProgressBar* Segment(const std::string& name) const;
 
   eng::Sprite* BG = nullptr;
-  eng::Sprite* Set_Pipes = nullptr;
+  eng::Sprite* setPipes = nullptr;
   eng::Sprite* Part[kParts] = {};
-  int Part_State[kParts] = {1, 1, 1, 1, 1};
+  int partState[kParts] = {1, 1, 1, 1, 1};
   eng::Sprite* Valve = nullptr;
   // Once the layout is solved (from the winning turn on) no part turns again.
-  bool Layout_Solved = false;
+  bool layoutSolved = false;
   // The win has been seen and the valve's step is on its way: it comes once.
-  bool Solve_Seen = false;
+  bool solveSeen = false;
 
  protected:
   void buildContent() override;
   void runStep(int step) override;
   void touchBegan(eng::Vec2 p, const eng::Touch& t) override;
   // The overlay's completion at once (the room returns 2 s later).
-  void Completion_Path() override;
+  void completionPath() override;
 
  private:
-  struct Water_Segment {
+  struct WaterSegment {
     std::string name;
     eng::ProgressBar* bar;
   };
-  std::vector<Water_Segment> water_;
+  std::vector<WaterSegment> water_;
 };

@@ -51,11 +51,11 @@ bool Puzzle_Level::init() {
   }
 
   auto back = MenuItem::create("BT_Previous.png", "BT_Previous.png", [this](MenuItem*) { Back_Button_Click(); });
-  Back_Item = back.get();
-  Back_Item->setScale(1.0f);
-  auto menu = Menu::create({Back_Item});
-  Back_Menu = menu.get();
-  Back_Menu->setPosition(50 - Max_Gap_WIDTH, 470);
+  backItem = back.get();
+  backItem->setScale(1.0f);
+  auto menu = Menu::create({backItem});
+  backMenu = menu.get();
+  backMenu->setPosition(50 - Max_Gap_WIDTH, 470);
   addChild(menu.get(), 1);
 
   auto sparkle = ParticleSystem::create("Tool_Complete_3.plist");
@@ -97,16 +97,16 @@ bool Puzzle_Level::init() {
 void Puzzle_Level::Touch_Enable() {
   if (Leaving) return;
   Director::instance().events().setEnabled(true);
-  if (Back_Menu) Back_Menu->setEnabled(true);
+  if (backMenu) backMenu->setEnabled(true);
 }
 
 void Puzzle_Level::Touch_Disable() {
   Director::instance().events().setEnabled(false);
-  if (Back_Menu) Back_Menu->setEnabled(false);
+  if (backMenu) backMenu->setEnabled(false);
 }
 
 void Puzzle_Level::Level_ThumbClick(Button* button) {
-  if (!Start_Leaving()) return;
+  if (!startLeaving()) return;
   Selected_Puzzle = button->tag();
   Audio::instance().playEffect("Sparkle.mp3");
   // Disabled but still drawn in their own colours: one choice only.
@@ -124,21 +124,21 @@ void Puzzle_Level::Level_ThumbClick(Button* button) {
 }
 
 void Puzzle_Level::Back_Button_Click() {
-  if (!Start_Leaving()) return;
+  if (!startLeaving()) return;
   Audio::instance().playEffect("Tap_Button.mp3");
-  Back_Item->runAction(act::sequence({act::scaleTo(0.1f, 0.9f), act::scaleTo(0.1f, 1.0f), act::delay(0.2f),
-                                      act::call([this] { Go_To_Title(0.3f); })})
+  backItem->runAction(act::sequence({act::scaleTo(0.1f, 0.9f), act::scaleTo(0.1f, 1.0f), act::delay(0.2f),
+                                      act::call([this] { goToTitle(0.3f); })})
                            .get());
 }
 
 void Puzzle_Level::onKeyReleased(int code) {
   logf("Key with keycode %d released", code);
-  if (code != kKeyBack || !Start_Leaving()) return;
+  if (code != kKeyBack || !startLeaving()) return;
   Audio::instance().stopAllEffects();
-  Go_To_Title(0.5f);
+  goToTitle(0.5f);
 }
 
-bool Puzzle_Level::Start_Leaving() {
+bool Puzzle_Level::startLeaving() {
   if (Leaving || !settled_) return false;
   Touch_Disable();
   // The entrance's re-enable would otherwise switch input back on while the choice plays
@@ -150,7 +150,7 @@ bool Puzzle_Level::Start_Leaving() {
   return true;
 }
 
-void Puzzle_Level::Go_To_Title(float fade) {
+void Puzzle_Level::goToTitle(float fade) {
   Director& d = Director::instance();
   // The room paused beneath would otherwise stay for the whole run, and the title's play
   // would stack one more room on it every round.

@@ -20,8 +20,8 @@ class Puzzle_Level : public eng::Layer {
   eng::Sprite* BG = nullptr;
   eng::Sprite* Title = nullptr;
   eng::Button* Level_Btn[3] = {nullptr, nullptr, nullptr};
-  eng::MenuItem* Back_Item = nullptr;
-  eng::Menu* Back_Menu = nullptr;
+  eng::MenuItem* backItem = nullptr;
+  eng::Menu* backMenu = nullptr;
   eng::ParticleSystem* Sparkle = nullptr;
   // A picture or the way back has been taken: nothing else answers, and input stays off.
   bool Leaving = false;
@@ -29,9 +29,9 @@ class Puzzle_Level : public eng::Layer {
  private:
   void onKeyReleased(int code);
   // Input off for good; false when the scene is already on its way out.
-  bool Start_Leaving();
+  bool startLeaving();
   // Leaves for a new title and lets go of the room that pushed this scene.
-  void Go_To_Title(float fade);
+  void goToTitle(float fade);
 
   eng::RefPtr<eng::TouchListener> touchListener_;
   eng::RefPtr<eng::KeyListener> keyListener_;

@@ -34,60 +34,60 @@ bool LevelScreen::init() {
   addChild(hand.get(), 3);
 
   // 2. The layer's own children and the content.
-  Timer_Drawer = addSprite(this, "", Vec2());
-  Timer_Speaker = addSprite(this, "", Vec2());
-  Timer_Hit = addSprite(this, "", Vec2());
-  Timer_Rub = addSprite(this, "", Vec2());
-  Timer_Wipe = addSprite(this, "", Vec2());
-  for (Sprite* t : {Timer_Drawer, Timer_Speaker, Timer_Hit, Timer_Rub, Timer_Wipe}) t->setVisible(false);
+  timerDrawer = addSprite(this, "", Vec2());
+  timerSpeaker = addSprite(this, "", Vec2());
+  timerHit = addSprite(this, "", Vec2());
+  timerRub = addSprite(this, "", Vec2());
+  timerWipe = addSprite(this, "", Vec2());
+  for (Sprite* t : {timerDrawer, timerSpeaker, timerHit, timerRub, timerWipe}) t->setVisible(false);
   Backdrop = addSprite(this, "LS_BG_Wall_1_2.png", Vec2(568, 320), 1, -1);
 
   auto scroll = ScrollView::create();
-  Room_Scroll = scroll.get();
-  Room_Scroll->setDirection(ScrollDirection::Horizontal);
-  Room_Scroll->setAnchor(Vec2(0, 0));
-  Room_Scroll->setPosition(0, 0);
-  Room_Scroll->setViewSize(Size(1136, 640));
-  Room_Scroll->setBounceEnabled(false);
-  Room_Scroll->setScrollBarEnabled(true);
-  Room_Scroll->setClippingEnabled(false);
-  Room_Scroll->setInnerSize(Size(kContentWidth, 640));
+  roomScroll = scroll.get();
+  roomScroll->setDirection(ScrollDirection::Horizontal);
+  roomScroll->setAnchor(Vec2(0, 0));
+  roomScroll->setPosition(0, 0);
+  roomScroll->setViewSize(Size(1136, 640));
+  roomScroll->setBounceEnabled(false);
+  roomScroll->setScrollBarEnabled(true);
+  roomScroll->setClippingEnabled(false);
+  roomScroll->setInnerSize(Size(kContentWidth, 640));
   addChild(scroll.get());
-  Content = Room_Scroll->innerContainer();
+  Content = roomScroll->innerContainer();
 
   buildContent();
   buildCat();
 
   auto back = MenuItem::create("BT_Previous.png", "BT_Previous.png", [this](MenuItem* m) { Back_Button_Click(m); });
-  Back_Btn = back.get();
-  auto menu = Menu::create({Back_Btn});
-  Back_Menu = menu.get();
-  Back_Menu->setPosition(50 - Max_Gap_WIDTH, 470);
+  backBtn = back.get();
+  auto menu = Menu::create({backBtn});
+  backMenu = menu.get();
+  backMenu->setPosition(50 - Max_Gap_WIDTH, 470);
   addChild(menu.get(), 1);
 
-  Right_Sensor = addButton(this, "LS_BG_Dummy_Line.png", Vec2(1114, 482));
-  Left_Sensor = addButton(this, "LS_BG_Dummy_Line.png", Vec2(41, 482));
-  Right_Sensor->setVisible(false);
-  Left_Sensor->setVisible(false);
+  rightSensor = addButton(this, "LS_BG_Dummy_Line.png", Vec2(1114, 482));
+  leftSensor = addButton(this, "LS_BG_Dummy_Line.png", Vec2(41, 482));
+  rightSensor->setVisible(false);
+  leftSensor->setVisible(false);
 
   buildMiniGameBoard();
-  Night_Curtain = addSprite(this, "New_Black_Screen.png", Vec2(568, 320), 1.5f, 3);
-  Night_Curtain->setOpacity(0);
-  Done_Sparkle = addEffect(Content, "Tool_Complete_2.plist", Dustbin->position() + Vec2(0, 100), false, 1, 3);
+  nightCurtain = addSprite(this, "New_Black_Screen.png", Vec2(568, 320), 1.5f, 3);
+  nightCurtain->setOpacity(0);
+  doneSparkle = addEffect(Content, "Tool_Complete_2.plist", Dustbin->position() + Vec2(0, 100), false, 1, 3);
   buildStichBoard();
 
   // The scroll view is built disabled and shows the bathroom end. It reports to the room only
   // after that jump, so the furniture effects are running when the room first shows.
-  Room_Scroll->setEnabled(false);
-  Room_Scroll->jumpToRight();
-  Content_Offset = Content->position();
-  Room_Scroll->setEventHandler([this](ScrollView* v, ScrollEvent e) { ScrollCallback(v, e); });
+  roomScroll->setEnabled(false);
+  roomScroll->jumpToRight();
+  contentOffset = Content->position();
+  roomScroll->setEventHandler([this](ScrollView* v, ScrollEvent e) { ScrollCallback(v, e); });
 
   // 3. The wishes: the list, the bubble, the furniture taps and the carried cat.
-  Wish_List.clear();
-  Wish_Cursor = 0;
+  wishList.clear();
+  wishCursor = 0;
   buildWishes();
-  Sofa_Tear_Upper->setTouchHandler([this](Button* b, TouchPhase p) { StichView_Click(b, p); });
+  sofaTearUpper->setTouchHandler([this](Button* b, TouchPhase p) { StichView_Click(b, p); });
 
   // 4. What earlier visits and activities left behind.
   applySharedState();
@@ -95,10 +95,10 @@ bool LevelScreen::init() {
   // 5. Listeners: the repair board's touch (claims, never swallows) and the back key.
   touchListener_ = TouchListener::create();
   touchListener_->setSwallow(false);
-  touchListener_->onBegan = [this](Touch& t) { return Stich_Began(t); };
-  touchListener_->onMoved = [this](Touch& t) { Stich_Moved(t); };
-  touchListener_->onEnded = [this](Touch& t) { Stich_Ended(t); };
-  touchListener_->onCancelled = [this](Touch& t) { Stich_Ended(t); };
+  touchListener_->onBegan = [this](Touch& t) { return stitchBegan(t); };
+  touchListener_->onMoved = [this](Touch& t) { stitchMoved(t); };
+  touchListener_->onEnded = [this](Touch& t) { stitchEnded(t); };
+  touchListener_->onCancelled = [this](Touch& t) { stitchEnded(t); };
   Director::instance().events().add(touchListener_.get(), this);
   keyListener_ = KeyListener::create();
   keyListener_->onReleased = [this](int code) { onKeyReleased(code); };
@@ -141,8 +141,8 @@ void LevelScreen::buildCat() {
   style.bodyScale = 0.5f;
   style.bodyZ = 2;
   // Makeup pictures take the places of the eyeball, eyelash and eyebrow.
-  style.parts = Rig_Parts_Without(Full_Rig_Parts(), {Rig_Role::Eyeball, Rig_Role::Eyelash, Rig_Role::Eyebro, Rig_Role::Dirt});
-  style.addExtras = [this](Pet_Rig& rig) {
+  style.parts = rigPartsWithout(fullRigParts(), {RigRole::Eyeball, RigRole::Eyelash, RigRole::Eyebro, RigRole::Dirt});
+  style.addExtras = [this](PetRig& rig) {
     struct Slot {
       Node* parent;
       int z;
@@ -157,20 +157,20 @@ void LevelScreen::buildCat() {
         {rig.Face, 0, {162.1f, 174}, 0.5f, ""},
         {rig.Face, 0, {268.1f, 60}, 0.5f, ""},
     };
-    for (int i = 0; i < 5; ++i) Makeup_Slot[i] = addSprite(makeup[i].parent, makeup[i].image, makeup[i].pos, makeup[i].scale, makeup[i].z);
+    for (int i = 0; i < 5; ++i) makeupSlot[i] = addSprite(makeup[i].parent, makeup[i].image, makeup[i].pos, makeup[i].scale, makeup[i].z);
     // The lashes close with the eyes: they take the eyelash's place in the blink.
-    rig.Eyelash = Makeup_Slot[2];
+    rig.Eyelash = makeupSlot[2];
     const Vec2 dress[5] = {{129.5f, 58}, {57.5f, 64}, {0, 0}, {59.5f, 378}, {41.5f, 238}};
     for (int i = 0; i < 5; ++i)
-      if (i != 2) Dressup_Slot[i] = addSprite(rig.Body, "", dress[i]);
-    Whole_Leg_Back = addSprite(rig.Body, "CDRSV_Leg_Back.png", Vec2(99.5f, 26), 1, -1);
-    Whole_Leg_Front = addSprite(rig.Body, "CDRSV_Leg_Front.png", Vec2(145.5f, 14));
-    Whole_Leg_Back->setVisible(false);
-    Whole_Leg_Front->setVisible(false);
+      if (i != 2) dressupSlot[i] = addSprite(rig.Body, "", dress[i]);
+    wholeLegBack = addSprite(rig.Body, "CDRSV_Leg_Back.png", Vec2(99.5f, 26), 1, -1);
+    wholeLegFront = addSprite(rig.Body, "CDRSV_Leg_Front.png", Vec2(145.5f, 14));
+    wholeLegBack->setVisible(false);
+    wholeLegFront->setVisible(false);
   };
   Create_Charcter(Cat, Content, style);
 
-  Sleep_Effect = addEffect(Cat.Body, "LS_Sleeping_Particls.plist", Vec2(51.5f, 272), false, 2);
+  sleepEffect = addEffect(Cat.Body, "LS_Sleeping_Particls.plist", Vec2(51.5f, 272), false, 2);
   // The wish bubble rides on the body; its name is its state.
   auto bubble = Button::create("");
   bubble->setPressZoom(0);
@@ -179,9 +179,9 @@ void LevelScreen::buildCat() {
   bubble->setScale(1.5f);
   bubble->setName("CLOSE");
   Cat.Body->addChild(bubble.get());
-  Think_Bubble = bubble.get();
+  thinkBubble = bubble.get();
 
-  Selection_Sparkle = addEffect(Content, "LS_Selection_particls.plist", Vec2(), false, 1, 3);
+  selectionSparkle = addEffect(Content, "LS_Selection_particls.plist", Vec2(), false, 1, 3);
 }
 
 void LevelScreen::applySharedState() {
@@ -190,8 +190,8 @@ void LevelScreen::applySharedState() {
   const bool trash[4] = {LS_TRASH_SHOW1, LS_TRASH_SHOW2, LS_TRASH_SHOW3, LS_TRASH_SHOW4};
   for (int i = 0; i < 4; ++i) Trash[i]->setVisible(trash[i]);
   if (!LS_STICH_DONE) {
-    Sofa_Tear_Lower->setVisible(false);
-    Sofa_Tear_Upper->setVisible(false);
+    sofaTearLower->setVisible(false);
+    sofaTearUpper->setVisible(false);
   }
   Change_Bath_Texture();
   Change_Dressup_Texure();
@@ -199,23 +199,23 @@ void LevelScreen::applySharedState() {
 }
 
 void LevelScreen::Change_Bath_Texture() {
-  Bathroom_Floor->setImage(numbered("LS_Bathroom_Floor_%d.png", STORE_FLOOR));
-  Bathroom_FrontWall->setImage(numbered("LS_Bathroom_FrontWall_%d.png", STORE_WALL));
-  Bathroom_SideWall->setImage(numbered("LS_Bathroom_SideWall_%d.png", STORE_WALL));
-  Toilet_Flush->setImage(numbered("BTV_Toilet_Flush_%d.png", STORE_TOILET));
-  Toilet_Back->setImage(numbered("BTV_Toilet_Back_%d.png", STORE_TOILET));
-  Toilet_Front->setImage(numbered("BTV_Toilet_Front_%d.png", STORE_TOILET));
-  Toilet_Lid->setImage(numbered("BTV_Toilet_Open_%d.png", STORE_TOILET));
-  setButtonImage(BathTub_Back, numbered("BTV_BathTub_Back_%d.png", STORE_BATHTUB));
-  setButtonImage(BathTub_Front, numbered("BTV_BathTub_Front_%d.png", STORE_BATHTUB));
+  bathroomFloor->setImage(numbered("LS_Bathroom_Floor_%d.png", STORE_FLOOR));
+  bathroomFrontWall->setImage(numbered("LS_Bathroom_FrontWall_%d.png", STORE_WALL));
+  bathroomSideWall->setImage(numbered("LS_Bathroom_SideWall_%d.png", STORE_WALL));
+  toiletFlush->setImage(numbered("BTV_Toilet_Flush_%d.png", STORE_TOILET));
+  toiletBack->setImage(numbered("BTV_Toilet_Back_%d.png", STORE_TOILET));
+  toiletFront->setImage(numbered("BTV_Toilet_Front_%d.png", STORE_TOILET));
+  toiletLid->setImage(numbered("BTV_Toilet_Open_%d.png", STORE_TOILET));
+  setButtonImage(bathTubBack, numbered("BTV_BathTub_Back_%d.png", STORE_BATHTUB));
+  setButtonImage(bathTubFront, numbered("BTV_BathTub_Front_%d.png", STORE_BATHTUB));
 }
 
 void LevelScreen::Change_Dressup_Texure() {
   // Category 3 is never worn in the room.
   const int chosen[5] = {STORE_DRESSUP1, STORE_DRESSUP2, 0, STORE_DRESSUP4, STORE_DRESSUP5};
   for (int i = 0; i < 5; ++i) {
-    if (i == 2 || chosen[i] == 0 || !Dressup_Slot[i]) continue;
-    Dressup_Slot[i]->setImage(numbered(("CDRSV_Use_Item_" + std::to_string(i + 1) + "_%d.png").c_str(), chosen[i]));
+    if (i == 2 || chosen[i] == 0 || !dressupSlot[i]) continue;
+    dressupSlot[i]->setImage(numbered(("CDRSV_Use_Item_" + std::to_string(i + 1) + "_%d.png").c_str(), chosen[i]));
   }
 }
 
@@ -223,13 +223,13 @@ void LevelScreen::Change_Makeup_Texture() {
   const int chosen[5] = {STORE_MAKEUP1, STORE_MAKEUP2, STORE_MAKEUP3, STORE_MAKEUP4, STORE_MAKEUP5};
   for (int i = 0; i < 5; ++i) {
     if (chosen[i] == 0) continue;
-    Makeup_Slot[i]->setImage(numbered(("CMKPV_Use_Item_" + std::to_string(i + 1) + "_%d.png").c_str(), chosen[i]));
+    makeupSlot[i]->setImage(numbered(("CMKPV_Use_Item_" + std::to_string(i + 1) + "_%d.png").c_str(), chosen[i]));
   }
 }
 
 void LevelScreen::Change_Cacke_Texure() {
   const int chosen[4] = {STORE_CACK1, STORE_CACK2, STORE_CACK3, STORE_CACK4};
-  for (Sprite* s : {CupCake_Plate, CupCake}) {
+  for (Sprite* s : {cupCakePlate, CupCake}) {
     s->setVisible(true);
     s->setOpacity(255);
   }
@@ -241,10 +241,10 @@ void LevelScreen::Change_Cacke_Texure() {
 }
 
 void LevelScreen::Level_Start_Effect() {
-  Room_Scroll->scrollToLeft(3.0f, false);
+  roomScroll->scrollToLeft(3.0f, false);
   scheduleOnce(
       [this] {
-        Scroll_Enable();
+        scrollEnable();
         Touch_Enable();
       },
       3.0f, "Level_Start_Enable");
@@ -254,15 +254,15 @@ void LevelScreen::Level_Start_Effect() {
 
 void LevelScreen::ScrollCallback(ScrollView*, ScrollEvent e) {
   auto stopEffects = [this] {
-    Oven_Smoke->stopSystem();
-    Toilet_Dust->stopSystem();
-    Mirror_Sparkle->stopSystem();
+    ovenSmoke->stopSystem();
+    toiletDust->stopSystem();
+    mirrorSparkle->stopSystem();
   };
   // The view reports the end of an automatic scroll together with the end of the scrolling
   // (in either order); the effects the first brings back must survive the second, or the room
   // would come to rest after its opening pan with the smoke, dust and sparkle all stopped.
-  const bool afterAutoEnd = AutoScroll_Just_Ended;
-  AutoScroll_Just_Ended = false;
+  const bool afterAutoEnd = autoScrollJustEnded;
+  autoScrollJustEnded = false;
   switch (e) {
     case ScrollEvent::Scrolling:
       stopEffects();
@@ -272,13 +272,13 @@ void LevelScreen::ScrollCallback(ScrollView*, ScrollEvent e) {
       break;
     case ScrollEvent::ContainerMoved:
       stopEffects();
-      Content_Offset = Content->position();
+      contentOffset = Content->position();
       break;
     case ScrollEvent::AutoScrollEnded:
-      Oven_Smoke->resetSystem();
-      Toilet_Dust->resetSystem();
-      Mirror_Sparkle->resetSystem();
-      AutoScroll_Just_Ended = true;
+      ovenSmoke->resetSystem();
+      toiletDust->resetSystem();
+      mirrorSparkle->resetSystem();
+      autoScrollJustEnded = true;
       break;
     default:
       break;
@@ -288,35 +288,35 @@ void LevelScreen::ScrollCallback(ScrollView*, ScrollEvent e) {
 void LevelScreen::Touch_Enable() {
   Director::instance().events().setEnabled(true);
   // The back button stays silent while the repair board is open; it comes back when it closes.
-  if (Back_Menu && !Stich_Open) Back_Menu->setEnabled(true);
+  if (backMenu && !stitchOpen) backMenu->setEnabled(true);
 }
 
 void LevelScreen::Touch_Disable() {
   Director::instance().events().setEnabled(false);
-  if (Back_Menu) Back_Menu->setEnabled(false);
+  if (backMenu) backMenu->setEnabled(false);
 }
 
-bool LevelScreen::Board_Open() const { return MiniGame_Open || Stich_Open; }
+bool LevelScreen::boardOpen() const { return miniGameOpen || stitchOpen; }
 
-void LevelScreen::Scroll_Enable() {
+void LevelScreen::scrollEnable() {
   // An open board keeps the room still behind it: drags, carries and sequences that end
   // meanwhile leave the view off, and the board's own closing turns it back on.
   // A wish's sequence (the cat busy) keeps it off the same way, until the sequence ends.
-  if (!Board_Open() && Cat.Body->tag() != 1) Room_Scroll->setEnabled(true);
+  if (!boardOpen() && Cat.Body->tag() != 1) roomScroll->setEnabled(true);
 }
 
 void LevelScreen::Tap_Sound() { Audio::instance().playEffect("Sparkle.mp3"); }
 
-void LevelScreen::Edge_Scroll(const Rect& b) {
-  if (b.intersects(box(Left_Sensor)) && !Room_Scroll->isAutoScrolling()) {
-    Room_Scroll->stopAutoScroll();
-    Room_Scroll->scrollToLeft(7.0f, true);
-  } else if (b.intersects(box(Right_Sensor))) {
-    bool was = Room_Scroll->isAutoScrolling();
-    Room_Scroll->stopAutoScroll();
-    if (!was) Room_Scroll->scrollToRight(7.0f, true);
+void LevelScreen::edgeScroll(const Rect& b) {
+  if (b.intersects(box(leftSensor)) && !roomScroll->isAutoScrolling()) {
+    roomScroll->stopAutoScroll();
+    roomScroll->scrollToLeft(7.0f, true);
+  } else if (b.intersects(box(rightSensor))) {
+    bool was = roomScroll->isAutoScrolling();
+    roomScroll->stopAutoScroll();
+    if (!was) roomScroll->scrollToRight(7.0f, true);
   } else {
-    Room_Scroll->stopAutoScroll();
+    roomScroll->stopAutoScroll();
   }
 }
 

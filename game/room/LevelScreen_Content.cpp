@@ -37,9 +37,9 @@ const Piece kContent[] = {
     {S, "LS_BG_Wall_1_2.png", {1681, 320}, 1, nullptr},
     {S, "LS_BG_Wall_1_3.png", {2807, 320}, 1, nullptr},
     {S, "LS_BG_Wall_1_4.png", {3733, 320}, 1, nullptr},
-    {S, "LS_Bathroom_Floor_1.png", {3771, 315}, 1, KEEP(Bathroom_Floor)},
-    {S, "LS_Bathroom_FrontWall_1.png", {3766, 324}, 1, KEEP(Bathroom_FrontWall)},
-    {S, "LS_Bathroom_SideWall_1.png", {4019, 326}, 1, KEEP(Bathroom_SideWall)},
+    {S, "LS_Bathroom_Floor_1.png", {3771, 315}, 1, KEEP(bathroomFloor)},
+    {S, "LS_Bathroom_FrontWall_1.png", {3766, 324}, 1, KEEP(bathroomFrontWall)},
+    {S, "LS_Bathroom_SideWall_1.png", {4019, 326}, 1, KEEP(bathroomSideWall)},
     {S, "LS_BG_WallLine_1.png", {568, 320}, 1, nullptr},
     {S, "LS_BG_WallLine_2.png", {1681, 320}, 1, nullptr},
     {S, "LS_BG_WallLine_3.png", {2807, 320}, 1, nullptr},
@@ -48,68 +48,68 @@ const Piece kContent[] = {
     {S, "LS_Window2.png", {2858, 565}, 1, nullptr},
     {B, "LS_Carpet_1.png", {2378, 124}, 0.8f, KEEP(Carpet)},
     {S, "BTV_Window.png", {3791, 588}, 1, nullptr},
-    {S, "BTV_Toilet_Flush_1.png", {3517, 452}, 1, KEEP(Toilet_Flush)},
-    {S, "BTV_Toilet_Back_1.png", {3542, 357}, 1, KEEP(Toilet_Back)},
-    {S, "BTV_Toilet_Front_1.png", {3542, 357}, 1, KEEP(Toilet_Front)},
-    {S, "BTV_Toilet_Open_1.png", {3542, 357}, 1, KEEP(Toilet_Lid)},
-    {S, "BTV_Tissue.png", {3732, 401}, 1, KEEP(Tissue_Roll)},
-    {B, "BTV_BathTub_Back_1.png", {3901, 243}, 1, KEEP(BathTub_Back)},
+    {S, "BTV_Toilet_Flush_1.png", {3517, 452}, 1, KEEP(toiletFlush)},
+    {S, "BTV_Toilet_Back_1.png", {3542, 357}, 1, KEEP(toiletBack)},
+    {S, "BTV_Toilet_Front_1.png", {3542, 357}, 1, KEEP(toiletFront)},
+    {S, "BTV_Toilet_Open_1.png", {3542, 357}, 1, KEEP(toiletLid)},
+    {S, "BTV_Tissue.png", {3732, 401}, 1, KEEP(tissueRoll)},
+    {B, "BTV_BathTub_Back_1.png", {3901, 243}, 1, KEEP(bathTubBack)},
     // The bathtub's front stands over the cat when it is placed in the tub.
-    {B, "BTV_BathTub_Front_1.png", {3901, 243}, 1, KEEP(BathTub_Front), 2},
-    {B, "LS_Fire_Extinguisher.png", kExtinguisherHome, 0.7f, KEEP(Fire_Extinguisher)},
-    {B, "LS_Dentist_Door.png", {2590, 407}, 0.8f, KEEP(Dentist_Door)},
-    {B, "BT_Done.png", {2590, 407}, 0.8f, KEEP(Dentist_Drop)},
-    {B, "LS_Makeup_Table.png", {1672, 381}, 1, KEEP(Makeup_Table)},
-    {B, "BT_Done.png", {1672, 381}, 1, KEEP(Makeup_Drop)},
-    {B, "LS_NailArt_Table.png", {1947, 303}, 1, KEEP(NailArt_Table)},
-    {B, "BT_Done.png", {1947, 303}, 1, KEEP(NailArt_Drop)},
-    {B, "LS_Dressup_Pot.png", {1394, 329}, 1, KEEP(Flower_Pot1)},
-    {B, "LS_Dressup_Pot.png", {962, 325}, 1, KEEP(Flower_Pot2)},
-    {E, "LS_Leaf_Particls.plist", {951, 352}, 1, KEEP(Pot2_Leaves)},
-    {E, "LS_Leaf_Particls.plist", {1368, 348}, 1, KEEP(Pot1_Leaves)},
-    {B, "LS_Dressup_Cupboard.png", {1193, 433}, 0.8f, KEEP(Dressup_Cupboard)},
-    {B, "BT_Done.png", {1193, 433}, 0.8f, KEEP(Dressup_Drop)},
+    {B, "BTV_BathTub_Front_1.png", {3901, 243}, 1, KEEP(bathTubFront), 2},
+    {B, "LS_Fire_Extinguisher.png", kExtinguisherHome, 0.7f, KEEP(fireExtinguisher)},
+    {B, "LS_Dentist_Door.png", {2590, 407}, 0.8f, KEEP(dentistDoor)},
+    {B, "BT_Done.png", {2590, 407}, 0.8f, KEEP(dentistDrop)},
+    {B, "LS_Makeup_Table.png", {1672, 381}, 1, KEEP(makeupTable)},
+    {B, "BT_Done.png", {1672, 381}, 1, KEEP(makeupDrop)},
+    {B, "LS_NailArt_Table.png", {1947, 303}, 1, KEEP(nailArtTable)},
+    {B, "BT_Done.png", {1947, 303}, 1, KEEP(nailArtDrop)},
+    {B, "LS_Dressup_Pot.png", {1394, 329}, 1, KEEP(flowerPot1)},
+    {B, "LS_Dressup_Pot.png", {962, 325}, 1, KEEP(flowerPot2)},
+    {E, "LS_Leaf_Particls.plist", {951, 352}, 1, KEEP(pot2Leaves)},
+    {E, "LS_Leaf_Particls.plist", {1368, 348}, 1, KEEP(pot1Leaves)},
+    {B, "LS_Dressup_Cupboard.png", {1193, 433}, 0.8f, KEEP(dressupCupboard)},
+    {B, "BT_Done.png", {1193, 433}, 0.8f, KEEP(dressupDrop)},
     {S, "LS_Books_Table.png", {860, 324}, 1, nullptr},
     {B, "LS_Books_Table_Drawer_Open2.png", {840, 290}, 1, KEEP(Drawer[0])},
     {B, "LS_Books_Table_Drawer_Open1.png", {840, 325}, 1, KEEP(Drawer[1])},
     {B, "LS_Speaker.png", {836, 420}, 1, KEEP(Speaker)},
-    {E, "LS_Music_Notes_Particle.plist", {837, 434}, 1, KEEP(Music_Notes)},
+    {E, "LS_Music_Notes_Particle.plist", {837, 434}, 1, KEEP(musicNotes)},
     {S, "LS_Books_Table.png", {1504, 302}, 1, nullptr},
     {B, "LS_Books_Table_Drawer_Close2.png", {1482, 269}, 1, KEEP(Drawer[2])},
     {B, "LS_Books_Table_Drawer_Close1.png", {1482, 303}, 1, KEEP(Drawer[3])},
-    {B, "LS_Purple_Sofa.png", {568, 300}, 1, KEEP(Purple_Sofa)},
-    {B, "LS_Sofa_Cut_3.png", {580, 351}, 0.2f, KEEP(Sofa_Tear_Lower)},
-    {B, "LS_Sofa_Cut_1.png", {580, 351}, 0.2f, KEEP(Sofa_Tear_Upper)},
-    {B, "LS_Orange_Sofa.png", {302, 288}, 1, KEEP(Orange_Sofa)},
-    {B, "BT_Done.png", {302, 288}, 1, KEEP(Sofa_Drop)},
+    {B, "LS_Purple_Sofa.png", {568, 300}, 1, KEEP(purpleSofa)},
+    {B, "LS_Sofa_Cut_3.png", {580, 351}, 0.2f, KEEP(sofaTearLower)},
+    {B, "LS_Sofa_Cut_1.png", {580, 351}, 0.2f, KEEP(sofaTearUpper)},
+    {B, "LS_Orange_Sofa.png", {302, 288}, 1, KEEP(orangeSofa)},
+    {B, "BT_Done.png", {302, 288}, 1, KEEP(sofaDrop)},
     {B, "LS_Sofa_Dirt_1.png", {560, 300}, 1, KEEP(Stain[0])},
     {B, "LS_Sofa_Dirt_2.png", {256, 355}, 1, KEEP(Stain[1])},
     {B, "LS_Sofa_Dirt_3.png", {337, 263}, 1, KEEP(Stain[2])},
-    {B, "LS_Blue_Sofa.png", {171, 137}, 1, KEEP(Blue_Sofa)},
-    {B, "LS_Tissue_Thumb.png", kTissueHome, 1, KEEP(Tissue_Box)},
+    {B, "LS_Blue_Sofa.png", {171, 137}, 1, KEEP(blueSofa)},
+    {B, "LS_Tissue_Thumb.png", kTissueHome, 1, KEEP(tissueBox)},
     {B, "LS_Oven.png", {2253, 332}, 0.8f, KEEP(Oven)},
-    {B, "LS_Oven_Plate2.png", {2248, 358}, 0.8f, KEEP(Oven_Plate)},
-    {B, "LS_CupCake.png", {2245, 375}, 0.8f, KEEP(Oven_CupCake)},
-    {B, "LS_OvenDoorClose.png", {2247, 337}, 0.8f, KEEP(Oven_Door)},
-    {B, "BT_Done.png", {2247, 337}, 0.8f, KEEP(Oven_Drop)},
-    {S, "CUDV_Plate.png", {2262.01f, 93}, 0.5f, KEEP(CupCake_Plate)},
+    {B, "LS_Oven_Plate2.png", {2248, 358}, 0.8f, KEEP(ovenPlate)},
+    {B, "LS_CupCake.png", {2245, 375}, 0.8f, KEEP(ovenCupCake)},
+    {B, "LS_OvenDoorClose.png", {2247, 337}, 0.8f, KEEP(ovenDoor)},
+    {B, "BT_Done.png", {2247, 337}, 0.8f, KEEP(ovenDrop)},
+    {S, "CUDV_Plate.png", {2262.01f, 93}, 0.5f, KEEP(cupCakePlate)},
     {S, "CUDV_CupCake.png", {2257.01f, 119}, 0.5f, KEEP(CupCake)},
     {S, "CUDV_Use_1_1.png", {2260.01f, 105}, 0.5f, KEEP(Topping[0])},
     {S, "CUDV_Use_2_1.png", {2255.01f, 157}, 0.5f, KEEP(Topping[1])},
     {S, "CUDV_Use_3_1.png", {2271.01f, 149}, 0.5f, KEEP(Topping[2])},
     {S, "CUDV_Use_4_1.png", {2261.01f, 159}, 0.5f, KEEP(Topping[3])},
-    {B, "LS_Game_Machine.png", {3143, 342}, 1, KEEP(Game_Machine)},
-    {B, "BT_Done.png", {3143, 342}, 1, KEEP(Game_Drop)},
-    {B, "LS_Game_Machine_JoyStick_Back.png", {3052, 304}, 1, KEEP(JoyStick_Back)},
+    {B, "LS_Game_Machine.png", {3143, 342}, 1, KEEP(gameMachine)},
+    {B, "BT_Done.png", {3143, 342}, 1, KEEP(gameDrop)},
+    {B, "LS_Game_Machine_JoyStick_Back.png", {3052, 304}, 1, KEEP(joyStickBack)},
     {B, "LS_Game_Machine_JoyStick.png", {3052, 304}, 1, KEEP(JoyStick)},
-    {B, "LS_Game_Machine_Pink_Btn.png", {3104, 278}, 1, KEEP(Pink_Btn)},
-    {B, "LS_Water_Jug_Back.png", {2914, 160}, 0.8f, KEEP(Jug_Back)},
-    {S, "LS_Water_Jug_Water.png", {2930.01f, 124}, 0, KEEP(Jug_Water)},
-    {B, "LS_Water_Jug_Up.png", {2914, 160}, 0.8f, KEEP(Jug_Front)},
-    {B, "LS_WaterTap_Off.png", {2927, 167}, 0.8f, KEEP(Water_Tap)},
-    {B, "LS_WaterBottle_Back.png", {2905, 281}, 0.8f, KEEP(Bottle_Back)},
-    {B, "LS_WaterBottle_Water.png", {2905, 281}, 0.8f, KEEP(Bottle_Water)},
-    {B, "LS_WaterBottle_Up.png", {2905, 281}, 0.8f, KEEP(Bottle_Front)},
+    {B, "LS_Game_Machine_Pink_Btn.png", {3104, 278}, 1, KEEP(pinkBtn)},
+    {B, "LS_Water_Jug_Back.png", {2914, 160}, 0.8f, KEEP(jugBack)},
+    {S, "LS_Water_Jug_Water.png", {2930.01f, 124}, 0, KEEP(jugWater)},
+    {B, "LS_Water_Jug_Up.png", {2914, 160}, 0.8f, KEEP(jugFront)},
+    {B, "LS_WaterTap_Off.png", {2927, 167}, 0.8f, KEEP(waterTap)},
+    {B, "LS_WaterBottle_Back.png", {2905, 281}, 0.8f, KEEP(bottleBack)},
+    {B, "LS_WaterBottle_Water.png", {2905, 281}, 0.8f, KEEP(bottleWater)},
+    {B, "LS_WaterBottle_Up.png", {2905, 281}, 0.8f, KEEP(bottleFront)},
     {B, "LS_Trash_Object_1.png", kTrashHome[0], 0.6f, KEEP(Trash[0])},
     {B, "LS_Trash_Object_2.png", kTrashHome[1], 0.6f, KEEP(Trash[1])},
     {B, "LS_Trash_Object_3.png", kTrashHome[2], 0.6f, KEEP(Trash[2])},
@@ -134,19 +134,19 @@ void LevelScreen::buildContent() {
     Node* n = build(Content, p);
     if (p.keep) p.keep(*this, n);
   }
-  Toilet_Flush->setAnchor(Vec2(0.9f, 0.9f));
+  toiletFlush->setAnchor(Vec2(0.9f, 0.9f));
 
-  Fire_Spray = addSprite(Fire_Extinguisher, "", Vec2(-90.07f, 198));
-  Fire_Spray->setRotation(60);
-  Fire_Spray->setVisible(false);
-  Fire_Extinguisher->setTouchHandler([this](Button* b, TouchPhase p) { onExtinguisher(b, p); });
-  for (Button* pot : {Flower_Pot1, Flower_Pot2})
+  fireSpray = addSprite(fireExtinguisher, "", Vec2(-90.07f, 198));
+  fireSpray->setRotation(60);
+  fireSpray->setVisible(false);
+  fireExtinguisher->setTouchHandler([this](Button* b, TouchPhase p) { onExtinguisher(b, p); });
+  for (Button* pot : {flowerPot1, flowerPot2})
     pot->setTouchHandler([this](Button* b, TouchPhase p) { onFlowerPot(b, p); });
   for (Button* d : Drawer) d->setTouchHandler([this](Button* b, TouchPhase p) { onDrawer(b, p); });
   Speaker->setTouchHandler([this](Button* b, TouchPhase p) { onSpeaker(b, p); });
-  Tissue_Box->setTouchHandler([this](Button* b, TouchPhase p) { onTissue(b, p); });
+  tissueBox->setTouchHandler([this](Button* b, TouchPhase p) { onTissue(b, p); });
 
-  CupCake_Plate->setVisible(false);
+  cupCakePlate->setVisible(false);
   CupCake->setVisible(false);
   for (Sprite* t : Topping) t->setVisible(false);
 
@@ -157,18 +157,18 @@ void LevelScreen::buildContent() {
   }
   Dustbin->setName("CLOSE");
   for (int i = 0; i < 4; ++i) {
-    Dustbin_Copy[i] = addSprite(Dustbin, numbered("LS_Trash_Object_%d.png", i + 1), Vec2(157.33f, 502));
-    Dustbin_Copy[i]->setVisible(false);
+    dustbinCopy[i] = addSprite(Dustbin, numbered("LS_Trash_Object_%d.png", i + 1), Vec2(157.33f, 502));
+    dustbinCopy[i]->setVisible(false);
   }
   Size bin = Dustbin->contentSize();
-  Dustbin_Front = addSprite(Dustbin, "LS_Dustbin_Front.png", Vec2(bin.width / 2, bin.height / 2));
+  dustbinFront = addSprite(Dustbin, "LS_Dustbin_Front.png", Vec2(bin.width / 2, bin.height / 2));
 
   // The drop zones are never drawn: only their boxes are used, as targets for the cat.
-  for (Button* zone : {Dentist_Drop, Makeup_Drop, NailArt_Drop, Dressup_Drop, Sofa_Drop, Oven_Drop, Game_Drop})
+  for (Button* zone : {dentistDrop, makeupDrop, nailArtDrop, dressupDrop, sofaDrop, ovenDrop, gameDrop})
     zone->setVisible(false);
 
   // Effects that live on furniture.
-  Mirror_Sparkle = addEffect(Makeup_Table, "LS_Mirror_particls.plist", Vec2(164, 195.5f), true);
-  Oven_Smoke = addEffect(Oven_Door, "LS_Ovan_Smoke_Particls.plist", Vec2(126.5f, 105), true, 1, -1);
-  Toilet_Dust = addEffect(Toilet_Lid, "LS_ToiletDust_particls.plist", Vec2(118.5f, 115.5f), true);
+  mirrorSparkle = addEffect(makeupTable, "LS_Mirror_particls.plist", Vec2(164, 195.5f), true);
+  ovenSmoke = addEffect(ovenDoor, "LS_Ovan_Smoke_Particls.plist", Vec2(126.5f, 105), true, 1, -1);
+  toiletDust = addEffect(toiletLid, "LS_ToiletDust_particls.plist", Vec2(118.5f, 115.5f), true);
 }

@@ -44,39 +44,39 @@ const LevelScreen::Wish* LevelScreen::wishFor(int w) const {
 void LevelScreen::buildWishes() {
   // wish, furniture marked busy, Selected_Level (0: none), curtain, cat spot, scroll percent
   Wishes = {
-      {1, BathTub_Front, 2, false, Vec2(3900.38f, 116), 0},
+      {1, bathTubFront, 2, false, Vec2(3900.38f, 116), 0},
       {2, Oven, 8, true, Vec2(2325.67f, 233), 60},
-      {3, Jug_Front, 7, true, Vec2(3010.37f, 168), 80},
-      {4, Makeup_Table, 4, false, Vec2(1680.75f, 255), 0},
-      {5, Dressup_Cupboard, 3, false, Vec2(1161.99f, 285), 0},
-      {6, NailArt_Table, 9, false, Vec2(1953.54f, 222), 0},
-      {7, Dentist_Door, 10, false, Vec2(2600.03f, 276), 0},
-      {8, Orange_Sofa, 0, true, Vec2(308, 299), 0},
-      {9, Game_Machine, 0, true, Vec2(3171.73f, 180), 80},
+      {3, jugFront, 7, true, Vec2(3010.37f, 168), 80},
+      {4, makeupTable, 4, false, Vec2(1680.75f, 255), 0},
+      {5, dressupCupboard, 3, false, Vec2(1161.99f, 285), 0},
+      {6, nailArtTable, 9, false, Vec2(1953.54f, 222), 0},
+      {7, dentistDoor, 10, false, Vec2(2600.03f, 276), 0},
+      {8, orangeSofa, 0, true, Vec2(308, 299), 0},
+      {9, gameMachine, 0, true, Vec2(3171.73f, 180), 80},
   };
   for (const Wish& w : Wishes) w.furniture->setTag(kIdle);
   Cat.Body->setTag(kIdle);
-  Think_Bubble->setTag(kIdle);
+  thinkBubble->setTag(kIdle);
 
-  Think_Bubble->setTouchHandler([this](Button* b, TouchPhase p) { Thinking_Popup_Click(b, p); });
-  Cat.Body_Button->setTouchHandler([this](Button* b, TouchPhase p) { Charcter_Click(b, p); });
+  thinkBubble->setTouchHandler([this](Button* b, TouchPhase p) { Thinking_Popup_Click(b, p); });
+  Cat.bodyButton->setTouchHandler([this](Button* b, TouchPhase p) { Charcter_Click(b, p); });
   auto onEnded = [this](void (LevelScreen::*f)()) {
     return [this, f](Button*, TouchPhase p) {
       // A touch that went down before a board or a sequence disabled the room still ends
       // here: it starts nothing then.
-      if (p == TouchPhase::Ended && Room_Scroll->enabled()) (this->*f)();
+      if (p == TouchPhase::Ended && roomScroll->enabled()) (this->*f)();
     };
   };
-  BathTub_Front->setTouchHandler(onEnded(&LevelScreen::BathView_Click));
-  Dentist_Door->setTouchHandler(onEnded(&LevelScreen::DentistView_Click));
-  Makeup_Table->setTouchHandler(onEnded(&LevelScreen::MakeupView_Click));
-  NailArt_Table->setTouchHandler(onEnded(&LevelScreen::NailArtView_Click));
-  Dressup_Cupboard->setTouchHandler(onEnded(&LevelScreen::DressupView_Click));
-  Oven_Door->setTouchHandler(onEnded(&LevelScreen::CackeMakingView_Click));
-  Jug_Front->setTouchHandler(onEnded(&LevelScreen::WaterDrinkView_Click));
-  for (Button* sofa : {Orange_Sofa, Blue_Sofa, Sofa_Tear_Lower})
+  bathTubFront->setTouchHandler(onEnded(&LevelScreen::BathView_Click));
+  dentistDoor->setTouchHandler(onEnded(&LevelScreen::DentistView_Click));
+  makeupTable->setTouchHandler(onEnded(&LevelScreen::MakeupView_Click));
+  nailArtTable->setTouchHandler(onEnded(&LevelScreen::NailArtView_Click));
+  dressupCupboard->setTouchHandler(onEnded(&LevelScreen::DressupView_Click));
+  ovenDoor->setTouchHandler(onEnded(&LevelScreen::CackeMakingView_Click));
+  jugFront->setTouchHandler(onEnded(&LevelScreen::WaterDrinkView_Click));
+  for (Button* sofa : {orangeSofa, blueSofa, sofaTearLower})
     sofa->setTouchHandler(onEnded(&LevelScreen::SleepingView_Click));
-  Game_Machine->setTouchHandler(onEnded(&LevelScreen::MiniGameView_Click));
+  gameMachine->setTouchHandler(onEnded(&LevelScreen::MiniGameView_Click));
   // The list itself is drawn when the room shows (onEnter).
 }
 
@@ -91,7 +91,7 @@ int LevelScreen::getNum(std::vector<int>& candidates) {
   const int result = candidates[i];
   candidates[i] = candidates.back();
   candidates.pop_back();
-  Wish_List.push_back(result);
+  wishList.push_back(result);
   logf("%d ", result);
   return result;
 }
@@ -103,16 +103,16 @@ void LevelScreen::generateRandom(int count) {
 }
 
 int LevelScreen::currentWish() const {
-  return Wish_Cursor >= 0 && size_t(Wish_Cursor) < Wish_List.size() ? Wish_List[size_t(Wish_Cursor)] : 0;
+  return wishCursor >= 0 && size_t(wishCursor) < wishList.size() ? wishList[size_t(wishCursor)] : 0;
 }
 
 // ---------------------------------------------------------------- the bubble
 
 void LevelScreen::Thinking_Popup_Open_Close() {
-  Button* b = Think_Bubble;
+  Button* b = thinkBubble;
   if (b->name() == "CLOSE") {
     // Positions 1..8 in turn: the first number drawn (position 0) is never shown.
-    Wish_Cursor = Wish_Cursor == 8 ? 1 : Wish_Cursor + 1;
+    wishCursor = wishCursor == 8 ? 1 : wishCursor + 1;
     b->setName("OPEN");
     const std::string img = thinkImage(currentWish());
     b->loadTextures(img, img);
@@ -135,11 +135,11 @@ void LevelScreen::Thinking_Popup_Open_Close() {
 void LevelScreen::Thinking_Popup_Click(Button*, TouchPhase phase) {
   if (phase != TouchPhase::Ended) return;
   // Not while the cat (which the bubble rides on) is carried by another finger.
-  if (Think_Bubble->name() != "OPEN" || Think_Bubble->tag() != kIdle || !Room_Scroll->enabled() || Cat_Carried) return;
+  if (thinkBubble->name() != "OPEN" || thinkBubble->tag() != kIdle || !roomScroll->enabled() || catCarried) return;
   if (!beginFlow()) return;
   Tap_Sound();
-  Room_Scroll->setEnabled(false);
-  Think_Bubble->setTag(kBusy);
+  roomScroll->setEnabled(false);
+  thinkBubble->setTag(kBusy);
   Thinking_Popup_Open_Close();
   const Wish* w = wishFor(currentWish());
   if (!w) return;
@@ -147,18 +147,18 @@ void LevelScreen::Thinking_Popup_Click(Button*, TouchPhase phase) {
   if (!w->curtain) {
     Tap_Sound();
     const int wish = w->number;
-    runOnCat({act::delay(0.5f), act::call([this, w] { Leave_For(w->level); }), act::delay(1.7f),
-              act::call([this, wish] { Wish_Return(wish, true); })});
+    runOnCat({act::delay(0.5f), act::call([this, w] { leaveFor(w->level); }), act::delay(1.7f),
+              act::call([this, wish] { wishReturn(wish, true); })});
     return;
   }
   // Curtain wishes: the room goes dark, moves behind the black, and lights up at the spot.
   const Wish wish = *w;
-  Night_Curtain->stopAllActions();
-  Night_Curtain->runAction(act::sequence({act::fadeIn(1.0f), act::delay(0.5f), act::call([this, wish] {
-                                            Room_Scroll->scrollToPercentHorizontal(float(wish.scroll), 0, true);
+  nightCurtain->stopAllActions();
+  nightCurtain->runAction(act::sequence({act::fadeIn(1.0f), act::delay(0.5f), act::call([this, wish] {
+                                            roomScroll->scrollToPercentHorizontal(float(wish.scroll), 0, true);
                                             Cat.Body->setPosition(wish.spot);
                                           }),
-                                          act::fadeOut(1.0f), act::call([this, wish] { Wish_Outcome(wish.number); })})
+                                          act::fadeOut(1.0f), act::call([this, wish] { wishOutcome(wish.number); })})
                                .get());
 }
 
@@ -168,34 +168,34 @@ void LevelScreen::runOnCat(std::vector<RefPtr<Action>> steps) {
   Cat.Body->runAction(act::sequence(std::move(steps)).get());
 }
 
-void LevelScreen::Place_Cat(Vec2 spot) {
+void LevelScreen::placeCat(Vec2 spot) {
   Cat.Body->setPosition(spot);
-  Selection_Sparkle->setPosition(spot + Vec2(0, 100));
-  Selection_Sparkle->resetSystem();
+  selectionSparkle->setPosition(spot + Vec2(0, 100));
+  selectionSparkle->resetSystem();
 }
 
-void LevelScreen::Sparkle_At(Vec2 p) {
-  Selection_Sparkle->setPosition(p);
-  Selection_Sparkle->resetSystem();
+void LevelScreen::sparkleAt(Vec2 p) {
+  selectionSparkle->setPosition(p);
+  selectionSparkle->resetSystem();
 }
 
-void LevelScreen::Leave_For(int level) {
+void LevelScreen::leaveFor(int level) {
   if (level <= 0) return;
   Selected_Level = level;
   scheduleOnce([this] { Replace_Scene(); }, 0.2f, kReplaceKey);
 }
 
-void LevelScreen::Finish_Wish(Node* furniture, bool openFirst) {
+void LevelScreen::finishWish(Node* furniture, bool openFirst) {
   if (openFirst) Thinking_Popup_Open_Close();
   Touch_Enable();
   CatMeow_SFX();
   Cat.Body->setTag(kIdle);
-  Scroll_Enable();
+  scrollEnable();
   if (furniture) furniture->setTag(kIdle);
   if (!openFirst) Thinking_Popup_Open_Close();
 }
 
-void LevelScreen::Wish_Return(int wish, bool fromBubble) {
+void LevelScreen::wishReturn(int wish, bool fromBubble) {
   const Wish* w = wishFor(wish);
   Node* furniture = w ? w->furniture : nullptr;
   if (wish == 1) Change_Bath_Texture();
@@ -204,13 +204,13 @@ void LevelScreen::Wish_Return(int wish, bool fromBubble) {
   // The bath jumps the same both ways; the others jump differently after a direct tap.
   const Vec2 by = fromBubble || wish == 1 ? Vec2(-20, 10) : Vec2(0, -20);
   const bool openFirst = !fromBubble && wish != 1;
-  runOnCat({act::jumpBy(1.0f, by, 20, 2), act::call([this, furniture, openFirst] { Finish_Wish(furniture, openFirst); })});
+  runOnCat({act::jumpBy(1.0f, by, 20, 2), act::call([this, furniture, openFirst] { finishWish(furniture, openFirst); })});
 }
 
-void LevelScreen::Cake_Return() {
+void LevelScreen::cakeReturn() {
   Change_Cacke_Texure();
   runOnCat({act::jumpBy(1.0f, Vec2(10, -70), 20, 2), act::delay(1.0f), act::call([this] {
-              Eat_Sound_Id = Audio::instance().playEffect("eat.mp3", true);
+              eatSoundId = Audio::instance().playEffect("eat.mp3", true);
               for (Node* n : {static_cast<Node*>(CupCake), static_cast<Node*>(Topping[0]), static_cast<Node*>(Topping[1]),
                               static_cast<Node*>(Topping[2]), static_cast<Node*>(Topping[3])})
                 n->runAction(act::fadeOut(2.0f).get());
@@ -218,63 +218,63 @@ void LevelScreen::Cake_Return() {
             act::delay(2.0f), act::call([this] {
               Touch_Enable();
               CatMeow_SFX();
-              Audio::instance().stopEffect(Eat_Sound_Id);
-              Eat_Sound_Id = 0;
-              CupCake_Plate->setVisible(false);
+              Audio::instance().stopEffect(eatSoundId);
+              eatSoundId = 0;
+              cupCakePlate->setVisible(false);
               Cat.Body->setTag(kIdle);
-              Scroll_Enable();
+              scrollEnable();
               Oven->setTag(kIdle);
               Thinking_Popup_Open_Close();
             })});
 }
 
-void LevelScreen::Water_Return() {
-  Jug_Water->runAction(act::sequence({act::scaleTo(1.0f, 1), act::scaleTo(2.0f, 0)}).get());
+void LevelScreen::waterReturn() {
+  jugWater->runAction(act::sequence({act::scaleTo(1.0f, 1), act::scaleTo(2.0f, 0)}).get());
   runOnCat({act::jumpBy(1.0f, Vec2(0, 0), 20, 2), act::delay(2.0f), act::call([this] {
               Thinking_Popup_Open_Close();
               Touch_Enable();
               CatMeow_SFX();
               Cat.Body->setTag(kIdle);
-              Scroll_Enable();
-              Jug_Front->setTag(kIdle);
+              scrollEnable();
+              jugFront->setTag(kIdle);
             })});
 }
 
-void LevelScreen::Sleep_Outcome() {
-  runOnCat({act::jumpBy(1.0f, Vec2(0, 0), 20, 2), act::call([this] { Sparkle_At(Vec2(308, 399)); }), act::delay(0.5f),
+void LevelScreen::sleepOutcome() {
+  runOnCat({act::jumpBy(1.0f, Vec2(0, 0), 20, 2), act::call([this] { sparkleAt(Vec2(308, 399)); }), act::delay(0.5f),
             act::call([this] {
-              Sleep_Effect->resetSystem();
+              sleepEffect->resetSystem();
               Character_Expression(Cat, 4);
             })});
   // The room itself wakes the cat, five seconds on.
   scheduleOnce(
       [this] {
         Thinking_Popup_Open_Close();
-        Sleep_Effect->stopSystem();
+        sleepEffect->stopSystem();
         Character_Expression(Cat, 2);
-        Orange_Sofa->setTag(kIdle);
+        orangeSofa->setTag(kIdle);
         Cat.Body->setTag(kIdle);
         CatMeow_SFX();
-        Scroll_Enable();
+        scrollEnable();
       },
       5.0f, kWakeKey);
 }
 
-void LevelScreen::Wish_Outcome(int wish) {
+void LevelScreen::wishOutcome(int wish) {
   switch (wish) {
     case 2:
-      Sparkle_At(Vec2(2325.67f, 333));
-      runOnCat({act::delay(0.5f), act::call([this] { Leave_For(8); }), act::delay(1.7f), act::call([this] { Cake_Return(); })});
+      sparkleAt(Vec2(2325.67f, 333));
+      runOnCat({act::delay(0.5f), act::call([this] { leaveFor(8); }), act::delay(1.7f), act::call([this] { cakeReturn(); })});
       break;
     case 3:
-      Sparkle_At(Vec2(3010.37f, 268));
-      runOnCat({act::delay(0.5f), act::call([this] { Leave_For(7); }), act::delay(1.7f), act::call([this] { Water_Return(); })});
+      sparkleAt(Vec2(3010.37f, 268));
+      runOnCat({act::delay(0.5f), act::call([this] { leaveFor(7); }), act::delay(1.7f), act::call([this] { waterReturn(); })});
       break;
     case 8:
-      Sleep_Outcome();
+      sleepOutcome();
       break;
     case 9:
-      Sparkle_At(Vec2(3171.73f, 280));
+      sparkleAt(Vec2(3171.73f, 280));
       runOnCat({act::delay(0.5f), act::call([this] { Open_MiniGamePopup(); })});
       break;
     default:
@@ -290,14 +290,14 @@ bool LevelScreen::beginFlow() {
   if (Cat.Body->tag() == kBusy) return false;
   Cat.Body->setTag(kBusy);
   // A carry in progress ends here without a drop: the flow has the cat now.
-  if (Cat_Carried) {
-    Cat_Carried = false;
-    Cat_AutoScroll = false;
-    Room_Scroll->stopAutoScroll();
+  if (catCarried) {
+    catCarried = false;
+    catAutoScroll = false;
+    roomScroll->stopAutoScroll();
     const Vec2 at = Cat.Body->position();
     RefPtr<Node> keep(Cat.Body);
     Cat.Body->removeFromParent(false);
-    Cat.Body->setPosition(Vec2(at.x - Content_Offset.x, 102));
+    Cat.Body->setPosition(Vec2(at.x - contentOffset.x, 102));
     Cat.Body->setScale(0.5f);
     Content->addChild(Cat.Body, 2);
     Character_Expression(Cat, 2);
@@ -305,59 +305,59 @@ bool LevelScreen::beginFlow() {
   return true;
 }
 
-bool LevelScreen::Direct_Tap(int wish, bool toggleNow) {
+bool LevelScreen::directTap(int wish, bool toggleNow) {
   const Wish* w = wishFor(wish);
   if (!w || !beginFlow()) return false;
   Tap_Sound();
   if (toggleNow) Thinking_Popup_Open_Close();
-  Think_Bubble->setTag(kBusy);
-  Room_Scroll->setEnabled(false);
+  thinkBubble->setTag(kBusy);
+  roomScroll->setEnabled(false);
   w->furniture->setTag(kBusy);
   return true;
 }
 
-void LevelScreen::Direct_Activity(int wish) {
+void LevelScreen::directActivity(int wish) {
   const bool bath = wish == 1;
-  if (!Direct_Tap(wish, !bath)) return;
+  if (!directTap(wish, !bath)) return;
   const Wish* w = wishFor(wish);
   if (!w) return;
   const Vec2 spot = w->spot;
   const int level = w->level;
   runOnCat({act::delay(0.5f), act::call([this, spot, level, bath] {
-              Place_Cat(spot);
+              placeCat(spot);
               // The bathtub leaves the bubble open until the cat stands at the tub.
               if (bath) Thinking_Popup_Open_Close();
-              Leave_For(level);
+              leaveFor(level);
             }),
             act::delay(1.7f), act::call([this, wish] {
-              if (wish == 2) Cake_Return();
-              else if (wish == 3) Water_Return();
-              else Wish_Return(wish, false);
+              if (wish == 2) cakeReturn();
+              else if (wish == 3) waterReturn();
+              else wishReturn(wish, false);
             })});
 }
 
-void LevelScreen::BathView_Click() { Direct_Activity(1); }
-void LevelScreen::DentistView_Click() { Direct_Activity(7); }
-void LevelScreen::MakeupView_Click() { Direct_Activity(4); }
-void LevelScreen::NailArtView_Click() { Direct_Activity(6); }
-void LevelScreen::DressupView_Click() { Direct_Activity(5); }
-void LevelScreen::CackeMakingView_Click() { Direct_Activity(2); }
-void LevelScreen::WaterDrinkView_Click() { Direct_Activity(3); }
+void LevelScreen::BathView_Click() { directActivity(1); }
+void LevelScreen::DentistView_Click() { directActivity(7); }
+void LevelScreen::MakeupView_Click() { directActivity(4); }
+void LevelScreen::NailArtView_Click() { directActivity(6); }
+void LevelScreen::DressupView_Click() { directActivity(5); }
+void LevelScreen::CackeMakingView_Click() { directActivity(2); }
+void LevelScreen::WaterDrinkView_Click() { directActivity(3); }
 
 void LevelScreen::SleepingView_Click() {
-  if (!Direct_Tap(8, true)) return;
-  Night_Curtain->stopAllActions();
-  Night_Curtain->runAction(act::sequence({act::fadeIn(1.0f), act::delay(0.5f), act::call([this] {
-                                            Room_Scroll->scrollToPercentHorizontal(0, 0, true);
+  if (!directTap(8, true)) return;
+  nightCurtain->stopAllActions();
+  nightCurtain->runAction(act::sequence({act::fadeIn(1.0f), act::delay(0.5f), act::call([this] {
+                                            roomScroll->scrollToPercentHorizontal(0, 0, true);
                                             Cat.Body->setPosition(Vec2(308, 299));
                                           }),
-                                          act::fadeOut(1.0f), act::call([this] { Sleep_Outcome(); })})
+                                          act::fadeOut(1.0f), act::call([this] { sleepOutcome(); })})
                                .get());
 }
 
 void LevelScreen::MiniGameView_Click() {
-  if (!Direct_Tap(9, true)) return;
-  Place_Cat(Vec2(3171.73f, 180));
+  if (!directTap(9, true)) return;
+  placeCat(Vec2(3171.73f, 180));
   runOnCat({act::delay(0.5f), act::call([this] { Open_MiniGamePopup(); })});
 }
 
@@ -366,21 +366,21 @@ void LevelScreen::MiniGameView_Click() {
 void LevelScreen::Charcter_Click(Button* b, TouchPhase phase) {
   // A carry that began always ends: by its finger, or when a flow takes the cat (a second
   // finger on furniture), which puts it back into the content without a drop.
-  if (phase != TouchPhase::Began && !Cat_Carried) return;
+  if (phase != TouchPhase::Began && !catCarried) return;
   if (phase == TouchPhase::Began && Cat.Body->tag() != kIdle) return;
   switch (phase) {
     case TouchPhase::Began:
-      Cat_Carried = true;
-      Cat_AutoScroll = false;
+      catCarried = true;
+      catAutoScroll = false;
       liftToLayer(Cat.Body, toLayer(b->touchBeganPosition()) + Vec2(0, 100));
       // At most one hit sound in 4 s, however often the cat is picked up.
-      if (Timer_Hit->numberOfRunningActions() == 0) {
+      if (timerHit->numberOfRunningActions() == 0) {
         CatHit_SFX();
-        Timer_Hit->runAction(act::delay(4.0f).get());
+        timerHit->runAction(act::delay(4.0f).get());
       }
       break;
     case TouchPhase::Moved: {
-      Room_Scroll->stopDragScroll();
+      roomScroll->stopDragScroll();
       const float before = Cat.Body->position().y;
       Vec2 p = toLayer(b->touchMovePosition()) + Vec2(0, 100);
       logf("%0.02f", b->touchMovePosition().y);
@@ -390,32 +390,32 @@ void LevelScreen::Charcter_Click(Button* b, TouchPhase phase) {
       if (p.y > before && s > 0.4f) s -= 0.005f;
       else if (p.y < before && s < 0.5f) s += 0.005f;
       Cat.Body->setScale(s);
-      const bool wasAuto = Room_Scroll->isAutoScrolling();
-      Edge_Scroll(Cat.Body->boundingBox());
-      if (!wasAuto && Room_Scroll->isAutoScrolling()) Cat_AutoScroll = true;
+      const bool wasAuto = roomScroll->isAutoScrolling();
+      edgeScroll(Cat.Body->boundingBox());
+      if (!wasAuto && roomScroll->isAutoScrolling()) catAutoScroll = true;
       break;
     }
     case TouchPhase::Ended:
     case TouchPhase::Canceled: {
-      Cat_Carried = false;
-      Scroll_Enable();
-      Room_Scroll->stopAutoScroll();
+      catCarried = false;
+      scrollEnable();
+      roomScroll->stopAutoScroll();
       const Vec2 last = toLayer(b->touchEndPosition());
       const float y = Cat.Body->position().y;
       RefPtr<Node> keep(Cat.Body);
       Cat.Body->removeFromParent(false);
-      Cat.Body->setPosition(Vec2(last.x - Content_Offset.x, y));
+      Cat.Body->setPosition(Vec2(last.x - contentOffset.x, y));
       Content->addChild(Cat.Body, 2);
       Character_Expression(Cat, 2);
       // Let go behind an open board, the cat lands on the floor: no drop target starts a
       // sequence under the board.
-      if (Cat_AutoScroll || Board_Open()) {
+      if (catAutoScroll || boardOpen()) {
         Cat.Body->runAction(act::moveTo(0.5f, Vec2(Cat.Body->position().x, 102)).get());
         Cat.Body->setScale(0.5f);
       } else {
         Check_Level_Call();
       }
-      Cat_AutoScroll = false;
+      catAutoScroll = false;
       break;
     }
   }
@@ -429,17 +429,17 @@ void LevelScreen::Check_Level_Call() {
     bool sound;
   };
   const Target targets[] = {
-      {BathTub_Front, BathTub_Front, 1, true}, {Dressup_Drop, Dressup_Cupboard, 5, true},
-      {Makeup_Drop, Makeup_Table, 4, false},   {NailArt_Drop, NailArt_Table, 6, false},
-      {Dentist_Drop, Dentist_Door, 7, false},  {Oven_Drop, Oven, 2, false},
-      {Jug_Front, Jug_Front, 3, false},        {Game_Drop, Game_Machine, 9, false},
-      {Sofa_Drop, Orange_Sofa, 8, false},
+      {bathTubFront, bathTubFront, 1, true}, {dressupDrop, dressupCupboard, 5, true},
+      {makeupDrop, makeupTable, 4, false},   {nailArtDrop, nailArtTable, 6, false},
+      {dentistDrop, dentistDoor, 7, false},  {ovenDrop, Oven, 2, false},
+      {jugFront, jugFront, 3, false},        {gameDrop, gameMachine, 9, false},
+      {sofaDrop, orangeSofa, 8, false},
   };
   const Rect cat = Cat.Body->boundingBox();
   for (const Target& t : targets) {
     if (!cat.intersects(t.zone->boundingBox()) || t.furniture->tag() != kIdle) continue;
     if (t.wish == 8) {
-      Sofa_Sleep();
+      sofaSleep();
       return;
     }
     if (t.wish == 1) logf("BathView....");
@@ -451,24 +451,24 @@ void LevelScreen::Check_Level_Call() {
   Cat.Body->setScale(0.5f);
 }
 
-void LevelScreen::Sofa_Sleep() {
+void LevelScreen::sofaSleep() {
   if (!beginFlow()) return;
   Tap_Sound();
   Thinking_Popup_Open_Close();
-  Think_Bubble->setTag(kBusy);
-  Room_Scroll->setEnabled(false);
-  Orange_Sofa->setTag(kBusy);
+  thinkBubble->setTag(kBusy);
+  roomScroll->setEnabled(false);
+  orangeSofa->setTag(kBusy);
   Cat.Body->setPosition(Vec2(308, 299));
-  Sleep_Outcome();
+  sleepOutcome();
 }
 
 // ---------------------------------------------------------------- leaving the room
 
 void LevelScreen::Replace_Scene() {
   BridgeClass::Hide_Icon_Ad();
-  if (Notes_Sound_Id) Audio::instance().stopEffect(Notes_Sound_Id);
-  if (Spray_Sound_Id) Audio::instance().stopEffect(Spray_Sound_Id);
-  Notes_Sound_Id = Spray_Sound_Id = 0;
+  if (notesSoundId) Audio::instance().stopEffect(notesSoundId);
+  if (spraySoundId) Audio::instance().stopEffect(spraySoundId);
+  notesSoundId = spraySoundId = 0;
   const bool online = InternetStatus::hasInternetConnection();
   Director& d = Director::instance();
   // A code whose scene is not in the game leads nowhere, online too: the loading screen would
@@ -486,27 +486,27 @@ void LevelScreen::Replace_Scene() {
   if (activity) d.pushScene(activity.get(), r->fromRoom);
 }
 
-void LevelScreen::Leave_Room() {
+void LevelScreen::leaveRoom() {
   // Whatever the room still had pending (a wish's push, a wake, a sequence) dies with it.
   unschedule(kReplaceKey);
   unschedule(kWakeKey);
   Cat.Body->stopAllActions();
-  Night_Curtain->stopAllActions();
+  nightCurtain->stopAllActions();
   // A board button's press ends in the push: it runs on while the room fades out.
-  for (MenuItem* m : {MiniGame1_Btn, MiniGame2_Btn, MiniGame_Close}) m->stopAllActions();
+  for (MenuItem* m : {miniGame1Btn, miniGame2Btn, miniGameClose}) m->stopAllActions();
 }
 
-bool LevelScreen::Room_On_Top() const {
+bool LevelScreen::roomOnTop() const {
   // Once the room has pushed an activity (its transition included) the ways back are the
   // activity's, not the covered room's.
   return Director::instance().runningScene() == scene();
 }
 
 void LevelScreen::Back_Button_Click(MenuItem* item) {
-  if (!Room_On_Top()) return;
+  if (!roomOnTop()) return;
   Touch_Disable();
   Audio::instance().playEffect("Tap_Button.mp3");
-  Leave_Room();
+  leaveRoom();
   item->runAction(act::sequence({act::scaleTo(0.1f, 0.9f), act::scaleTo(0.1f, 1.0f), act::delay(0.2f), act::call([] {
                                    RefPtr<Scene> title(MainScreen::createScene());
                                    Director::instance().replaceAndReleaseBelow(title.get(), Transition::fade(0.3f));
@@ -516,10 +516,10 @@ void LevelScreen::Back_Button_Click(MenuItem* item) {
 
 void LevelScreen::onKeyReleased(int code) {
   logf("Key with keycode %d released", code);
-  if (code != kBackKey || !Room_On_Top()) return;
+  if (code != kBackKey || !roomOnTop()) return;
   Touch_Disable();
   Audio::instance().stopAllEffects();
-  Leave_Room();
+  leaveRoom();
   RefPtr<Scene> title(MainScreen::createScene());
   Director::instance().replaceAndReleaseBelow(title.get(), Transition::fade(0.5f));
 }

@@ -3,9 +3,9 @@
 // through game/app/Routing.h, whose lookups are answered here.
 //
 // Adding a scene: include its header and give it its row, for example
-//     {"New_View", scene<New_View>(), -1, Pushed_Over, "Bath_View", none, fadeTilesBottomLeft(1.0f), 2},
+//     {"New_View", scene<New_View>(), -1, PushedOver, "Bath_View", none, fadeTilesBottomLeft(1.0f), 2},
 // where New_View has `static eng::RefPtr<eng::Scene> createScene()` and, as an activity,
-// `static const Activity_Config& activityConfig()` (its values, kept beside the scene). A row
+// `static const ActivityConfig& activityConfig()` (its values, kept beside the scene). A row
 // may wait with notBuilt() until its scene exists. Nothing else in the game names the scene.
 #include "game/scenes/Scene_Registry.h"
 
@@ -48,49 +48,49 @@ void choosePuzzle() {
 
 // A scene class that builds several scenes (one per pet): the factory, and the values the
 // scene is built with (kept beside the scene, in its pet's row).
-SceneEntry entry(eng::RefPtr<eng::Scene> (*factory)(), const Activity_Config& config) {
+SceneEntry entry(eng::RefPtr<eng::Scene> (*factory)(), const ActivityConfig& config) {
   return SceneEntry{[factory] { return factory(); }, &config};
 }
 
 std::vector<SceneRow> makeRows() {
   // name, entry, code, reached, over, loading's replace, arrival, Selected_Level, runs alone, prepare
   return {
-      {"Loading_Screen", scene<Loading_Screen>(), -1, Reach_None, nullptr, none, none, -1, true},
-      {"MainScreen", scene<MainScreen>(), -1, Reach_None, nullptr, none, none, -1, true},
-      {"LevelScreen", scene<LevelScreen>(), 0, By_Loading, nullptr, fade(0), none, 0, true},
-      {"Puzzle_Level", scene<Puzzle_Level>(), 1, By_Routing, nullptr, fade(0), fadeTilesBottomLeft(1.0f), 1},
+      {"Loading_Screen", scene<Loading_Screen>(), -1, ReachNone, nullptr, none, none, -1, true},
+      {"MainScreen", scene<MainScreen>(), -1, ReachNone, nullptr, none, none, -1, true},
+      {"LevelScreen", scene<LevelScreen>(), 0, ByLoading, nullptr, fade(0), none, 0, true},
+      {"Puzzle_Level", scene<Puzzle_Level>(), 1, ByRouting, nullptr, fade(0), fadeTilesBottomLeft(1.0f), 1},
       {"JigsawPuzzle_View", scene<JigsawPuzzle_View>(), -1, Replacing, "Puzzle_Level", none,
        fadeTilesBottomLeft(1.0f), 1, false, &choosePuzzle},
-      {"Bath_View", scene<Bath_View>(), 2, By_Routing, nullptr, fade(0), fadeTilesTopRight(1.0f), 2},
-      {"Washbasin_View", scene<Washbasin_View>(), -1, Pushed_Over, "Bath_View", none, fadeTilesBottomLeft(1.0f),
+      {"Bath_View", scene<Bath_View>(), 2, ByRouting, nullptr, fade(0), fadeTilesTopRight(1.0f), 2},
+      {"Washbasin_View", scene<Washbasin_View>(), -1, PushedOver, "Bath_View", none, fadeTilesBottomLeft(1.0f),
        2},
-      {"CatDressup_View", entry(&Dressup_View::createCatScene, Cat_Dressup_Pet().config), 3, By_Routing, nullptr,
+      {"CatDressup_View", entry(&DressupView::createCatScene, catDressupPet().config), 3, ByRouting, nullptr,
        fade(0), fadeTilesTopRight(1.0f), 3},
-      {"CatMakeup_View", entry(&Makeup_View::createCatScene, Cat_Makeup_Pet().config), 4, By_Routing, nullptr,
+      {"CatMakeup_View", entry(&MakeupView::createCatScene, catMakeupPet().config), 4, ByRouting, nullptr,
        fadeTilesBottomLeft(0), fadeTilesBottomLeft(1.0f), 4},
-      {"PuppyDressup_View", entry(&Dressup_View::createPuppyScene, Puppy_Dressup_Pet().config), 5, By_Routing,
+      {"PuppyDressup_View", entry(&DressupView::createPuppyScene, puppyDressupPet().config), 5, ByRouting,
        nullptr, fadeTilesBottomLeft(0), jumpZoom(1.0f), 5},
-      {"PuppyMakeup_View", entry(&Makeup_View::createPuppyScene, Puppy_Makeup_Pet().config), 6, By_Routing, nullptr,
+      {"PuppyMakeup_View", entry(&MakeupView::createPuppyScene, puppyMakeupPet().config), 6, ByRouting, nullptr,
        fadeTilesBottomLeft(0.5f), fadeTilesTopRight(1.0f), 6},
-      {"Pipe_Join_View", scene<Pipe_Join_View>(), 7, By_Routing, nullptr, fadeTilesBottomLeft(0),
+      {"Pipe_Join_View", scene<Pipe_Join_View>(), 7, ByRouting, nullptr, fadeTilesBottomLeft(0),
        fadeTilesTopRight(1.0f), 7},
-      {"FoodMaking_View", scene<FoodMaking_View>(), 8, By_Routing, nullptr, fadeTilesBottomLeft(0),
+      {"FoodMaking_View", scene<FoodMaking_View>(), 8, ByRouting, nullptr, fadeTilesBottomLeft(0),
        fadeTilesBottomLeft(1.0f), 8},
       {"CupcakeDecoration_View", scene<CupcakeDecoration_View>(), -1, Replacing, "FoodMaking_View", none,
        fadeTilesTopRight(1.0f), 8},
-      {"NailArt_View", scene<NailArt_View>(), 9, By_Routing, nullptr, fadeTilesBottomLeft(0),
+      {"NailArt_View", scene<NailArt_View>(), 9, ByRouting, nullptr, fadeTilesBottomLeft(0),
        fadeTilesTopRight(1.0f), 9},
-      {"Dentist_View", scene<Dentist_View>(), 10, By_Routing, nullptr, fadeTilesBottomLeft(0), jumpZoom(1.0f), 10},
-      {"MiniGame2_View", scene<MiniGame2_View>(), 11, By_Routing, nullptr, fadeTilesBottomLeft(0), jumpZoom(1.0f),
+      {"Dentist_View", scene<Dentist_View>(), 10, ByRouting, nullptr, fadeTilesBottomLeft(0), jumpZoom(1.0f), 10},
+      {"MiniGame2_View", scene<MiniGame2_View>(), 11, ByRouting, nullptr, fadeTilesBottomLeft(0), jumpZoom(1.0f),
        11},
       // The template scene: never reached by the game; started by name over a room to try the kit.
-      {"Editing", scene<Editing>(), -1, Reach_None, nullptr, none, none, -1},
+      {"Editing", scene<Editing>(), -1, ReachNone, nullptr, none, none, -1},
   };
 }
 
 }  // namespace
 
-SceneEntry notBuilt(const Activity_Config* waiting) { return SceneEntry{{}, waiting}; }
+SceneEntry notBuilt(const ActivityConfig* waiting) { return SceneEntry{{}, waiting}; }
 
 const std::vector<SceneRow>& sceneRegistry() {
   static const std::vector<SceneRow> rows = makeRows();
@@ -105,7 +105,7 @@ const SceneRow* sceneRow(const std::string& name) {
 
 const SceneRow* sceneBelow(const SceneRow& row) {
   if (row.runsAlone) return nullptr;
-  if (row.over && (row.reached & Pushed_Over)) return sceneRow(row.over);
+  if (row.over && (row.reached & PushedOver)) return sceneRow(row.over);
   if (row.over && (row.reached & Replacing)) {
     const SceneRow* replaced = sceneRow(row.over);
     return replaced ? sceneBelow(*replaced) : nullptr;
@@ -115,10 +115,10 @@ const SceneRow* sceneBelow(const SceneRow& row) {
 
 bool stacksOver(const std::string& name, const std::string& below) {
   const SceneRow* r = sceneRow(name);
-  return r && (r->reached & Pushed_Over) && r->over && below == r->over;
+  return r && (r->reached & PushedOver) && r->over && below == r->over;
 }
 
-const Activity_Config* activityConfigOf(const std::string& name) {
+const ActivityConfig* activityConfigOf(const std::string& name) {
   const SceneRow* r = sceneRow(name);
   return r ? r->entry.config : nullptr;
 }
@@ -130,7 +130,7 @@ const std::vector<Route>& routes() {
     std::vector<Route> v;
     for (const SceneRow& r : sceneRegistry()) {
       if (r.code < 0) continue;
-      bool roomPushes = (r.reached & By_Room_Push) != 0;
+      bool roomPushes = (r.reached & ByRoomPush) != 0;
       v.push_back({r.code, r.name, r.entry.factory, r.fromLoading, roomPushes ? r.arrive : none, roomPushes});
     }
     return v;

@@ -14,22 +14,22 @@ namespace game {
 
 // How the game reaches a scene (a scene may be reached more than one way).
 enum Reach : unsigned {
-  Reach_None = 0,
-  By_Loading = 1u << 0,    // the loading screen's routing on the scene's code
-  By_Room_Push = 1u << 1,  // the room's direct push when offline
-  Pushed_Over = 1u << 2,   // pushed over the scene in `over` (the washbasin over the bath)
+  ReachNone = 0,
+  ByLoading = 1u << 0,    // the loading screen's routing on the scene's code
+  ByRoomPush = 1u << 1,  // the room's direct push when offline
+  PushedOver = 1u << 2,   // pushed over the scene in `over` (the washbasin over the bath)
   Replacing = 1u << 3,     // replaces the scene in `over` (the cupcake replaces food making)
 };
-constexpr unsigned By_Routing = By_Loading | By_Room_Push;
+constexpr unsigned ByRouting = ByLoading | ByRoomPush;
 
 // What a row builds: the factory, and for an activity its per-scene values. An empty factory
 // is a scene not built yet.
 struct SceneEntry {
   SceneFactory factory;
-  const Activity_Config* config = nullptr;
+  const ActivityConfig* config = nullptr;
 };
 
-// The entry of a built scene class: its createScene(), and its Activity_Config if it has one.
+// The entry of a built scene class: its createScene(), and its ActivityConfig if it has one.
 template <class T>
 SceneEntry scene() {
   SceneEntry e;
@@ -39,15 +39,15 @@ SceneEntry scene() {
 }
 
 // The entry of a scene not built yet: no factory; an activity's values wait in the registry.
-SceneEntry notBuilt(const Activity_Config* waiting = nullptr);
+SceneEntry notBuilt(const ActivityConfig* waiting = nullptr);
 
 struct SceneRow {
   const char* name;  // the layer class's name, which is also the scene's
   SceneEntry entry;
   int code = -1;  // routing code, -1 for none
-  unsigned reached = Reach_None;
+  unsigned reached = ReachNone;
   const char* over = nullptr;  // the scene it is pushed over or replaces
-  // The loading screen's replace (By_Loading), and the transition it arrives with otherwise:
+  // The loading screen's replace (ByLoading), and the transition it arrives with otherwise:
   // the room's push, or the push or replace over `over`.
   eng::Transition fromLoading = eng::Transition::none();
   eng::Transition arrive = eng::Transition::none();
@@ -68,6 +68,6 @@ const SceneRow* sceneBelow(const SceneRow& row);
 // activity while it lies directly on the scene it is pushed over.
 bool stacksOver(const std::string& name, const std::string& below);
 // The activity values of a scene (built or pending); nullptr for a scene that is no activity.
-const Activity_Config* activityConfigOf(const std::string& name);
+const ActivityConfig* activityConfigOf(const std::string& name);
 
 }  // namespace game

@@ -34,22 +34,22 @@ bool Loading_Screen::init() {
   BG = place(this, Sprite::create("LD_BG.jpg"), {568, 320});
   Title = place(this, Sprite::create("LD_Title.png"), {568, 450});
   Title->setScale(Item_Scale);
-  Loading_Bar_Back = place(this, Sprite::create("LD_Loadingbar_Back.png"), {578, 279});
-  Loading_Bar = place(this, Sprite::create("LD_Loadingbar_Up.png"), {578, 279});
-  Loading_Bar->runAction(act::repeatForever(act::rotateBy(3.0f, 360)).get());
-  Paw_Back = place(this, Sprite::create("LD_Paw_Back.png"), {578, 279});
+  loadingBarBack = place(this, Sprite::create("LD_Loadingbar_Back.png"), {578, 279});
+  loadingBar = place(this, Sprite::create("LD_Loadingbar_Up.png"), {578, 279});
+  loadingBar->runAction(act::repeatForever(act::rotateBy(3.0f, 360)).get());
+  pawBack = place(this, Sprite::create("LD_Paw_Back.png"), {578, 279});
   Paw = place(this, Sprite::create("LD_Paw.png"), {578, 279});
   Paw->runAction(act::repeatForever(act::blink(1.0f, 1)).get());
-  Loading_Text = place(this, Sprite::create("LD_Loading_1.png"), {599, 58});
+  loadingText = place(this, Sprite::create("LD_Loading_1.png"), {599, 58});
 
   // Waits below the screen until Enter_Effect raises it.
-  Play_Btn = place(this, Sprite::create("MS_Play.png"), {568, -400});
-  Play_Btn->setVisible(true);
-  Play_Btn->setTag(-1);
+  playBtn = place(this, Sprite::create("MS_Play.png"), {568, -400});
+  playBtn->setVisible(true);
+  playBtn->setTag(-1);
 
-  Play_Particle = place(this, ParticleSystem::create("PlayParticle.plist"), {568, 100}, 1);
-  Play_Particle->setScale(Item_Scale);
-  Play_Particle->stopSystem();
+  playParticle = place(this, ParticleSystem::create("PlayParticle.plist"), {568, 100}, 1);
+  playParticle->setScale(Item_Scale);
+  playParticle->stopSystem();
 
   Icon_Frame = place(this, Sprite::create("Icon_Ad.png"), {568, 400});
   Icon_Frame->setVisible(false);
@@ -64,15 +64,15 @@ bool Loading_Screen::init() {
 
   if (First_Time_Enter) {
     // 2. On the way to an activity.
-    Frame_Animation_WO_SOUND(Loading_Text, 0, 1, 4, "LD_Loading_", 4, 0.18f);
-    for (Sprite* s : {Loading_Bar_Back, Loading_Bar, Paw_Back, Paw}) s->setPosition(578, 179);
+    Frame_Animation_WO_SOUND(loadingText, 0, 1, 4, "LD_Loading_", 4, 0.18f);
+    for (Sprite* s : {loadingBarBack, loadingBar, pawBack, Paw}) s->setPosition(578, 179);
     Title->stopAllActions();
     Title->setVisible(false);
     scheduleOnce([this] { Icon_Show(); }, 0.1f, "Icon_Show");
     scheduleOnce([this] { Replace_Scene(); }, 3.0f, "Replace_Scene");
   } else {
     // 3. The first loading screen of the run.
-    Loading_Text->setVisible(false);
+    loadingText->setVisible(false);
     Jelly_effect(Title, 0, -1);
     First_Time_Enter = true;
     scheduleOnce(
@@ -87,8 +87,8 @@ bool Loading_Screen::init() {
 }
 
 void Loading_Screen::Enter_Effect() {
-  Scale_In_out(Play_Btn, 0, -1);
-  Play_Btn->runAction(act::spawn({act::show(), act::easeBackOut(act::moveBy(0.3f, {0, 500}))}).get());
+  Scale_In_out(playBtn, 0, -1);
+  playBtn->runAction(act::spawn({act::show(), act::easeBackOut(act::moveBy(0.3f, {0, 500}))}).get());
 }
 
 void Loading_Screen::Icon_Show() {
@@ -102,14 +102,14 @@ void Loading_Screen::Icon_Show() {
 bool Loading_Screen::onTouchBegan(Touch& touch) {
   touchAt_ = touch.location;
   Vec2 p = toNodeSpace(touch.location);
-  if (Play_Btn->boundingBox().contains(p) && Play_Btn->tag() == -1 && Play_Btn->opacity() == 255) {
+  if (playBtn->boundingBox().contains(p) && playBtn->tag() == -1 && playBtn->opacity() == 255) {
     Audio::instance().playEffect("Tap_Button.mp3", false, 1, 0, 1);
-    Play_Btn->stopAllActions();
-    Play_Btn->setScale(1.0f);
-    Play_Particle->resetSystem();
-    Scale_In_out(Play_Btn, 0, 1);
+    playBtn->stopAllActions();
+    playBtn->setScale(1.0f);
+    playParticle->resetSystem();
+    Scale_In_out(playBtn, 0, 1);
     // Later taps find the tag set and do nothing.
-    Play_Btn->setTag(1);
+    playBtn->setTag(1);
     scheduleOnce([this] { MainScreen_Scene(); }, 0.1f, "MainScreen_Scene");
   }
   return true;
@@ -118,7 +118,7 @@ bool Loading_Screen::onTouchBegan(Touch& touch) {
 void Loading_Screen::MainScreen_Scene() {
   BridgeClass::Hide_Icon_Ad();
   Icon_Frame->setVisible(false);
-  Loading_Bar->stopAllActions();
+  loadingBar->stopAllActions();
   Paw->stopAllActions();
   Director::instance().replaceScene(MainScreen::createScene().get(), Transition::fade(1.0f));
 }
@@ -126,7 +126,7 @@ void Loading_Screen::MainScreen_Scene() {
 void Loading_Screen::Replace_Scene() {
   BridgeClass::Hide_Icon_Ad();
   Icon_Frame->setVisible(false);
-  Loading_Bar->stopAllActions();
+  loadingBar->stopAllActions();
   Paw->stopAllActions();
   BridgeClass::Show_Admob_FullAd();
   const game::Route* route = game::routeFor(Selected_Level);

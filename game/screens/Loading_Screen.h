@@ -20,13 +20,13 @@ class Loading_Screen : public eng::Layer {
 
   eng::Sprite* BG = nullptr;
   eng::Sprite* Title = nullptr;
-  eng::Sprite* Loading_Bar_Back = nullptr;
-  eng::Sprite* Loading_Bar = nullptr;
-  eng::Sprite* Paw_Back = nullptr;
+  eng::Sprite* loadingBarBack = nullptr;
+  eng::Sprite* loadingBar = nullptr;
+  eng::Sprite* pawBack = nullptr;
   eng::Sprite* Paw = nullptr;
-  eng::Sprite* Loading_Text = nullptr;
-  eng::Sprite* Play_Btn = nullptr;
-  eng::ParticleSystem* Play_Particle = nullptr;
+  eng::Sprite* loadingText = nullptr;
+  eng::Sprite* playBtn = nullptr;
+  eng::ParticleSystem* playParticle = nullptr;
   eng::Sprite* Icon_Frame = nullptr;
 
  private:

@@ -55,19 +55,19 @@ ActionPtr popIn(float delay, std::vector<ActionPtr> after = {}) {
 
 }  // namespace
 
-bool MainScreen::Build_Room_Ahead = true;
+bool MainScreen::buildRoomAhead = true;
 
 MainScreen::MainScreen() = default;
 
 MainScreen::~MainScreen() {
-  Drop_Next_Room();
+  dropNextRoom();
   // Nothing may reach this scene's overlay through the handle once the scene is gone.
   for (auto& c : children())
     if (MS_STN == c.get()) MS_STN = nullptr;
 }
 
 void MainScreen::cleanup() {
-  Drop_Next_Room();
+  dropNextRoom();
   Layer::cleanup();
 }
 
@@ -97,44 +97,44 @@ bool MainScreen::init() {
   addChild(title.get(), 1);
 
   auto play = sprite("MS_Play.png", Vec2(618, 135));
-  Play_Btn = play.get();
-  Play_Btn->setScale(0);
-  Play_Btn->setTag(-1);
+  playBtn = play.get();
+  playBtn->setScale(0);
+  playBtn->setTag(-1);
   addChild(play.get(), 1);
 
   auto c1 = sprite("MS_Char_1.png", Vec2(929, 145));
-  Char_1 = c1.get();
+  char1 = c1.get();
   addChild(c1.get(), 1);
-  addEyes(Char_1, {{"MS_Char_1Eyewhit_Part.png", Vec2(159, 334)}, {"MS_Char_1_Eyeball.png", Vec2(160, 337)},
+  addEyes(char1, {{"MS_Char_1Eyewhit_Part.png", Vec2(159, 334)}, {"MS_Char_1_Eyeball.png", Vec2(160, 337)},
                   {"MS_Char_1Eyelash.png", Vec2(158, 333)}, {"MS_Char_1Eyeblink.png", Vec2(159, 331)}},
-          Char_1_Eyewhite, Char_1_Eyeball, Char_1_Eyelash, Char_1_Eyeblink);
+          char1Eyewhite, char1Eyeball, char1Eyelash, char1Eyeblink);
 
   auto c2 = sprite("MS_Char_2.png", Vec2(239, 145));
-  Char_2 = c2.get();
+  char2 = c2.get();
   addChild(c2.get(), 1);
-  addEyes(Char_2, {{"MS_Char_2Eyewhit_Part.png", Vec2(194, 380)}, {"MS_Char_2Eyeball.png", Vec2(193, 386)},
+  addEyes(char2, {{"MS_Char_2Eyewhit_Part.png", Vec2(194, 380)}, {"MS_Char_2Eyeball.png", Vec2(193, 386)},
                   {"MS_Char_2Eyelash.png", Vec2(195, 382)}, {"MS_Char_2_Eyeblink.png", Vec2(196, 379)}},
-          Char_2_Eyewhite, Char_2_Eyeball, Char_2_Eyelash, Char_2_Eyeblink);
+          char2Eyewhite, char2Eyeball, char2Eyelash, char2Eyeblink);
 
   auto more = sprite("BT_MORE.png", Vec2(65 - Max_Gap_WIDTH, 480));
-  More_Btn = more.get();
-  More_Btn->setScale(0);
+  moreBtn = more.get();
+  moreBtn->setScale(0);
   addChild(more.get(), 1);
 
   auto sparkle = ParticleSystem::create("PlayParticle.plist");
-  Play_Particle = sparkle.get();
-  Play_Particle->setPosition(Play_Btn->position());
-  Play_Particle->setScale(Item_Scale);
-  Play_Particle->stopSystem();
+  playParticle = sparkle.get();
+  playParticle->setPosition(playBtn->position());
+  playParticle->setScale(Item_Scale);
+  playParticle->stopSystem();
   addChild(sparkle.get(), 1);
 
   auto privacy = sprite("MS_privacy_policy.png", Vec2(65 - Max_Gap_WIDTH, 390));
-  Privacy_Btn = privacy.get();
-  Privacy_Btn->setScale(0);
+  privacyBtn = privacy.get();
+  privacyBtn->setScale(0);
   addChild(privacy.get(), 1);
 
-  startBlinking(Char_1_Eyelash, Char_1_Eyeblink, 2.5f, 0.5f);
-  startBlinking(Char_2_Eyelash, Char_2_Eyeblink, 2.0f, 0.25f);
+  startBlinking(char1Eyelash, char1Eyeblink, 2.5f, 0.5f);
+  startBlinking(char2Eyelash, char2Eyeblink, 2.0f, 0.25f);
 
   // The scene reads only the first finger of each event.
   listener_ = MultiTouchListener::create();
@@ -168,11 +168,11 @@ void MainScreen::Enter_Effect() {
                                   act::call([title, dance] { title->runAction(dance.get()); })})
                        .get());
 
-  Sprite* play = Play_Btn;
+  Sprite* play = playBtn;
   auto breathe = act::repeatForever(act::sequence({act::scaleTo(1.0f, 0.9f), act::scaleTo(1.0f, 1.0f)}));
-  Play_Btn->runAction(popIn(1.5f, {act::call([play, breathe] { play->runAction(breathe.get()); })}).get());
-  More_Btn->runAction(popIn(1.74f).get());
-  Privacy_Btn->runAction(popIn(1.98f).get());
+  playBtn->runAction(popIn(1.5f, {act::call([play, breathe] { play->runAction(breathe.get()); })}).get());
+  moreBtn->runAction(popIn(1.74f).get());
+  privacyBtn->runAction(popIn(1.98f).get());
 }
 
 void MainScreen::Touch_Enable() {
@@ -200,67 +200,67 @@ void MainScreen::onTouchesBegan(const std::vector<Touch*>& touches) {
     return act::sequence({act::scaleTo(0.15f, 0.9f), act::scaleTo(0.15f, 1.0f), act::call(std::move(then))});
   };
 
-  if (Play_Btn->boundingBox().contains(p) && Play_Btn->tag() == -1) {
+  if (playBtn->boundingBox().contains(p) && playBtn->tag() == -1) {
     Audio::instance().stopAllEffects();
-    Play_Btn->setTag(1);
+    playBtn->setTag(1);
     Audio::instance().playEffect("Sparkle.mp3");
-    Play_Particle->resetSystem();
+    playParticle->resetSystem();
     Touch_Disable();
     if (MS_STN) MS_STN->Icon_Hide();
-    Play_Btn->stopAllActions();
-    Play_Btn->setScale(1.0f);
-    Play_Btn->runAction(act::sequence({act::scaleTo(0.15f, 0.9f), act::scaleTo(0.15f, 1.0f), act::delay(1.0f),
-                                       act::call([this] { Go_To_Room(); })})
+    playBtn->stopAllActions();
+    playBtn->setScale(1.0f);
+    playBtn->runAction(act::sequence({act::scaleTo(0.15f, 0.9f), act::scaleTo(0.15f, 1.0f), act::delay(1.0f),
+                                       act::call([this] { goToRoom(); })})
                             .get());
-    if (Build_Room_Ahead) Build_Next_Room();
+    if (buildRoomAhead) buildNextRoom();
     return;
   }
-  if (More_Btn->boundingBox().contains(p) && More_Btn->numberOfRunningActions() == 0) {
+  if (moreBtn->boundingBox().contains(p) && moreBtn->numberOfRunningActions() == 0) {
     Tap_Sound();
     Touch_Duration(1.0f);
-    More_Btn->runAction(press([] { BridgeClass::MoreGame(); }).get());
+    moreBtn->runAction(press([] { BridgeClass::MoreGame(); }).get());
     return;
   }
-  if (Privacy_Btn->boundingBox().contains(p) && Privacy_Btn->numberOfRunningActions() == 0) {
+  if (privacyBtn->boundingBox().contains(p) && privacyBtn->numberOfRunningActions() == 0) {
     Tap_Sound();
     Touch_Duration(1.0f);
-    Privacy_Btn->runAction(press([this] { Open_Privacy_Policy(); }).get());
+    privacyBtn->runAction(press([this] { openPrivacyPolicy(); }).get());
   }
 }
 
-void MainScreen::Open_Privacy_Policy() {
+void MainScreen::openPrivacyPolicy() {
   // The host opens the address with the system browser, as an argument (never through a shell).
   std::string url = PAWFOLIO_PRIVACY_URL;
   if (!url.empty()) game::host().openUrl(url);
 }
 
-void MainScreen::Build_Next_Room() {
-  Drop_Next_Room();
+void MainScreen::buildNextRoom() {
+  dropNextRoom();
   const game::Route* room = game::routeFor(0);
-  if (room && room->factory) Next_Room = room->factory();
+  if (room && room->factory) nextRoom = room->factory();
   // Its first frame's pictures go up during the press and the pause, as they are decoded.
-  if (Next_Room) Director::instance().prepareScene(Next_Room.get());
+  if (nextRoom) Director::instance().prepareScene(nextRoom.get());
 }
 
-void MainScreen::Drop_Next_Room() {
-  RefPtr<Scene> room = std::move(Next_Room);
-  Next_Room.reset();
+void MainScreen::dropNextRoom() {
+  RefPtr<Scene> room = std::move(nextRoom);
+  nextRoom.reset();
   // Never shown: its actions and timers never ran, and none of them may keep a part of it.
   if (room && !room->isRunning()) room->cleanup();
 }
 
-void MainScreen::Go_To_Room() {
-  RefPtr<Scene> next = std::move(Next_Room);
-  Next_Room.reset();
+void MainScreen::goToRoom() {
+  RefPtr<Scene> next = std::move(nextRoom);
+  nextRoom.reset();
   if (!next) {
     const game::Route* room = game::routeFor(0);
     if (room && room->factory) next = room->factory();
   }
   if (!next) {
     // No room to go to in this build: stay on the title and let the player carry on.
-    Play_Btn->setTag(-1);
+    playBtn->setTag(-1);
     Touch_Enable();
-    Play_Btn->runAction(act::repeatForever(act::sequence({act::scaleTo(1.0f, 0.9f), act::scaleTo(1.0f, 1.0f)})).get());
+    playBtn->runAction(act::repeatForever(act::sequence({act::scaleTo(1.0f, 0.9f), act::scaleTo(1.0f, 1.0f)})).get());
     return;
   }
   Director::instance().replaceScene(next.get(), Transition::fadeTilesTopRight(0.5f));

@@ -24,37 +24,37 @@ class MainScreen : public eng::Layer {
 
   eng::Sprite* BG = nullptr;
   eng::Sprite* Title = nullptr;
-  eng::Sprite* Play_Btn = nullptr;
-  eng::Sprite* Char_1 = nullptr;
-  eng::Sprite* Char_2 = nullptr;
-  eng::Sprite* More_Btn = nullptr;
-  eng::Sprite* Privacy_Btn = nullptr;
-  eng::ParticleSystem* Play_Particle = nullptr;
+  eng::Sprite* playBtn = nullptr;
+  eng::Sprite* char1 = nullptr;
+  eng::Sprite* char2 = nullptr;
+  eng::Sprite* moreBtn = nullptr;
+  eng::Sprite* privacyBtn = nullptr;
+  eng::ParticleSystem* playParticle = nullptr;
   // Eye parts of each pet (children of the pet).
-  eng::Sprite* Char_1_Eyewhite = nullptr;
-  eng::Sprite* Char_1_Eyeball = nullptr;
-  eng::Sprite* Char_1_Eyelash = nullptr;
-  eng::Sprite* Char_1_Eyeblink = nullptr;
-  eng::Sprite* Char_2_Eyewhite = nullptr;
-  eng::Sprite* Char_2_Eyeball = nullptr;
-  eng::Sprite* Char_2_Eyelash = nullptr;
-  eng::Sprite* Char_2_Eyeblink = nullptr;
+  eng::Sprite* char1Eyewhite = nullptr;
+  eng::Sprite* char1Eyeball = nullptr;
+  eng::Sprite* char1Eyelash = nullptr;
+  eng::Sprite* char1Eyeblink = nullptr;
+  eng::Sprite* char2Eyewhite = nullptr;
+  eng::Sprite* char2Eyeball = nullptr;
+  eng::Sprite* char2Eyelash = nullptr;
+  eng::Sprite* char2Eyeblink = nullptr;
   // The scene's own touch listener; Touch_Enable / Touch_Disable switch it.
   eng::MultiTouchListener* Touch_Listener = nullptr;
   // The room, built at the play tap so its pictures decode and upload during the press and
   // the pause; it does nothing until it shows. Dropped with the title if it never does.
-  eng::RefPtr<eng::Scene> Next_Room;
+  eng::RefPtr<eng::Scene> nextRoom;
   // On in the game; off builds the room when it is asked for (for measuring what this saves).
-  static bool Build_Room_Ahead;
+  static bool buildRoomAhead;
 
   void cleanup() override;
 
  private:
   void onTouchesBegan(const std::vector<eng::Touch*>& touches);
-  void Open_Privacy_Policy();
-  void Go_To_Room();
-  void Build_Next_Room();
-  void Drop_Next_Room();
+  void openPrivacyPolicy();
+  void goToRoom();
+  void buildNextRoom();
+  void dropNextRoom();
 
   eng::RefPtr<eng::MultiTouchListener> listener_;
 };

@@ -26,7 +26,7 @@ const Vec2 kSparkle[5] = {{806.08f, 170.67f}, {742.94f, 209.07f}, {789.87f, 82.7
 
 }  // namespace
 
-const DressupPet& Cat_Dressup_Pet() {
+const DressupPet& catDressupPet() {
   static const DressupPet pet = {
       // name, overlay, hand, Direction, Enter_Effect after, first step after, Drag_Tool at
       // Item_Scale, progress slide, reported screen name
@@ -44,7 +44,7 @@ const DressupPet& Cat_Dressup_Pet() {
   return pet;
 }
 
-const DressupPet& Puppy_Dressup_Pet() {
+const DressupPet& puppyDressupPet() {
   static const DressupPet pet = {
       {"PuppyDressup_View", &PDRSV_STN, &PDRSV_Hand, 2, 0.1f, 1.0f, true, +1000, "PuppyDressup_View"},
       "PDRSV_", false,
@@ -60,16 +60,16 @@ const DressupPet& Puppy_Dressup_Pet() {
   return pet;
 }
 
-Dressup_View::Dressup_View(const DressupPet& pet) : Style_View(pet.config), pet_(pet) {}
+DressupView::DressupView(const DressupPet& pet) : StyleView(pet.config), pet_(pet) {}
 
-RefPtr<Dressup_View> Dressup_View::create(const DressupPet& pet) { return kit::createLayer<Dressup_View>(pet); }
+RefPtr<DressupView> DressupView::create(const DressupPet& pet) { return kit::createLayer<DressupView>(pet); }
 
-RefPtr<Scene> Dressup_View::createCatScene() { return kit::createScene<Dressup_View>(Cat_Dressup_Pet()); }
-RefPtr<Scene> Dressup_View::createPuppyScene() { return kit::createScene<Dressup_View>(Puppy_Dressup_Pet()); }
+RefPtr<Scene> DressupView::createCatScene() { return kit::createScene<DressupView>(catDressupPet()); }
+RefPtr<Scene> DressupView::createPuppyScene() { return kit::createScene<DressupView>(puppyDressupPet()); }
 
-void Dressup_View::buildContent() {
+void DressupView::buildContent() {
   const std::string p = pet_.prefix;
-  Listen_For_Rewards();
+  listenForRewards();
   // No tool is dragged in this scene: the skeleton's picked tool stays hidden.
   Drag_Tool->setVisible(false);
   if (pet_.cat) {
@@ -78,17 +78,17 @@ void Dressup_View::buildContent() {
   }
 
   Background = kit::addSprite(this, "CatDressUoBg.png", {568, 320}, 1, 0);
-  Busy_Marker = kit::addSprite(this, "", {0, 0}, 1, 0);
+  busyMarker = kit::addSprite(this, "", {0, 0}, 1, 0);
   Wardrobe = kit::addSprite(this, "CDRSV_Cupboard.png", {236.91f, 404.48f}, 1, 0);
   Door = kit::addSprite(this, "CDRSV_Close.png", {236.91f, 404.48f}, 1, 0);
   Door->setTag(-1);
   Carpet = kit::addSprite(this, "CDRSV_Carpate.png", {813.76f, 68.27f}, 1, 0);
 
   auto figure = Layer::create();
-  Figure_Layer = figure.get();
+  figureLayer = figure.get();
   addChild(figure.get(), 0);
-  Body = kit::addSprite(Figure_Layer, p + "Body_With_Hair.png", pet_.body, 1, 0);
-  Face = kit::addSprite(Figure_Layer, p + "Face_With_Ear.png", pet_.face, 1, 3);
+  Body = kit::addSprite(figureLayer, p + "Body_With_Hair.png", pet_.body, 1, 0);
+  Face = kit::addSprite(figureLayer, p + "Face_With_Ear.png", pet_.face, 1, 3);
   Face->setAnchor({0.45f, 0});
   WhitePart = kit::addSprite(Face, p + "WhitePart.png", pet_.whitePart, 1, -1);
   Eyeball = kit::addSprite(Face, p + "Eyeball.png", pet_.eyeball, 1, -1);
@@ -97,20 +97,20 @@ void Dressup_View::buildContent() {
   Eyeblink->setVisible(false);
   Eyebro = kit::addSprite(Face, p + "Eyebro_1.png", pet_.eyebrow, 1, 0);
   Mouth = kit::addSprite(Face, p + "Mouth_Open.png", pet_.mouth, 1, 0);
-  Leg_Back = kit::addSprite(Figure_Layer, p + "Leg_Back.png", pet_.legBack, 1, -1);
-  Leg_Front = kit::addSprite(Figure_Layer, p + "Leg_Front.png", pet_.legFront, 1, 0);
-  Tail = kit::addSprite(Figure_Layer, p + "Tail.png", pet_.tail, 1, -1);
+  legBack = kit::addSprite(figureLayer, p + "Leg_Back.png", pet_.legBack, 1, -1);
+  legFront = kit::addSprite(figureLayer, p + "Leg_Front.png", pet_.legFront, 1, 0);
+  Tail = kit::addSprite(figureLayer, p + "Tail.png", pet_.tail, 1, -1);
   Tail->setAnchor(pet_.tailAnchor);
-  for (Sprite* s : {Carpet, Body, Face, WhitePart, Eyeball, Eyelash, Eyeblink, Eyebro, Mouth, Leg_Back, Leg_Front, Tail})
+  for (Sprite* s : {Carpet, Body, Face, WhitePart, Eyeball, Eyelash, Eyeblink, Eyebro, Mouth, legBack, legFront, Tail})
     s->setOpacity(0);
 
   for (int n = 1; n <= kCategories; ++n) {
     // Worn item 2 sits just over the body; the others over the face.
-    Worn_Item[n] = kit::addSprite(Figure_Layer, "", pet_.worn[n - 1], 1, n == 2 ? Body->zOrder() + 1 : 3);
-    Sparkle_Point[n] = kSparkle[n - 1];
+    wornItem[n] = kit::addSprite(figureLayer, "", pet_.worn[n - 1], 1, n == 2 ? Body->zOrder() + 1 : 3);
+    sparklePoint[n] = kSparkle[n - 1];
   }
-  Second_Piece = kit::addSprite(Worn_Item[3], p + "Use_Item_33_1.png", pet_.secondPiece, 1, 0);
-  Second_Piece->setVisible(false);
+  secondPiece = kit::addSprite(wornItem[3], p + "Use_Item_33_1.png", pet_.secondPiece, 1, 0);
+  secondPiece->setVisible(false);
 
   // Shelves: one horizontal row per category, sized from the wardrobe picture.
   Size ws = Wardrobe->contentSize();
@@ -136,25 +136,25 @@ void Dressup_View::buildContent() {
       thumb->setPosition(n == 1 ? Vec2(70.0f + 170.0f * float(k - 1), 100) : Vec2(60.0f + 110.0f * float(k - 1), 100));
       shelf->innerContainer()->addChild(thumb);
       Size ts = thumb->contentSize();
-      Lock_Badge[n][k] = kit::addSprite(thumb, "Ad.png", {ts.width / 2, ts.height / 2}, 1, 0);
-      Lock_Badge[n][k]->setVisible(false);
+      lockBadge[n][k] = kit::addSprite(thumb, "Ad.png", {ts.width / 2, ts.height / 2}, 1, 0);
+      lockBadge[n][k]->setVisible(false);
     }
-    Lock_Badge[n][pet_.locked[n - 1]]->setVisible(true);
+    lockBadge[n][pet_.locked[n - 1]]->setVisible(true);
   }
 
-  Done_Btn = kit::addSprite(this, "BT_Done.png", {Max_Gap_WIDTH + 1087, pet_.doneY}, 1, 0);
-  Done_Btn->setVisible(false);
-  Done_Btn->setTag(-1);
+  doneBtn = kit::addSprite(this, "BT_Done.png", {Max_Gap_WIDTH + 1087, pet_.doneY}, 1, 0);
+  doneBtn->setVisible(false);
+  doneBtn->setTag(-1);
 
   Shade = kit::addSprite(this, "DRSV_Shade.png", {783.04f, 35.68f}, 1, 0);
   Shade->setAnchor({0.5f, 0});
   Shade->setScale(float(double(Item_Scale) - 0.3));
   Shade->setOpacity(0);
   auto star = ParticleSystem::create("DRSV_Star_Particls.plist");
-  Star_Effect = star.get();
-  Star_Effect->setPosition(783.04f, 50.68f);
-  Star_Effect->setPositionType(2);  // grouped: the particles move with the emitter
-  Star_Effect->stopSystem();
+  starEffect = star.get();
+  starEffect->setPosition(783.04f, 50.68f);
+  starEffect->setPositionType(2);  // grouped: the particles move with the emitter
+  starEffect->stopSystem();
   addChild(star.get(), 2);
 
   if (pet_.cat) {
@@ -163,28 +163,28 @@ void Dressup_View::buildContent() {
     const int stored[5] = {STORE_DRESSUP1, STORE_DRESSUP2, STORE_DRESSUP3, STORE_DRESSUP4, STORE_DRESSUP5};
     for (int n = 1; n <= kCategories; ++n)
       if (stored[n - 1] >= 1 && stored[n - 1] <= kItems)
-        Worn_Item[n]->setImage(Numbered(pet_.prefix, "Use_Item_%d_%d.png", n, stored[n - 1]));
-    for (int n = 1; n <= kCategories; ++n) Worn_Item[n]->setOpacity(0);
+        wornItem[n]->setImage(Numbered(pet_.prefix, "Use_Item_%d_%d.png", n, stored[n - 1]));
+    for (int n = 1; n <= kCategories; ++n) wornItem[n]->setOpacity(0);
   }
 }
 
-void Dressup_View::Enter_Effect() {
-  Star_Effect->resetSystem();
+void DressupView::Enter_Effect() {
+  starEffect->resetSystem();
   Audio::instance().playEffect("Sparkle.mp3");
   Shade->runAction(act::sequence({act::spawn({act::fadeTo(0.25f, 255), act::scaleTo(0.25f, Item_Scale)}),
                                   act::delay(0.5f), act::fadeTo(0.5f, 0)})
                        .get());
-  std::vector<Sprite*> fading = {Carpet, Body, Face, WhitePart, Eyeball, Eyelash, Eyeblink, Eyebro, Mouth, Leg_Back, Leg_Front};
+  std::vector<Sprite*> fading = {Carpet, Body, Face, WhitePart, Eyeball, Eyelash, Eyeblink, Eyebro, Mouth, legBack, legFront};
   if (pet_.cat)
-    for (int n = 1; n <= kCategories; ++n) fading.push_back(Worn_Item[n]);
+    for (int n = 1; n <= kCategories; ++n) fading.push_back(wornItem[n]);
   for (Sprite* s : fading) s->runAction(act::sequence({act::delay(0.2f), act::fadeTo(0.5f, 255)}).get());
   Tail->runAction(act::sequence({act::delay(0.2f), act::fadeTo(0.5f, 255), act::delay(0.5f),
-                                 act::call([this] { Idle_Start(); })})
+                                 act::call([this] { idleStart(); })})
                       .get());
 }
 
-void Dressup_View::Idle_Start() {
-  Star_Effect->stopSystem();
+void DressupView::idleStart() {
+  starEffect->stopSystem();
   Eyeblink->stopAllActions();
   Eyelash->stopAllActions();
   Eyeblink->runAction(
@@ -194,13 +194,13 @@ void Dressup_View::Idle_Start() {
   Tail->runAction(act::repeatForever(act::sequence({act::rotateTo(0.5f, 10), act::rotateTo(0.5f, 0)})).get());
 }
 
-void Dressup_View::runStep(int step) {
+void DressupView::runStep(int step) {
   if (step == -1) {
     scheduleOnce([this] { Tool_Indication(); }, 0.55f, "Tool_Indication");
   } else if (step == 0) {
     std::vector<ActionPtr> reveal;
     for (int n = 1; n <= kCategories; ++n) {
-      reveal.push_back(act::call([this, n] { Reveal_Shelf(n); }));
+      reveal.push_back(act::call([this, n] { revealShelf(n); }));
       reveal.push_back(act::delay(0.5f));
     }
     reveal.push_back(act::call([this] { Touch_Enable(); }));
@@ -208,7 +208,7 @@ void Dressup_View::runStep(int step) {
   }
 }
 
-void Dressup_View::Reveal_Shelf(int shelf) {
+void DressupView::revealShelf(int shelf) {
   // The row jumps to its right end and sweeps back, so every item passes by and item 1 ends
   // at the left.
   ScrollView* s = Shelf[shelf];
@@ -217,7 +217,7 @@ void Dressup_View::Reveal_Shelf(int shelf) {
   s->scrollToLeft(1.0f, true);
 }
 
-void Dressup_View::Tool_Indication() {
+void DressupView::Tool_Indication() {
   if (Hand_Indication* h = hand()) {
     h->hideAll();
   }
@@ -227,14 +227,14 @@ void Dressup_View::Tool_Indication() {
   if (Hand_Indication* h = hand()) h->Arrow1Indi(Door->position(), 0.2f, Item_Scale, 180, unsigned(-1), false);
 }
 
-bool Dressup_View::Props_Busy() const { return Busy() || Wardrobe->numberOfRunningActions() > 0; }
+bool DressupView::propsBusy() const { return Busy() || Wardrobe->numberOfRunningActions() > 0; }
 
-void Dressup_View::touchBegan(Vec2 p, const Touch&) {
-  if (Door->boundingBox().contains(p) && Door->tag() == -1 && Step_No == 0) Open_Wardrobe();
-  if (Done_Btn->boundingBox().contains(p) && Done_Btn->tag() == -1 && Done_Btn->visible()) Finish();
+void DressupView::touchBegan(Vec2 p, const Touch&) {
+  if (Door->boundingBox().contains(p) && Door->tag() == -1 && Step_No == 0) openWardrobe();
+  if (doneBtn->boundingBox().contains(p) && doneBtn->tag() == -1 && doneBtn->visible()) Finish();
 }
 
-void Dressup_View::Open_Wardrobe() {
+void DressupView::openWardrobe() {
   Touch_Disable();
   unschedule("Tool_Indication");
   if (Hand_Indication* h = hand()) h->HideArrow1();
@@ -244,12 +244,12 @@ void Dressup_View::Open_Wardrobe() {
   scheduleOnce([this] { Tool_Entry_Exit(); }, 0.1f, "Tool_Entry_Exit");
 }
 
-void Dressup_View::Finish() {
-  Done_Btn->stopAllActions();
-  Done_Btn->setScale(1);
-  Done_Btn->setVisible(false);
-  Done_Btn->setTag(1);
-  Stop_Rewards();
+void DressupView::Finish() {
+  doneBtn->stopAllActions();
+  doneBtn->setScale(1);
+  doneBtn->setVisible(false);
+  doneBtn->setTag(1);
+  stopRewards();
   Audio::instance().playEffect("DoorOpen.mp3");
   Touch_Disable();  // stays off until the scene is left
   Door->setImage("CDRSV_Close.png");
@@ -263,28 +263,28 @@ void Dressup_View::Finish() {
   scheduleOnce([this] { View_Done(); }, 2.0f, "View_Done");
 }
 
-void Dressup_View::Panel_Button_Click(int shelf, Button* sender, TouchPhase phase) {
+void DressupView::Panel_Button_Click(int shelf, Button* sender, TouchPhase phase) {
   if (PopupOpen) return;
   // Any phase makes the shelf current, a touch that becomes a scroll of the row included.
-  Current_Category = shelf;
+  currentCategory = shelf;
   if (phase != TouchPhase::Ended || Busy()) return;
   for (int k = 1; k <= kItems; ++k) {
     Thumb[shelf][k]->stopAllActions();
     Thumb[shelf][k]->setScale(1);
   }
-  Thumbnail_Tapped(shelf, sender->tag());
+  thumbnailTapped(shelf, sender->tag());
 }
 
-std::string Dressup_View::Use_Item_File(int category, int item) const {
+std::string DressupView::useItemFile(int category, int item) const {
   return Numbered(pet_.prefix, "Use_Item_%d_%d.png", category, item);
 }
 
-Button* Dressup_View::Thumbnail(int category, int item) const {
+Button* DressupView::Thumbnail(int category, int item) const {
   if (category < 1 || category > kCategories || item < 1 || item > kItems) return nullptr;
   return Thumb[category][item];
 }
 
-void Dressup_View::Reset_Thumbnails() {
+void DressupView::resetThumbnails() {
   for (int n = 1; n <= kCategories; ++n)
     for (int k = 1; k <= kItems; ++k) {
       Thumb[n][k]->stopAllActions();
@@ -292,34 +292,34 @@ void Dressup_View::Reset_Thumbnails() {
     }
 }
 
-int* Dressup_View::Store_Global(int category) const {
+int* DressupView::storeGlobal(int category) const {
   if (!pet_.cat) return nullptr;
   int* stores[5] = {&STORE_DRESSUP1, &STORE_DRESSUP2, &STORE_DRESSUP3, &STORE_DRESSUP4, &STORE_DRESSUP5};
   return category >= 1 && category <= kCategories ? stores[category - 1] : nullptr;
 }
 
-bool Dressup_View::Item_Locked(int category, int item) const {
+bool DressupView::itemLocked(int category, int item) const {
   if (category < 1 || category > kCategories || item < 1 || item > kItems) return false;
-  return Lock_Badge[category][item]->visible();
+  return lockBadge[category][item]->visible();
 }
 
-void Dressup_View::Unlock(int category, int item) {
+void DressupView::Unlock(int category, int item) {
   if (category < 1 || category > kCategories || item < 1 || item > kItems) return;
-  Lock_Badge[category][item]->setVisible(false);
+  lockBadge[category][item]->setVisible(false);
 }
 
-void Dressup_View::Arrival(int n, int k) {
+void DressupView::Arrival(int n, int k) {
   if (pet_.cat) {
     if (k % 4 == 0)
       CatHit_SFX();
     else if (k % 6 == 0)
       CatMeow_SFX();
   }
-  Worn_Item[n]->setImage(Use_Item_File(n, k));
+  wornItem[n]->setImage(useItemFile(n, k));
   if (n == 3) {
-    Second_Piece->setImage(Numbered(pet_.prefix, "Use_Item_33_%d.png", k, 0));
-    Second_Piece->setVisible(true);
+    secondPiece->setImage(Numbered(pet_.prefix, "Use_Item_33_%d.png", k, 0));
+    secondPiece->setVisible(true);
   }
-  Tool_Done_Particle(Sparkle_Point[n]);
+  Tool_Done_Particle(sparklePoint[n]);
   BridgeClass::Vibrate(15);
 }

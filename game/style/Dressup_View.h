@@ -7,7 +7,7 @@
 struct DressupPet {
   // The scene's values for the skeleton; its layer name is the scene's name
   // ("CatDressup_View" or "PuppyDressup_View").
-  Activity_Config config;
+  ActivityConfig config;
   const char* prefix;     // figure and item pictures: "CDRSV_" or "PDRSV_"
   bool cat;               // the cat keeps its outfit in STORE_DRESSUP1..5, hides the banner, reacts
   eng::Vec2 body, face, whitePart, eyeball, eyelash, eyeblink, eyebrow, mouth;  // eyes and mouth in the face
@@ -19,13 +19,13 @@ struct DressupPet {
   int locked[5];          // the locked item of each category
 };
 
-const DressupPet& Cat_Dressup_Pet();
-const DressupPet& Puppy_Dressup_Pet();
+const DressupPet& catDressupPet();
+const DressupPet& puppyDressupPet();
 
-class Dressup_View : public Style_View {
+class DressupView : public StyleView {
  public:
-  explicit Dressup_View(const DressupPet& pet);
-  static eng::RefPtr<Dressup_View> create(const DressupPet& pet);
+  explicit DressupView(const DressupPet& pet);
+  static eng::RefPtr<DressupView> create(const DressupPet& pet);
   static eng::RefPtr<eng::Scene> createCatScene();
   static eng::RefPtr<eng::Scene> createPuppyScene();
   const DressupPet& pet() const { return pet_; }
@@ -43,15 +43,15 @@ class Dressup_View : public Style_View {
   eng::Sprite* Eyeblink = nullptr;
   eng::Sprite* Eyebro = nullptr;
   eng::Sprite* Mouth = nullptr;
-  eng::Sprite* Leg_Back = nullptr;
-  eng::Sprite* Leg_Front = nullptr;
+  eng::Sprite* legBack = nullptr;
+  eng::Sprite* legFront = nullptr;
   eng::Sprite* Tail = nullptr;
-  eng::Sprite* Second_Piece = nullptr;  // category 3's second worn piece
+  eng::Sprite* secondPiece = nullptr;  // category 3's second worn piece
   eng::ScrollView* Shelf[kCategories + 1] = {};
   eng::Button* Thumb[kCategories + 1][kItems + 1] = {};
-  eng::Sprite* Lock_Badge[kCategories + 1][kItems + 1] = {};
+  eng::Sprite* lockBadge[kCategories + 1][kItems + 1] = {};
   eng::Sprite* Shade = nullptr;
-  eng::ParticleSystem* Star_Effect = nullptr;
+  eng::ParticleSystem* starEffect = nullptr;
 
   void Enter_Effect() override;
   void Tool_Indication() override;
@@ -62,20 +62,20 @@ class Dressup_View : public Style_View {
   void buildContent() override;
   void runStep(int step) override;
   void touchBegan(eng::Vec2 p, const eng::Touch& t) override;
-  bool Props_Busy() const override;
+  bool propsBusy() const override;
 
-  std::string Use_Item_File(int category, int item) const override;
+  std::string useItemFile(int category, int item) const override;
   eng::Button* Thumbnail(int category, int item) const override;
-  void Reset_Thumbnails() override;
-  int* Store_Global(int category) const override;
-  bool Item_Locked(int category, int item) const override;
+  void resetThumbnails() override;
+  int* storeGlobal(int category) const override;
+  bool itemLocked(int category, int item) const override;
   void Unlock(int category, int item) override;
   void Arrival(int category, int item) override;
 
  private:
-  void Idle_Start();
-  void Reveal_Shelf(int shelf);
-  void Open_Wardrobe();
+  void idleStart();
+  void revealShelf(int shelf);
+  void openWardrobe();
   void Finish();
   const DressupPet& pet_;
 };

@@ -21,8 +21,8 @@ std::string Numbered(const std::string& prefix, const char* pattern, int a, int 
 
 }  // namespace
 
-const Makeup_Pet& Cat_Makeup_Pet() {
-  static const Makeup_Pet pet = {
+const MakeupPet& catMakeupPet() {
+  static const MakeupPet pet = {
       // name, overlay, hand, Direction, Enter_Effect after, first step after (-1: the scene
       // starts it), Drag_Tool at Item_Scale, progress slide, reported screen name
       {"CatMakeup_View", &CMKPV_STN, &CMKPV_Hand, 2, 0.1f, -1, true, +1000, "CatMakeup_View"},
@@ -39,8 +39,8 @@ const Makeup_Pet& Cat_Makeup_Pet() {
   return pet;
 }
 
-const Makeup_Pet& Puppy_Makeup_Pet() {
-  static const Makeup_Pet pet = {
+const MakeupPet& puppyMakeupPet() {
+  static const MakeupPet pet = {
       {"PuppyMakeup_View", &PMKPV_STN, &PMKPV_Hand, 2, 0.1f, -1, true, +1000, "PuppyMakeup_View"},
       "PMKPV_", false,
       {10, 30}, {735, -45}, {613.23f, -35}, {630.29f, 325.12f}, {631.15f, 334.51f}, {352.11f, 221.01f},
@@ -55,75 +55,75 @@ const Makeup_Pet& Puppy_Makeup_Pet() {
   return pet;
 }
 
-Makeup_View::Makeup_View(const Makeup_Pet& pet) : Style_View(pet.config), pet_(pet) {
+MakeupView::MakeupView(const MakeupPet& pet) : StyleView(pet.config), pet_(pet) {
   // Categories 1..3 wear item 1 from the start, whatever an earlier visit stored.
-  Selected_Item[1] = Selected_Item[2] = Selected_Item[3] = 1;
+  selectedItem[1] = selectedItem[2] = selectedItem[3] = 1;
 }
 
-RefPtr<Makeup_View> Makeup_View::create(const Makeup_Pet& pet) { return kit::createLayer<Makeup_View>(pet); }
+RefPtr<MakeupView> MakeupView::create(const MakeupPet& pet) { return kit::createLayer<MakeupView>(pet); }
 
-RefPtr<Scene> Makeup_View::createCatScene() { return kit::createScene<Makeup_View>(Cat_Makeup_Pet()); }
-RefPtr<Scene> Makeup_View::createPuppyScene() { return kit::createScene<Makeup_View>(Puppy_Makeup_Pet()); }
+RefPtr<Scene> MakeupView::createCatScene() { return kit::createScene<MakeupView>(catMakeupPet()); }
+RefPtr<Scene> MakeupView::createPuppyScene() { return kit::createScene<MakeupView>(puppyMakeupPet()); }
 
-void Makeup_View::buildContent() {
+void MakeupView::buildContent() {
   const std::string p = pet_.prefix;
-  Listen_For_Rewards();
+  listenForRewards();
   // No tool is dragged in this scene: the skeleton's picked tool stays hidden.
   Drag_Tool->setVisible(false);
 
   Background = kit::addSprite(this, "MakepuBg.png", {568, 320}, 1, 0);
-  Busy_Marker = kit::addSprite(this, "", {0, 0}, 1, 0);
+  busyMarker = kit::addSprite(this, "", {0, 0}, 1, 0);
   auto figure = Layer::create();
-  Figure_Layer = figure.get();
+  figureLayer = figure.get();
   // The figure zooms about the middle of its full-screen layer, not its corner, so it stays
   // in view while small.
-  Figure_Layer->setAnchor(Vec2(0.5f, 0.5f));
-  Figure_Layer->setPosition(pet_.figureLayer + Vec2(568, 320));
-  Figure_Layer->setScale(Item_Scale);
+  figureLayer->setAnchor(Vec2(0.5f, 0.5f));
+  figureLayer->setPosition(pet_.figureLayer + Vec2(568, 320));
+  figureLayer->setScale(Item_Scale);
   addChild(figure.get(), 0);
-  Body = kit::addSprite(Figure_Layer, p + "Body_With_Hair.png", pet_.body, 1, 0);
-  Face = kit::addSprite(Figure_Layer, p + "Face_With_Ear.png", pet_.face, 1, 0);
+  Body = kit::addSprite(figureLayer, p + "Body_With_Hair.png", pet_.body, 1, 0);
+  Face = kit::addSprite(figureLayer, p + "Face_With_Ear.png", pet_.face, 1, 0);
   Face->setAnchor({0.45f, 0});
-  WhitePart = kit::addSprite(Figure_Layer, p + "WhitePart.png", pet_.whitePart, 1, -1);
-  Eyeblink = kit::addSprite(Figure_Layer, p + "Eyeblink.png", pet_.eyeblink, 1, 2);
+  WhitePart = kit::addSprite(figureLayer, p + "WhitePart.png", pet_.whitePart, 1, -1);
+  Eyeblink = kit::addSprite(figureLayer, p + "Eyeblink.png", pet_.eyeblink, 1, 2);
   Eyeblink->setVisible(false);
   Mouth = kit::addSprite(Face, p + "Mouth_Open.png", pet_.mouth, 1, 0);
-  Leg_Back = kit::addSprite(Figure_Layer, p + "Leg_Back.png", pet_.legBack, 1, -1);
-  Leg_Front = kit::addSprite(Figure_Layer, p + "Leg_Front.png", pet_.legFront, 1, 0);
-  Tail = kit::addSprite(Figure_Layer, p + "Tail.png", pet_.tail, 1, -1);
+  legBack = kit::addSprite(figureLayer, p + "Leg_Back.png", pet_.legBack, 1, -1);
+  legFront = kit::addSprite(figureLayer, p + "Leg_Front.png", pet_.legFront, 1, 0);
+  Tail = kit::addSprite(figureLayer, p + "Tail.png", pet_.tail, 1, -1);
   Tail->setAnchor(pet_.tailAnchor);
-  for (Sprite* s : {Body, Face, WhitePart, Eyeblink, Mouth, Leg_Back, Leg_Front, Tail}) s->setOpacity(0);
+  for (Sprite* s : {Body, Face, WhitePart, Eyeblink, Mouth, legBack, legFront, Tail}) s->setOpacity(0);
 
   const int stored[5] = {STORE_MAKEUP1, STORE_MAKEUP2, STORE_MAKEUP3, STORE_MAKEUP4, STORE_MAKEUP5};
   for (int n = 1; n <= kCategories; ++n) {
-    Worn_Item[n] = kit::addSprite(Figure_Layer, n <= 3 ? Use_Item_File(n, 1) : "", pet_.worn[n - 1], 1, pet_.wornZ[n - 1]);
-    if (pet_.cat && stored[n - 1] >= 1 && stored[n - 1] <= kItems) Worn_Item[n]->setImage(Use_Item_File(n, stored[n - 1]));
-    if (n <= pet_.fadedWorn) Worn_Item[n]->setOpacity(0);
-    Sparkle_Point[n] = pet_.sparkle[n - 1];
+    wornItem[n] = kit::addSprite(figureLayer, n <= 3 ? useItemFile(n, 1) : "", pet_.worn[n - 1], 1, pet_.wornZ[n - 1]);
+    if (pet_.cat && stored[n - 1] >= 1 && stored[n - 1] <= kItems) wornItem[n]->setImage(useItemFile(n, stored[n - 1]));
+    if (n <= pet_.fadedWorn) wornItem[n]->setOpacity(0);
+    sparklePoint[n] = pet_.sparkle[n - 1];
   }
 
-  Icon_Panel = kit::addSprite(this, "CMKPV_IconPanle.png", {-415, 260}, 1, 0);
-  Icon_Panel->setVisible(false);
-  Icon_Panel->setName("CLOSE");
+  iconPanel = kit::addSprite(this, "CMKPV_IconPanle.png", {-415, 260}, 1, 0);
+  iconPanel->setVisible(false);
+  iconPanel->setName("CLOSE");
   for (int k = 1; k <= kCategories; ++k) {
-    Icon[k] = kit::addSprite(Icon_Panel, Numbered("CMKPV_", "Icon_%d.png", k, 0), {40, 390.0f - 88.0f * float(k - 1)}, 1, 0);
+    Icon[k] = kit::addSprite(iconPanel, Numbered("CMKPV_", "Icon_%d.png", k, 0), {40, 390.0f - 88.0f * float(k - 1)}, 1, 0);
     Icon[k]->setScale(0);
   }
 
-  Thumb_Panel = kit::addSprite(this, "CMKPV_ThumbPanle.png", {-400, 285}, 1, 0);
-  Thumb_Panel->setScale(0.9f);
-  Thumb_Panel->setVisible(false);
-  Thumb_Panel->setName("CLOSE");
+  thumbPanel = kit::addSprite(this, "CMKPV_ThumbPanle.png", {-400, 285}, 1, 0);
+  thumbPanel->setScale(0.9f);
+  thumbPanel->setVisible(false);
+  thumbPanel->setName("CLOSE");
   auto list = ScrollView::create();
   List = list.get();
-  Size ps = Thumb_Panel->contentSize();
+  Size ps = thumbPanel->contentSize();
   List->setDirection(ScrollDirection::Vertical);
   List->setViewSize(Size(ps.width * 0.9f, ps.height * 0.86f));
   List->setBounceEnabled(true);
   List->setScrollBarEnabled(false);
   List->setVisible(false);
   List->setPosition(0, 20);
-  Thumb_Panel->addChild(list.get(), 0);
+  thumbPanel->addChild(list.get(), 0);
   for (int k = 1; k <= kItems; ++k) {
     auto b = Button::create(p + "Thumb_Item_1_1.png");
     Button* thumb = b.get();
@@ -134,64 +134,64 @@ void Makeup_View::buildContent() {
     thumb->setPosition(110, 60.0f + 115.0f * float(k - 1));
     List->innerContainer()->addChild(thumb);
     Size ts = thumb->contentSize();
-    Lock_Badge[k] = kit::addSprite(thumb, "Ad.png", {ts.width / 2, ts.height / 2}, 1, 0);
-    Lock_Badge[k]->setVisible(false);
+    lockBadge[k] = kit::addSprite(thumb, "Ad.png", {ts.width / 2, ts.height / 2}, 1, 0);
+    lockBadge[k]->setVisible(false);
   }
-  Lock_Badge[kLockedItem]->setVisible(true);
+  lockBadge[kLockedItem]->setVisible(true);
 
-  Done_Btn = kit::addSprite(this, "BT_Done.png", {Max_Gap_WIDTH + pet_.done.x, pet_.done.y}, 1, 0);
-  Done_Btn->setVisible(false);
-  Done_Btn->setTag(-1);
+  doneBtn = kit::addSprite(this, "BT_Done.png", {Max_Gap_WIDTH + pet_.done.x, pet_.done.y}, 1, 0);
+  doneBtn->setVisible(false);
+  doneBtn->setTag(-1);
 
   Shade = kit::addSprite(this, "DRSV_Shade.png", {700, -50}, 1, 0);
   Shade->setAnchor({0.5f, 0});
   Shade->setScale(float(double(Item_Scale) - 0.3));
   Shade->setOpacity(0);
   auto star = ParticleSystem::create("DRSV_Star_Particls.plist");
-  Star_Effect = star.get();
-  Star_Effect->setPosition(700, -50);
-  Star_Effect->setPositionType(2);  // grouped: the particles move with the emitter
-  Star_Effect->stopSystem();
+  starEffect = star.get();
+  starEffect->setPosition(700, -50);
+  starEffect->setPositionType(2);  // grouped: the particles move with the emitter
+  starEffect->stopSystem();
   addChild(star.get(), 2);
 }
 
-void Makeup_View::Enter_Effect() {
-  Star_Effect->resetSystem();
+void MakeupView::Enter_Effect() {
+  starEffect->resetSystem();
   Shade->runAction(act::sequence({act::spawn({act::fadeTo(0.25f, 255), act::scaleTo(0.25f, Item_Scale)}),
                                   act::delay(0.5f), act::fadeTo(0.5f, 0)})
                        .get());
   Audio::instance().playEffect("Sparkle.mp3");
   std::vector<Sprite*> fading = {Body, Face, WhitePart, Eyeblink};
-  for (int n = 1; n <= pet_.fadedWorn; ++n) fading.push_back(Worn_Item[n]);
-  for (Sprite* s : {Mouth, Leg_Back, Leg_Front}) fading.push_back(s);
+  for (int n = 1; n <= pet_.fadedWorn; ++n) fading.push_back(wornItem[n]);
+  for (Sprite* s : {Mouth, legBack, legFront}) fading.push_back(s);
   for (Sprite* s : fading) s->runAction(act::sequence({act::delay(0.2f), act::fadeTo(0.5f, 255)}).get());
   Tail->runAction(act::sequence({act::delay(0.2f), act::fadeTo(0.5f, 255), act::delay(0.5f),
-                                 act::call([this] { Idle_Start(); })})
+                                 act::call([this] { idleStart(); })})
                       .get());
 }
 
-void Makeup_View::Idle_Start() {
-  Star_Effect->stopSystem();
+void MakeupView::idleStart() {
+  starEffect->stopSystem();
   Eyeblink->stopAllActions();
-  Worn_Item[1]->stopAllActions();
-  Worn_Item[3]->stopAllActions();
+  wornItem[1]->stopAllActions();
+  wornItem[3]->stopAllActions();
   // Worn items 1 and 3 lie on the open eyes, so they close with them.
   Eyeblink->runAction(
       act::repeatForever(act::sequence({act::delay(2), act::show(), act::delay(0.25f), act::hide()})).get());
-  for (Sprite* s : {Worn_Item[1], Worn_Item[3]})
+  for (Sprite* s : {wornItem[1], wornItem[3]})
     s->runAction(act::repeatForever(act::sequence({act::delay(2), act::hide(), act::delay(0.25f), act::show()})).get());
   Tail->runAction(act::repeatForever(act::sequence({act::rotateTo(0.5f, 10), act::rotateTo(0.5f, 0)})).get());
-  Figure_Layer->runAction(act::sequence({act::delay(0.5f), act::scaleTo(0.5f, 1.0f)}).get());
+  figureLayer->runAction(act::sequence({act::delay(0.5f), act::scaleTo(0.5f, 1.0f)}).get());
   scheduleOnce([this] { Tool_Entry_Exit(); }, 1.0f, "Tool_Entry_Exit");
 }
 
-void Makeup_View::runStep(int step) {
+void MakeupView::runStep(int step) {
   if (step != -1) return;
   List->setVisible(true);
   List->jumpToBottom();
   Audio::instance().playEffect("PanelIn.mp3");
-  Icon_Panel->setVisible(true);
-  Icon_Panel->runAction(act::easeBackOut(act::moveBy(0.5f, Vec2(500, 0))).get());
+  iconPanel->setVisible(true);
+  iconPanel->runAction(act::easeBackOut(act::moveBy(0.5f, Vec2(500, 0))).get());
   for (int k = 1; k <= kCategories; ++k)
     Icon[k]->runAction(act::sequence({act::delay(float(k - 1) * 0.24f),
                                       act::call([] { Audio::instance().playEffect("Tool_Exit.mp3"); }), act::show(),
@@ -199,84 +199,84 @@ void Makeup_View::runStep(int step) {
                            .get());
 }
 
-bool Makeup_View::Props_Busy() const {
-  return Busy() || Thumb_Panel->numberOfRunningActions() > 0 || Icon_Panel->numberOfRunningActions() > 0;
+bool MakeupView::propsBusy() const {
+  return Busy() || thumbPanel->numberOfRunningActions() > 0 || iconPanel->numberOfRunningActions() > 0;
 }
 
-void Makeup_View::touchBegan(Vec2 p, const Touch&) {
-  Vec2 q = Icon_Panel->toNodeSpace(toWorldSpace(p));
+void MakeupView::touchBegan(Vec2 p, const Touch&) {
+  Vec2 q = iconPanel->toNodeSpace(toWorldSpace(p));
   for (int k = 1; k <= kCategories; ++k) {
     // The current category's icon pulses, so it cannot be chosen again.
     if (Icon[k]->boundingBox().contains(q) && Icon[k]->numberOfRunningActions() == 0) {
-      Choose_Category(k);
+      chooseCategory(k);
       break;
     }
   }
-  if (Done_Btn->boundingBox().contains(p) && Done_Btn->tag() == -1 && Done_Btn->visible()) Finish();
+  if (doneBtn->boundingBox().contains(p) && doneBtn->tag() == -1 && doneBtn->visible()) Finish();
 }
 
-void Makeup_View::Choose_Category(int k) {
+void MakeupView::chooseCategory(int k) {
   Tap_Sound();
   for (int i = 1; i <= kCategories; ++i) {
     Icon[i]->stopAllActions();
     Icon[i]->setScale(1);
   }
   Scale_In_out(Icon[k], 0, -1);
-  Current_Category = k;
-  Reset_Thumbnails();
-  if (Selected_Item[k] != 0) Pulse_Thumbnail(Thumb[Selected_Item[k]]);
+  currentCategory = k;
+  resetThumbnails();
+  if (selectedItem[k] != 0) pulseThumbnail(Thumb[selectedItem[k]]);
   Main_Panel_Entry_Exit();
   Panel_Entry_Exit();
 }
 
-void Makeup_View::Finish() {
-  Done_Btn->stopAllActions();
-  Done_Btn->setScale(pet_.donePressedAtItemScale ? Item_Scale : 1.0f);
-  Done_Btn->setVisible(false);
-  Done_Btn->setTag(1);
-  Stop_Rewards();
+void MakeupView::Finish() {
+  doneBtn->stopAllActions();
+  doneBtn->setScale(pet_.donePressedAtItemScale ? Item_Scale : 1.0f);
+  doneBtn->setVisible(false);
+  doneBtn->setTag(1);
+  stopRewards();
   Audio::instance().playEffect("DoorOpen.mp3");
   Touch_Disable();
-  Reset_Thumbnails();
-  Icon_Panel->runAction(act::sequence({act::delay(0.25f), act::call([] { Audio::instance().playEffect("PanelOut.mp3"); }),
+  resetThumbnails();
+  iconPanel->runAction(act::sequence({act::delay(0.25f), act::call([] { Audio::instance().playEffect("PanelOut.mp3"); }),
                                        act::easeBackIn(act::moveBy(0.5f, Vec2(-500, 0))), act::hide()})
                             .get());
-  Thumb_Panel->runAction(act::sequence({act::delay(0.25f), act::easeBackIn(act::moveBy(0.5f, Vec2(-500, 0))), act::hide(),
+  thumbPanel->runAction(act::sequence({act::delay(0.25f), act::easeBackIn(act::moveBy(0.5f, Vec2(-500, 0))), act::hide(),
                                         act::call([this] {
                                           List->setVisible(false);
-                                          Figure_Layer->runAction(act::scaleTo(0.5f, Item_Scale).get());
+                                          figureLayer->runAction(act::scaleTo(0.5f, Item_Scale).get());
                                           scheduleOnce([this] { View_Done(); }, 1.0f, "View_Done");
                                         })})
                              .get());
 }
 
-void Makeup_View::Completion_Path() {
+void MakeupView::completionPath() {
   if (pet_.completionDelay <= 0) {
     if (Setting_Panel* o = overlay()) o->Level_Complete_Call();
     return;
   }
-  Activity_View::Completion_Path();
+  ActivityView::completionPath();
 }
 
-void Makeup_View::Main_Panel_Entry_Exit() {
-  if (Icon_Panel->name() == "CLOSE") {
-    Icon_Panel->setName("OPEN");
-    Icon_Panel->setVisible(true);
-    Icon_Panel->runAction(act::moveBy(0.3f, Vec2(130, 0)).get());
-  } else if (Icon_Panel->name() == "OPEN") {
+void MakeupView::Main_Panel_Entry_Exit() {
+  if (iconPanel->name() == "CLOSE") {
+    iconPanel->setName("OPEN");
+    iconPanel->setVisible(true);
+    iconPanel->runAction(act::moveBy(0.3f, Vec2(130, 0)).get());
+  } else if (iconPanel->name() == "OPEN") {
     // Dips left and comes back out.
-    Icon_Panel->setName("CLOSE");
-    Icon_Panel->runAction(act::sequence({act::moveBy(0.3f, Vec2(-130, 0)), act::delay(0.2f),
+    iconPanel->setName("CLOSE");
+    iconPanel->runAction(act::sequence({act::moveBy(0.3f, Vec2(-130, 0)), act::delay(0.2f),
                                          act::call([this] { Main_Panel_Entry_Exit(); })})
                               .get());
   }
 }
 
-void Makeup_View::Panel_Entry_Exit() {
-  if (Thumb_Panel->name() == "CLOSE") {
-    int n = Current_Category;
-    Lock_Badge[kLockedItem]->setVisible(n >= 1 && n <= kCategories && !Unlocked[n]);
-    Thumb_Panel->setName("OPEN");
+void MakeupView::Panel_Entry_Exit() {
+  if (thumbPanel->name() == "CLOSE") {
+    int n = currentCategory;
+    lockBadge[kLockedItem]->setVisible(n >= 1 && n <= kCategories && !Unlocked[n]);
+    thumbPanel->setName("OPEN");
     List->setInnerSize(Size(134, 920));
     List->jumpToBottom();
     for (int k = 1; k <= kItems; ++k) {
@@ -285,68 +285,68 @@ void Makeup_View::Panel_Entry_Exit() {
       Thumb[k]->loadTextures(file, file);
     }
     Audio::instance().playEffect("PanelIn.mp3");
-    Thumb_Panel->setVisible(true);
-    Thumb_Panel->runAction(
+    thumbPanel->setVisible(true);
+    thumbPanel->runAction(
         act::sequence({act::moveBy(0.3f, Vec2(500, 0)), act::call([this] { List->scrollToTop(1.0f, true); })}).get());
-  } else if (Thumb_Panel->name() == "OPEN") {
+  } else if (thumbPanel->name() == "OPEN") {
     // Goes out and comes back with the new category's thumbnails.
-    Thumb_Panel->setName("CLOSE");
+    thumbPanel->setName("CLOSE");
     Audio::instance().playEffect("PanelOut.mp3");
-    Thumb_Panel->runAction(act::sequence({act::moveBy(0.3f, Vec2(-500, 0)), act::hide(), act::delay(0.1f),
+    thumbPanel->runAction(act::sequence({act::moveBy(0.3f, Vec2(-500, 0)), act::hide(), act::delay(0.1f),
                                           act::call([this] { Panel_Entry_Exit(); })})
                                .get());
   }
 }
 
-void Makeup_View::Panel_Button_Click(Button* sender, TouchPhase phase) {
+void MakeupView::Panel_Button_Click(Button* sender, TouchPhase phase) {
   if (PopupOpen) return;
   if (phase != TouchPhase::Ended || Busy()) return;
   // While the panel slides it still shows the previous category's pictures under the new
   // category: a lift then would commit the wrong item.
-  if (Thumb_Panel->name() != "OPEN" || Thumb_Panel->numberOfRunningActions() > 0) return;
-  int n = Current_Category;
+  if (thumbPanel->name() != "OPEN" || thumbPanel->numberOfRunningActions() > 0) return;
+  int n = currentCategory;
   if (n < 1 || n > kCategories) return;
-  Reset_Thumbnails();
-  Thumbnail_Tapped(n, sender->tag());
+  resetThumbnails();
+  thumbnailTapped(n, sender->tag());
 }
 
-std::string Makeup_View::Use_Item_File(int category, int item) const {
+std::string MakeupView::useItemFile(int category, int item) const {
   return Numbered(pet_.prefix, "Use_Item_%d_%d.png", category, item);
 }
 
-Button* Makeup_View::Thumbnail(int category, int item) const {
+Button* MakeupView::Thumbnail(int category, int item) const {
   // The eight thumbnails show the current category only.
-  if (category != Current_Category || item < 1 || item > kItems) return nullptr;
+  if (category != currentCategory || item < 1 || item > kItems) return nullptr;
   return Thumb[item];
 }
 
-void Makeup_View::Reset_Thumbnails() {
+void MakeupView::resetThumbnails() {
   for (int k = 1; k <= kItems; ++k) {
     Thumb[k]->stopAllActions();
     Thumb[k]->setScale(1);
   }
 }
 
-int* Makeup_View::Store_Global(int category) const {
+int* MakeupView::storeGlobal(int category) const {
   if (!pet_.cat) return nullptr;
   int* stores[5] = {&STORE_MAKEUP1, &STORE_MAKEUP2, &STORE_MAKEUP3, &STORE_MAKEUP4, &STORE_MAKEUP5};
   return category >= 1 && category <= kCategories ? stores[category - 1] : nullptr;
 }
 
-bool Makeup_View::Item_Locked(int category, int item) const {
+bool MakeupView::itemLocked(int category, int item) const {
   return item == kLockedItem && category >= 1 && category <= kCategories && !Unlocked[category];
 }
 
-void Makeup_View::Unlock(int category, int item) {
+void MakeupView::Unlock(int category, int item) {
   if (item != kLockedItem || category < 1 || category > kCategories) return;
   Unlocked[category] = true;
-  if (category == Current_Category) Lock_Badge[kLockedItem]->setVisible(false);
+  if (category == currentCategory) lockBadge[kLockedItem]->setVisible(false);
 }
 
-void Makeup_View::Arrival(int n, int k) {
+void MakeupView::Arrival(int n, int k) {
   if (pet_.cat && k % 2 == 0) CatHit_SFX();
-  Worn_Item[n]->setImage(Use_Item_File(n, k));
-  Tool_Done_Particle(Sparkle_Point[n]);
+  wornItem[n]->setImage(useItemFile(n, k));
+  Tool_Done_Particle(sparklePoint[n]);
   if (n <= 4) Particle_WO_SFX(this, pet_.secondSparkle[n - 1], 0, false, 2);
   BridgeClass::Vibrate(15);
 }

@@ -5,10 +5,10 @@
 #include "engine/Engine.h"
 #include "game/style/Style_View.h"
 
-struct Makeup_Pet {
+struct MakeupPet {
   // The scene's values for the skeleton; its layer name is the scene's name
   // ("CatMakeup_View" or "PuppyMakeup_View"). The scene starts its first step itself.
-  Activity_Config config;
+  ActivityConfig config;
   const char* prefix;     // figure, item and thumbnail pictures: "CMKPV_" or "PMKPV_"
   bool cat;               // the cat keeps its makeup in STORE_MAKEUP1..5 and reacts to even items
   eng::Vec2 figureLayer, body, face, whitePart, eyeblink, mouth, legBack, legFront, tail, tailAnchor;
@@ -22,18 +22,18 @@ struct Makeup_Pet {
   float completionDelay;        // Level_Complete_Call after the finale burst
 };
 
-const Makeup_Pet& Cat_Makeup_Pet();
-const Makeup_Pet& Puppy_Makeup_Pet();
+const MakeupPet& catMakeupPet();
+const MakeupPet& puppyMakeupPet();
 
-class Makeup_View : public Style_View {
+class MakeupView : public StyleView {
  public:
   static constexpr int kLockedItem = 6;
 
-  explicit Makeup_View(const Makeup_Pet& pet);
-  static eng::RefPtr<Makeup_View> create(const Makeup_Pet& pet);
+  explicit MakeupView(const MakeupPet& pet);
+  static eng::RefPtr<MakeupView> create(const MakeupPet& pet);
   static eng::RefPtr<eng::Scene> createCatScene();
   static eng::RefPtr<eng::Scene> createPuppyScene();
-  const Makeup_Pet& pet() const { return pet_; }
+  const MakeupPet& pet() const { return pet_; }
 
   // Item 6 of the category was unlocked by a reward during this visit.
   bool Unlocked[kCategories + 1] = {};
@@ -44,17 +44,17 @@ class Makeup_View : public Style_View {
   eng::Sprite* WhitePart = nullptr;
   eng::Sprite* Eyeblink = nullptr;
   eng::Sprite* Mouth = nullptr;
-  eng::Sprite* Leg_Back = nullptr;
-  eng::Sprite* Leg_Front = nullptr;
+  eng::Sprite* legBack = nullptr;
+  eng::Sprite* legFront = nullptr;
   eng::Sprite* Tail = nullptr;
-  eng::Sprite* Icon_Panel = nullptr;   // name "CLOSE" or "OPEN"
+  eng::Sprite* iconPanel = nullptr;   // name "CLOSE" or "OPEN"
   eng::Sprite* Icon[kCategories + 1] = {};
-  eng::Sprite* Thumb_Panel = nullptr;  // name "CLOSE" or "OPEN"
+  eng::Sprite* thumbPanel = nullptr;  // name "CLOSE" or "OPEN"
   eng::ScrollView* List = nullptr;
   eng::Button* Thumb[kItems + 1] = {};
-  eng::Sprite* Lock_Badge[kItems + 1] = {};
+  eng::Sprite* lockBadge[kItems + 1] = {};
   eng::Sprite* Shade = nullptr;
-  eng::ParticleSystem* Star_Effect = nullptr;
+  eng::ParticleSystem* starEffect = nullptr;
 
   void Enter_Effect() override;
   void Main_Panel_Entry_Exit();
@@ -65,20 +65,20 @@ class Makeup_View : public Style_View {
   void buildContent() override;
   void runStep(int step) override;
   void touchBegan(eng::Vec2 p, const eng::Touch& t) override;
-  bool Props_Busy() const override;
-  void Completion_Path() override;
+  bool propsBusy() const override;
+  void completionPath() override;
 
-  std::string Use_Item_File(int category, int item) const override;
+  std::string useItemFile(int category, int item) const override;
   eng::Button* Thumbnail(int category, int item) const override;
-  void Reset_Thumbnails() override;
-  int* Store_Global(int category) const override;
-  bool Item_Locked(int category, int item) const override;
+  void resetThumbnails() override;
+  int* storeGlobal(int category) const override;
+  bool itemLocked(int category, int item) const override;
   void Unlock(int category, int item) override;
   void Arrival(int category, int item) override;
 
  private:
-  void Idle_Start();
-  void Choose_Category(int k);
+  void idleStart();
+  void chooseCategory(int k);
   void Finish();
-  const Makeup_Pet& pet_;
+  const MakeupPet& pet_;
 };

@@ -20,7 +20,7 @@ constexpr float kBrushBelow = 120;  // the brush tip is this far below the finge
 constexpr BlendFunc kErase{0 /* GL_ZERO */, 0x303 /* GL_ONE_MINUS_SRC_ALPHA */};
 }  // namespace
 
-void NailArt_View::Build_Paint_Layers() {
+void NailArt_View::buildPaintLayers() {
   const float S = Item_Scale;
   for (Nail& nail : Nails) {
     auto polish = Sprite::create();
@@ -66,20 +66,20 @@ void NailArt_View::Build_Paint_Layers() {
   stamp_->setBlendFunc(kErase);
 }
 
-std::string NailArt_View::Picture_Path() {
+std::string NailArt_View::picturePath() {
   std::string dir = Files::instance().writableDir();
   if (!dir.empty() && dir.back() != '/') dir += '/';
   return dir + "nail_pic.png";
 }
 
-void NailArt_View::Take_Bottle(int k, Vec2 point) {
+void NailArt_View::takeBottle(int k, Vec2 point) {
   Tap_Sound();
   Screen_Capture();
   scheduleOnce([this] { Visit_Data(); }, 0.1f, "Visit_Data");
-  Sel_Polish = k;
+  selPolish = k;
   char file[64];
   std::snprintf(file, sizeof file, "NAV_NailPolish_Thum_%d_3.png", k);
-  Click_Common_Action(Polish_Bottle[k - 1], file, point);
+  Click_Common_Action(polishBottle[k - 1], file, point);
 }
 
 void NailArt_View::Screen_Capture() {
@@ -88,9 +88,9 @@ void NailArt_View::Screen_Capture() {
   RefPtr<RenderTexture> shot = RenderTexture::create(kCanvasW, kCanvasH);
 
   // What is hidden for the picture, and whether each was shown, to put back exactly.
-  std::vector<Node*> hidden = {overlay(), Background, Paw, Done_Btn, Patches[0].Dirt, Patches[0].Foam,
+  std::vector<Node*> hidden = {overlay(), Background, Paw, doneBtn, Patches[0].Dirt, Patches[0].Foam,
                                Patches[1].Dirt, Patches[1].Foam};
-  for (Sprite* b : Polish_Bottle) hidden.push_back(b);
+  for (Sprite* b : polishBottle) hidden.push_back(b);
   std::vector<bool> was;
   for (Node* n : hidden) {
     was.push_back(n && n->visible());
@@ -106,7 +106,7 @@ void NailArt_View::Screen_Capture() {
   Director::instance().renderer().flush();
 
   // The picture is only reported saved when it was.
-  if (shot->saveToFile("nail_pic.png")) logf("file at _ 2 %s", Picture_Path().c_str());
+  if (shot->saveToFile("nail_pic.png")) logf("file at _ 2 %s", picturePath().c_str());
 
   auto snap = Sprite::create();
   snap->setTexture(shot->texture());  // the sprite keeps the picture; the canvas node can go
@@ -129,13 +129,13 @@ void NailArt_View::Visit_Data() {
   Snapshot = nullptr;
 }
 
-void NailArt_View::Paint_Move(Vec2 current, Vec2 previous) {
+void NailArt_View::paintMove(Vec2 current, Vec2 previous) {
   Rect tip = Probe1->boundingBox();
   for (int n = 0; n < kNails; ++n) {
     if (!tip.intersects(Nails[n].Shining->boundingBox())) continue;
-    Painted_Nail = n + 1;
+    paintedNail = n + 1;
     char file[64];
-    std::snprintf(file, sizeof file, "NAV_NailPolish_Nail_%d_%d.png", Sel_Polish, n + 1);
+    std::snprintf(file, sizeof file, "NAV_NailPolish_Nail_%d_%d.png", selPolish, n + 1);
     if (Nails[n].Polish->file() != file) Nails[n].Polish->setImage(file);
     if (Main_Node->numberOfRunningActions() == 0) {
       if (Loop_Sound_Id) Audio::instance().stopEffect(Loop_Sound_Id);
@@ -144,7 +144,7 @@ void NailArt_View::Paint_Move(Vec2 current, Vec2 previous) {
     }
     break;
   }
-  if (Painted_Nail != 0) Move_Smooth(current, previous);
+  if (paintedNail != 0) Move_Smooth(current, previous);
 }
 
 void NailArt_View::Move_Smooth(Vec2 a, Vec2 b) {
@@ -161,9 +161,9 @@ void NailArt_View::Move_Smooth(Vec2 a, Vec2 b) {
     }
   }
   Canvas->end();
-  if (Painted_Nail >= 1 && Painted_Nail <= kNails) Nails[Painted_Nail - 1].Polish->setTag(1);
+  if (paintedNail >= 1 && paintedNail <= kNails) Nails[paintedNail - 1].Polish->setTag(1);
   Director::instance().renderer().flush();
   bool all = true;
   for (Nail& nail : Nails) all = all && nail.Polish->tag() == 1;
-  if (all) Done_Btn->setOpacity(255);
+  if (all) doneBtn->setOpacity(255);
 }

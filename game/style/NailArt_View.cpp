@@ -57,17 +57,17 @@ RefPtr<Sprite> sprite(const std::string& file, Vec2 at, float scale, float rotat
 
 }  // namespace
 
-const Activity_Config& NailArt_View::activityConfig() {
+const ActivityConfig& NailArt_View::activityConfig() {
   // name, overlay, hand, Direction, Enter_Effect after, first step after, Drag_Tool at
   // Item_Scale on pick, progress slide, reported screen name, hint delay after a release,
   // Drag_Tool at Item_Scale when built, and the fit point: the paw stays on the floor of a
   // tall screen, so the layer fits about its bottom centre.
-  static const Activity_Config c = {"NailArt_View", &NAV_STN, &NAV_Hand, 1, 0.5f, 1.0f, true, +1000, nullptr, 0.5f,
+  static const ActivityConfig c = {"NailArt_View", &NAV_STN, &NAV_Hand, 1, 0.5f, 1.0f, true, +1000, nullptr, 0.5f,
                                     true, {568, 0}};
   return c;
 }
 
-NailArt_View::NailArt_View() : Activity_View(activityConfig()) {}
+NailArt_View::NailArt_View() : ActivityView(activityConfig()) {}
 
 NailArt_View::~NailArt_View() = default;
 
@@ -76,7 +76,7 @@ RefPtr<NailArt_View> NailArt_View::create() { return kit::createLayer<NailArt_Vi
 RefPtr<Scene> NailArt_View::createScene() { return kit::createScene<NailArt_View>(); }
 
 bool NailArt_View::init() {
-  Shampoo_Nail = 1;
+  shampooNail = 1;
   return initActivity();
 }
 
@@ -132,7 +132,7 @@ void NailArt_View::buildContent() {
     addChild(sh.get(), 0);
   }
 
-  Build_Paint_Layers();
+  buildPaintLayers();
 
   // Tools wait off screen at the right.
   struct ThumbRow {
@@ -142,12 +142,12 @@ void NailArt_View::buildContent() {
     float scale;
   };
   const ThumbRow thumbs[] = {
-      {&Soap_Thumb, "NAV_Soap_Thumb.png", {1979, 86}, S2},
-      {&Tissue_Thumb, "NAV_Tissue_Thumb.png", {1993, 119}, S2},
-      {&Shampoo_Thumb, "NAV_Shampoo_Thumb.png", {2010, 103}, S2},
-      {&SkinRemover_Thumb, "NAV_Skin_Remover_Thumb.png", {1938, 77}, S2},
-      {&NailTrimmer_Thumb, "NAV_NailTrimmer_Thumb.png", {1937, 77}, S2},
-      {&Shiner_Thumb, "NAV_Shiner_Thumb.png", {1954, 77}, S},
+      {&soapThumb, "NAV_Soap_Thumb.png", {1979, 86}, S2},
+      {&tissueThumb, "NAV_Tissue_Thumb.png", {1993, 119}, S2},
+      {&shampooThumb, "NAV_Shampoo_Thumb.png", {2010, 103}, S2},
+      {&skinRemoverThumb, "NAV_Skin_Remover_Thumb.png", {1938, 77}, S2},
+      {&nailTrimmerThumb, "NAV_NailTrimmer_Thumb.png", {1937, 77}, S2},
+      {&shinerThumb, "NAV_Shiner_Thumb.png", {1954, 77}, S},
   };
   for (const ThumbRow& t : thumbs) {
     auto s = sprite(t.file, t.at, t.scale);
@@ -156,12 +156,12 @@ void NailArt_View::buildContent() {
   }
 
   auto box = sprite("NAV_CottonStick_Back.png", {2002, 84}, S2);
-  Cotton_Box = box.get();
+  cottonBox = box.get();
   addChild(box.get(), 0);
   const Vec2 stickAt[3] = {{115.51f, 386}, {198.01f, 391}, {278.01f, 393.5f}};
   for (int i = 0; i < 3; ++i) {
     auto st = sprite(fmt("NAV_Cotton_Stick_%d.png", i + 1), stickAt[i], 1);
-    Cotton_Stick[i] = st.get();
+    cottonStick[i] = st.get();
     box->addChild(st.get(), 0);
   }
   Size bs = box->contentSize();
@@ -173,17 +173,17 @@ void NailArt_View::buildContent() {
   const float dimondX[kColours] = {1664, 1846, 2028, 2210, 2392};
   for (int k = 0; k < kColours; ++k) {
     auto b = sprite(fmt("NAV_NailPolish_Thum_%d_1.png", k + 1), {bottleX[k], 82}, S2);
-    Polish_Bottle[k] = b.get();
+    polishBottle[k] = b.get();
     addChild(b.get(), 0);
   }
   for (int k = 0; k < kColours; ++k) {
     auto j = sprite(fmt("NAV_Glitter_Thumb_%d.png", k + 1), {jarX[k], 72}, S);
-    Glitter_Jar[k] = j.get();
+    glitterJar[k] = j.get();
     addChild(j.get(), 0);
   }
   for (int k = 0; k < kColours; ++k) {
     auto d = sprite(fmt("NAV_Dimond_Thumb_%d.png", k + 1), {dimondX[k], 60}, S);
-    Dimond_Thumb[k] = d.get();
+    diamondThumb[k] = d.get();
     addChild(d.get(), 0);
   }
 
@@ -200,12 +200,12 @@ void NailArt_View::buildContent() {
     int z;
   };
   const FxRow fx[] = {
-      {&Soap_Fx, "NAV_Soap_Bubbls.plist", {194.84f, 128.34f}, -1},
-      {&Tissue_Fx, "NAV_TissueDust_Particls.plist", {177, 226.67f}, -1},
-      {&Cotton_Fx, "NAV_CottonDust_Particls.plist", {30.34f, 294.17f}, -1},
-      {&Skin_Fx, "NAV_EXtraSkinNail_Particle.plist", {16.5f, 297}, -1},
-      {&Trim_Fx, "NDV_Nail_Trim_particls.plist", {56.47f, 398.6f}, -1},
-      {&Glitter_Fx, "NAV_Glitter_Particls.plist", {88.32f, 171.77f}, 0},
+      {&soapFx, "NAV_Soap_Bubbls.plist", {194.84f, 128.34f}, -1},
+      {&tissueFx, "NAV_TissueDust_Particls.plist", {177, 226.67f}, -1},
+      {&cottonFx, "NAV_CottonDust_Particls.plist", {30.34f, 294.17f}, -1},
+      {&skinFx, "NAV_EXtraSkinNail_Particle.plist", {16.5f, 297}, -1},
+      {&trimFx, "NDV_Nail_Trim_particls.plist", {56.47f, 398.6f}, -1},
+      {&glitterFx, "NAV_Glitter_Particls.plist", {88.32f, 171.77f}, 0},
   };
   for (const FxRow& f : fx) {
     auto ps = ParticleSystem::create(f.file);
@@ -215,11 +215,11 @@ void NailArt_View::buildContent() {
     *f.slot = ps.get();
     Drag_Tool->addChild(ps.get(), f.z);
   }
-  Glitter_Fx->setRotation(110);
+  glitterFx->setRotation(110);
 
   auto drop = sprite("NAV_Use_Shampoo_Drop.png", {39.5f, 340}, 1);
   drop->setVisible(false);
-  Shampoo_Drop = drop.get();
+  shampooDrop = drop.get();
   Drag_Tool->addChild(drop.get(), 0);
 
   for (Sprite** probe : {&Probe1, &Probe2}) {
@@ -231,35 +231,35 @@ void NailArt_View::buildContent() {
 
   auto done = sprite("BT_Done.png", {259, 482}, 1);
   done->setOpacity(0);
-  Done_Btn = done.get();
+  doneBtn = done.get();
   addChild(done.get(), 2);
 }
 
 // ---------------------------------------------------------------- stages
 
-Sprite* NailArt_View::Stage_Thumb(int stage) const {
+Sprite* NailArt_View::stageThumb(int stage) const {
   switch (stage) {
-    case 0: return Soap_Thumb;
-    case 1: return Tissue_Thumb;
-    case 2: return Shampoo_Thumb;
-    case 3: return Cotton_Box;
-    case 4: return SkinRemover_Thumb;
-    case 5: return NailTrimmer_Thumb;
-    case 6: return Shiner_Thumb;
+    case 0: return soapThumb;
+    case 1: return tissueThumb;
+    case 2: return shampooThumb;
+    case 3: return cottonBox;
+    case 4: return skinRemoverThumb;
+    case 5: return nailTrimmerThumb;
+    case 6: return shinerThumb;
     default: return nullptr;
   }
 }
 
-void NailArt_View::Schedule_Hint(float delay) {
+void NailArt_View::scheduleHint(float delay) {
   scheduleOnce([this] { Tool_Indication(); }, delay, "Tool_Indication");
 }
 
-void NailArt_View::Schedule_Next_Stage(float delay) {
+void NailArt_View::scheduleNextStage(float delay) {
   scheduleOnce([this] { Tool_Entry_Exit(); }, delay, "Tool_Entry_Exit");
 }
 
 // A row of five comes in from the right by `by`; its sound plays as the first one starts.
-void NailArt_View::Tools_Arrive(Sprite* const* row, float delay, float by, float duration) {
+void NailArt_View::toolsArrive(Sprite* const* row, float delay, float by, float duration) {
   for (int k = 0; k < kColours; ++k) {
     std::vector<ActionPtr> seq = {act::delay(delay), act::show()};
     if (k == 0) seq.push_back(act::call([] { Audio::instance().playEffect("Tool_Exit.mp3"); }));
@@ -269,7 +269,7 @@ void NailArt_View::Tools_Arrive(Sprite* const* row, float delay, float by, float
 }
 
 // The row moves on to the left and out of the screen.
-void NailArt_View::Tools_Leave(Sprite* const* row) {
+void NailArt_View::toolsLeave(Sprite* const* row) {
   for (int k = 0; k < kColours; ++k)
     row[k]->runAction(act::sequence({act::delay(0.2f), act::easeBackIn(act::moveBy(2.0f, Vec2(-1400, 0)))}).get());
 }
@@ -278,36 +278,36 @@ void NailArt_View::runStep(int step) {
   switch (step) {
     case -1:
       Audio::instance().playEffect("Tool_Exit.mp3");
-      Soap_Thumb->setVisible(true);
-      Soap_Thumb->runAction(act::easeBackOut(act::moveBy(1.0f, Vec2(-1000, 0))).get());
-      Schedule_Hint(1.1f);
+      soapThumb->setVisible(true);
+      soapThumb->runAction(act::easeBackOut(act::moveBy(1.0f, Vec2(-1000, 0))).get());
+      scheduleHint(1.1f);
       break;
-    case 0: Commom_Tool_Done(Soap_Thumb, Tissue_Thumb); Schedule_Hint(2.52f); break;
-    case 1: Commom_Tool_Done(Tissue_Thumb, Shampoo_Thumb); Schedule_Hint(2.52f); break;
-    case 2: Commom_Tool_Done(Shampoo_Thumb, Cotton_Box); Schedule_Hint(2.52f); break;
-    case 3: Commom_Tool_Done(Cotton_Box, SkinRemover_Thumb); Schedule_Hint(2.52f); break;
-    case 4: Commom_Tool_Done(SkinRemover_Thumb, NailTrimmer_Thumb); Schedule_Hint(2.52f); break;
-    case 5: Commom_Tool_Done(NailTrimmer_Thumb, Shiner_Thumb); Schedule_Hint(2.52f); break;
+    case 0: Commom_Tool_Done(soapThumb, tissueThumb); scheduleHint(2.52f); break;
+    case 1: Commom_Tool_Done(tissueThumb, shampooThumb); scheduleHint(2.52f); break;
+    case 2: Commom_Tool_Done(shampooThumb, cottonBox); scheduleHint(2.52f); break;
+    case 3: Commom_Tool_Done(cottonBox, skinRemoverThumb); scheduleHint(2.52f); break;
+    case 4: Commom_Tool_Done(skinRemoverThumb, nailTrimmerThumb); scheduleHint(2.52f); break;
+    case 5: Commom_Tool_Done(nailTrimmerThumb, shinerThumb); scheduleHint(2.52f); break;
     case 6:
-      Shiner_Thumb->runAction(
+      shinerThumb->runAction(
           act::sequence({act::delay(0.2f), act::easeBackIn(act::moveBy(1.0f, Vec2(1000, 0)))}).get());
-      Tools_Arrive(Polish_Bottle, 1.2f, -1400, 1.0f);
-      Schedule_Hint(2.2f);
+      toolsArrive(polishBottle, 1.2f, -1400, 1.0f);
+      scheduleHint(2.2f);
       break;
     case 7:
-      Done_Btn->setOpacity(0);
-      Tools_Leave(Polish_Bottle);
-      Tools_Arrive(Glitter_Jar, 2.2f, -1400, 1.0f);
-      Schedule_Hint(3.3f);
+      doneBtn->setOpacity(0);
+      toolsLeave(polishBottle);
+      toolsArrive(glitterJar, 2.2f, -1400, 1.0f);
+      scheduleHint(3.3f);
       break;
     case 8:
-      Done_Btn->setOpacity(0);
-      Tools_Leave(Glitter_Jar);
-      Tools_Arrive(Dimond_Thumb, 2.2f, -1400, 1.0f);
-      Schedule_Hint(3.3f);
+      doneBtn->setOpacity(0);
+      toolsLeave(glitterJar);
+      toolsArrive(diamondThumb, 2.2f, -1400, 1.0f);
+      scheduleHint(3.3f);
       break;
     case 9:
-      Tools_Leave(Dimond_Thumb);
+      toolsLeave(diamondThumb);
       scheduleOnce([this] { View_Done(); }, 3.2f, "View_Done");
       break;
     default: break;
@@ -329,22 +329,22 @@ void NailArt_View::Commom_Tool_Done(Node* old, Node* next) {
 
 // ---------------------------------------------------------------- hints
 
-void NailArt_View::Hide_Marks() {
+void NailArt_View::hideMarks() {
   if (Hand_Indication* h = hand()) {
     h->hideAll();
   }
 }
 
-void NailArt_View::Arrow_At(Vec2 p) {
+void NailArt_View::arrowAt(Vec2 p) {
   if (Hand_Indication* h = hand()) h->Arrow1Indi(p + Vec2(0, 80), 0, 0.5f, 180, unsigned(-1), false);
 }
 
 void NailArt_View::Tool_Indication() {
-  Hide_Marks();
+  hideMarks();
   Hand_Indication* h = hand();
   if (!h) return;
   if (Step_No >= 0 && Step_No <= 6) {
-    if (Sprite* t = Stage_Thumb(Step_No)) Arrow_At(t->position());
+    if (Sprite* t = stageThumb(Step_No)) arrowAt(t->position());
   } else if (Step_No == 7) {
     h->TowWayMove({246, 61}, {928, 61}, -180, 0, 0.5f, unsigned(-1));
   } else if (Step_No == 8) {
@@ -355,7 +355,7 @@ void NailArt_View::Tool_Indication() {
 }
 
 void NailArt_View::Tap_Indication() {
-  Hide_Marks();
+  hideMarks();
   Hand_Indication* h = hand();
   if (!h) return;
   auto firstNail = [this](auto unfinished) -> Sprite* {
@@ -386,20 +386,20 @@ void NailArt_View::Tap_Indication() {
     case 9: target = firstNail([](Nail& n) { return n.Dimond->tag() == -1 ? n.Dimond : nullptr; }); break;
     default: return;
   }
-  if (target) Arrow_At(target->position());
+  if (target) arrowAt(target->position());
 }
 
 // ---------------------------------------------------------------- touches
 
-bool NailArt_View::Props_Busy() const {
+bool NailArt_View::propsBusy() const {
   // The bar animates after every accepted move; and once a stage has ended, nothing new is taken
   // until the next one has begun (a bottle taken after Done would paint into the glitter stage).
   return Progress_Bar->numberOfRunningActions() > 0 || isScheduled("Tool_Entry_Exit");
 }
 
 void NailArt_View::touchBegan(Vec2 p, const Touch&) {
-  Prev_Point = p;
-  Cotton_Point = Cotton_Box->toNodeSpace(toWorldSpace(p));
+  prevPoint = p;
+  cottonPoint = cottonBox->toNodeSpace(toWorldSpace(p));
   auto takes = [&](Sprite* s) {
     return s && s->boundingBox().contains(p) && s->numberOfRunningActions() == 0 && s->visible();
   };
@@ -409,11 +409,11 @@ void NailArt_View::touchBegan(Vec2 p, const Touch&) {
                                       nullptr,                   "NAV_Skin_Remover_Use.png", "NAV_NailTrimmer_Use.png",
                                       "NAV_Shiner_Use.png"};
   if (Step_No >= 0 && Step_No <= 6 && Step_No != 3) {
-    Sprite* thumb = Stage_Thumb(Step_No);
+    Sprite* thumb = stageThumb(Step_No);
     if (takes(thumb)) {
       if (Step_No != 2 && thumb->tag() == -1) {
         thumb->setTag(1);
-        Progress_Reached = 0;
+        progressReached = 0;
         Progress_Entry_Exit();
       }
       Click_Common_Action(thumb, kUse[Step_No], p);
@@ -423,9 +423,9 @@ void NailArt_View::touchBegan(Vec2 p, const Touch&) {
   // 2. Polish bottles.
   if (Step_No == 7) {
     for (int k = 0; k < kColours; ++k) {
-      Sprite* b = Polish_Bottle[k];
+      Sprite* b = polishBottle[k];
       if (b->boundingBox().contains(p) && b->numberOfRunningActions() == 0) {
-        Take_Bottle(k + 1, p);
+        takeBottle(k + 1, p);
         return;
       }
     }
@@ -433,45 +433,45 @@ void NailArt_View::touchBegan(Vec2 p, const Touch&) {
   // 3. Glitter jars.
   if (Step_No == 8) {
     for (int k = 0; k < kColours; ++k) {
-      if (!takes(Glitter_Jar[k])) continue;
+      if (!takes(glitterJar[k])) continue;
       Tap_Sound();
-      Sel_Glitter = k + 1;
+      selGlitter = k + 1;
       const Color3 c = kGlitterColour[k];
-      Glitter_Fx->setStartColor(Color4F{c.r / 255.f, c.g / 255.f, c.b / 255.f, 0});
-      Click_Common_Action(Glitter_Jar[k], fmt("NAV_Glitter_Thumb_%d.png", k + 1), p);
+      glitterFx->setStartColor(Color4F{c.r / 255.f, c.g / 255.f, c.b / 255.f, 0});
+      Click_Common_Action(glitterJar[k], fmt("NAV_Glitter_Thumb_%d.png", k + 1), p);
       return;
     }
   }
   // 4. Diamonds.
   if (Step_No == 9) {
     for (int k = 0; k < kColours; ++k) {
-      if (!takes(Dimond_Thumb[k])) continue;
-      Sel_Dimond = k + 1;
-      Click_Common_Action(Dimond_Thumb[k], fmt("NAV_Dimond_Use_%d.png", k + 1), p);
+      if (!takes(diamondThumb[k])) continue;
+      selDiamond = k + 1;
+      Click_Common_Action(diamondThumb[k], fmt("NAV_Dimond_Use_%d.png", k + 1), p);
       return;
     }
   }
   // 5. Cotton sticks, hit in their box's space.
   if (Step_No == 3) {
     for (int k = 0; k < 3; ++k) {
-      Sprite* st = Cotton_Stick[k];
-      if (!(st->boundingBox().contains(Cotton_Point) && st->numberOfRunningActions() == 0 && st->visible())) continue;
-      if (Cotton_Box->tag() == -1) {
-        Cotton_Box->setTag(1);
-        Progress_Reached = 0;
+      Sprite* st = cottonStick[k];
+      if (!(st->boundingBox().contains(cottonPoint) && st->numberOfRunningActions() == 0 && st->visible())) continue;
+      if (cottonBox->tag() == -1) {
+        cottonBox->setTag(1);
+        progressReached = 0;
         Progress_Entry_Exit();
       }
-      Sel_Cotton = k + 1;
+      selCotton = k + 1;
       Click_Common_Action(st, fmt("NAV_Cotton_Stick_%d.png", k + 1), p);
       return;
     }
   }
   // 6. Done.
-  if (Done_Btn->boundingBox().contains(p) && Done_Btn->opacity() == 255 && Done_Btn->visible()) {
+  if (doneBtn->boundingBox().contains(p) && doneBtn->opacity() == 255 && doneBtn->visible()) {
     Tap_Sound();
-    Done_Btn->setOpacity(254);  // fires once
-    Done_Btn->runAction(act::sequence({act::scaleTo(0.1f, 0.9f), act::scaleTo(0.1f, 1.0f)}).get());
-    Schedule_Next_Stage(0.52f);
+    doneBtn->setOpacity(254);  // fires once
+    doneBtn->runAction(act::sequence({act::scaleTo(0.1f, 0.9f), act::scaleTo(0.1f, 1.0f)}).get());
+    scheduleNextStage(0.52f);
   }
 }
 
@@ -490,7 +490,7 @@ void NailArt_View::Click_Common_Action(Sprite* thumb, const std::string& file, V
   Drag_Tool->setPosition(point);
   Drag_Tool->setFlipX(false);
   Drag_Tool->setFlipY(false);
-  Shampoo_Drop->setVisible(false);
+  shampooDrop->setVisible(false);
   switch (Step_No) {
     case 0: Drag_Tool->setScale(S2); break;
     case 2:
@@ -507,7 +507,7 @@ void NailArt_View::Click_Common_Action(Sprite* thumb, const std::string& file, V
     case 7:
       if (thumb) {
         thumb->setVisible(true);
-        thumb->setImage(fmt("NAV_NailPolish_Thum_%d_2.png", Sel_Polish));
+        thumb->setImage(fmt("NAV_NailPolish_Thum_%d_2.png", selPolish));
       }
       Drag_Tool->setAnchor(Vec2(0.5f, 0.8f));
       break;
@@ -519,7 +519,7 @@ void NailArt_View::Click_Common_Action(Sprite* thumb, const std::string& file, V
   }
   Tap_Indication();
   if (Setting_Panel* o = overlay()) o->Hide_All_Btn();
-  Done_Btn->setVisible(false);
+  doneBtn->setVisible(false);
 }
 
 void NailArt_View::toolMove(Vec2 p, const Touch&) {
@@ -546,7 +546,7 @@ void NailArt_View::toolMove(Vec2 p, const Touch&) {
       break;
     case 7:
       Probe1->setPosition(p + Vec2(0, -120));
-      Paint_Move(p, Prev_Point);
+      paintMove(p, prevPoint);
       break;
     case 8:
       Probe1->setPosition(p + Vec2(-50, -50));
@@ -558,7 +558,7 @@ void NailArt_View::toolMove(Vec2 p, const Touch&) {
       break;
     default: break;
   }
-  Prev_Point = p;
+  prevPoint = p;
 }
 
 // ---------------------------------------------------------------- release
@@ -566,21 +566,21 @@ void NailArt_View::toolMove(Vec2 p, const Touch&) {
 void NailArt_View::Tool_End() {
   Drag_Tool->stopAllActions();
   for (Sprite* probe : {Probe1, Probe2}) probe->setPosition(kParked);
-  for (ParticleSystem* fx : {Soap_Fx, Tissue_Fx, Cotton_Fx, Skin_Fx, Trim_Fx, Glitter_Fx}) fx->stopSystem();
+  for (ParticleSystem* fx : {soapFx, tissueFx, cottonFx, skinFx, trimFx, glitterFx}) fx->stopSystem();
   Sprite* home = nullptr;
   Vec2 homeAt;
   if (Step_No >= 0 && Step_No <= 6 && Step_No != 3) {
-    home = Stage_Thumb(Step_No);
+    home = stageThumb(Step_No);
     homeAt = home->position();
   } else if (Step_No == 3) {
-    home = Cotton_Stick[Sel_Cotton - 1];
-    homeAt = toNodeSpace(Cotton_Box->toWorldSpace(home->position()));
+    home = cottonStick[selCotton - 1];
+    homeAt = toNodeSpace(cottonBox->toWorldSpace(home->position()));
   } else if (Step_No == 7) {
-    home = Polish_Bottle[Sel_Polish - 1];
+    home = polishBottle[selPolish - 1];
   } else if (Step_No == 8) {
-    home = Glitter_Jar[Sel_Glitter - 1];
+    home = glitterJar[selGlitter - 1];
   } else if (Step_No == 9) {
-    home = Dimond_Thumb[Sel_Dimond - 1];
+    home = diamondThumb[selDiamond - 1];
   }
   if (home) {
     if (Step_No >= 7) homeAt = home->position();
@@ -588,7 +588,7 @@ void NailArt_View::Tool_End() {
     Drag_Tool->runAction(act::sequence({act::moveTo(0.5f, homeAt), act::hide()}).get());
     std::vector<ActionPtr> back = {act::delay(0.5f), act::show()};
     if (Step_No == 7) {
-      const std::string closed = fmt("NAV_NailPolish_Thum_%d_1.png", Sel_Polish);
+      const std::string closed = fmt("NAV_NailPolish_Thum_%d_1.png", selPolish);
       back.push_back(act::call([home, closed] { home->setImage(closed); }));
     }
     home->runAction(act::sequence(std::move(back)).get());
@@ -597,38 +597,38 @@ void NailArt_View::Tool_End() {
 }
 
 void NailArt_View::Reset_Began() {
-  Activity_View::Reset_Began();
-  Done_Btn->setVisible(true);  // its opacity still decides whether it can be used
+  ActivityView::Reset_Began();
+  doneBtn->setVisible(true);  // its opacity still decides whether it can be used
 }
 
 void NailArt_View::View_Done() {
-  Done_Btn->setVisible(false);
-  Activity_View::View_Done();
+  doneBtn->setVisible(false);
+  ActivityView::View_Done();
 }
 
 // ---------------------------------------------------------------- rubbing
 
-void NailArt_View::Rub_Sound(const char* file, float gateDelay) {
+void NailArt_View::rubSound(const char* file, float gateDelay) {
   if (Main_Node->numberOfRunningActions() > 0) return;
   Loop_Sound_Id = Audio::instance().playEffect(file);
   Main_Node->runAction(act::delay(gateDelay).get());
 }
 
-bool NailArt_View::Rub_Progress(double step, const char* sound, float soundDelay, float threshold) {
+bool NailArt_View::rubProgress(double step, const char* sound, float soundDelay, float threshold) {
   const float to = float(double(Progress_Bar->percentage()) + step);
-  Progress_Reached = to;
+  progressReached = to;
   Progress_Bar->runAction(act::progressTo(0.02f, to).get());
-  Rub_Sound(sound, soundDelay);
+  rubSound(sound, soundDelay);
   // The move that brought the bar to the threshold ends the stage: the bar itself only gets there
   // 0.02 s later, and the finger may have stopped by then.
   return to >= threshold;
 }
 
-void NailArt_View::Rub_Stage_Done() {
+void NailArt_View::rubStageDone() {
   BridgeClass::Vibrate(15);
   Tool_End();
   Progress_Entry_Exit();
-  Schedule_Next_Stage(0.52f);
+  scheduleNextStage(0.52f);
 }
 
 void NailArt_View::Soap_Action() {
@@ -638,16 +638,16 @@ void NailArt_View::Soap_Action() {
   for (Patch& patch : Patches) {
     Rect d = patch.Dirt->boundingBox();
     if (!tool.intersects(Rect(d.midX(), d.midY(), 100, 100)) || patch.Foam->opacity() == 255) continue;
-    if (!Soap_Fx->isActive()) Soap_Fx->resetSystem();
+    if (!soapFx->isActive()) soapFx->resetSystem();
     if (Hand_Indication* h = hand()) h->HideHand();
     int o = stepOpacity(patch.Foam, +5);
-    bool done = Rub_Progress(kStep102, "snd_Soap_Rub.mp3", 1.28f, 100);
+    bool done = rubProgress(kStep102, "snd_Soap_Rub.mp3", 1.28f, 100);
     if (o == 255) {
-      Soap_Fx->stopSystem();
+      soapFx->stopSystem();
       Tool_Done_Particle(patch.Dirt->position());
       Tap_Indication();
     }
-    if (done) Rub_Stage_Done();
+    if (done) rubStageDone();
     return;
   }
 }
@@ -659,19 +659,19 @@ void NailArt_View::Tissue_Action() {
   for (Patch& patch : Patches) {
     Rect d = patch.Dirt->boundingBox();
     if (!tool.intersects(Rect(d.midX(), d.midY(), 100, 100)) || patch.Foam->opacity() == 0) {
-      Tissue_Fx->stopSystem();
+      tissueFx->stopSystem();
       continue;
     }
-    if (!Tissue_Fx->isActive()) Tissue_Fx->resetSystem();
+    if (!tissueFx->isActive()) tissueFx->resetSystem();
     if (Hand_Indication* h = hand()) h->HideHand();
     int o = stepOpacity(patch.Foam, -5);
     if (patch.Dirt->opacity() != 0) stepOpacity(patch.Dirt, -5);
-    bool done = Rub_Progress(kStep102, "Towel_RUB.mp3", 0.79f, 100);
+    bool done = rubProgress(kStep102, "Towel_RUB.mp3", 0.79f, 100);
     if (o == 0) {
       Tool_Done_Particle(patch.Dirt->position());
       Tap_Indication();
     }
-    if (done) Rub_Stage_Done();
+    if (done) rubStageDone();
     return;
   }
 }
@@ -679,7 +679,7 @@ void NailArt_View::Tissue_Action() {
 void NailArt_View::Shampoo_Action() {
   Rect box = Drag_Tool->boundingBox();
   Rect tip(box.midX(), box.maxY(), 20, 20);
-  const int n = Shampoo_Nail - 1;
+  const int n = shampooNail - 1;
   if (n < 0 || n >= kNails) return;
   Sprite* layer = Nails[n].Shampoo;
   if (!tip.intersects(layer->boundingBox()) || layer->tag() != -1) return;
@@ -691,9 +691,9 @@ void NailArt_View::Shampoo_Action() {
           {act::delay(0.2f), act::call([this, layer] {
              Audio::instance().playEffect("drop_12.mp3");
              Drag_Tool->setImage("NAV_Use_Shampoo_2.png");
-             Shampoo_Drop->setPosition(39.5f, 340);
-             Shampoo_Drop->setVisible(true);
-             Shampoo_Drop->runAction(act::sequence({act::moveBy(0.5f, Vec2(-20, -30)), act::hide(),
+             shampooDrop->setPosition(39.5f, 340);
+             shampooDrop->setVisible(true);
+             shampooDrop->runAction(act::sequence({act::moveBy(0.5f, Vec2(-20, -30)), act::hide(),
                                                     act::call([layer] { layer->setOpacity(255); })})
                                          .get());
            }),
@@ -705,10 +705,10 @@ void NailArt_View::Shampoo_Action() {
              for (Nail& nail : Nails) all = all && nail.Shampoo->tag() == 1;
              if (all) {
                BridgeClass::Vibrate(15);
-               Schedule_Next_Stage(0.52f);
+               scheduleNextStage(0.52f);
              } else {
-               Shampoo_Nail++;
-               Schedule_Hint(0.52f);
+               shampooNail++;
+               scheduleHint(0.52f);
              }
            })})
           .get());
@@ -720,17 +720,17 @@ void NailArt_View::CottonStick_Action() {
   for (Nail& nail : Nails) {
     Rect target = nail.Shampoo->boundingBox();
     if (!(p1.intersects(target) || p2.intersects(target)) || nail.Shampoo->opacity() == 0) continue;
-    if (!Cotton_Fx->isActive()) Cotton_Fx->resetSystem();
+    if (!cottonFx->isActive()) cottonFx->resetSystem();
     if (Hand_Indication* h = hand()) h->HideArrow1();
     int o = stepOpacity(nail.Shampoo, -15);
     if (nail.Dirt->opacity() != 0) stepOpacity(nail.Dirt, -15);
-    bool done = Rub_Progress(kStep102, "cotton bud.mp3", 1.26f, 99.99f);
+    bool done = rubProgress(kStep102, "cotton bud.mp3", 1.26f, 99.99f);
     if (o == 0) {
-      Cotton_Fx->stopSystem();
+      cottonFx->stopSystem();
       Tool_Done_Particle(nail.Shampoo->position());
       Tap_Indication();
     }
-    if (done) Rub_Stage_Done();
+    if (done) rubStageDone();
     return;
   }
 }
@@ -740,15 +740,15 @@ void NailArt_View::SkinRemover_Action() {
   Rect p1 = Probe1->boundingBox();
   for (Nail& nail : Nails) {
     if (!p1.intersects(nail.Skin->boundingBox()) || nail.Skin->opacity() == 0) continue;
-    if (!Skin_Fx->isActive()) Skin_Fx->resetSystem();
+    if (!skinFx->isActive()) skinFx->resetSystem();
     if (Hand_Indication* h = hand()) h->HideArrow1();
     int o = stepOpacity(nail.Skin, -5);
-    bool done = Rub_Progress(kStep306, "Nail_Filer.mp3", 0.16f, 99.99f);
+    bool done = rubProgress(kStep306, "Nail_Filer.mp3", 0.16f, 99.99f);
     if (o == 0) {
       Tool_Done_Particle(nail.Skin->position());
       Tap_Indication();
     }
-    if (done) Rub_Stage_Done();
+    if (done) rubStageDone();
     return;
   }
 }
@@ -758,17 +758,17 @@ void NailArt_View::NailTrimmer_Action() {
   Rect p1 = Probe1->boundingBox();
   for (Nail& nail : Nails) {
     if (!p1.intersects(nail.Trimmed->boundingBox()) || nail.Trimmed->opacity() == 255) continue;
-    if (!Trim_Fx->isActive()) Trim_Fx->resetSystem();
+    if (!trimFx->isActive()) trimFx->resetSystem();
     if (Hand_Indication* h = hand()) h->HideArrow1();
     int o = stepOpacity(nail.Trimmed, +15);
     if (nail.Long->opacity() != 0) stepOpacity(nail.Long, -15);
-    bool done = Rub_Progress(kStep102, "Nail_Filer.mp3", 0.16f, 99.99f);
+    bool done = rubProgress(kStep102, "Nail_Filer.mp3", 0.16f, 99.99f);
     if (o == 255) {
-      Trim_Fx->stopSystem();
+      trimFx->stopSystem();
       Tool_Done_Particle(nail.Trimmed->position());
       Tap_Indication();
     }
-    if (done) Rub_Stage_Done();
+    if (done) rubStageDone();
     return;
   }
 }
@@ -781,12 +781,12 @@ void NailArt_View::NailShiner_Action() {
     if (Hand_Indication* h = hand()) h->HideArrow1();
     int o = stepOpacity(nail.Shining, +15);
     if (nail.Trimmed->opacity() != 0) stepOpacity(nail.Trimmed, -15);
-    bool done = Rub_Progress(kStep102, "Nail_Filer.mp3", 0.16f, 99.99f);
+    bool done = rubProgress(kStep102, "Nail_Filer.mp3", 0.16f, 99.99f);
     if (o == 255) {
       Tool_Done_Particle(nail.Shining->position());
       Tap_Indication();
     }
-    if (done) Rub_Stage_Done();
+    if (done) rubStageDone();
     return;
   }
 }
@@ -794,14 +794,14 @@ void NailArt_View::NailShiner_Action() {
 void NailArt_View::NailGlitter_Action() {
   Rect p1 = Probe1->boundingBox();
   for (Nail& nail : Nails) {
-    Sprite* layer = nail.Glitter[Sel_Glitter - 1];
+    Sprite* layer = nail.Glitter[selGlitter - 1];
     Rect b = layer->boundingBox();
     if (!p1.intersects(Rect(b.midX(), b.midY(), 50, 50)) || layer->opacity() == 255) continue;
-    if (!Glitter_Fx->isActive()) Glitter_Fx->resetSystem();
-    Rub_Sound("Salt.mp3", 0.34f);
+    if (!glitterFx->isActive()) glitterFx->resetSystem();
+    rubSound("Salt.mp3", 0.34f);
     if (stepOpacity(layer, +15) == 255) {
-      Done_Btn->setOpacity(255);
-      Glitter_Fx->stopSystem();
+      doneBtn->setOpacity(255);
+      glitterFx->stopSystem();
       Tool_Done_Particle(layer->position());
     }
     return;
@@ -817,17 +817,17 @@ void NailArt_View::Dimond_Action() {
     slot->setTag(1);
     BridgeClass::Vibrate(15);
     Drag_Tool->setVisible(false);
-    slot->setImage(fmt("NAV_Dimond_Use_%d.png", Sel_Dimond));
+    slot->setImage(fmt("NAV_Dimond_Use_%d.png", selDiamond));
     slot->setVisible(true);
-    Dimond_Thumb[Sel_Dimond - 1]->setVisible(true);
+    diamondThumb[selDiamond - 1]->setVisible(true);
     Scale_In_out(slot, 0, 1);
     Tool_Done_Particle(slot->position());
     bool all = true;
     for (Nail& n : Nails) all = all && n.Dimond->tag() == 1;
     if (all)
-      Schedule_Next_Stage(0.52f);
+      scheduleNextStage(0.52f);
     else
-      Schedule_Hint(0.2f);
+      scheduleHint(0.2f);
     return;
   }
 }

@@ -6,13 +6,13 @@
 
 #include "game/kit/Activity_View.h"
 
-class NailArt_View : public Activity_View {
+class NailArt_View : public ActivityView {
  public:
   NailArt_View();
   ~NailArt_View() override;
   static eng::RefPtr<NailArt_View> create();
   static eng::RefPtr<eng::Scene> createScene();
-  static const Activity_Config& activityConfig();
+  static const ActivityConfig& activityConfig();
   bool init() override;
   const char* className() const override { return "NailArt_View"; }
 
@@ -39,14 +39,14 @@ class NailArt_View : public Activity_View {
   };
 
   // ---- state ----
-  int Shampoo_Nail = 1;  // the nail the shampoo bottle serves next, 1..6
-  int Sel_Cotton = 1, Sel_Polish = 1, Sel_Glitter = 1, Sel_Dimond = 1;
-  int Painted_Nail = 0;  // the last nail the brush tip touched, 0 before the first
+  int shampooNail = 1;  // the nail the shampoo bottle serves next, 1..6
+  int selCotton = 1, selPolish = 1, selGlitter = 1, selDiamond = 1;
+  int paintedNail = 0;  // the last nail the brush tip touched, 0 before the first
   // Where the last accepted move sent the bar (added in double, kept as float); the bar itself
   // gets there 0.02 s later and shows at most 100.
-  float Progress_Reached = 0;
-  eng::Vec2 Prev_Point;   // the finger's previous point, layer space
-  eng::Vec2 Cotton_Point;  // the finger-down point in the cotton-stick box's space
+  float progressReached = 0;
+  eng::Vec2 prevPoint;   // the finger's previous point, layer space
+  eng::Vec2 cottonPoint;  // the finger-down point in the cotton-stick box's space
 
   // ---- nodes (the scene graph owns them) ----
   eng::Sprite* Background = nullptr;  // also the sound gate (Main_Node)
@@ -54,27 +54,27 @@ class NailArt_View : public Activity_View {
   Patch Patches[2];
   Nail Nails[kNails];
   eng::RenderTexture* Canvas = nullptr;
-  eng::Sprite* Soap_Thumb = nullptr;
-  eng::Sprite* Tissue_Thumb = nullptr;
-  eng::Sprite* Shampoo_Thumb = nullptr;
-  eng::Sprite* SkinRemover_Thumb = nullptr;
-  eng::Sprite* NailTrimmer_Thumb = nullptr;
-  eng::Sprite* Shiner_Thumb = nullptr;
-  eng::Sprite* Cotton_Box = nullptr;
-  eng::Sprite* Cotton_Stick[3] = {};
-  eng::Sprite* Polish_Bottle[kColours] = {};
-  eng::Sprite* Glitter_Jar[kColours] = {};
-  eng::Sprite* Dimond_Thumb[kColours] = {};
-  eng::ParticleSystem* Soap_Fx = nullptr;
-  eng::ParticleSystem* Tissue_Fx = nullptr;
-  eng::ParticleSystem* Cotton_Fx = nullptr;
-  eng::ParticleSystem* Skin_Fx = nullptr;
-  eng::ParticleSystem* Trim_Fx = nullptr;
-  eng::ParticleSystem* Glitter_Fx = nullptr;
-  eng::Sprite* Shampoo_Drop = nullptr;
+  eng::Sprite* soapThumb = nullptr;
+  eng::Sprite* tissueThumb = nullptr;
+  eng::Sprite* shampooThumb = nullptr;
+  eng::Sprite* skinRemoverThumb = nullptr;
+  eng::Sprite* nailTrimmerThumb = nullptr;
+  eng::Sprite* shinerThumb = nullptr;
+  eng::Sprite* cottonBox = nullptr;
+  eng::Sprite* cottonStick[3] = {};
+  eng::Sprite* polishBottle[kColours] = {};
+  eng::Sprite* glitterJar[kColours] = {};
+  eng::Sprite* diamondThumb[kColours] = {};
+  eng::ParticleSystem* soapFx = nullptr;
+  eng::ParticleSystem* tissueFx = nullptr;
+  eng::ParticleSystem* cottonFx = nullptr;
+  eng::ParticleSystem* skinFx = nullptr;
+  eng::ParticleSystem* trimFx = nullptr;
+  eng::ParticleSystem* glitterFx = nullptr;
+  eng::Sprite* shampooDrop = nullptr;
   eng::Sprite* Probe1 = nullptr;
   eng::Sprite* Probe2 = nullptr;
-  eng::Sprite* Done_Btn = nullptr;
+  eng::Sprite* doneBtn = nullptr;
   eng::Sprite* Snapshot = nullptr;  // between a capture and Visit_Data only
 
   // ---- stages ----
@@ -100,13 +100,13 @@ class NailArt_View : public Activity_View {
   void Dimond_Action();
 
   // ---- painting ----
-  void Take_Bottle(int k, eng::Vec2 point);
+  void takeBottle(int k, eng::Vec2 point);
   void Screen_Capture();
   void Visit_Data();
-  void Paint_Move(eng::Vec2 current, eng::Vec2 previous);
+  void paintMove(eng::Vec2 current, eng::Vec2 previous);
   void Move_Smooth(eng::Vec2 current, eng::Vec2 previous);
   // Where "nail_pic.png" goes: the writable directory and the file name.
-  static std::string Picture_Path();
+  static std::string picturePath();
 
   eng::Vec2 progressClosedPosition() const override { return eng::Vec2(-954, 236); }
 
@@ -115,22 +115,22 @@ class NailArt_View : public Activity_View {
   void runStep(int step) override;
   void touchBegan(eng::Vec2 p, const eng::Touch& t) override;
   void toolMove(eng::Vec2 p, const eng::Touch& t) override;
-  bool Props_Busy() const override;
+  bool propsBusy() const override;
 
  private:
-  void Build_Paint_Layers();
-  void Tools_Arrive(eng::Sprite* const* row, float delay, float by, float duration);
-  void Tools_Leave(eng::Sprite* const* row);
-  eng::Sprite* Stage_Thumb(int stage) const;
+  void buildPaintLayers();
+  void toolsArrive(eng::Sprite* const* row, float delay, float by, float duration);
+  void toolsLeave(eng::Sprite* const* row);
+  eng::Sprite* stageThumb(int stage) const;
   // One accepted rubbing move: the bar moves on by `step`, the rub sound starts if the gate is
   // idle; true when the move brought the bar to `threshold` (the stage then ends).
-  bool Rub_Progress(double step, const char* sound, float soundDelay, float threshold);
-  void Rub_Stage_Done();
-  void Rub_Sound(const char* file, float gateDelay);
-  void Hide_Marks();
-  void Arrow_At(eng::Vec2 p);
-  void Schedule_Hint(float delay);
-  void Schedule_Next_Stage(float delay);
+  bool rubProgress(double step, const char* sound, float soundDelay, float threshold);
+  void rubStageDone();
+  void rubSound(const char* file, float gateDelay);
+  void hideMarks();
+  void arrowAt(eng::Vec2 p);
+  void scheduleHint(float delay);
+  void scheduleNextStage(float delay);
 
   eng::RefPtr<eng::Sprite> stamp_;  // the brush stamp, drawn into the canvas, never in the scene
 };

@@ -6,33 +6,33 @@ namespace {
 const char* const kPollKey = "Unlock_Item_Schedule";
 }
 
-Reward_Unlock::Reward_Unlock(eng::Node* owner, std::function<void()> earned)
+RewardUnlock::RewardUnlock(eng::Node* owner, std::function<void()> earned)
     : owner_(owner), earned_(std::move(earned)) {}
 
-Reward_Unlock::~Reward_Unlock() { Lumivo::removeLumivoRewardListener(this); }
+RewardUnlock::~RewardUnlock() { Lumivo::removeLumivoRewardListener(this); }
 
-void Reward_Unlock::Listen() {
+void RewardUnlock::Listen() {
   Unlock_Item.store(false);
   Lumivo::setLumivoRewardListener(this);
 }
 
-void Reward_Unlock::Request() {
+void RewardUnlock::Request() {
   if (stopped_) return;
   BridgeClass::Show_Reward_Ad();
   // Keyed: a second locked tap keeps the one poll.
   owner_->schedule([this](float dt) { Unlock_Item_Schedule(dt); }, 0, kPollKey);
 }
 
-void Reward_Unlock::Stop() {
+void RewardUnlock::Stop() {
   stopped_ = true;
   owner_->unschedule(kPollKey);
   Lumivo::removeLumivoRewardListener(this);
   Unlock_Item.store(false);
 }
 
-bool Reward_Unlock::Polling() const { return owner_->isScheduled(kPollKey); }
+bool RewardUnlock::Polling() const { return owner_->isScheduled(kPollKey); }
 
-void Reward_Unlock::Unlock_Item_Schedule(float) {
+void RewardUnlock::Unlock_Item_Schedule(float) {
   // Taking the flag down in the same step as reading it keeps a second reward that lands
   // meanwhile for a later poll instead of losing it.
   if (!Unlock_Item.exchange(false)) return;
@@ -40,6 +40,6 @@ void Reward_Unlock::Unlock_Item_Schedule(float) {
   if (!stopped_ && earned_) earned_();
 }
 
-void Reward_Unlock::onRewardAdLoaded() {}
-void Reward_Unlock::onRewardAdFailedToLoad() {}
-void Reward_Unlock::onUserEarnedReward() { Unlock_Item.store(true); }
+void RewardUnlock::onRewardAdLoaded() {}
+void RewardUnlock::onRewardAdFailedToLoad() {}
+void RewardUnlock::onUserEarnedReward() { Unlock_Item.store(true); }

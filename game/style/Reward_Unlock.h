@@ -10,13 +10,13 @@
 
 // Final, so that nothing rewrites the object's vtable while the host's thread may call it:
 // the destructor drops the registration (under the bridge's lock) before any base part goes.
-class Reward_Unlock final : public LumivoRewardListener {
+class RewardUnlock final : public LumivoRewardListener {
  public:
   // `earned` runs on the main thread, in a frame of `owner`, once per reward the poll sees.
-  Reward_Unlock(eng::Node* owner, std::function<void()> earned);
-  ~Reward_Unlock() override;
-  Reward_Unlock(const Reward_Unlock&) = delete;
-  Reward_Unlock& operator=(const Reward_Unlock&) = delete;
+  RewardUnlock(eng::Node* owner, std::function<void()> earned);
+  ~RewardUnlock() override;
+  RewardUnlock(const RewardUnlock&) = delete;
+  RewardUnlock& operator=(const RewardUnlock&) = delete;
 
   // Becomes the host's reward listener. A flag left set by a scene that is gone is forgotten:
   // that reward was for an item of that visit.

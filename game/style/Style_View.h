@@ -9,24 +9,24 @@
 #include "game/kit/Activity_View.h"
 #include "game/style/Reward_Unlock.h"
 
-class Style_View : public Activity_View {
+class StyleView : public ActivityView {
  public:
   static constexpr int kCategories = 5;
   static constexpr int kItems = 8;
 
-  explicit Style_View(const Activity_Config& cfg);
-  ~Style_View() override;
+  explicit StyleView(const ActivityConfig& cfg);
+  ~StyleView() override;
 
   // Arrays are indexed by category 1..5 (slot 0 unused), as the game counts them.
-  int Current_Category = 0;  // 0 until the first touch that names a category
-  int Selected_Item[kCategories + 1] = {};  // 0 = none
+  int currentCategory = 0;  // 0 until the first touch that names a category
+  int selectedItem[kCategories + 1] = {};  // 0 = none
   bool Touched[kCategories + 1] = {};
-  eng::Vec2 Sparkle_Point[kCategories + 1];
-  eng::Sprite* Worn_Item[kCategories + 1] = {};
-  eng::Node* Figure_Layer = nullptr;
+  eng::Vec2 sparklePoint[kCategories + 1];
+  eng::Sprite* wornItem[kCategories + 1] = {};
+  eng::Node* figureLayer = nullptr;
   // While it runs an action, thumbnails and touches are ignored.
-  eng::Sprite* Busy_Marker = nullptr;
-  eng::Sprite* Done_Btn = nullptr;
+  eng::Sprite* busyMarker = nullptr;
+  eng::Sprite* doneBtn = nullptr;
 
   // Commits the selected item of the current category: pulse, store, fly, maybe Done.
   void APPLY_ITEM_FUNCTION_CALL();
@@ -35,36 +35,36 @@ class Style_View : public Activity_View {
   // Shows the pulsing Done button once every category was touched.
   void Done_Btn_Enable();
   void Unlock_Item_Schedule(float dt) { reward_->Unlock_Item_Schedule(dt); }
-  Reward_Unlock& Reward() { return *reward_; }
+  RewardUnlock& Reward() { return *reward_; }
 
-  bool All_Touched() const;
-  bool Busy() const { return Busy_Marker && Busy_Marker->numberOfRunningActions() > 0; }
+  bool allTouched() const;
+  bool Busy() const { return busyMarker && busyMarker->numberOfRunningActions() > 0; }
 
  protected:
   // The worn picture of an item.
-  virtual std::string Use_Item_File(int category, int item) const = 0;
+  virtual std::string useItemFile(int category, int item) const = 0;
   // The thumbnail that shows `item` of `category` now (nullptr if none).
   virtual eng::Button* Thumbnail(int category, int item) const = 0;
   // The thumbnails a commit stops and returns to scale 1.
-  virtual void Reset_Thumbnails() = 0;
+  virtual void resetThumbnails() = 0;
   // The category's store (the cat's STORE_ globals); nullptr when the scene keeps nothing.
-  virtual int* Store_Global(int category) const = 0;
-  virtual bool Item_Locked(int category, int item) const = 0;
+  virtual int* storeGlobal(int category) const = 0;
+  virtual bool itemLocked(int category, int item) const = 0;
   virtual void Unlock(int category, int item) = 0;
   // What happens when the flying item lands (the worn picture, sounds, sparkles).
   virtual void Arrival(int category, int item) = 0;
 
   // The common end of a thumbnail tap: remembers the item and either commits it or, when it is
   // locked, asks for a rewarded video with input off for 1 s.
-  void Thumbnail_Tapped(int category, int item);
+  void thumbnailTapped(int category, int item);
   // Registers as the reward listener (at build).
-  void Listen_For_Rewards() { reward_->Listen(); }
+  void listenForRewards() { reward_->Listen(); }
   // Done was pressed: nothing may be unlocked or applied any more.
-  void Stop_Rewards() { reward_->Stop(); }
+  void stopRewards() { reward_->Stop(); }
   // Repeat of scale-to 0.9 and back, until stopped.
-  static void Pulse_Thumbnail(eng::Node* thumb);
+  static void pulseThumbnail(eng::Node* thumb);
 
  private:
-  void Reward_Earned();
-  std::unique_ptr<Reward_Unlock> reward_;
+  void rewardEarned();
+  std::unique_ptr<RewardUnlock> reward_;
 };

@@ -50,7 +50,7 @@ class ActivityTest : public GameFixture {
  protected:
   Probe* build() {
     auto layer = Probe::make();
-    auto scene = Activity_View::wrapInScene(layer.get());
+    auto scene = ActivityView::wrapInScene(layer.get());
     run(scene);
     return layer.get();
   }
@@ -61,7 +61,7 @@ TEST_F(ActivityTest, StepCounterStartsAtMinusOneAndOnlyGrows) {
   EXPECT_EQ(p->Step_No, -1);
   EXPECT_EQ(Direction, 1);
   EXPECT_EQ(ET_STN, p->overlay());
-  EXPECT_EQ(ET_Hand, p->hand());
+  EXPECT_EQ(etHand, p->hand());
   step(1.0);
   ASSERT_EQ(p->steps, std::vector<int>{-1});  // the first step runs with the old value
   EXPECT_EQ(p->Step_No, 0);
@@ -222,7 +222,7 @@ TEST_F(ActivityTest, ReplacedSceneIsDestroyedWithItsOverlayAndHand) {
   Director::instance().replaceScene(Scene::create().get());
   step(0.1);
   EXPECT_EQ(ET_STN, nullptr);
-  EXPECT_EQ(ET_Hand, nullptr);
+  EXPECT_EQ(etHand, nullptr);
   EXPECT_LE(Node::liveCount(), baseline + 1);  // only the new empty scene
 }
 
@@ -236,7 +236,7 @@ TEST_F(ActivityTest, EveryActivityHasItsOwnValuesAndHandles) {
   std::set<Hand_Indication**> hands;
   for (const char* name : names) {
     SCOPED_TRACE(name);
-    const Activity_Config* c = game::activityConfigOf(name);
+    const ActivityConfig* c = game::activityConfigOf(name);
     ASSERT_NE(c, nullptr);
     EXPECT_STREQ(c->layerName, name);
     overlays.insert(c->overlayGlobal);
@@ -249,13 +249,13 @@ TEST_F(ActivityTest, EveryActivityHasItsOwnValuesAndHandles) {
   }
   EXPECT_EQ(overlays.size(), 13u);
   EXPECT_EQ(hands.size(), 13u);
-  const Activity_Config* bath = game::activityConfigOf("Bath_View");
+  const ActivityConfig* bath = game::activityConfigOf("Bath_View");
   ASSERT_NE(bath, nullptr);
   EXPECT_EQ(bath->overlayGlobal, &BTV_STN);
   EXPECT_EQ(bath->direction, 4);
   EXPECT_LT(bath->firstStepDelay, 0);
   EXPECT_FALSE(bath->dragToolAtItemScale);
-  const Activity_Config* pipe = game::activityConfigOf("Pipe_Join_View");
+  const ActivityConfig* pipe = game::activityConfigOf("Pipe_Join_View");
   ASSERT_NE(pipe, nullptr);
   EXPECT_EQ(pipe->direction, 4);
   EXPECT_FLOAT_EQ(pipe->enterEffectDelay, 0.1f);
@@ -271,8 +271,8 @@ TEST_F(ActivityTest, EveryActivityHasItsOwnValuesAndHandles) {
 }
 
 TEST_F(ActivityTest, ScreenNameIsReportedWhenTheSceneIsBuilt) {
-  struct Reporting : Activity_View {
-    Reporting() : Activity_View(*game::activityConfigOf("CatDressup_View")) {}
+  struct Reporting : ActivityView {
+    Reporting() : ActivityView(*game::activityConfigOf("CatDressup_View")) {}
     void build() { initActivity(); }
   };
   auto layer = eng::make<Reporting>();
@@ -335,10 +335,10 @@ TEST_F(ActivityTest, BurstPicksOneOfThreeAndRemovesItselfAfterItsLife) {
 
 // A scene built from its own values, with the hooks recorded. `keepOnRelease` keeps the tool
 // held when the finger lifts (as the dentist's plucker carrying trash), `snap` takes the piece.
-class Hooked : public Activity_View {
+class Hooked : public ActivityView {
  public:
-  explicit Hooked(const Activity_Config& c) : Activity_View(c) {}
-  static RefPtr<Hooked> make(const Activity_Config& c) {
+  explicit Hooked(const ActivityConfig& c) : ActivityView(c) {}
+  static RefPtr<Hooked> make(const ActivityConfig& c) {
     auto h = eng::make<Hooked>(c);
     h->initActivity();
     return h;
@@ -356,7 +356,7 @@ class Hooked : public Activity_View {
   void touchMoved(Vec2, const Touch& t) override { deltas.push_back(t.delta()); }
   void Tool_End() override {
     ends++;
-    if (!keepOnRelease) Activity_View::Tool_End();
+    if (!keepOnRelease) ActivityView::Tool_End();
   }
   bool toolRelease(Vec2 p, const Touch&) override {
     if (!snap) return false;
@@ -376,14 +376,14 @@ class Hooked : public Activity_View {
 
 class HookTest : public GameFixture {
  protected:
-  Hooked* build(const Activity_Config& c) {
+  Hooked* build(const ActivityConfig& c) {
     auto layer = Hooked::make(c);
-    run(Activity_View::wrapInScene(layer.get()));
+    run(ActivityView::wrapInScene(layer.get()));
     step(1.1);
     return layer.get();
   }
-  static Activity_Config config() {
-    Activity_Config c = Editing::activityConfig();
+  static ActivityConfig config() {
+    ActivityConfig c = Editing::activityConfig();
     c.firstStepDelay = -1;
     return c;
   }
@@ -446,7 +446,7 @@ TEST_F(HookTest, ATouchBegunWhileBusyStartsNothingButItsMovesReachTheScene) {
 TEST_F(HookTest, TheHintAfterAReleaseWaitsTheScenesDelay) {
   for (float delay : {0.2f, 0.5f}) {
     SCOPED_TRACE(delay);
-    Activity_Config c = config();
+    ActivityConfig c = config();
     c.hintDelay = delay;
     Hooked* h = build(c);
     down(Vec2(300, 300));
@@ -478,7 +478,7 @@ TEST_F(HookTest, AReleaseTheSceneTakesNeitherPutsTheToolBackNorHints) {
 TEST_F(HookTest, TheToolIsBuiltAtTheScenesScale) {
   Item_Scale = 0.8f;
   for (bool atItemScale : {true, false}) {
-    Activity_Config c = config();
+    ActivityConfig c = config();
     c.dragToolBuiltAtItemScale = atItemScale;
     auto h = Hooked::make(c);
     EXPECT_FLOAT_EQ(h->Drag_Tool->scaleX(), atItemScale ? 0.8f : 1.0f);
@@ -493,7 +493,7 @@ TEST_F(HookTest, TheLayerFitsAboutItsPointAndTheOverlayKeepsItsOwnPlace) {
   };
   for (Case k : {Case{{568, 320}}, Case{{568, 0}}}) {
     SCOPED_TRACE(k.fit.y);
-    Activity_Config c = config();
+    ActivityConfig c = config();
     c.fitPoint = k.fit;
     Hooked* h = build(c);
     // The fit point stays put on the screen; other points spread from it.

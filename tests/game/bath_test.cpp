@@ -16,7 +16,7 @@ class BathTest : public GameFixture {
  protected:
   Bath_View* build() {
     auto layer = Bath_View::create();
-    run(Activity_View::wrapInScene(layer.get()));
+    run(ActivityView::wrapInScene(layer.get()));
     bath = layer.get();
     return bath;
   }
@@ -39,8 +39,8 @@ class BathTest : public GameFixture {
     up(b);
     frame();
   }
-  Vec2 okButton() const { return bath->Panel->toWorldSpace(bath->Panel_OK->position()); }
-  Vec2 rightArrow() const { return bath->Panel->toWorldSpace(bath->Panel_Right->position()); }
+  Vec2 okButton() const { return bath->Panel->toWorldSpace(bath->panelOk->position()); }
+  Vec2 rightArrow() const { return bath->Panel->toWorldSpace(bath->panelRight->position()); }
   Vec2 petAt() const { return bath->Rig.Body->position(); }
   int litFoam() const {
     int n = 0;
@@ -95,7 +95,7 @@ class BathTest : public GameFixture {
     down(bath->Sponge->position());
     frame();
     for (int pass = 0; pass < 3 && bath->Step_No == 1; ++pass)
-      for (int i = 0; i < Bath_View::kFoamCount && bath->Foam_Count < Bath_View::kFoamCount; ++i) {
+      for (int i = 0; i < Bath_View::kFoamCount && bath->foamCount < Bath_View::kFoamCount; ++i) {
         move(overBlob(i));
         frame();
       }
@@ -134,7 +134,7 @@ class BathTest : public GameFixture {
     ASSERT_EQ(bath->Step_No, 7);
     if (target == 7) return;
 
-    tap(bath->Toilet_Close->position());
+    tap(bath->toiletClose->position());
     step(0.3);
     ASSERT_EQ(bath->Step_No, 8);
     if (target == 8) return;
@@ -194,15 +194,15 @@ TEST_F(BathTest, SpongeLightsOneBlobPerMoveAndTheFortyFifthEndsTheStep) {
     frame();
   }
   EXPECT_EQ(litFoam(), settled);
-  EXPECT_EQ(bath->Foam_Count, settled);
+  EXPECT_EQ(bath->foamCount, settled);
 
   // Light all but one: still scrubbing.
-  for (int i = 0; i < Bath_View::kFoamCount && bath->Foam_Count < Bath_View::kFoamCount - 1; ++i) {
+  for (int i = 0; i < Bath_View::kFoamCount && bath->foamCount < Bath_View::kFoamCount - 1; ++i) {
     if (bath->Foam[i]->opacity() == 255) continue;
     move(overBlob(i));
     frame();
   }
-  ASSERT_EQ(bath->Foam_Count, Bath_View::kFoamCount - 1);
+  ASSERT_EQ(bath->foamCount, Bath_View::kFoamCount - 1);
   EXPECT_EQ(bath->Tool_Held, 1);
   EXPECT_EQ(bath->Step_No, 1);
   for (int i = 0; i < Bath_View::kFoamCount; ++i) {
@@ -212,7 +212,7 @@ TEST_F(BathTest, SpongeLightsOneBlobPerMoveAndTheFortyFifthEndsTheStep) {
     frame();
     break;
   }
-  EXPECT_EQ(bath->Foam_Count, Bath_View::kFoamCount);
+  EXPECT_EQ(bath->foamCount, Bath_View::kFoamCount);
   EXPECT_EQ(bath->Tool_Held, 0);
   EXPECT_TRUE(played("Tool_Exit.mp3"));
   step(0.25);
@@ -226,15 +226,15 @@ TEST_F(BathTest, WhileThePetSitsInTheTubTheTapTheSpongeAndTheShowerDrawOverTheTu
   playTo(1);
   // In the water, behind the rim.
   EXPECT_EQ(bath->Rig.Body->zOrder(), 1);
-  EXPECT_TRUE(Node::drawsAfter(bath->BathTub_Front, bath->Rig.Body));
+  EXPECT_TRUE(Node::drawsAfter(bath->bathTubFront, bath->Rig.Body));
   // The tap (steps 2 and 3), the sponge in the finger and the shower are in front of the rim,
   // as they were built.
-  EXPECT_TRUE(Node::drawsAfter(bath->Tap, bath->BathTub_Front));
+  EXPECT_TRUE(Node::drawsAfter(bath->Tap, bath->bathTubFront));
   down(bath->Sponge->position());
   frame();
   ASSERT_EQ(bath->Tool_Held, 1);
-  EXPECT_TRUE(Node::drawsAfter(bath->Drag_Tool, bath->BathTub_Front));
-  EXPECT_TRUE(Node::drawsAfter(bath->Shower, bath->BathTub_Front));
+  EXPECT_TRUE(Node::drawsAfter(bath->Drag_Tool, bath->bathTubFront));
+  EXPECT_TRUE(Node::drawsAfter(bath->Shower, bath->bathTubFront));
   up(Vec2(800, 500));
   frame();
 }
@@ -332,7 +332,7 @@ TEST_F(BathTest, ThePlungerNeverLeavesItsBoxAndTwentySpacedMovesFillTheBar) {
   move(Vec2(974, 400));
   frame();
   // That move dropped it into the bowl and did not plunge yet.
-  ASSERT_EQ(bath->Plunger_In_Bowl->tag(), 1);
+  ASSERT_EQ(bath->plungerInBowl->tag(), 1);
   ASSERT_EQ(bath->Tool_Held, 0);
   step(0.6);
   ASSERT_FLOAT_EQ(bath->Progress_Bar->percentage(), 0);
@@ -341,7 +341,7 @@ TEST_F(BathTest, ThePlungerNeverLeavesItsBoxAndTwentySpacedMovesFillTheBar) {
   for (int i = 0; i < 19; ++i, ++moves) {
     Vec2 p = far[i % 5];
     move(p);
-    Vec2 at = bath->Plunger_In_Bowl->position();
+    Vec2 at = bath->plungerInBowl->position();
     EXPECT_GE(at.x, 942);
     EXPECT_LE(at.x, 1011);
     EXPECT_GE(at.y, 318);
@@ -355,8 +355,8 @@ TEST_F(BathTest, ThePlungerNeverLeavesItsBoxAndTwentySpacedMovesFillTheBar) {
   EXPECT_FLOAT_EQ(bath->Progress_Bar->percentage(), 100);
   move(Vec2(970, 330));
   frame();
-  EXPECT_EQ(bath->Plunger_In_Bowl->tag(), 2);
-  EXPECT_FALSE(bath->Plunger_In_Bowl->visible());
+  EXPECT_EQ(bath->plungerInBowl->tag(), 2);
+  EXPECT_FALSE(bath->plungerInBowl->visible());
   step(0.3);
   EXPECT_EQ(bath->Step_No, 11);
   EXPECT_TRUE(bath->Plunger->visible());
@@ -478,7 +478,7 @@ TEST_F(BathTest, RandomTouchesAtEveryStepLeaveTheBathSettled) {
     EXPECT_EQ(bath->Tool_Held, 0);
     // No tool is left showing (before the first pick the picked tool is an empty picture).
     EXPECT_TRUE(!bath->Drag_Tool->visible() || bath->Drag_Tool->file().empty()) << bath->Drag_Tool->file();
-    EXPECT_LE(bath->Foam_Count, Bath_View::kFoamCount);
+    EXPECT_LE(bath->foamCount, Bath_View::kFoamCount);
     EXPECT_LE(bath->Progress_Bar->percentage(), 100.f);
     if (bath->Step_No < 13) {
       for (Sprite* p : bath->Points) EXPECT_TRUE(p->visible());
@@ -497,7 +497,7 @@ class WashbasinTest : public GameFixture {
  protected:
   Washbasin_View* build() {
     auto layer = Washbasin_View::create();
-    run(Activity_View::wrapInScene(layer.get()));
+    run(ActivityView::wrapInScene(layer.get()));
     wash = layer.get();
     return wash;
   }
@@ -540,21 +540,21 @@ class WashbasinTest : public GameFixture {
 TEST_F(WashbasinTest, OnceAPawIsRinsedCleanTheHintPointsAtTheOtherPaw) {
   playToRinse();
   EXPECT_TRUE(arrowShown());
-  EXPECT_NEAR(arrowX(), wash->Left_Hand->position().x, 0.5);
-  down(wash->Left_Hand->position());
+  EXPECT_NEAR(arrowX(), wash->leftHand->position().x, 0.5);
+  down(wash->leftHand->position());
   frame();
   ASSERT_EQ(wash->Tool_Held, 1);
-  rinse(wash->Left_Dirt, Vec2(600, 104), Vec2(610, 110));
-  ASSERT_EQ(wash->Left_Dirt->opacity(), 0);
+  rinse(wash->leftDirt, Vec2(600, 104), Vec2(610, 110));
+  ASSERT_EQ(wash->leftDirt->opacity(), 0);
   // The clean paw went home; with nothing in hand the lift brings no hint, so it comes by itself.
   EXPECT_EQ(wash->Tool_Held, 0);
   step(0.25);
   EXPECT_TRUE(arrowShown());
-  EXPECT_NEAR(arrowX(), wash->Right_Hand->position().x, 0.5);
+  EXPECT_NEAR(arrowX(), wash->rightHand->position().x, 0.5);
   up(Vec2(610, 110));
   step(0.3);
   // The right paw dropped away: the hint comes back over it, not over the clean left paw.
-  down(wash->Right_Hand->position());
+  down(wash->rightHand->position());
   frame();
   ASSERT_EQ(wash->Tool_Held, 1);
   move(Vec2(900, 300));
@@ -563,5 +563,5 @@ TEST_F(WashbasinTest, OnceAPawIsRinsedCleanTheHintPointsAtTheOtherPaw) {
   step(0.25);
   EXPECT_TRUE(arrowShown());
   EXPECT_NEAR(arrowX(), 763, 0.5);
-  EXPECT_NE(wash->Right_Dirt->opacity(), 0);
+  EXPECT_NE(wash->rightDirt->opacity(), 0);
 }

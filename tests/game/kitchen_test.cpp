@@ -61,7 +61,7 @@ class KitchenTest : public GameFixture {
     };
     auto always = [] { return true; };
     auto egg = [v](int i) { return [v, i] { return v->Egg[i]->tag() == -1; }; };
-    auto cup = [v](int i) { return [v, i] { return v->Tray_Cup[i]->tag() == -1; }; };
+    auto cup = [v](int i) { return [v, i] { return v->trayCup[i]->tag() == -1; }; };
     std::vector<Move> moves = {
         {0, egg(0), [&] { carry(kEgg[0], kStrip); }, 3},
         {0, egg(1), [&] { carry(kEgg[1], kStrip); }, 7.2},
@@ -98,7 +98,7 @@ class KitchenTest : public GameFixture {
       case 4: return carry({940, 213}, {610, 300});
       case 5:
         for (int i = 0; i < 7; ++i)
-          if (v->Tray_Cup[i]->tag() == -1) return carry({591, 187}, kCupAim[i]);
+          if (v->trayCup[i]->tag() == -1) return carry({591, 187}, kCupAim[i]);
         return;
       case 6:
       case 11: return tap(kDoor);
@@ -165,7 +165,7 @@ TEST_F(KitchenTest, TheEggThatCracksIsTheOneDroppedEvenWithTheOtherInTheFinger) 
   step(1.f / 60);
   move(kStrip);
   step(1.f / 60);
-  ASSERT_EQ(v->Egg_In_Finger, 2);
+  ASSERT_EQ(v->eggInFinger, 2);
   EXPECT_EQ(v->Tool_Held, 1);
   EXPECT_FALSE(played("egg_crack.mp3"));
   move(kStrip + Vec2(0, 400));
@@ -234,36 +234,36 @@ TEST_F(KitchenTest, StateFlagsFollowTheOvenAndTheTrayThroughTheirSteps) {
   FoodMaking_View* v = buildFood();
   playTo(v, 6);
   ASSERT_EQ(v->Step_No, 6);
-  EXPECT_EQ(v->Filled_Cups, 7);
-  for (Sprite* c : v->Tray_Cup) EXPECT_EQ(c->tag(), 1);
-  EXPECT_EQ(v->Oven_Door->tag(), -1);
+  EXPECT_EQ(v->filledCups, 7);
+  for (Sprite* c : v->trayCup) EXPECT_EQ(c->tag(), 1);
+  EXPECT_EQ(v->ovenDoor->tag(), -1);
   tap(kDoor);
-  EXPECT_EQ(v->Oven_Door->tag(), 1);
+  EXPECT_EQ(v->ovenDoor->tag(), 1);
   step(0.5);
   carry({418, 191}, {776, 249});
-  EXPECT_EQ(v->Cupcake_Tray->tag(), 1);
+  EXPECT_EQ(v->cupcakeTray->tag(), 1);
   step(0.5);
   tap(kOpenDoor);
-  EXPECT_EQ(v->Oven_Door->tag(), 2);
+  EXPECT_EQ(v->ovenDoor->tag(), 2);
   step(0.5);
   ASSERT_EQ(v->Step_No, 9);
   tap(kSwitch);
-  EXPECT_EQ(v->Oven_Switch->tag(), 1);
+  EXPECT_EQ(v->ovenSwitch->tag(), 1);
   EXPECT_GT(v->Oven->numberOfRunningActions(), 0);
   step(2.2);
   ASSERT_EQ(v->Step_No, 10);
   tap(kSwitch);
-  EXPECT_EQ(v->Oven_Switch->tag(), 2);
+  EXPECT_EQ(v->ovenSwitch->tag(), 2);
   EXPECT_EQ(v->Oven->numberOfRunningActions(), 0);
   EXPECT_FLOAT_EQ(v->Oven->scaleX(), 1.0f);
   step(0.5);
   tap(kDoor);
-  EXPECT_EQ(v->Oven_Door->tag(), 3);
+  EXPECT_EQ(v->ovenDoor->tag(), 3);
   step(0.5);
   ASSERT_EQ(v->Step_No, 12);
   carry(kOvenTray, kMarker);
-  EXPECT_EQ(v->Cupcake_Tray->tag(), 2);
-  EXPECT_EQ(v->Cupcake_Tray->position(), Vec2(418, 191));
+  EXPECT_EQ(v->cupcakeTray->tag(), 2);
+  EXPECT_EQ(v->cupcakeTray->position(), Vec2(418, 191));
 }
 
 TEST_F(KitchenTest, LoopingSoundsStopWithTheirStep) {
@@ -419,10 +419,10 @@ TEST_F(KitchenTest, AFlyingItemLandsAsTheCategorysDecorAndGoes) {
   // The panel is still coming out: another category waits.
   step(0.2);
   tap({1057, 323});
-  EXPECT_EQ(v->Selected_Category, 1);
+  EXPECT_EQ(v->selectedCategory, 1);
   step(0.5);
   tap({329, 339});
-  EXPECT_EQ(v->Category_Thumb[0]->tag(), 1);
+  EXPECT_EQ(v->categoryThumb[0]->tag(), 1);
   step(0.1);
   EXPECT_EQ(countImage(v, "CUDV_Use_1_2.png"), 1);  // the flight; the decor still shows item 1
   EXPECT_FALSE(v->Decor[0]->visible());
@@ -431,7 +431,7 @@ TEST_F(KitchenTest, AFlyingItemLandsAsTheCategorysDecorAndGoes) {
   EXPECT_TRUE(v->Decor[0]->visible());
   EXPECT_EQ(v->Decor[0]->imageFile(), "CUDV_Use_1_2.png");
   EXPECT_EQ(STORE_CACK1, 2);
-  for (int c = 1; c < 4; ++c) EXPECT_EQ(v->Category_Thumb[c]->tag(), -1);
+  for (int c = 1; c < 4; ++c) EXPECT_EQ(v->categoryThumb[c]->tag(), -1);
 }
 
 TEST_F(KitchenTest, ASecondPickInEachCategoryReplacesTheFirstOnTheCupcakeAndInItsGlobal) {
@@ -463,7 +463,7 @@ TEST_F(KitchenTest, ASecondPickInEachCategoryReplacesTheFirstOnTheCupcakeAndInIt
     EXPECT_EQ(countImage(v, first), 0);
     EXPECT_EQ(countImage(v, second), 1);
     // Two picks in one category count once towards Done.
-    EXPECT_EQ(v->Done_Btn->opacity(), c < 3 ? 0 : 255);
+    EXPECT_EQ(v->doneBtn->opacity(), c < 3 ? 0 : 255);
   }
 }
 
@@ -494,12 +494,12 @@ TEST_F(KitchenTest, HammeredDecorationStaysConsistentWhenItRests) {
       if (rng() % 3) continue;
       step(1.2);  // at rest
       if (v->Step_No != 0) break;
-      const bool out = v->Item_Panel->position().x == 235;
-      EXPECT_TRUE(out || v->Item_Panel->position().x == -765) << v->Item_Panel->position().x;
-      EXPECT_EQ(out, v->Item_Panel->name() == "OPEN");
+      const bool out = v->itemPanel->position().x == 235;
+      EXPECT_TRUE(out || v->itemPanel->position().x == -765) << v->itemPanel->position().x;
+      EXPECT_EQ(out, v->itemPanel->name() == "OPEN");
       bool all = true;
       for (int c = 0; c < 4; ++c) {
-        const bool used = v->Category_Thumb[c]->tag() == 1;
+        const bool used = v->categoryThumb[c]->tag() == 1;
         all = all && used;
         EXPECT_EQ(v->Decor[c]->visible(), used);
         if (used) {
@@ -507,15 +507,15 @@ TEST_F(KitchenTest, HammeredDecorationStaysConsistentWhenItRests) {
                     "CUDV_Use_" + std::to_string(c + 1) + "_" + std::to_string(*stored[c]) + ".png");
         }
       }
-      EXPECT_EQ(v->Done_Btn->opacity(), all ? 255 : 0);
+      EXPECT_EQ(v->doneBtn->opacity(), all ? 255 : 0);
     }
     step(1.2);
     if (v->Step_No == 0) continue;
     // Done was tapped: the panels have left and Done stays used.
     EXPECT_EQ(v->Step_No, 1);
-    EXPECT_EQ(v->Done_Btn->opacity(), 254);
-    EXPECT_EQ(v->Side_Panel->position(), Vec2(2057, 252));
-    EXPECT_LT(v->Item_Panel->position().x, -700);
+    EXPECT_EQ(v->doneBtn->opacity(), 254);
+    EXPECT_EQ(v->sidePanel->position(), Vec2(2057, 252));
+    EXPECT_LT(v->itemPanel->position().x, -700);
   }
 }
 
@@ -531,7 +531,7 @@ TEST_F(KitchenTest, TheRoomServesTheCupcakeWithTheStoredToppings) {
     tap(item[chosen[c] - 1]);
     step(0.7);
   }
-  EXPECT_EQ(v->Done_Btn->opacity(), 255);
+  EXPECT_EQ(v->doneBtn->opacity(), 255);
   const int stored[4] = {STORE_CACK1, STORE_CACK2, STORE_CACK3, STORE_CACK4};
   for (int c = 0; c < 4; ++c) EXPECT_EQ(stored[c], chosen[c]);
 

@@ -58,13 +58,13 @@ class NailArtPaint : public ::testing::Test {
   }
   // Straight to the polish, bottles in place.
   void toPolish() {
-    view->Soap_Thumb->stopAllActions();
-    view->Soap_Thumb->setVisible(false);
+    view->soapThumb->stopAllActions();
+    view->soapThumb->setVisible(false);
     view->Step_No = 6;
     view->Tool_Entry_Exit();
     session->wait(2.4);
     ASSERT_EQ(view->Step_No, 7);
-    ASSERT_EQ(view->Polish_Bottle[4]->numberOfRunningActions(), 0);
+    ASSERT_EQ(view->polishBottle[4]->numberOfRunningActions(), 0);
   }
   Vec2 screenOf(Vec2 layer) { return view->toWorldSpace(layer); }
   void down(Vec2 layer) {
@@ -80,10 +80,10 @@ class NailArtPaint : public ::testing::Test {
     session->frame();
   }
   void takeBottle(int k) {
-    Rect b = view->Polish_Bottle[k - 1]->boundingBox();
+    Rect b = view->polishBottle[k - 1]->boundingBox();
     down(Vec2(b.midX(), b.midY()));
     ASSERT_EQ(view->Tool_Held, 1);
-    ASSERT_EQ(view->Sel_Polish, k);
+    ASSERT_EQ(view->selPolish, k);
     session->wait(0.15);  // the capture lands in the canvas
   }
   // Brush strokes (finger points, layer space) from x0 to x1 at each finger height, held down.
@@ -140,7 +140,7 @@ TEST_F(NailArtPaint, PaintLandsUnderTheBrushOnEveryScreenShape) {
     EXPECT_EQ(canvasAlpha(tip), 255) << "the canvas holds the nail as it was";
     // One stroke across the nail's middle, the brush tip 120 below the finger.
     strokes(box.minX() - 10, box.maxX() + 10, {tip.y + 120});
-    EXPECT_EQ(view->Painted_Nail, 4);
+    EXPECT_EQ(view->paintedNail, 4);
     EXPECT_EQ(canvasAlpha(tip), 0) << "erased where the tip passed";
     EXPECT_EQ(canvasAlpha(above), 255);
     EXPECT_EQ(canvasAlpha(below), 255);
@@ -178,11 +178,11 @@ TEST_F(NailArtPaint, ASecondColourOnHalfANailLeavesTheOtherHalfInTheFirst) {
   EXPECT_LE(diff(r, colour1), 2) << "the other half keeps colour 1";
   // Moving off the nail after touching it still erases along the path and counts for it.
   takeBottle(2);
-  view->Painted_Nail = 0;
+  view->paintedNail = 0;
   strokes(box.minX() + 20, box.minX() + 24, {box.midY() + 120});
-  EXPECT_EQ(view->Painted_Nail, 4);
+  EXPECT_EQ(view->paintedNail, 4);
   strokes(box.maxX() + 60, box.maxX() + 100, {box.midY() + 120});
-  EXPECT_EQ(view->Painted_Nail, 4);
+  EXPECT_EQ(view->paintedNail, 4);
   EXPECT_EQ(canvasAlpha(Vec2(box.maxX() + 80, box.midY())), 0);
 }
 
@@ -194,7 +194,7 @@ TEST_F(NailArtPaint, MovesOfOnePointDrawNothingButLongerOnesDo) {
   const float y = box.midY(), x0 = box.minX() + 10;
   takeBottle(1);
   moveTo(Vec2(x0, y + 120));  // onto the nail: drawn from the bottle up to here
-  ASSERT_EQ(view->Painted_Nail, 4);
+  ASSERT_EQ(view->paintedNail, 4);
   ASSERT_EQ(canvasAlpha(Vec2(x0 + 40, y)), 255);
   // Forty moves of one point each, along the nail: nothing is drawn.
   for (int i = 1; i <= 40; ++i) moveTo(Vec2(x0 + float(i), y + 120));

@@ -66,12 +66,12 @@ class NailArtTest : public GameFixture {
   // Straight to a later stage, once the soap has come in as usual.
   void jumpTo(int stage) {
     step(1.1);
-    view->Soap_Thumb->stopAllActions();
-    view->Soap_Thumb->setVisible(false);
+    view->soapThumb->stopAllActions();
+    view->soapThumb->setVisible(false);
     view->Step_No = stage - 1;
     view->Tool_Entry_Exit();
   }
-  int barMoves() const { return std::lround(double(view->Progress_Reached) * 1e6); }
+  int barMoves() const { return std::lround(double(view->progressReached) * 1e6); }
 
   // Plays one rubbing stage: each target of `targets` rubbed in turn until it reaches `end`.
   // Returns the accepted moves per target.
@@ -127,10 +127,10 @@ TEST_F(NailArtTest, BuildsThePawSixNailsAndWaitingToolsAsLaidOut) {
   EXPECT_EQ(view->Canvas->width(), 1136);
   EXPECT_EQ(view->Canvas->height(), 640);
   EXPECT_TRUE(Node::drawsAfter(view->Progress_Back, view->Background)) << "the bar is not hidden behind the picture";
-  EXPECT_TRUE(Node::drawsAfter(view->Drag_Tool, view->Dimond_Thumb[4]));
+  EXPECT_TRUE(Node::drawsAfter(view->Drag_Tool, view->diamondThumb[4]));
   EXPECT_EQ(view->Progress_Back->position(), Vec2(-954, 236));
-  EXPECT_EQ(view->Done_Btn->opacity(), 0);
-  EXPECT_GT(view->Soap_Thumb->position().x, 1136) << "tools wait off screen";
+  EXPECT_EQ(view->doneBtn->opacity(), 0);
+  EXPECT_GT(view->soapThumb->position().x, 1136) << "tools wait off screen";
 }
 
 TEST_F(NailArtTest, ThePuppyPawOnlyWithTheSecondFigure) {
@@ -146,26 +146,26 @@ TEST_F(NailArtTest, ThePuppyPawOnlyWithTheSecondFigure) {
 TEST_F(NailArtTest, TheSoapCannotBeTakenBeforeItHasArrivedNorInAnotherStage) {
   build();
   step(1.2);  // the soap is sliding in
-  ASSERT_GT(view->Soap_Thumb->numberOfRunningActions(), 0);
-  pick(view->Soap_Thumb);
+  ASSERT_GT(view->soapThumb->numberOfRunningActions(), 0);
+  pick(view->soapThumb);
   EXPECT_EQ(view->Tool_Held, 0) << "still moving";
-  up(at(centre(view->Soap_Thumb)));
-  waitForStage(0, view->Soap_Thumb);
+  up(at(centre(view->soapThumb)));
+  waitForStage(0, view->soapThumb);
   // The tissue's place is off screen and it is not its stage: tapping where the soap is takes the soap.
-  pick(view->Soap_Thumb);
+  pick(view->soapThumb);
   EXPECT_EQ(view->Tool_Held, 1);
   EXPECT_EQ(view->Drag_Tool->file(), "NAV_Soap_Use.png");
   EXPECT_FLOAT_EQ(view->Drag_Tool->scaleX(), float(double(Item_Scale) - 0.2));
-  EXPECT_FALSE(view->Soap_Thumb->visible());
-  EXPECT_FALSE(view->Done_Btn->visible());
-  EXPECT_EQ(view->Soap_Thumb->tag(), 1);
+  EXPECT_FALSE(view->soapThumb->visible());
+  EXPECT_FALSE(view->doneBtn->visible());
+  EXPECT_EQ(view->soapThumb->tag(), 1);
   EXPECT_EQ(view->Progress_Back->name(), "OPEN");
   release();
   EXPECT_EQ(view->Tool_Held, 0);
-  EXPECT_TRUE(view->Done_Btn->visible());
+  EXPECT_TRUE(view->doneBtn->visible());
   // A second finger while a tool is in the hand does nothing.
   step(0.6);
-  pick(view->Soap_Thumb);
+  pick(view->soapThumb);
   ASSERT_EQ(view->Tool_Held, 1);
   Vec2 before = view->Drag_Tool->position();
   down(at(Vec2(900, 500)), 1);
@@ -184,8 +184,8 @@ TEST_F(NailArtTest, EveryStageTakesItsRubsAndTheLastAcceptedMoveEndsIt) {
   };
   // Soap: 51 moves a patch; the bar after the last one stands just above 100 (added in double,
   // kept as float), and that move ends the stage although the bar shows 100 only 0.02 s later.
-  waitForStage(0, v->Soap_Thumb);
-  pick(v->Soap_Thumb);
+  waitForStage(0, v->soapThumb);
+  pick(v->soapThumb);
   std::vector<int> soap;
   for (int i = 0; i < 2; ++i) {
     Sprite* foam = patchFoam[size_t(i)];
@@ -195,8 +195,8 @@ TEST_F(NailArtTest, EveryStageTakesItsRubsAndTheLastAcceptedMoveEndsIt) {
   EXPECT_EQ(soap, (std::vector<int>{51, 51}));
   float expect = 0;
   for (int i = 0; i < 102; ++i) expect = float(double(expect) + NailArt_View::kStep102);
-  EXPECT_EQ(v->Progress_Reached, expect);
-  EXPECT_GT(v->Progress_Reached, 100.f);
+  EXPECT_EQ(v->progressReached, expect);
+  EXPECT_GT(v->progressReached, 100.f);
   EXPECT_EQ(v->Tool_Held, 0) << "the 102nd move dropped the tool";
   EXPECT_EQ(v->Progress_Back->name(), "CLOSE") << "the bar leaves";
   EXPECT_EQ(v->Step_No, 0);
@@ -204,14 +204,14 @@ TEST_F(NailArtTest, EveryStageTakesItsRubsAndTheLastAcceptedMoveEndsIt) {
   EXPECT_EQ(v->Step_No, 1) << "the next stage 0.52 s later";
 
   // Tissue takes foam and dirt off together.
-  EXPECT_EQ(rubStage(1, v->Tissue_Thumb, patchFoam, 0), (std::vector<int>{51, 51}));
+  EXPECT_EQ(rubStage(1, v->tissueThumb, patchFoam, 0), (std::vector<int>{51, 51}));
   for (auto& p : v->Patches) EXPECT_EQ(p.Dirt->opacity(), 0);
 
   // Shampoo: one nail a drag, in order; another nail's layer does nothing.
-  waitForStage(2, v->Shampoo_Thumb);
+  waitForStage(2, v->shampooThumb);
   for (int n = 0; n < 6; ++n) {
-    waitForStage(2, v->Shampoo_Thumb);
-    pick(v->Shampoo_Thumb);
+    waitForStage(2, v->shampooThumb);
+    pick(v->shampooThumb);
     ASSERT_EQ(v->Tool_Held, 1) << "nail " << n + 1;
     if (n < 5) {
       rubAt(fingerFor(v, 2, v->Nails[n + 1].Shampoo));
@@ -229,10 +229,10 @@ TEST_F(NailArtTest, EveryStageTakesItsRubsAndTheLastAcceptedMoveEndsIt) {
   }
 
   // Cotton: 17 moves a nail, either end of the stick.
-  waitForStage(3, v->Cotton_Box);
-  pick(v->Cotton_Stick[1]);
+  waitForStage(3, v->cottonBox);
+  pick(v->cottonStick[1]);
   ASSERT_EQ(v->Tool_Held, 1);
-  EXPECT_EQ(v->Sel_Cotton, 2);
+  EXPECT_EQ(v->selCotton, 2);
   std::vector<int> cotton;
   for (int n = 0; n < 6; ++n) {
     Sprite* sh = v->Nails[n].Shampoo;
@@ -246,33 +246,33 @@ TEST_F(NailArtTest, EveryStageTakesItsRubsAndTheLastAcceptedMoveEndsIt) {
   EXPECT_EQ(v->Tool_Held, 0);
 
   const RubCase rubs[] = {{4, 51, 0}, {5, 17, 255}, {6, 17, 255}};
-  Sprite* tools[] = {v->SkinRemover_Thumb, v->NailTrimmer_Thumb, v->Shiner_Thumb};
+  Sprite* tools[] = {v->skinRemoverThumb, v->nailTrimmerThumb, v->shinerThumb};
   Sprite* NailArt_View::Nail::*layers[] = {&NailArt_View::Nail::Skin, &NailArt_View::Nail::Trimmed,
                                            &NailArt_View::Nail::Shining};
   for (int i = 0; i < 3; ++i) {
     std::vector<int> got = rubStage(rubs[i].stage, tools[i], nails(layers[i]), rubs[i].end);
     EXPECT_EQ(got, std::vector<int>(6, rubs[i].perTarget)) << "stage " << rubs[i].stage;
     EXPECT_EQ(v->Tool_Held, 0) << "stage " << rubs[i].stage << " ends with its last target";
-    EXPECT_GT(v->Progress_Reached, 99.99f);
+    EXPECT_GT(v->progressReached, 99.99f);
   }
   for (auto& n : v->Nails) {
     EXPECT_EQ(n.Long->opacity(), 0);
     EXPECT_EQ(n.Trimmed->opacity(), 0);
     EXPECT_EQ(n.Shining->opacity(), 255);
   }
-  waitForStage(7, v->Polish_Bottle[0]);
-  EXPECT_LT(v->Polish_Bottle[0]->position().x, 1136) << "the bottles came in";
+  waitForStage(7, v->polishBottle[0]);
+  EXPECT_LT(v->polishBottle[0]->position().x, 1136) << "the bottles came in";
 }
 
 TEST_F(NailArtTest, ReleasingKeepsTheProgressAndRubbingADoneTargetChangesNothing) {
   build();
-  waitForStage(0, view->Soap_Thumb);
-  pick(view->Soap_Thumb);
+  waitForStage(0, view->soapThumb);
+  pick(view->soapThumb);
   Vec2 f = fingerFor(view, 0, view->Patches[0].Dirt);
   Sprite* foam = view->Patches[0].Foam;
   rubUntil(f, [&] { return foam->opacity() >= 100; }, [&] { return barMoves(); });
   const int foamBefore = foam->opacity();
-  const float barBefore = view->Progress_Reached;
+  const float barBefore = view->progressReached;
   release();
   EXPECT_EQ(view->Tool_Held, 0);
   EXPECT_TRUE(view->isScheduled("Tool_Indication"));
@@ -281,32 +281,32 @@ TEST_F(NailArtTest, ReleasingKeepsTheProgressAndRubbingADoneTargetChangesNothing
   step(0.1);
   EXPECT_FALSE(view->isScheduled("Tool_Indication"));
   EXPECT_EQ(foam->opacity(), foamBefore);
-  EXPECT_EQ(view->Progress_Reached, barBefore);
+  EXPECT_EQ(view->progressReached, barBefore);
   EXPECT_FLOAT_EQ(view->Progress_Bar->percentage(), barBefore);
-  pick(view->Soap_Thumb);
+  pick(view->soapThumb);
   EXPECT_EQ(view->Progress_Back->name(), "OPEN") << "the bar stays open, not reset by a second pick";
   EXPECT_FLOAT_EQ(view->Progress_Bar->percentage(), barBefore);
   f = fingerFor(view, 0, view->Patches[0].Dirt);
   int more = rubUntil(f, [&] { return foam->opacity() == 255; }, [&] { return barMoves(); });
   EXPECT_EQ(more, 51 - foamBefore / 5);
   // The full patch takes no more.
-  const float full = view->Progress_Reached;
+  const float full = view->progressReached;
   for (int i = 0; i < 10; ++i) rubAt(f + Vec2(float(i % 2), 0));
-  EXPECT_EQ(view->Progress_Reached, full);
+  EXPECT_EQ(view->progressReached, full);
   EXPECT_EQ(foam->opacity(), 255);
 }
 
 TEST_F(NailArtTest, RubbingSoundStartsOnlyWhenTheGateIsIdleAndStopsOnRelease) {
   build();
-  waitForStage(0, view->Soap_Thumb);
-  pick(view->Soap_Thumb);
+  waitForStage(0, view->soapThumb);
+  pick(view->soapThumb);
   mark();
   Vec2 f = fingerFor(view, 0, view->Patches[0].Dirt);
   for (int i = 0; i < 40; ++i) rubAt(f + Vec2(float(i % 2), 0));  // 0.67 s of rubbing
   int rubs = 0;
   for (auto& s : sounds()) rubs += s == "snd_Soap_Rub.mp3";
   EXPECT_EQ(rubs, 1) << "not restarted while the gate's 1.28 s delay runs";
-  EXPECT_TRUE(view->Soap_Fx->isActive());
+  EXPECT_TRUE(view->soapFx->isActive());
   unsigned id = view->Loop_Sound_Id;
   ASSERT_NE(id, 0u);
   mark();
@@ -314,19 +314,19 @@ TEST_F(NailArtTest, RubbingSoundStartsOnlyWhenTheGateIsIdleAndStopsOnRelease) {
   bool stopped = false;
   for (auto& e : events) stopped = stopped || (e.type == "sound-stop" && e.has(std::to_string(id)));
   EXPECT_TRUE(stopped) << "the rub sound stops when the tool is put back";
-  EXPECT_FALSE(view->Soap_Fx->isActive());
+  EXPECT_FALSE(view->soapFx->isActive());
   EXPECT_EQ(view->Background->numberOfRunningActions(), 0) << "the gate is reset";
 }
 
 TEST_F(NailArtTest, GlitterTakesItsJarsColourAndOneFullLayerEnablesDone) {
   build();
   jumpTo(8);  // as Done in stage 7 does
-  waitForStage(8, view->Glitter_Jar[2]);
-  EXPECT_EQ(view->Done_Btn->opacity(), 0);
-  pick(view->Glitter_Jar[2]);
+  waitForStage(8, view->glitterJar[2]);
+  EXPECT_EQ(view->doneBtn->opacity(), 0);
+  pick(view->glitterJar[2]);
   ASSERT_EQ(view->Tool_Held, 1);
-  EXPECT_EQ(view->Sel_Glitter, 3);
-  Color4F c = view->Glitter_Fx->startColor();
+  EXPECT_EQ(view->selGlitter, 3);
+  Color4F c = view->glitterFx->startColor();
   EXPECT_FLOAT_EQ(c.r, 252 / 255.f);
   EXPECT_FLOAT_EQ(c.g, 185 / 255.f);
   EXPECT_FLOAT_EQ(c.b, 49 / 255.f);
@@ -338,18 +338,18 @@ TEST_F(NailArtTest, GlitterTakesItsJarsColourAndOneFullLayerEnablesDone) {
   EXPECT_EQ(moves, 17);
   // The jar's colour comes with alpha 0; the effect's own alpha spread makes the glitter show.
   int shown = 0;
-  for (const Particle& g : view->Glitter_Fx->particles()) {
+  for (const Particle& g : view->glitterFx->particles()) {
     EXPECT_NEAR(g.color.g, 185 / 255.f, 0.21f);
     shown += g.color.a > 0.05f;
   }
   EXPECT_GT(shown, 0) << "some glitter is seen";
   EXPECT_EQ(view->Nails[3].Glitter[0]->opacity(), 0) << "only the chosen colour";
-  EXPECT_EQ(view->Done_Btn->opacity(), 255);
-  EXPECT_FALSE(view->Glitter_Fx->isActive());
+  EXPECT_EQ(view->doneBtn->opacity(), 255);
+  EXPECT_FALSE(view->glitterFx->isActive());
   release();
   step(0.6);
   // Another colour on the same nail.
-  pick(view->Glitter_Jar[0]);
+  pick(view->glitterJar[0]);
   Sprite* red = view->Nails[3].Glitter[0];
   rubUntil(fingerFor(view, 8, red), [&] { return red->opacity() == 255; }, [&] { return red->opacity(); });
   EXPECT_EQ(red->opacity(), 255);
@@ -357,13 +357,13 @@ TEST_F(NailArtTest, GlitterTakesItsJarsColourAndOneFullLayerEnablesDone) {
   release();
   step(0.6);
   // Done now leads on to the diamonds, once.
-  down(at(centre(view->Done_Btn)));
+  down(at(centre(view->doneBtn)));
   step(1.f / 60);
-  EXPECT_EQ(view->Done_Btn->opacity(), 254);
-  up(at(centre(view->Done_Btn)));
+  EXPECT_EQ(view->doneBtn->opacity(), 254);
+  up(at(centre(view->doneBtn)));
   step(0.3);
-  down(at(centre(view->Done_Btn)));
-  up(at(centre(view->Done_Btn)));
+  down(at(centre(view->doneBtn)));
+  up(at(centre(view->doneBtn)));
   step(0.3);
   EXPECT_EQ(view->Step_No, 9);
   step(3);
@@ -374,8 +374,8 @@ TEST_F(NailArtTest, OneDiamondASlotAndTheLastOneLeadsBackToTheRoom) {
   build();
   jumpTo(9);
   for (int n = 0; n < 6; ++n) {
-    waitForStage(9, view->Dimond_Thumb[n % 5]);
-    pick(view->Dimond_Thumb[n % 5]);
+    waitForStage(9, view->diamondThumb[n % 5]);
+    pick(view->diamondThumb[n % 5]);
     ASSERT_EQ(view->Tool_Held, 1);
     if (n > 0) {
       // Over a slot that already has one: nothing.
@@ -387,7 +387,7 @@ TEST_F(NailArtTest, OneDiamondASlotAndTheLastOneLeadsBackToTheRoom) {
     EXPECT_EQ(view->Nails[n].Dimond->tag(), 1);
     EXPECT_TRUE(view->Nails[n].Dimond->visible());
     EXPECT_EQ(view->Nails[n].Dimond->file(), "NAV_Dimond_Use_" + std::to_string(n % 5 + 1) + ".png");
-    EXPECT_TRUE(view->Dimond_Thumb[n % 5]->visible());
+    EXPECT_TRUE(view->diamondThumb[n % 5]->visible());
     up(at(view->Touch_Point));
     step(0.4);
   }
@@ -399,7 +399,7 @@ TEST_F(NailArtTest, OneDiamondASlotAndTheLastOneLeadsBackToTheRoom) {
   EXPECT_FALSE(played("View_Done_Particle.mp3")) << "the completion waits 3.2 s";
   step(0.5);
   EXPECT_TRUE(played("View_Done_Particle.mp3"));
-  EXPECT_FALSE(view->Done_Btn->visible());
+  EXPECT_FALSE(view->doneBtn->visible());
   step(4.5);
   EXPECT_EQ(Director::instance().runningScene()->sceneName(), "LevelScreen");
   EXPECT_EQ(Director::instance().sceneStack().size(), 1u);
@@ -408,38 +408,38 @@ TEST_F(NailArtTest, OneDiamondASlotAndTheLastOneLeadsBackToTheRoom) {
 TEST_F(NailArtTest, ABottleTakenWithoutPaintingDoesNotEnableDoneAndTinyMovesStillMark) {
   build();
   jumpTo(7);
-  waitForStage(7, view->Polish_Bottle[0]);
-  pick(view->Polish_Bottle[1]);
+  waitForStage(7, view->polishBottle[0]);
+  pick(view->polishBottle[1]);
   ASSERT_EQ(view->Tool_Held, 1);
-  EXPECT_EQ(view->Sel_Polish, 2);
-  EXPECT_TRUE(view->Polish_Bottle[1]->visible()) << "the bottle stays, open";
-  EXPECT_EQ(view->Polish_Bottle[1]->file(), "NAV_NailPolish_Thum_2_2.png");
+  EXPECT_EQ(view->selPolish, 2);
+  EXPECT_TRUE(view->polishBottle[1]->visible()) << "the bottle stays, open";
+  EXPECT_EQ(view->polishBottle[1]->file(), "NAV_NailPolish_Thum_2_2.png");
   EXPECT_EQ(view->Drag_Tool->file(), "NAV_NailPolish_Thum_2_3.png");
   EXPECT_EQ(view->Drag_Tool->anchor(), Vec2(0.5f, 0.8f));
   release();
-  EXPECT_EQ(view->Done_Btn->opacity(), 0);
+  EXPECT_EQ(view->doneBtn->opacity(), 0);
   step(1.1);
-  EXPECT_EQ(view->Polish_Bottle[1]->file(), "NAV_NailPolish_Thum_2_1.png") << "closed again";
-  EXPECT_EQ(view->Done_Btn->opacity(), 0) << "taking a bottle is not painting";
+  EXPECT_EQ(view->polishBottle[1]->file(), "NAV_NailPolish_Thum_2_1.png") << "closed again";
+  EXPECT_EQ(view->doneBtn->opacity(), 0) << "taking a bottle is not painting";
   // Touch each nail with moves of at most one point: nothing drawn, yet each counts as painted.
-  pick(view->Polish_Bottle[0]);
+  pick(view->polishBottle[0]);
   for (int n = 0; n < 6; ++n) {
     Vec2 f = fingerFor(view, 7, view->Nails[n].Shining);
     rubAt(f);
-    EXPECT_EQ(view->Painted_Nail, n + 1);
+    EXPECT_EQ(view->paintedNail, n + 1);
     rubAt(f + Vec2(1, 0));
     EXPECT_EQ(view->Nails[n].Polish->tag(), 1) << "nail " << n + 1;
     EXPECT_EQ(view->Nails[n].Polish->file(), "NAV_NailPolish_Nail_1_" + std::to_string(n + 1) + ".png");
-    EXPECT_EQ(view->Done_Btn->opacity(), n == 5 ? 255 : 0);
+    EXPECT_EQ(view->doneBtn->opacity(), n == 5 ? 255 : 0);
   }
   release();
   step(0.6);
   mark();
-  down(at(centre(view->Done_Btn)));
-  up(at(centre(view->Done_Btn)));
+  down(at(centre(view->doneBtn)));
+  up(at(centre(view->doneBtn)));
   step(0.1);
   // Between Done and the next stage nothing can be taken: a bottle now would paint into glitter.
-  pick(view->Polish_Bottle[2]);
+  pick(view->polishBottle[2]);
   EXPECT_EQ(view->Tool_Held, 0);
   step(0.6);
   EXPECT_EQ(view->Step_No, 8);
@@ -467,11 +467,11 @@ TEST_F(NailArtTest, EachRowComesInWithItsSoundAsItsFirstToolStartsAndTheOldOneLe
     jumpTo(c.read);  // the row (or the shiner) that is to leave comes in first
     step(3.5);
     ASSERT_EQ(view->Step_No, c.read);
-    Sprite* const* arriving = c.read == 6 ? view->Polish_Bottle : c.read == 7 ? view->Glitter_Jar : view->Dimond_Thumb;
-    Sprite* leaving = c.read == 6 ? view->Shiner_Thumb : c.read == 7 ? view->Polish_Bottle[0] : view->Glitter_Jar[0];
+    Sprite* const* arriving = c.read == 6 ? view->polishBottle : c.read == 7 ? view->glitterJar : view->diamondThumb;
+    Sprite* leaving = c.read == 6 ? view->shinerThumb : c.read == 7 ? view->polishBottle[0] : view->glitterJar[0];
     const Vec2 leftFrom = leaving->position();
     const float waitingX = arriving[0]->position().x;
-    view->Done_Btn->setOpacity(255);
+    view->doneBtn->setOpacity(255);
     mark();
     view->Tool_Entry_Exit();
     step(c.arriveDelay - 0.05);
@@ -493,21 +493,21 @@ TEST_F(NailArtTest, EachRowComesInWithItsSoundAsItsFirstToolStartsAndTheOldOneLe
     EXPECT_EQ(exits(), 1) << "one sound for the row";
     // The shiner goes back out to the right; a row of five goes on out to the left.
     EXPECT_NEAR(leaving->position().x, leftFrom.x + (c.read == 6 ? 1000 : -1400), 0.01);
-    EXPECT_EQ(view->Done_Btn->opacity(), c.read == 6 ? 255 : 0) << "Done starts unusable in glitter and diamonds";
+    EXPECT_EQ(view->doneBtn->opacity(), c.read == 6 ? 255 : 0) << "Done starts unusable in glitter and diamonds";
   }
 }
 
 TEST_F(NailArtTest, HintsPointAtTheNextTarget) {
   build();
-  waitForStage(0, view->Soap_Thumb);
+  waitForStage(0, view->soapThumb);
   step(0.2);
   Hand_Indication* h = view->hand();
   // The arrow hops in place 80 above the soap.
   EXPECT_TRUE(h->Arrow1->visible());
-  EXPECT_NEAR(h->Arrow1->position().x, view->Soap_Thumb->position().x, 0.5);
-  EXPECT_GE(h->Arrow1->position().y, view->Soap_Thumb->position().y + 80 - 0.01);
-  EXPECT_LE(h->Arrow1->position().y, view->Soap_Thumb->position().y + 90 + 0.01);
-  pick(view->Soap_Thumb);
+  EXPECT_NEAR(h->Arrow1->position().x, view->soapThumb->position().x, 0.5);
+  EXPECT_GE(h->Arrow1->position().y, view->soapThumb->position().y + 80 - 0.01);
+  EXPECT_LE(h->Arrow1->position().y, view->soapThumb->position().y + 90 + 0.01);
+  pick(view->soapThumb);
   EXPECT_FALSE(h->Arrow1->visible());
   auto sweeping = [&](float x0, float x1) {
     Vec2 p = h->Hand->position();

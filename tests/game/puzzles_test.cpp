@@ -39,7 +39,7 @@ class PuzzleTest : public GameFixture {
     base->setSceneName("Base");
     run(base);
     auto layer = View::create();
-    auto scene = Activity_View::wrapInScene(layer.get());
+    auto scene = ActivityView::wrapInScene(layer.get());
     Director::instance().pushScene(scene.get());
     step(1.f / 60);
     return layer.get();
@@ -66,7 +66,7 @@ class PuzzleTest : public GameFixture {
     while (int(spots.size()) < count) {
       step(1.0 / 60);
       const bool visible = g->Cat->visible();
-      if (visible && !wasVisible) spots.push_back(g->Current_Spot);
+      if (visible && !wasVisible) spots.push_back(g->currentSpot);
       wasVisible = visible;
     }
     return spots;
@@ -89,12 +89,12 @@ TEST_F(PuzzleTest, ShuffleTakesEveryDrawFromTheSameSecond) {
       list[at] = list.back();
       list.pop_back();
     }
-    EXPECT_EQ(Jigsaw_Shuffle(second), want) << "second " << second;
+    EXPECT_EQ(jigsawShuffle(second), want) << "second " << second;
     std::vector<int> sorted = want;
     std::sort(sorted.begin(), sorted.end());
     EXPECT_EQ(sorted, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
   }
-  EXPECT_NE(Jigsaw_Shuffle(1766448000), Jigsaw_Shuffle(1766448001)) << "the next second shuffles differently";
+  EXPECT_NE(jigsawShuffle(1766448000), jigsawShuffle(1766448001)) << "the next second shuffles differently";
 }
 
 TEST_F(PuzzleTest, JigsawOffersTheFirstFourOfItsOrderAndLogsEveryNumber) {
@@ -109,7 +109,7 @@ TEST_F(PuzzleTest, JigsawOffersTheFirstFourOfItsOrderAndLogsEveryNumber) {
       EXPECT_EQ(t->position(), JigsawPuzzle_View::Slot(i + 1));
     }
   }
-  EXPECT_EQ(j->Last_Index, 3);
+  EXPECT_EQ(j->lastIndex, 3);
   EXPECT_EQ(Director::instance().sceneStack().back()->sceneName(), "JigsawPuzzle_View");
 }
 
@@ -119,7 +119,7 @@ TEST_F(PuzzleTest, PieceSnapsOnlyOnItsOwnTargetAndTheNextThumbTakesItsSlot) {
   ASSERT_EQ(j->Step_No, 0);
   auto thumbAt = [j](int orderPos) {
     Sprite* t = j->Thumb[j->Order[orderPos] - 1];
-    return j->Thumb_Panel->toWorldSpace(t->position());
+    return j->thumbPanel->toWorldSpace(t->position());
   };
   // The picked piece hangs from the finger (anchor at its bottom centre): a finger 50
   // points below a home puts the piece over it.
@@ -131,7 +131,7 @@ TEST_F(PuzzleTest, PieceSnapsOnlyOnItsOwnTargetAndTheNextThumbTakesItsSlot) {
   mark();
   drag(thumbAt(1), JigsawPuzzle_View::Home(other) - below);
   EXPECT_TRUE(played("Tool_Exit.mp3"));
-  EXPECT_EQ(j->Placed_Count, 0);
+  EXPECT_EQ(j->placedCount, 0);
   EXPECT_EQ(j->Placed[second - 1]->tag(), -1);
   EXPECT_EQ(j->Placed[other - 1]->tag(), -1);
   EXPECT_FALSE(j->Thumb[second - 1]->visible()) << "the thumb waits for the piece to fly back";
@@ -142,7 +142,7 @@ TEST_F(PuzzleTest, PieceSnapsOnlyOnItsOwnTargetAndTheNextThumbTakesItsSlot) {
   // Beside its own home, the box still touching the small target: it snaps.
   mark();
   drag(thumbAt(1), JigsawPuzzle_View::Home(second) - below + Vec2(60, 0));
-  EXPECT_EQ(j->Placed_Count, 1);
+  EXPECT_EQ(j->placedCount, 1);
   EXPECT_EQ(j->Placed[second - 1]->tag(), 1);
   EXPECT_EQ(j->Placed[second - 1]->opacity(), 255);
   EXPECT_EQ(j->Thumb[second - 1]->tag(), 1);
@@ -155,13 +155,13 @@ TEST_F(PuzzleTest, PieceSnapsOnlyOnItsOwnTargetAndTheNextThumbTakesItsSlot) {
   Sprite* fifth = j->Thumb[j->Order[4] - 1];
   EXPECT_TRUE(fifth->visible());
   EXPECT_EQ(fifth->position(), JigsawPuzzle_View::Slot(2));
-  EXPECT_EQ(j->Last_Index, 4);
+  EXPECT_EQ(j->lastIndex, 4);
   EXPECT_TRUE(logged("========Enable_Next_Part=4"));
 
   // Far from its home: no snap.
   step(0.5);
   drag(thumbAt(0), Vec2(700, 600));
-  EXPECT_EQ(j->Placed_Count, 1);
+  EXPECT_EQ(j->placedCount, 1);
   EXPECT_EQ(j->Placed[j->Order[0] - 1]->tag(), -1);
 }
 
@@ -178,18 +178,18 @@ TEST_F(PuzzleTest, TwelvePiecesShowTheWholePictureAndTheSceneReturns) {
         piece = n;
       }
     ASSERT_NE(thumb, nullptr) << "after " << placed << " placed";
-    drag(j->Thumb_Panel->toWorldSpace(thumb->position()), JigsawPuzzle_View::Home(piece) - Vec2(0, 50));
-    ASSERT_EQ(j->Placed_Count, placed + 1);
+    drag(j->thumbPanel->toWorldSpace(thumb->position()), JigsawPuzzle_View::Home(piece) - Vec2(0, 50));
+    ASSERT_EQ(j->placedCount, placed + 1);
     if (placed < 11) step(0.3);
   }
   const double snap = Director::instance().time();
   auto until = [&](double after) { step(snap + after - Director::instance().time()); };
   for (Sprite* p : j->Placed) EXPECT_FALSE(p->visible());
-  EXPECT_TRUE(j->Full_Image->visible());
-  EXPECT_EQ(j->Last_Index, 11);
+  EXPECT_TRUE(j->fullImage->visible());
+  EXPECT_EQ(j->lastIndex, 11);
   until(0.8);
   EXPECT_EQ(j->Step_No, 1);
-  EXPECT_NEAR(j->Thumb_Panel->position().x, 106 - 1000, 0.5) << "the panel leaves";
+  EXPECT_NEAR(j->thumbPanel->position().x, 106 - 1000, 0.5) << "the panel leaves";
   // The panel leaves 0.2 s after the last piece, the finale 2 s later (its burst after 0.2 s),
   // and the overlay pops the scene 2 s + 2 s after the finale.
   mark();
@@ -221,17 +221,17 @@ TEST_F(PuzzleTest, HintLeadsTheFirstPieceOfTheOrderHomeUntilItIsPlaced) {
   EXPECT_LT((hand->Hand->position() - home).length(), 0.02f * (home - from).length());
 
   // A drop that misses brings the hint back 0.2 s later; placing that piece ends the hints.
-  const Vec2 thumbAt = j->Thumb_Panel->toWorldSpace(from);
+  const Vec2 thumbAt = j->thumbPanel->toWorldSpace(from);
   drag(thumbAt, Vec2(700, 600));
   EXPECT_EQ(hand->Hand->opacity(), 0);
   step(0.25);
   EXPECT_EQ(hand->Hand->opacity(), 255);
   step(0.3);
   drag(thumbAt, JigsawPuzzle_View::Home(first) - Vec2(0, 50));
-  ASSERT_EQ(j->Placed_Count, 1);
+  ASSERT_EQ(j->placedCount, 1);
   step(0.5);
   EXPECT_EQ(hand->Hand->opacity(), 0);
-  drag(j->Thumb_Panel->toWorldSpace(j->Thumb[j->Order[1] - 1]->position()), Vec2(700, 600));
+  drag(j->thumbPanel->toWorldSpace(j->Thumb[j->Order[1] - 1]->position()), Vec2(700, 600));
   step(0.5);
   EXPECT_EQ(hand->Hand->opacity(), 0) << "no hint once the first piece is home";
 }
@@ -247,15 +247,15 @@ TEST_F(PuzzleTest, PipePartsTurnAQuarterATapAndComeBackAfterFour) {
   const int want[] = {2, 3, 4, 1};
   for (int i = 0; i < 4; ++i) {
     tap(at);
-    EXPECT_EQ(v->Part_State[0], want[i]);
+    EXPECT_EQ(v->partState[0], want[i]);
     // A tap while the turn still shuts input out is lost.
     step(0.1);
     tap(at);
-    EXPECT_EQ(v->Part_State[0], want[i]);
+    EXPECT_EQ(v->partState[0], want[i]);
     step(0.15);
     EXPECT_NEAR(std::fmod(part->rotation(), 360.f), std::fmod(90.f * float(i + 2), 360.f), 1e-3);
   }
-  EXPECT_FALSE(v->Layout_Solved);
+  EXPECT_FALSE(v->layoutSolved);
 }
 
 TEST_F(PuzzleTest, PipeWinRuleWantsTheStraightsUprightAndTheBendsTurnedTwice) {
@@ -282,10 +282,10 @@ TEST_F(PuzzleTest, CatNeverRepeatsASpotWithinACycleOfSevenAndStandsThere) {
     step(1.0 / 60);
     const bool visible = g->Cat->visible();
     if (visible && !wasVisible) {
-      spots.push_back(g->Current_Spot);
-      ASSERT_GE(g->Current_Spot, 1);
-      ASSERT_LE(g->Current_Spot, 8);
-      EXPECT_EQ(g->Cat->position(), MiniGame2_View::Spot(g->Current_Spot));
+      spots.push_back(g->currentSpot);
+      ASSERT_GE(g->currentSpot, 1);
+      ASSERT_LE(g->currentSpot, 8);
+      EXPECT_EQ(g->Cat->position(), MiniGame2_View::Spot(g->currentSpot));
       const double now = Director::instance().time();
       if (spots.size() == 1)
         EXPECT_NEAR(now, 2.0 + 2.0 / 60, 0.05) << "the first appearance is 2 s after the build";
@@ -321,12 +321,12 @@ TEST_F(PuzzleTest, HelpClosedJustBeforeTheSceneLeavesDoesNotLeaveInputOff) {
   step(1.1);
   g->CloseClick();
   step(1.0);
-  g->Find_Count = MiniGame2_View::kFinds;  // the fifth find is in
+  g->findCount = MiniGame2_View::kFinds;  // the fifth find is in
   // Help opened before the finale stays open through it; the finale comes with the next
   // appearance (6.5 s), the overlay pops the scene 4 s later.
   g->Open_HelpPopup();
   step(4.5);
-  ASSERT_TRUE(g->Game_Done);
+  ASSERT_TRUE(g->gameDone);
   step(3.5);
   ASSERT_EQ(Director::instance().sceneStack().size(), 2u);
   g->CloseClick();

@@ -39,9 +39,9 @@ std::vector<std::string> stackNames() {
 }
 
 // The activity layer a scene holds, if any.
-const Activity_View* activityIn(eng::Scene* scene) {
+const ActivityView* activityIn(eng::Scene* scene) {
   for (auto& child : scene->children())
-    if (auto* a = dynamic_cast<const Activity_View*>(child.get())) return a;
+    if (auto* a = dynamic_cast<const ActivityView*>(child.get())) return a;
   return nullptr;
 }
 
@@ -61,13 +61,13 @@ TEST(Registry, EveryRoutedCodeAndEveryNamedSceneHasOneRow) {
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->code, route.code);
     EXPECT_EQ(bool(route.factory), row->built());
-    EXPECT_TRUE(row->reached & game::By_Loading);
+    EXPECT_TRUE(row->reached & game::ByLoading);
   }
   EXPECT_EQ(codes, (std::set<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
   for (const game::NamedScene& n : game::namedScenes()) EXPECT_NE(game::sceneRow(n.name), nullptr) << n.name;
   // A scene reached over another names a row that exists, and it runs under that one's level.
   for (const SceneRow& r : game::sceneRegistry()) {
-    if (!(r.reached & (game::Pushed_Over | game::Replacing))) continue;
+    if (!(r.reached & (game::PushedOver | game::Replacing))) continue;
     SCOPED_TRACE(r.name);
     ASSERT_NE(r.over, nullptr);
     const SceneRow* over = game::sceneRow(r.over);
@@ -77,7 +77,7 @@ TEST(Registry, EveryRoutedCodeAndEveryNamedSceneHasOneRow) {
   // Every activity has its values, whether it is built yet or waiting.
   std::set<Setting_Panel**> overlays;
   for (const char* name : kActivities) {
-    const Activity_Config* c = game::activityConfigOf(name);
+    const ActivityConfig* c = game::activityConfigOf(name);
     ASSERT_NE(c, nullptr) << name;
     EXPECT_STREQ(c->layerName, name);
     overlays.insert(c->overlayGlobal);
@@ -131,7 +131,7 @@ TEST(Registry, EveryBuiltRowStartsByNameOnTheStackTheGameGivesIt) {
     ASSERT_TRUE(built);
     EXPECT_EQ(built->sceneName(), r.name);
     if (r.entry.config) {
-      const Activity_View* layer = activityIn(built.get());
+      const ActivityView* layer = activityIn(built.get());
       ASSERT_NE(layer, nullptr);
       EXPECT_STREQ(layer->config().layerName, r.entry.config->layerName);
       EXPECT_EQ(layer->config().overlayGlobal, r.entry.config->overlayGlobal);
@@ -176,7 +176,7 @@ class Rewarded : public Editing, public LumivoRewardListener {
   static eng::RefPtr<eng::Scene> build(Rewarded** out) {
     auto layer = eng::make<Rewarded>();
     layer->initActivity();
-    layer->Listen_For_Reward(layer.get());
+    layer->listenForReward(layer.get());
     if (out) *out = layer.get();
     return wrapInScene(layer.get());
   }

@@ -12,22 +12,22 @@ namespace {
 class RigTest : public GameFixture {
  protected:
   // Builds a figure of the given pet into a running scene's layer.
-  Pet_Rig build(int character, PetRigStyle style = Bath_Rig_Style()) {
+  PetRig build(int character, PetRigStyle style = bathRigStyle()) {
     SEL_CHAR = character;
     auto scene = Scene::create();
     auto layer = Layer::create();
     scene->addChild(layer.get());
     run(scene);
     style.bodyPos = Vec2(399, 98);
-    Pet_Rig rig;
-    Create_Selected_Charcter(rig, layer.get(), style);
+    PetRig rig;
+    createSelectedCharacter(rig, layer.get(), style);
     return rig;
   }
 };
 
 struct PartCase {
   const char* name;
-  Sprite* Pet_Rig::*part;
+  Sprite* PetRig::*part;
   const char* suffix;
   const char* parent;  // "body" or "face"
   int z;
@@ -36,25 +36,25 @@ struct PartCase {
 };
 
 const PartCase kParts[] = {
-    {"face", &Pet_Rig::Face, "Face_With_Ear.png", "body", 0, {42.5f, 90}, {42.5f, 90}, {0.45f, 0}, {0.45f, 0}},
-    {"white", &Pet_Rig::WhitePart, "WhitePart.png", "face", -1, {162.1f, 146}, {163.6f, 170.58f}, {.5f, .5f}, {.5f, .5f}},
-    {"eyeball", &Pet_Rig::Eyeball, "Eyeball.png", "face", -1, {161.1f, 144}, {161.6f, 172.98f}, {.5f, .5f}, {.5f, .5f}},
-    {"eyelash", &Pet_Rig::Eyelash, "Eyelash_1.png", "face", 0, {160.1f, 141}, {165.6f, 168.27f}, {.5f, .5f}, {.5f, .5f}},
-    {"blink", &Pet_Rig::Eyeblink, "Eyeblink.png", "face", 0, {163.1f, 149}, {165.6f, 178.81f}, {.5f, .5f}, {.5f, .5f}},
-    {"brow", &Pet_Rig::Eyebro, "Eyebro_1.png", "face", 0, {160.1f, 138}, {167.6f, 161.2f}, {.5f, .5f}, {.5f, .5f}},
-    {"mouth", &Pet_Rig::Mouth, "Mouth_Open.png", "face", 0, {161.1f, 76}, {161.1f, 76}, {.5f, .5f}, {.5f, .5f}},
-    {"back1", &Pet_Rig::Leg_Back_1, "Leg_Back_1.png", "body", -1, {53.83f, 81.23f}, {53.83f, 81.23f}, {.5f, 1}, {.5f, 1}},
-    {"back2", &Pet_Rig::Leg_Back_2, "Leg_Back_2.png", "body", -1, {142.17f, 80.9f}, {142.17f, 80.9f}, {.5f, 1}, {.5f, 1}},
-    {"front1", &Pet_Rig::Leg_Front_1, "Leg_Front_1.png", "body", 0, {102.17f, 62.3f}, {102.17f, 62.3f}, {.5f, 1}, {.5f, 1}},
-    {"front2", &Pet_Rig::Leg_Front_2, "Leg_Front_2.png", "body", 0, {188.83f, 70.72f}, {188.83f, 70.72f}, {.5f, 1}, {.5f, 1}},
-    {"tail", &Pet_Rig::Tail, "Tail.png", "body", -1, {185.5f, 89}, {209, 90.81f}, {0, 0.25f}, {0.05f, 0.8f}},
-    {"dirt", &Pet_Rig::Dirt, "Dirt.png", "body", 0, {97.17f, 91.51f}, {97.17f, 91.51f}, {.5f, .5f}, {.5f, .5f}},
+    {"face", &PetRig::Face, "Face_With_Ear.png", "body", 0, {42.5f, 90}, {42.5f, 90}, {0.45f, 0}, {0.45f, 0}},
+    {"white", &PetRig::WhitePart, "WhitePart.png", "face", -1, {162.1f, 146}, {163.6f, 170.58f}, {.5f, .5f}, {.5f, .5f}},
+    {"eyeball", &PetRig::Eyeball, "Eyeball.png", "face", -1, {161.1f, 144}, {161.6f, 172.98f}, {.5f, .5f}, {.5f, .5f}},
+    {"eyelash", &PetRig::Eyelash, "Eyelash_1.png", "face", 0, {160.1f, 141}, {165.6f, 168.27f}, {.5f, .5f}, {.5f, .5f}},
+    {"blink", &PetRig::Eyeblink, "Eyeblink.png", "face", 0, {163.1f, 149}, {165.6f, 178.81f}, {.5f, .5f}, {.5f, .5f}},
+    {"brow", &PetRig::Eyebro, "Eyebro_1.png", "face", 0, {160.1f, 138}, {167.6f, 161.2f}, {.5f, .5f}, {.5f, .5f}},
+    {"mouth", &PetRig::Mouth, "Mouth_Open.png", "face", 0, {161.1f, 76}, {161.1f, 76}, {.5f, .5f}, {.5f, .5f}},
+    {"back1", &PetRig::Leg_Back_1, "Leg_Back_1.png", "body", -1, {53.83f, 81.23f}, {53.83f, 81.23f}, {.5f, 1}, {.5f, 1}},
+    {"back2", &PetRig::Leg_Back_2, "Leg_Back_2.png", "body", -1, {142.17f, 80.9f}, {142.17f, 80.9f}, {.5f, 1}, {.5f, 1}},
+    {"front1", &PetRig::Leg_Front_1, "Leg_Front_1.png", "body", 0, {102.17f, 62.3f}, {102.17f, 62.3f}, {.5f, 1}, {.5f, 1}},
+    {"front2", &PetRig::Leg_Front_2, "Leg_Front_2.png", "body", 0, {188.83f, 70.72f}, {188.83f, 70.72f}, {.5f, 1}, {.5f, 1}},
+    {"tail", &PetRig::Tail, "Tail.png", "body", -1, {185.5f, 89}, {209, 90.81f}, {0, 0.25f}, {0.05f, 0.8f}},
+    {"dirt", &PetRig::Dirt, "Dirt.png", "body", 0, {97.17f, 91.51f}, {97.17f, 91.51f}, {.5f, .5f}, {.5f, .5f}},
 };
 
 TEST_F(RigTest, PartsParentsOrdersAnchorsAndPositionsForCatAndPuppy) {
   for (int character : {1, 2}) {
     SCOPED_TRACE(character == 1 ? "cat" : "puppy");
-    Pet_Rig rig = build(character);
+    PetRig rig = build(character);
     const std::string prefix = character == 1 ? "CDRSV_" : "PDRSV_";
     auto* body = static_cast<Sprite*>(rig.Body);
     EXPECT_EQ(body->file(), prefix + "Body_With_Hair.png");
@@ -86,7 +86,7 @@ TEST_F(RigTest, PartsParentsOrdersAnchorsAndPositionsForCatAndPuppy) {
 TEST_F(RigTest, IdleBlinksEveryTwoAndAQuarterSecondsAndTalksWithThePetsMouth) {
   for (int character : {1, 2}) {
     SCOPED_TRACE(character);
-    Pet_Rig rig = build(character);
+    PetRig rig = build(character);
     const std::string prefix = character == 1 ? "CDRSV_" : "PDRSV_";
     struct Probe {
       double t;
@@ -112,8 +112,8 @@ TEST_F(RigTest, IdleBlinksEveryTwoAndAQuarterSecondsAndTalksWithThePetsMouth) {
 // The dentist's close-up of the head, as its scene describes it: its own pictures, every part
 // on the body, no legs, tail or brow, and a short blink.
 PetRigStyle headStyle() {
-  using R = Rig_Role;
-  using P = Rig_Parent;
+  using R = RigRole;
+  using P = RigParent;
   PetRigStyle s;
   s.catPrefix = "DEV_Cat_";
   s.puppyPrefix = "DEV_Puppy_";
@@ -134,7 +134,7 @@ PetRigStyle headStyle() {
 TEST_F(RigTest, AScenesOwnTableBuildsItsFigureAndBlinksAtItsPace) {
   for (int character : {1, 2}) {
     SCOPED_TRACE(character);
-    Pet_Rig rig = build(character, headStyle());
+    PetRig rig = build(character, headStyle());
     const std::string prefix = character == 1 ? "DEV_Cat_" : "DEV_Puppy_";
     EXPECT_EQ(static_cast<Sprite*>(rig.Body)->file(), prefix + "Body.png");
     ASSERT_NE(rig.Eyeball, nullptr);
@@ -163,8 +163,8 @@ TEST_F(RigTest, AScenesOwnTableBuildsItsFigureAndBlinksAtItsPace) {
 }
 
 TEST_F(RigTest, AFaceBesideTheBodyAndTheScenesOwnPartsKeepTheirOrder) {
-  using R = Rig_Role;
-  using P = Rig_Parent;
+  using R = RigRole;
+  using P = RigParent;
   PetRigStyle s;
   s.parts = {
       {R::Face, "Face_With_Ear.png", P::Layer, 3, {400, 300}, {410, 310}},
@@ -172,7 +172,7 @@ TEST_F(RigTest, AFaceBesideTheBodyAndTheScenesOwnPartsKeepTheirOrder) {
       {R::Other, "Leg_Back.png", P::Body, -1, {99.5f, 26}, {99.5f, 26}},
       {R::Other, "Leg_Front.png", P::Body, 0, {145.5f, 14}, {145.5f, 14}},
   };
-  Pet_Rig rig = build(1, s);
+  PetRig rig = build(1, s);
   ASSERT_NE(rig.Face, nullptr);
   EXPECT_EQ(rig.Face->parent(), rig.Body->parent());
   EXPECT_EQ(rig.Face->zOrder(), 3);
@@ -182,13 +182,13 @@ TEST_F(RigTest, AFaceBesideTheBodyAndTheScenesOwnPartsKeepTheirOrder) {
   EXPECT_EQ(rig.Others[1]->file(), "CDRSV_Leg_Front.png");
   EXPECT_EQ(rig.Others[0]->zOrder(), -1);
   // The room's cat drops the rows its makeup replaces.
-  auto room = Rig_Parts_Without(Full_Rig_Parts(), {R::Eyeball, R::Eyelash, R::Eyebro, R::Dirt});
-  EXPECT_EQ(room.size(), Full_Rig_Parts().size() - 4);
+  auto room = rigPartsWithout(fullRigParts(), {R::Eyeball, R::Eyelash, R::Eyebro, R::Dirt});
+  EXPECT_EQ(room.size(), fullRigParts().size() - 4);
   for (const RigPart& p : room) EXPECT_TRUE(p.role != R::Eyeball && p.role != R::Dirt);
 }
 
 TEST_F(RigTest, ASecondIdleRestartsTheWagAndTalkInsteadOfAddingToThem) {
-  Pet_Rig rig = build(1);
+  PetRig rig = build(1);
   EXPECT_EQ(rig.Tail->numberOfRunningActions(), 1);
   EXPECT_EQ(rig.Mouth->numberOfRunningActions(), 1);
   // Every put-down and wake in the room calls it again: a long play must not pile them up.
@@ -201,7 +201,7 @@ TEST_F(RigTest, ASecondIdleRestartsTheWagAndTalkInsteadOfAddingToThem) {
 }
 
 TEST_F(RigTest, WalkSwingsFrontLegsThenBackLegsHalfASecondLater) {
-  Pet_Rig rig = build(1);
+  PetRig rig = build(1);
   Character_Expression(rig, 1);
   step(0.25);
   EXPECT_NEAR(rig.Leg_Front_1->rotation(), 10, 0.5);
@@ -225,7 +225,7 @@ TEST_F(RigTest, WalkSwingsFrontLegsThenBackLegsHalfASecondLater) {
 }
 
 TEST_F(RigTest, AsleepShutsTheEyesAndStopsTheBody) {
-  Pet_Rig rig = build(1);
+  PetRig rig = build(1);
   Character_Expression(rig, 3);
   Character_Expression(rig, 4);
   EXPECT_TRUE(rig.Eyeblink->visible());
@@ -240,9 +240,9 @@ TEST_F(RigTest, AsleepShutsTheEyesAndStopsTheBody) {
 TEST_F(RigTest, EyeStaysInItsBoxAndIgnoresMovesWhileAnimating) {
   for (int character : {1, 2}) {
     SCOPED_TRACE(character);
-    Pet_Rig rig = build(character);
-    const Eye_Box& box = character == 1 ? Cat_Eye_Box() : Puppy_Eye_Box();
-    Eye_Rest(rig);
+    PetRig rig = build(character);
+    const EyeBox& box = character == 1 ? catEyeBox() : puppyEyeBox();
+    eyeRest(rig);
     EXPECT_EQ(rig.Eyeball->position().x, box.rest.x);
     Touch t;
     auto moveBy = [&](float dx, float dy) {
@@ -265,7 +265,7 @@ TEST_F(RigTest, EyeStaysInItsBoxAndIgnoresMovesWhileAnimating) {
     rig.Eyeball->runAction(act::delay(1).get());
     moveBy(20, 20);
     EXPECT_EQ(rig.Eyeball->position().x, box.xMin);
-    Eye_Rest(rig);
+    eyeRest(rig);
     EXPECT_EQ(rig.Eyeball->position().y, box.rest.y);
     resetDirector();
   }
@@ -280,7 +280,7 @@ TEST_F(RigTest, ReactionSoundsPickAmongTheirFilesIndependently) {
       {CatHit_SFX, {"Cat_Expression_hitt1.mp3", "Cat_Expression_hitt2.mp3", "Cat_Expression_hitt3.mp3"}},
       {CatMeow_SFX,
        {"Cat_Expression_meow1.mp3", "Cat_Expression_meow2.mp3", "Cat_Expression_meow3.mp3", "Cat_Expression_meow4.mp3"}},
-      {CatPurr_SFX, {"Cat_Expression_purreow1.mp3", "Cat_Expression_purreow2.mp3"}},
+      {catPurrSfx, {"Cat_Expression_purreow1.mp3", "Cat_Expression_purreow2.mp3"}},
   };
   for (const Case& c : cases) {
     mark();

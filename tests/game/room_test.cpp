@@ -47,26 +47,26 @@ TEST_F(RoomTest, FirstRoomOfARunShowsTheStartingState) {
   LevelScreen* room = build();
   for (Button* s : room->Stain) EXPECT_EQ(s->opacity(), 255);
   for (Button* t : room->Trash) EXPECT_TRUE(t->visible());
-  EXPECT_TRUE(room->Sofa_Tear_Upper->visible());
-  EXPECT_TRUE(room->Sofa_Tear_Lower->visible());
-  EXPECT_EQ(room->Bathroom_Floor->file(), "LS_Bathroom_Floor_1.png");
-  EXPECT_EQ(room->Bathroom_FrontWall->file(), "LS_Bathroom_FrontWall_1.png");
-  EXPECT_EQ(room->BathTub_Front->normalFile(), "BTV_BathTub_Front_1.png");
-  for (Sprite* d : room->Dressup_Slot) {
+  EXPECT_TRUE(room->sofaTearUpper->visible());
+  EXPECT_TRUE(room->sofaTearLower->visible());
+  EXPECT_EQ(room->bathroomFloor->file(), "LS_Bathroom_Floor_1.png");
+  EXPECT_EQ(room->bathroomFrontWall->file(), "LS_Bathroom_FrontWall_1.png");
+  EXPECT_EQ(room->bathTubFront->normalFile(), "BTV_BathTub_Front_1.png");
+  for (Sprite* d : room->dressupSlot) {
     if (d) {
       EXPECT_EQ(d->file(), "");
     }
   }
-  EXPECT_EQ(room->Makeup_Slot[0]->file(), "CMKPV_Use_Item_1_1.png");
-  EXPECT_EQ(room->Makeup_Slot[3]->file(), "");
+  EXPECT_EQ(room->makeupSlot[0]->file(), "CMKPV_Use_Item_1_1.png");
+  EXPECT_EQ(room->makeupSlot[3]->file(), "");
   EXPECT_FALSE(room->CupCake->visible());
-  for (Button* zone : {room->Dentist_Drop, room->Makeup_Drop, room->NailArt_Drop, room->Dressup_Drop,
-                       room->Sofa_Drop, room->Oven_Drop, room->Game_Drop})
+  for (Button* zone : {room->dentistDrop, room->makeupDrop, room->nailArtDrop, room->dressupDrop,
+                       room->sofaDrop, room->ovenDrop, room->gameDrop})
     EXPECT_FALSE(zone->visible());
   EXPECT_EQ(Selected_Level, 0);
   EXPECT_EQ(static_cast<Node*>(LS_Hand), room->children()[0].get());
   // Built disabled, showing the bathroom end.
-  EXPECT_FALSE(room->Room_Scroll->enabled());
+  EXPECT_FALSE(room->roomScroll->enabled());
   EXPECT_NEAR(room->Content->position().x, -(4000 - 1136), 0.5);
   bool screen = false;
   for (auto& e : events) screen |= e.type == "host" && e.has("Screen_View_Name") && e.has("LevelScreen");
@@ -82,13 +82,13 @@ TEST_F(RoomTest, DecorFollowsTheSharedState) {
   STORE_DRESSUP3 = 2;  // never worn in the room
   STORE_MAKEUP4 = 3;
   LevelScreen* room = build();
-  EXPECT_EQ(room->Bathroom_Floor->file(), "LS_Bathroom_Floor_5.png");
-  EXPECT_EQ(room->Bathroom_FrontWall->file(), "LS_Bathroom_FrontWall_3.png");
-  EXPECT_EQ(room->Bathroom_SideWall->file(), "LS_Bathroom_SideWall_3.png");
-  EXPECT_EQ(room->BathTub_Back->normalFile(), "BTV_BathTub_Back_2.png");
-  EXPECT_EQ(room->Toilet_Lid->file(), "BTV_Toilet_Open_4.png");
-  EXPECT_EQ(room->Dressup_Slot[0]->file(), "CDRSV_Use_Item_1_2.png");
-  EXPECT_EQ(room->Makeup_Slot[3]->file(), "CMKPV_Use_Item_4_3.png");
+  EXPECT_EQ(room->bathroomFloor->file(), "LS_Bathroom_Floor_5.png");
+  EXPECT_EQ(room->bathroomFrontWall->file(), "LS_Bathroom_FrontWall_3.png");
+  EXPECT_EQ(room->bathroomSideWall->file(), "LS_Bathroom_SideWall_3.png");
+  EXPECT_EQ(room->bathTubBack->normalFile(), "BTV_BathTub_Back_2.png");
+  EXPECT_EQ(room->toiletLid->file(), "BTV_Toilet_Open_4.png");
+  EXPECT_EQ(room->dressupSlot[0]->file(), "CDRSV_Use_Item_1_2.png");
+  EXPECT_EQ(room->makeupSlot[3]->file(), "CMKPV_Use_Item_4_3.png");
   int category3 = 0;
   each(room->Cat.Body, [&](Node* n) { category3 += n->imageFile().rfind("CDRSV_Use_Item_3_", 0) == 0; });
   EXPECT_EQ(category3, 0);
@@ -99,27 +99,27 @@ TEST_F(RoomTest, NothingReactsDuringTheOpeningPan) {
   mark();
   for (double t : {0.3, 1.5, 3.3}) {
     step(t - Director::instance().time());
-    tap(centre(room->Flower_Pot2));
+    tap(centre(room->flowerPot2));
     tap(centre(room->Speaker));
   }
   EXPECT_EQ(count("Sparkle.mp3"), 0);
   EXPECT_EQ(room->Speaker->tag(), -1);
   step(3.6 - Director::instance().time());
   EXPECT_NEAR(room->Content->position().x, 0, 0.5);
-  EXPECT_TRUE(room->Room_Scroll->enabled());
-  tap(centre(room->Flower_Pot2));
+  EXPECT_TRUE(room->roomScroll->enabled());
+  tap(centre(room->flowerPot2));
   EXPECT_EQ(count("Sparkle.mp3"), 1);
 }
 
 TEST_F(RoomTest, TapGuardsOfPotsDrawersAndSpeaker) {
   LevelScreen* room = buildAndPan();
   mark();
-  tap(centre(room->Flower_Pot1));
+  tap(centre(room->flowerPot1));
   step(1.0);
-  tap(centre(room->Flower_Pot1));  // within 1.5 s
+  tap(centre(room->flowerPot1));  // within 1.5 s
   EXPECT_EQ(count("Sparkle.mp3"), 1);
   step(0.6);
-  tap(centre(room->Flower_Pot1));
+  tap(centre(room->flowerPot1));
   EXPECT_EQ(count("Sparkle.mp3"), 2);
 
   struct Case {
@@ -151,11 +151,11 @@ TEST_F(RoomTest, TapGuardsOfPotsDrawersAndSpeaker) {
   tap(centre(room->Speaker));
   EXPECT_EQ(room->Speaker->tag(), 1);
   EXPECT_EQ(count("Music_Node.mp3"), 1);
-  EXPECT_TRUE(room->Music_Notes->isActive());
+  EXPECT_TRUE(room->musicNotes->isActive());
   step(0.15);
   tap(centre(room->Speaker));
   EXPECT_EQ(room->Speaker->tag(), -1);
-  EXPECT_FALSE(room->Music_Notes->isActive());
+  EXPECT_FALSE(room->musicNotes->isActive());
   EXPECT_FLOAT_EQ(room->Speaker->scaleX(), 1.0f);
   EXPECT_EQ(count("Sparkle.mp3"), 0);  // the speaker plays no tap sound
 }
@@ -163,10 +163,10 @@ TEST_F(RoomTest, TapGuardsOfPotsDrawersAndSpeaker) {
 TEST_F(RoomTest, SeventeenWipesCleanAStainForTheRestOfTheRun) {
   LevelScreen* room = buildAndPan();
   Vec2 stain = centre(room->Stain[0]);
-  down(centre(room->Tissue_Box));
-  EXPECT_TRUE(room->Tissue_Dragged);
-  EXPECT_EQ(room->Tissue_Box->parent(), room);
-  EXPECT_EQ(room->Tissue_Box->normalFile(), "LS_Use_Tissue.png");
+  down(centre(room->tissueBox));
+  EXPECT_TRUE(room->tissueDragged);
+  EXPECT_EQ(room->tissueBox->parent(), room);
+  EXPECT_EQ(room->tissueBox->normalFile(), "LS_Use_Tissue.png");
   mark();
   for (int i = 0; i < 17; ++i) {
     move(stain + Vec2(float(i % 2), 0));
@@ -177,13 +177,13 @@ TEST_F(RoomTest, SeventeenWipesCleanAStainForTheRestOfTheRun) {
   EXPECT_EQ(SOFA_DIRT1, 0);
   EXPECT_EQ(SOFA_DIRT2, 255);
   EXPECT_TRUE(played("Appriciation_Well_Done.mp3"));
-  EXPECT_TRUE(room->Done_Sparkle->isActive());
+  EXPECT_TRUE(room->doneSparkle->isActive());
   move(stain);  // a clean stain takes no more
   EXPECT_EQ(SOFA_DIRT1, 0);
   up(stain);
-  EXPECT_FALSE(room->Tissue_Dragged);
-  EXPECT_EQ(room->Tissue_Box->parent(), room->Content);
-  EXPECT_EQ(room->Tissue_Box->normalFile(), "LS_Tissue_Thumb.png");
+  EXPECT_FALSE(room->tissueDragged);
+  EXPECT_EQ(room->tissueBox->parent(), room->Content);
+  EXPECT_EQ(room->tissueBox->normalFile(), "LS_Tissue_Thumb.png");
 
   Director::instance().replaceScene(LevelScreen::createScene().get());
   step(0.1);
@@ -196,7 +196,7 @@ TEST_F(RoomTest, TrashGoesIntoTheRisenBinAndStaysGone) {
   LevelScreen* room = buildAndPan();
   Button* trash = room->Trash[2];
   down(centre(trash));
-  EXPECT_TRUE(room->Trash_Dragged);
+  EXPECT_TRUE(room->trashDragged);
   EXPECT_EQ(room->Dustbin->name(), "OPEN");
   // Onto the bin while it is still rising: does not count.
   step(0.1);
@@ -211,12 +211,12 @@ TEST_F(RoomTest, TrashGoesIntoTheRisenBinAndStaysGone) {
   mark();
   move(Vec2(143, 0));
   EXPECT_FALSE(LS_TRASH_SHOW3);
-  EXPECT_EQ(room->Dustbin_Copy[2]->tag(), 1);
+  EXPECT_EQ(room->dustbinCopy[2]->tag(), 1);
   step(1.2);
   EXPECT_FALSE(trash->visible());
   EXPECT_TRUE(played("Trash_Object.mp3"));
   EXPECT_TRUE(played("Appriciation_Well_Done.mp3"));
-  EXPECT_FALSE(room->Trash_Dragged);
+  EXPECT_FALSE(room->trashDragged);
   up(Vec2(143, 0));  // the fall already ended the drag
   step(0.6);
   EXPECT_EQ(room->Dustbin->name(), "CLOSE");
@@ -229,7 +229,7 @@ TEST_F(RoomTest, TrashGoesIntoTheRisenBinAndStaysGone) {
   EXPECT_TRUE(again->Trash[1]->visible());
   EXPECT_FALSE(again->Trash[2]->visible());
   EXPECT_TRUE(again->Trash[3]->visible());
-  for (Sprite* c : again->Dustbin_Copy) EXPECT_EQ(c->tag(), -1);
+  for (Sprite* c : again->dustbinCopy) EXPECT_EQ(c->tag(), -1);
   // The bin still takes another one.
   down(centre(again->Trash[0]));
   step(0.6);
@@ -239,30 +239,30 @@ TEST_F(RoomTest, TrashGoesIntoTheRisenBinAndStaysGone) {
 
 TEST_F(RoomTest, ExtinguisherOnTheRightSensorScrollsTowardTheBathroom) {
   LevelScreen* room = buildAndPan();
-  room->Room_Scroll->jumpToPercentHorizontal(90);
+  room->roomScroll->jumpToPercentHorizontal(90);
   step(0.05);
   float x0 = room->Content->position().x;
   mark();
-  down(centre(room->Fire_Extinguisher));
-  EXPECT_TRUE(room->Extinguisher_Dragged);
-  EXPECT_TRUE(room->Fire_Spray->visible());
+  down(centre(room->fireExtinguisher));
+  EXPECT_TRUE(room->extinguisherDragged);
+  EXPECT_TRUE(room->fireSpray->visible());
   EXPECT_TRUE(played("Mouth Spray.mp3"));
   move(Vec2(1100, 480));
-  EXPECT_TRUE(room->Room_Scroll->isAutoScrolling());
+  EXPECT_TRUE(room->roomScroll->isAutoScrolling());
   step(1.0);
   EXPECT_LT(room->Content->position().x, x0 - 1);
   move(Vec2(1101, 480));  // a further move on the sensor stops it
-  EXPECT_FALSE(room->Room_Scroll->isAutoScrolling());
+  EXPECT_FALSE(room->roomScroll->isAutoScrolling());
   move(Vec2(1100, 481));  // and the next restarts it
-  EXPECT_TRUE(room->Room_Scroll->isAutoScrolling());
+  EXPECT_TRUE(room->roomScroll->isAutoScrolling());
   up(Vec2(1100, 481));
-  EXPECT_FALSE(room->Extinguisher_Dragged);
-  EXPECT_FALSE(room->Room_Scroll->isAutoScrolling());
-  EXPECT_EQ(room->Fire_Extinguisher->parent(), room->Content);
-  EXPECT_NEAR(room->Fire_Extinguisher->position().x, 3364.01, 0.01);
-  EXPECT_FALSE(room->Fire_Spray->visible());
+  EXPECT_FALSE(room->extinguisherDragged);
+  EXPECT_FALSE(room->roomScroll->isAutoScrolling());
+  EXPECT_EQ(room->fireExtinguisher->parent(), room->Content);
+  EXPECT_NEAR(room->fireExtinguisher->position().x, 3364.01, 0.01);
+  EXPECT_FALSE(room->fireSpray->visible());
   // The lifted drag left the view free: a finger on a toy still drags the room.
-  room->Room_Scroll->jumpToPercentHorizontal(80);
+  room->roomScroll->jumpToPercentHorizontal(80);
   step(0.1);
   float before = room->Content->position().x;
   Vec2 carpet = centre(room->Carpet);
@@ -277,17 +277,17 @@ TEST_F(RoomTest, ExtinguisherOnTheRightSensorScrollsTowardTheBathroom) {
 
 TEST_F(RoomTest, TwoFingersDragTwoDifferentObjects) {
   LevelScreen* room = buildAndPan();
-  down(centre(room->Tissue_Box), 0);
+  down(centre(room->tissueBox), 0);
   down(centre(room->Trash[1]), 1);
-  EXPECT_TRUE(room->Tissue_Dragged);
-  EXPECT_TRUE(room->Trash_Dragged);
+  EXPECT_TRUE(room->tissueDragged);
+  EXPECT_TRUE(room->trashDragged);
   move(Vec2(700, 500), 1);
   EXPECT_NEAR(room->Trash[1]->position().x, 700, 0.5);
-  EXPECT_NE(room->Tissue_Box->position().x, 700);
+  EXPECT_NE(room->tissueBox->position().x, 700);
   up(Vec2(700, 500), 1);
   up(Vec2(300, 300), 0);
-  EXPECT_FALSE(room->Tissue_Dragged);
-  EXPECT_FALSE(room->Trash_Dragged);
+  EXPECT_FALSE(room->tissueDragged);
+  EXPECT_FALSE(room->trashDragged);
   EXPECT_NEAR(room->Trash[1]->position().x, 754, 0.01);
 }
 
@@ -315,7 +315,7 @@ TEST_F(RoomTest, WideScreenNarrowsAboutTheBottomCentre) {
   EXPECT_NEAR(room->anchor().y, 0, 1e-6);
   EXPECT_NEAR(room->position().x, 568, 1e-4);
   EXPECT_NEAR(room->position().y, 0, 1e-4);
-  EXPECT_NEAR(room->Back_Menu->position().x, 50 - 71.99, 0.05);
+  EXPECT_NEAR(room->backMenu->position().x, 50 - 71.99, 0.05);
   // The bottom-centre point stays where it is.
   Vec2 bc = room->toWorldSpace(Vec2(568, 0));
   EXPECT_NEAR(bc.x, 568, 1e-3);
@@ -324,12 +324,12 @@ TEST_F(RoomTest, WideScreenNarrowsAboutTheBottomCentre) {
 
 TEST_F(RoomTest, FurnitureEffectsStopWhileScrollingAndRunAgainAfterThePan) {
   LevelScreen* room = build();
-  ParticleSystem* effects[3] = {room->Oven_Smoke, room->Toilet_Dust, room->Mirror_Sparkle};
+  ParticleSystem* effects[3] = {room->ovenSmoke, room->toiletDust, room->mirrorSparkle};
   // Built running; the other effects wait for their moment.
   step(0.4);  // before the pan: the room rests at its bathroom end
   for (ParticleSystem* p : effects) EXPECT_TRUE(p->isActive());
-  for (ParticleSystem* p : {room->Sleep_Effect, room->Pot1_Leaves, room->Pot2_Leaves, room->Music_Notes,
-                            room->Selection_Sparkle, room->Done_Sparkle})
+  for (ParticleSystem* p : {room->sleepEffect, room->pot1Leaves, room->pot2Leaves, room->musicNotes,
+                            room->selectionSparkle, room->doneSparkle})
     EXPECT_FALSE(p->isActive());
   step(1.1);  // mid-pan: the content moves every frame
   for (ParticleSystem* p : effects) EXPECT_FALSE(p->isActive());

@@ -65,24 +65,24 @@ TEST_F(WishTest, TheWishOrderDependsOnlyOnTheSecondTheRoomIsBuiltIn) {
   eng::setLogSink([&](const std::string& line) { logged += line; });
   LevelScreen* first = build();
   eng::setLogSink(nullptr);
-  EXPECT_EQ(first->Wish_List, kOrder1000);
+  EXPECT_EQ(first->wishList, kOrder1000);
   EXPECT_EQ(logged, "6 3 7 8 5 9 4 1 2 ") << "each number and a blank, a log line each";
   // A second room in the same second draws the same order; another second another one.
   LevelScreen* same = build();
-  EXPECT_EQ(same->Wish_List, kOrder1000);
+  EXPECT_EQ(same->wishList, kOrder1000);
   pinWallClock(1002);
   LevelScreen* later = build();
-  EXPECT_EQ(later->Wish_List, (std::vector<int>{7, 8, 4, 9, 1, 6, 5, 2, 3}));
+  EXPECT_EQ(later->wishList, (std::vector<int>{7, 8, 4, 9, 1, 6, 5, 2, 3}));
 }
 
 TEST_F(WishTest, TheBubbleShowsPositionsOneToEightAndNeverTheFirstNumberDrawn) {
   LevelScreen* room = build();
   step(3.6);
-  EXPECT_EQ(room->Think_Bubble->name(), "CLOSE") << "not before 3.2 s after the pan starts";
+  EXPECT_EQ(room->thinkBubble->name(), "CLOSE") << "not before 3.2 s after the pan starts";
   step(0.2);
-  EXPECT_EQ(room->Think_Bubble->name(), "OPEN");
-  EXPECT_EQ(room->Think_Bubble->normalFile(), "LS_Think_Item_3.png") << "the second number drawn";
-  EXPECT_FLOAT_EQ(room->Think_Bubble->scaleX(), 1.5f) << "the first opening is at full size at once";
+  EXPECT_EQ(room->thinkBubble->name(), "OPEN");
+  EXPECT_EQ(room->thinkBubble->normalFile(), "LS_Think_Item_3.png") << "the second number drawn";
+  EXPECT_FLOAT_EQ(room->thinkBubble->scaleX(), 1.5f) << "the first opening is at full size at once";
   std::vector<int> shown = {room->currentWish()};
   for (int i = 0; i < 8; ++i) {
     room->Thinking_Popup_Open_Close();  // close
@@ -103,13 +103,13 @@ struct Way {
 
 const std::vector<Way>& ways() {
   static const std::vector<Way> w = {
-      {1, "bath", [](LevelScreen* r) -> Node* { return r->BathTub_Front; }},
-      {2, "cake", [](LevelScreen* r) -> Node* { return r->Oven_Door; }},
-      {3, "water", [](LevelScreen* r) -> Node* { return r->Jug_Front; }},  // its lower part: the tap covers the middle
-      {4, "makeup", [](LevelScreen* r) -> Node* { return r->Makeup_Table; }},
-      {5, "dress-up", [](LevelScreen* r) -> Node* { return r->Dressup_Cupboard; }},
-      {6, "nail art", [](LevelScreen* r) -> Node* { return r->NailArt_Table; }},
-      {7, "dentist", [](LevelScreen* r) -> Node* { return r->Dentist_Door; }},
+      {1, "bath", [](LevelScreen* r) -> Node* { return r->bathTubFront; }},
+      {2, "cake", [](LevelScreen* r) -> Node* { return r->ovenDoor; }},
+      {3, "water", [](LevelScreen* r) -> Node* { return r->jugFront; }},  // its lower part: the tap covers the middle
+      {4, "makeup", [](LevelScreen* r) -> Node* { return r->makeupTable; }},
+      {5, "dress-up", [](LevelScreen* r) -> Node* { return r->dressupCupboard; }},
+      {6, "nail art", [](LevelScreen* r) -> Node* { return r->nailArtTable; }},
+      {7, "dentist", [](LevelScreen* r) -> Node* { return r->dentistDoor; }},
   };
   return w;
 }
@@ -125,10 +125,10 @@ void chooseInActivity(int wish) {
 // The picture the room shows for the choice (empty when the wish chooses nothing).
 std::string shownFile(LevelScreen* room, int wish) {
   switch (wish) {
-    case 1: return room->Bathroom_Floor->file();
+    case 1: return room->bathroomFloor->file();
     case 2: return room->Topping[0]->file();
-    case 4: return room->Makeup_Slot[0]->file();
-    case 5: return room->Dressup_Slot[0]->file();
+    case 4: return room->makeupSlot[0]->file();
+    case 5: return room->dressupSlot[0]->file();
     default: return "";
   }
 }
@@ -153,12 +153,12 @@ TEST_F(WishTest, EveryActivityIsReachedByItsWishAndItsFurnitureOfflineAndOnlineA
         // Every activity the room leads to is in the game now; a row that stops building is a fault.
         EXPECT_TRUE(exists) << "no scene for code " << w->level;
         // Scroll the furniture into view for the direct tap, as a child would.
-        room->Room_Scroll->scrollToContainerPosition(Vec2(-(w->spot.x - 568), 0), 0, false);
+        room->roomScroll->scrollToContainerPosition(Vec2(-(w->spot.x - 568), 0), 0, false);
         step(0.1);
         mark();
         if (bubble) {
-          room->Wish_List[size_t(room->Wish_Cursor)] = way.wish;
-          tap(centre(room->Think_Bubble));
+          room->wishList[size_t(room->wishCursor)] = way.wish;
+          tap(centre(room->thinkBubble));
         } else {
           Node* f = way.furniture(room);
           Vec2 at = centre(f);
@@ -187,9 +187,9 @@ TEST_F(WishTest, EveryActivityIsReachedByItsWishAndItsFurnitureOfflineAndOnlineA
         EXPECT_GE(meows(), 1) << "the cat meows when it is back";
         EXPECT_EQ(room->Cat.Body->tag(), -1);
         EXPECT_EQ(w->furniture->tag(), -1);
-        EXPECT_EQ(room->Think_Bubble->name(), "OPEN") << "the bubble shows the next wish";
+        EXPECT_EQ(room->thinkBubble->name(), "OPEN") << "the bubble shows the next wish";
         EXPECT_TRUE(Director::instance().events().enabled());
-        EXPECT_TRUE(room->Room_Scroll->enabled());
+        EXPECT_TRUE(room->roomScroll->enabled());
       }
     }
   }
@@ -220,10 +220,10 @@ TEST_F(WishTest, ACarriedCatStaysLowAndAfterAnEdgeScrollLandsOnTheFloorLine) {
   EXPECT_LT(lowest, 0.41f) << "carried high it shrinks";
   EXPECT_GT(cat->scaleX(), 0.45f) << "carried low it grows again";
 
-  const float before = room->Room_Scroll->innerContainer()->position().x;
+  const float before = room->roomScroll->innerContainer()->position().x;
   move(Vec2(1128, 250));
   step(1.0);
-  EXPECT_LT(room->Room_Scroll->innerContainer()->position().x, before - 100) << "the right edge scrolls the room";
+  EXPECT_LT(room->roomScroll->innerContainer()->position().x, before - 100) << "the right edge scrolls the room";
   up(Vec2(1128, 250));
   step(0.7);
   EXPECT_EQ(cat->parent(), static_cast<Node*>(room->Content));
@@ -237,31 +237,31 @@ TEST_F(WishTest, ACarriedCatStaysLowAndAfterAnEdgeScrollLandsOnTheFloorLine) {
 // longer carry it, and its lift over another drop zone starts nothing.
 TEST_F(WishTest, ASecondFingerOnFurnitureTakesTheCatFromTheCarryWithoutADrop) {
   LevelScreen* room = buildAndOpen();
-  room->Room_Scroll->scrollToContainerPosition(Vec2(-600, 0), 0, false);
+  room->roomScroll->scrollToContainerPosition(Vec2(-600, 0), 0, false);
   step(0.1);
   Node* cat = room->Cat.Body;
   down(centre(cat));
   move(centre(cat) + Vec2(-30, 60));
   step(0.1);
-  ASSERT_TRUE(room->Cat_Carried);
+  ASSERT_TRUE(room->catCarried);
   ASSERT_NE(cat->parent(), static_cast<Node*>(room->Content));
   mark();
   // A second finger on the dress-up cupboard while the first still carries the cat.
   down(Vec2(650, 550), 1);
   up(Vec2(650, 550), 1);
-  EXPECT_EQ(room->Dressup_Cupboard->tag(), 1) << "the second finger started the dress-up";
+  EXPECT_EQ(room->dressupCupboard->tag(), 1) << "the second finger started the dress-up";
   EXPECT_EQ(cat->tag(), 1);
-  EXPECT_FALSE(room->Cat_Carried);
+  EXPECT_FALSE(room->catCarried);
   EXPECT_EQ(cat->parent(), static_cast<Node*>(room->Content)) << "the flow has the cat";
   EXPECT_FLOAT_EQ(cat->position().y, 102);
   const Vec2 at = cat->position();
-  const Vec2 zone = centre(room->Sofa_Drop);
+  const Vec2 zone = centre(room->sofaDrop);
   move(zone);
   EXPECT_EQ(cat->position(), at) << "the finger no longer carries it";
   mark();
   up(zone);
   EXPECT_FALSE(played("Sparkle.mp3")) << "no drop";
-  EXPECT_EQ(room->Orange_Sofa->tag(), -1) << "the sofa took no drop";
+  EXPECT_EQ(room->orangeSofa->tag(), -1) << "the sofa took no drop";
   step(0.6);
   EXPECT_FLOAT_EQ(cat->position().x, room->wishFor(5)->spot.x) << "the dress-up placed the cat";
 }
@@ -275,13 +275,13 @@ TEST_F(WishTest, OfTwoFlowsStartedInOneFrameOnlyTheFirstRuns) {
     game::resetGlobals();
     LevelScreen* room = buildAndOpen();
     // The sofa well clear of the left edge (a carry there scrolls the room), the cupboard in view.
-    room->Room_Scroll->scrollToContainerPosition(Vec2(-100, 0), 0, false);
+    room->roomScroll->scrollToContainerPosition(Vec2(-100, 0), 0, false);
     step(0.1);
     Node* cat = room->Cat.Body;
     // The cupboard's upper part, clear of its drop zone.
-    const Vec2 wardrobe = centre(room->Dressup_Cupboard) + Vec2(0, 117);
+    const Vec2 wardrobe = centre(room->dressupCupboard) + Vec2(0, 117);
     ASSERT_LT(wardrobe.x, 1100);
-    const Vec2 sofa = centre(room->Sofa_Drop) - Vec2(0, 100);
+    const Vec2 sofa = centre(room->sofaDrop) - Vec2(0, 100);
     down(centre(cat));
     move(sofa);
     down(wardrobe, 1);
@@ -294,8 +294,8 @@ TEST_F(WishTest, OfTwoFlowsStartedInOneFrameOnlyTheFirstRuns) {
     }
     step(1.0 / 60);
     EXPECT_EQ(cat->tag(), 1);
-    EXPECT_EQ(room->Orange_Sofa->tag(), dropFirst ? 1 : -1);
-    EXPECT_EQ(room->Dressup_Cupboard->tag(), dropFirst ? -1 : 1);
+    EXPECT_EQ(room->orangeSofa->tag(), dropFirst ? 1 : -1);
+    EXPECT_EQ(room->dressupCupboard->tag(), dropFirst ? -1 : 1);
     EXPECT_EQ(cat->parent(), static_cast<Node*>(room->Content));
   }
 }
@@ -308,16 +308,16 @@ TEST_F(WishTest, TheBathtubClosesTheBubbleOnlyWhenTheCatIsPlaced) {
     resetDirector();
     game::resetGlobals();
     LevelScreen* room = buildAndOpen();
-    Node* f = bath ? static_cast<Node*>(room->BathTub_Front) : static_cast<Node*>(room->Dressup_Cupboard);
+    Node* f = bath ? static_cast<Node*>(room->bathTubFront) : static_cast<Node*>(room->dressupCupboard);
     const LevelScreen::Wish* w = room->wishFor(bath ? 1 : 5);
-    room->Room_Scroll->scrollToContainerPosition(Vec2(-(w->spot.x - 568), 0), 0, false);
+    room->roomScroll->scrollToContainerPosition(Vec2(-(w->spot.x - 568), 0), 0, false);
     step(0.1);
-    ASSERT_EQ(room->Think_Bubble->name(), "OPEN");
+    ASSERT_EQ(room->thinkBubble->name(), "OPEN");
     tap(centre(f));
     step(0.4);
-    EXPECT_EQ(room->Think_Bubble->name(), bath ? "OPEN" : "CLOSE");
+    EXPECT_EQ(room->thinkBubble->name(), bath ? "OPEN" : "CLOSE");
     step(0.2);
-    EXPECT_EQ(room->Think_Bubble->name(), "CLOSE");
+    EXPECT_EQ(room->thinkBubble->name(), "CLOSE");
     EXPECT_FLOAT_EQ(room->Cat.Body->position().x, w->spot.x) << "the cat is placed at the furniture";
   }
 }
@@ -329,13 +329,13 @@ TEST_F(WishTest, TheBubbleOnACarriedCatStartsNoWish) {
   down(centre(room->Cat.Body));
   move(centre(room->Cat.Body) + Vec2(-40, 30));
   step(0.1);
-  ASSERT_TRUE(room->Cat_Carried);
+  ASSERT_TRUE(room->catCarried);
   mark();
-  const Vec2 bubble = centre(room->Think_Bubble);
+  const Vec2 bubble = centre(room->thinkBubble);
   down(bubble, 1);
   up(bubble, 1);
   step(0.6);
-  EXPECT_EQ(room->Think_Bubble->name(), "OPEN");
+  EXPECT_EQ(room->thinkBubble->name(), "OPEN");
   EXPECT_EQ(room->Cat.Body->tag(), -1);
   EXPECT_FALSE(played("Sparkle.mp3"));
   up(centre(room->Cat.Body));
@@ -347,8 +347,8 @@ TEST_F(WishTest, TheBubbleOnACarriedCatStartsNoWish) {
 // not the covered room's: no title replaces the arriving activity over the room left below.
 TEST_F(WishTest, TheBackKeyInThePushsOwnFrameLeavesTheActivityArriving) {
   LevelScreen* room = buildAndOpen();
-  room->Wish_List[size_t(room->Wish_Cursor)] = 5;  // the cat's dress-up, a straight wish
-  tap(centre(room->Think_Bubble));
+  room->wishList[size_t(room->wishCursor)] = 5;  // the cat's dress-up, a straight wish
+  tap(centre(room->thinkBubble));
   for (int i = 0; i < 120 && stack().size() < 2; ++i) step(1.0 / 60);
   ASSERT_EQ(stack().size(), 2u) << "the push happened";
   room->onKeyReleased(6);

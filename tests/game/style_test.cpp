@@ -26,11 +26,11 @@ class StyleTest : public GameFixture {
   View* build(const Pet& pet) {
     auto v = View::create(pet);
     View* view = v.get();
-    run(Activity_View::wrapInScene(view));
+    run(ActivityView::wrapInScene(view));
     return view;
   }
-  Dressup_View* openWardrobe(const DressupPet& pet) {
-    Dressup_View* v = build<Dressup_View>(pet);
+  DressupView* openWardrobe(const DressupPet& pet) {
+    DressupView* v = build<DressupView>(pet);
     step(1.7);
     tapLayer(v, v->Door->position());
     step(3.0);
@@ -41,7 +41,7 @@ class StyleTest : public GameFixture {
     down(layer->toWorldSpace(p));
     up(layer->toWorldSpace(p));
   }
-  static void lift(Dressup_View* v, int shelf, int item) {
+  static void lift(DressupView* v, int shelf, int item) {
     v->Panel_Button_Click(shelf, v->Thumb[shelf][item], TouchPhase::Ended);
   }
   void reward() {
@@ -60,33 +60,33 @@ class StyleTest : public GameFixture {
 }  // namespace
 
 TEST_F(StyleTest, RewardFromTheHostThreadOnlyRaisesTheFlagAndTheSceneAppliesItInItsOwnFrame) {
-  Dressup_View* v = build<Dressup_View>(Cat_Dressup_Pet());
+  DressupView* v = build<DressupView>(catDressupPet());
   step(1.7);
   tapLayer(v, v->Door->position());
   step(3.0);
   lift(v, 2, 2);  // the cat's locked item of category 2
   ASSERT_TRUE(v->Reward().Polling());
-  EXPECT_TRUE(v->Lock_Badge[2][2]->visible());
+  EXPECT_TRUE(v->lockBadge[2][2]->visible());
   reward();
   // Only the flag crossed: the scene has not moved yet.
   EXPECT_TRUE(Unlock_Item.load());
   EXPECT_EQ(STORE_DRESSUP2, 0);
-  EXPECT_TRUE(v->Lock_Badge[2][2]->visible());
+  EXPECT_TRUE(v->lockBadge[2][2]->visible());
   EXPECT_FALSE(v->Busy());
   step(1.f / 60);
   EXPECT_FALSE(Unlock_Item.load());
   EXPECT_FALSE(v->Reward().Polling());
   EXPECT_EQ(STORE_DRESSUP2, 2);
-  EXPECT_FALSE(v->Lock_Badge[2][2]->visible());
+  EXPECT_FALSE(v->lockBadge[2][2]->visible());
   EXPECT_TRUE(v->Busy());  // the item is flying
 }
 
 TEST_F(StyleTest, RewardListenerIsDroppedWithItsSceneButNotTheOneThatReplacedIt) {
-  auto first = Dressup_View::create(Cat_Dressup_Pet());
+  auto first = DressupView::create(catDressupPet());
   LumivoRewardListener* firstListener = &first->Reward();
   EXPECT_EQ(Lumivo::rewardListener(), firstListener);
   {
-    auto second = Makeup_View::create(Cat_Makeup_Pet());
+    auto second = MakeupView::create(catMakeupPet());
     EXPECT_EQ(Lumivo::rewardListener(), &second->Reward());
     first = nullptr;  // the older scene goes: the newer one keeps listening
     EXPECT_EQ(Lumivo::rewardListener(), &second->Reward());
@@ -99,39 +99,39 @@ TEST_F(StyleTest, RewardListenerIsDroppedWithItsSceneButNotTheOneThatReplacedIt)
 
 TEST_F(StyleTest, RewardLeftOverFromAnEarlierSceneIsForgottenAtBuild) {
   Unlock_Item = true;
-  Dressup_View* v = openWardrobe(Cat_Dressup_Pet());
+  DressupView* v = openWardrobe(catDressupPet());
   EXPECT_FALSE(Unlock_Item.load());
   lift(v, 2, 2);
   step(0.5);
-  EXPECT_TRUE(v->Lock_Badge[2][2]->visible());
+  EXPECT_TRUE(v->lockBadge[2][2]->visible());
   EXPECT_EQ(STORE_DRESSUP2, 0);
 }
 
 TEST_F(StyleTest, RewardAfterDoneNeitherAppliesNorLeavesAFlag) {
-  Makeup_View* v = build<Makeup_View>(Cat_Makeup_Pet());
+  MakeupView* v = build<MakeupView>(catMakeupPet());
   step(4.0);
   for (int n = 1; n <= 5; ++n) v->Touched[n] = true;
-  v->Current_Category = 2;
-  v->Selected_Item[2] = Makeup_View::kLockedItem;
+  v->currentCategory = 2;
+  v->selectedItem[2] = MakeupView::kLockedItem;
   v->Done_Btn_Enable();
-  ASSERT_TRUE(v->Done_Btn->visible());
+  ASSERT_TRUE(v->doneBtn->visible());
   v->Reward().Request();
-  Vec2 done = v->Done_Btn->position();
+  Vec2 done = v->doneBtn->position();
   down(v->toWorldSpace(done));
   up(v->toWorldSpace(done));
   step(1.f / 60);
-  ASSERT_EQ(v->Done_Btn->tag(), 1);
+  ASSERT_EQ(v->doneBtn->tag(), 1);
   EXPECT_FALSE(v->Reward().Polling());
   reward();
   EXPECT_FALSE(Unlock_Item.load());  // nobody listens any more
   step(1.0);
   EXPECT_EQ(STORE_MAKEUP2, 0);
   EXPECT_FALSE(v->Unlocked[2]);
-  EXPECT_FALSE(v->Done_Btn->visible());
+  EXPECT_FALSE(v->doneBtn->visible());
 }
 
 TEST_F(StyleTest, TheDoorIgnoresTapsBeforeTheEntranceHasEnded) {
-  Dressup_View* v = build<Dressup_View>(Cat_Dressup_Pet());
+  DressupView* v = build<DressupView>(catDressupPet());
   step(0.5);
   ASSERT_EQ(v->Step_No, -1);
   Vec2 door = v->toWorldSpace(v->Door->position());
@@ -161,18 +161,18 @@ TEST_F(StyleTest, DressupReactionSoundsFollowTheItemNumberForTheCatOnly) {
     int hits, meows;
   };
   const Case cases[] = {{1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {4, 1, 0}, {5, 0, 0}, {6, 0, 1}, {7, 0, 0}, {8, 1, 0}};
-  for (const DressupPet* pet : {&Cat_Dressup_Pet(), &Puppy_Dressup_Pet()}) {
-    Dressup_View* v = openWardrobe(*pet);
+  for (const DressupPet* pet : {&catDressupPet(), &puppyDressupPet()}) {
+    DressupView* v = openWardrobe(*pet);
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(pet->config.layerName) + " item " + std::to_string(c.item));
-      v->Lock_Badge[1][c.item]->setVisible(false);
+      v->lockBadge[1][c.item]->setVisible(false);
       mark();
       lift(v, 1, c.item);
       step(0.6);
       EXPECT_EQ(count("Cat_Expression_hitt"), pet->cat ? c.hits : 0);
       EXPECT_EQ(count("Cat_Expression_meow"), pet->cat ? c.meows : 0);
       EXPECT_EQ(count("Appriciation_"), 1);  // the praise follows every arrival
-      EXPECT_EQ(v->Worn_Item[1]->file(), std::string(pet->prefix) + "Use_Item_1_" + std::to_string(c.item) + ".png");
+      EXPECT_EQ(v->wornItem[1]->file(), std::string(pet->prefix) + "Use_Item_1_" + std::to_string(c.item) + ".png");
     }
     EXPECT_EQ(STORE_DRESSUP1, pet->cat ? 8 : 0);
     STORE_DRESSUP1 = 0;
@@ -181,26 +181,26 @@ TEST_F(StyleTest, DressupReactionSoundsFollowTheItemNumberForTheCatOnly) {
 
 TEST_F(StyleTest, MakeupStartsWithItemOneSelectedWhateverTheStoreHolds) {
   STORE_MAKEUP1 = 5;
-  Makeup_View* v = build<Makeup_View>(Cat_Makeup_Pet());
-  EXPECT_EQ(v->Worn_Item[1]->file(), "CMKPV_Use_Item_1_5.png");
-  EXPECT_EQ(v->Selected_Item[1], 1);
-  EXPECT_EQ(v->Selected_Item[4], 0);
+  MakeupView* v = build<MakeupView>(catMakeupPet());
+  EXPECT_EQ(v->wornItem[1]->file(), "CMKPV_Use_Item_1_5.png");
+  EXPECT_EQ(v->selectedItem[1], 1);
+  EXPECT_EQ(v->selectedItem[4], 0);
   step(4.0);
-  Vec2 icon = v->Icon_Panel->toWorldSpace(v->Icon[1]->position());
+  Vec2 icon = v->iconPanel->toWorldSpace(v->Icon[1]->position());
   down(icon);
   up(icon);
   step(0.1);
-  EXPECT_EQ(v->Current_Category, 1);
+  EXPECT_EQ(v->currentCategory, 1);
   EXPECT_GT(v->Thumb[1]->numberOfRunningActions(), 0);  // item 1 pulses
   EXPECT_EQ(v->Thumb[5]->numberOfRunningActions(), 0);
   EXPECT_FALSE(v->Touched[1]);  // shown, not yet chosen
 }
 
 TEST_F(StyleTest, MakeupReactsWithAHitToEvenItemsForTheCatOnly) {
-  for (const Makeup_Pet* pet : {&Cat_Makeup_Pet(), &Puppy_Makeup_Pet()}) {
-    Makeup_View* v = build<Makeup_View>(*pet);
+  for (const MakeupPet* pet : {&catMakeupPet(), &puppyMakeupPet()}) {
+    MakeupView* v = build<MakeupView>(*pet);
     step(4.0);
-    Vec2 icon = v->Icon_Panel->toWorldSpace(v->Icon[5]->position());
+    Vec2 icon = v->iconPanel->toWorldSpace(v->Icon[5]->position());
     down(icon);
     up(icon);
     step(1.5);
@@ -211,7 +211,7 @@ TEST_F(StyleTest, MakeupReactsWithAHitToEvenItemsForTheCatOnly) {
       step(0.6);
       EXPECT_EQ(count("Cat_Expression_hitt"), pet->cat && k % 2 == 0 ? 1 : 0);
       EXPECT_EQ(count("tool_particle.mp3"), 1);  // category 5 has no second, silent sparkle
-      EXPECT_EQ(v->Worn_Item[5]->file(), std::string(pet->prefix) + "Use_Item_5_" + std::to_string(k) + ".png");
+      EXPECT_EQ(v->wornItem[5]->file(), std::string(pet->prefix) + "Use_Item_5_" + std::to_string(k) + ".png");
     }
   }
 }
@@ -253,18 +253,18 @@ TEST_F(StyleTest, RewardsAtRandomMomentsUnlockOnlyWhatWasPaidForAndNothingMovesA
       std::mt19937 rng(seed);
       auto roll = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
 
-      Dressup_View* d = nullptr;
-      Makeup_View* m = nullptr;
-      Style_View* v = nullptr;
+      DressupView* d = nullptr;
+      MakeupView* m = nullptr;
+      StyleView* v = nullptr;
       if (pick.dressup) {
-        v = d = openWardrobe(pick.cat ? Cat_Dressup_Pet() : Puppy_Dressup_Pet());
+        v = d = openWardrobe(pick.cat ? catDressupPet() : puppyDressupPet());
       } else {
-        v = m = build<Makeup_View>(pick.cat ? Cat_Makeup_Pet() : Puppy_Makeup_Pet());
+        v = m = build<MakeupView>(pick.cat ? catMakeupPet() : puppyMakeupPet());
         step(4.0);
       }
-      auto locked = [&](int n) { return pick.dressup ? d->pet().locked[n - 1] : Makeup_View::kLockedItem; };
+      auto locked = [&](int n) { return pick.dressup ? d->pet().locked[n - 1] : MakeupView::kLockedItem; };
       auto unlocked = [&](int n) {
-        return pick.dressup ? !d->Lock_Badge[n][locked(n)]->visible() : m->Unlocked[n];
+        return pick.dressup ? !d->lockBadge[n][locked(n)]->visible() : m->Unlocked[n];
       };
       auto store = [&](int n) {
         if (!pick.cat) return 0;
@@ -286,22 +286,22 @@ TEST_F(StyleTest, RewardsAtRandomMomentsUnlockOnlyWhatWasPaidForAndNothingMovesA
           unlocks += u;
           ASSERT_FALSE(wasUnlocked[n] && !u) << "category " << n << " locked again within the visit";
           wasUnlocked[n] = u;
-          const int worn = wornItem(v->Worn_Item[n]->file(), n);
+          const int worn = wornItem(v->wornItem[n]->file(), n);
           ASSERT_TRUE(worn != locked(n) || u) << "category " << n << " wears its locked item " << worn;
           ASSERT_GE(store(n), 0);
           ASSERT_LE(store(n), 8);
           ASSERT_TRUE(store(n) != locked(n) || u) << "category " << n << " stored its locked item";
-          ASSERT_GE(v->Selected_Item[n], 0);
-          ASSERT_LE(v->Selected_Item[n], 8);
+          ASSERT_GE(v->selectedItem[n], 0);
+          ASSERT_LE(v->selectedItem[n], 8);
         }
         ASSERT_LE(unlocks, rewards) << "more unlocks than rewards";
-        ASSERT_GE(v->Current_Category, 0);
-        ASSERT_LE(v->Current_Category, 5);
+        ASSERT_GE(v->currentCategory, 0);
+        ASSERT_LE(v->currentCategory, 5);
         if (done) {
-          ASSERT_FALSE(v->Done_Btn->visible());
+          ASSERT_FALSE(v->doneBtn->visible());
           ASSERT_FALSE(v->Reward().Polling());
           for (int n = 1; n <= 5; ++n) {
-            ASSERT_EQ(v->Worn_Item[n]->file(), wornAtDone[size_t(n)]) << "category " << n << " changed after Done";
+            ASSERT_EQ(v->wornItem[n]->file(), wornAtDone[size_t(n)]) << "category " << n << " changed after Done";
             ASSERT_EQ(store(n), storedAtDone[size_t(n)]) << "category " << n << "'s store changed after Done";
           }
         }
@@ -327,7 +327,7 @@ TEST_F(StyleTest, RewardsAtRandomMomentsUnlockOnlyWhatWasPaidForAndNothingMovesA
             int n = roll(1, 5);
             d->Panel_Button_Click(n, d->Thumb[n][roll(1, 8)], TouchPhase::Began);
           } else {
-            Vec2 icon = m->Icon_Panel->toWorldSpace(m->Icon[roll(1, 5)]->position());
+            Vec2 icon = m->iconPanel->toWorldSpace(m->Icon[roll(1, 5)]->position());
             down(icon);
             up(icon);
           }
@@ -338,7 +338,7 @@ TEST_F(StyleTest, RewardsAtRandomMomentsUnlockOnlyWhatWasPaidForAndNothingMovesA
           // ThreadSanitizer run and the monkey.
           reward();
           rewards++;
-        } else if (r < 73 && inputOn && v->Done_Btn->visible() && event > 120) {
+        } else if (r < 73 && inputOn && v->doneBtn->visible() && event > 120) {
           host::DesktopHost::instance().joinRewardThread();
           if (roll(0, 1) && !Unlock_Item.load()) {
             // Half the time a locked item is still waiting for its ad when Done is pressed.
@@ -351,7 +351,7 @@ TEST_F(StyleTest, RewardsAtRandomMomentsUnlockOnlyWhatWasPaidForAndNothingMovesA
               int n = roll(1, 5);
               d->Panel_Button_Click(n, d->Thumb[n][locked(n)], TouchPhase::Ended);
             } else {
-              m->Panel_Button_Click(m->Thumb[Makeup_View::kLockedItem], TouchPhase::Ended);
+              m->Panel_Button_Click(m->Thumb[MakeupView::kLockedItem], TouchPhase::Ended);
             }
             for (int f = 0; f < 66; ++f) {  // until the input is back
               step(1.f / 60);
@@ -360,16 +360,16 @@ TEST_F(StyleTest, RewardsAtRandomMomentsUnlockOnlyWhatWasPaidForAndNothingMovesA
             }
           }
           const bool pendingAtDone = v->Reward().Polling();
-          Vec2 at = v->toWorldSpace(v->Done_Btn->position());
+          Vec2 at = v->toWorldSpace(v->doneBtn->position());
           down(at);
           up(at);
-          if (v->Done_Btn->tag() == 1 && !done) {
+          if (v->doneBtn->tag() == 1 && !done) {
             done = true;
             runsWithAnAdPendingAtDone += pendingAtDone;
             wornAtDone = {""};
             storedAtDone = {0};
             for (int n = 1; n <= 5; ++n) {
-              wornAtDone.push_back(v->Worn_Item[n]->file());
+              wornAtDone.push_back(v->wornItem[n]->file());
               storedAtDone.push_back(store(n));
             }
           }

@@ -59,15 +59,15 @@ TEST_F(TitleTest, BuildSetsTheTitleStateAndCarriesTheOverlay) {
   // The overlay turns music down to 0.02; the title then sets its own 0.05.
   EXPECT_FLOAT_EQ(Audio::instance().musicVolume(), 0.05f);
   EXPECT_EQ(Director::instance().runningScene()->sceneName(), "MainScreen");
-  EXPECT_EQ(m->Play_Btn->tag(), -1);
-  EXPECT_FLOAT_EQ(m->Play_Btn->scaleX(), 0);
+  EXPECT_EQ(m->playBtn->tag(), -1);
+  EXPECT_FLOAT_EQ(m->playBtn->scaleX(), 0);
   EXPECT_EQ(m->Title->position(), Vec2(584, 1397));
-  EXPECT_EQ(m->Char_1->position(), Vec2(929, 145));
-  EXPECT_EQ(m->Char_2->position(), Vec2(239, 145));
-  EXPECT_EQ(m->Char_1_Eyeblink->parent(), m->Char_1);
-  EXPECT_EQ(m->Char_2_Eyeball->position(), Vec2(193, 386));
-  EXPECT_FALSE(m->Play_Particle->isActive());
-  EXPECT_EQ(m->Play_Particle->position(), m->Play_Btn->position());
+  EXPECT_EQ(m->char1->position(), Vec2(929, 145));
+  EXPECT_EQ(m->char2->position(), Vec2(239, 145));
+  EXPECT_EQ(m->char1Eyeblink->parent(), m->char1);
+  EXPECT_EQ(m->char2Eyeball->position(), Vec2(193, 386));
+  EXPECT_FALSE(m->playParticle->isActive());
+  EXPECT_EQ(m->playParticle->position(), m->playBtn->position());
 }
 
 TEST_F(TitleTest, MusicOffStaysOffOnTheTitle) {
@@ -85,8 +85,8 @@ TEST_F(TitleTest, BothPetsBlinkOnTheirOwnRhythm) {
   for (int which = 0; which < 2; ++which) {
     resetDirector();
     m = start();
-    Sprite* lash = which == 0 ? m->Char_1_Eyelash : m->Char_2_Eyelash;
-    Sprite* closed = which == 0 ? m->Char_1_Eyeblink : m->Char_2_Eyeblink;
+    Sprite* lash = which == 0 ? m->char1Eyelash : m->char2Eyelash;
+    Sprite* closed = which == 0 ? m->char1Eyeblink : m->char2Eyeblink;
     double open = pets[which].open, shut = pets[which].shut, t0 = Director::instance().time() - 1.0 / 60;
     for (int k = 0; k < 3; ++k) {
       SCOPED_TRACE(testing::Message() << "pet " << which << " blink " << k);
@@ -119,7 +119,7 @@ TEST_F(TitleTest, EntranceDropsTheTitleAndPopsTheButtonsInOrder) {
   struct Pop {
     Sprite* b;
     double at;
-  } pops[] = {{m->Play_Btn, 2.5}, {m->More_Btn, 2.74}, {m->Privacy_Btn, 2.98}};
+  } pops[] = {{m->playBtn, 2.5}, {m->moreBtn, 2.74}, {m->privacyBtn, 2.98}};
   for (auto& p : pops) {
     SCOPED_TRACE(p.at);
     step(p.at - 0.03 - Director::instance().time());
@@ -129,16 +129,16 @@ TEST_F(TitleTest, EntranceDropsTheTitleAndPopsTheButtonsInOrder) {
     EXPECT_TRUE(played("Button_Scale.mp3"));
   }
   step(3.6 - Director::instance().time());
-  EXPECT_NEAR(m->More_Btn->scaleX(), 1.0f, 1e-4);
-  EXPECT_NEAR(m->Privacy_Btn->scaleX(), 1.0f, 1e-4);
-  EXPECT_EQ(m->More_Btn->numberOfRunningActions(), 0);
-  EXPECT_EQ(m->Privacy_Btn->numberOfRunningActions(), 0);
+  EXPECT_NEAR(m->moreBtn->scaleX(), 1.0f, 1e-4);
+  EXPECT_NEAR(m->privacyBtn->scaleX(), 1.0f, 1e-4);
+  EXPECT_EQ(m->moreBtn->numberOfRunningActions(), 0);
+  EXPECT_EQ(m->privacyBtn->numberOfRunningActions(), 0);
   // The play button breathes and the title dances, forever.
   step(30.0);
-  EXPECT_GT(m->Play_Btn->numberOfRunningActions(), 0);
+  EXPECT_GT(m->playBtn->numberOfRunningActions(), 0);
   EXPECT_GT(m->Title->numberOfRunningActions(), 0);
-  EXPECT_GE(m->Play_Btn->scaleX(), 0.9f - 1e-4);
-  EXPECT_LE(m->Play_Btn->scaleX(), 1.0f + 1e-4);
+  EXPECT_GE(m->playBtn->scaleX(), 0.9f - 1e-4);
+  EXPECT_LE(m->playBtn->scaleX(), 1.0f + 1e-4);
 }
 
 TEST_F(TitleTest, InputIsOffForTheFirstThreeSeconds) {
@@ -155,9 +155,9 @@ TEST_F(TitleTest, ButtonsIgnoreTapsDuringTheirPopInEvenWithInputOn) {
   step(2.8);  // both side buttons are still popping in
   m->Touch_Enable();
   mark();
-  tap(m->More_Btn);
+  tap(m->moreBtn);
   step(0.3);
-  tap(m->Privacy_Btn);
+  tap(m->privacyBtn);
   step(0.4);
   EXPECT_EQ(hostCalls("moreApps"), 0);
   EXPECT_EQ(hostCalls("openUrl"), 0);
@@ -168,7 +168,7 @@ TEST_F(TitleTest, EachSideButtonBlocksInputForOneSecond) {
   MainScreen* m = start();
   step(3.6);
   mark();
-  tap(m->More_Btn);
+  tap(m->moreBtn);
   EXPECT_TRUE(played("Tap_Button.mp3"));
   EXPECT_FALSE(m->Touch_Listener->enabled());
   step(0.32);
@@ -178,7 +178,7 @@ TEST_F(TitleTest, EachSideButtonBlocksInputForOneSecond) {
   step(0.1);
   EXPECT_TRUE(m->Touch_Listener->enabled());
   mark();
-  tap(m->Privacy_Btn);
+  tap(m->privacyBtn);
   step(0.32);
   EXPECT_EQ(hostCalls("openUrl"), 1);
   bool hasUrl = false;
@@ -193,11 +193,11 @@ TEST_F(TitleTest, NoButtonReactsWhileABoardIsOpen) {
   MS_STN->Open_Exit_Popup();
   step(0.6);
   mark();
-  tap(m->More_Btn);
-  tap(m->Play_Btn);
+  tap(m->moreBtn);
+  tap(m->playBtn);
   step(1.5);
   EXPECT_EQ(hostCalls("moreApps"), 0);
-  EXPECT_EQ(m->Play_Btn->tag(), -1);
+  EXPECT_EQ(m->playBtn->tag(), -1);
   EXPECT_TRUE(m->Touch_Listener->enabled());
 }
 
@@ -207,14 +207,14 @@ TEST_F(TitleTest, PlayGoesToTheRoomThroughFadeTilesFromTopRight) {
   MainScreen* m = start();
   step(3.6);
   mark();
-  tap(m->Play_Btn);
-  EXPECT_EQ(m->Play_Btn->tag(), 1);
+  tap(m->playBtn);
+  EXPECT_EQ(m->playBtn->tag(), 1);
   EXPECT_TRUE(played("Sparkle.mp3"));
-  if (m->Play_Particle->loaded()) {
-    EXPECT_TRUE(m->Play_Particle->isActive());
+  if (m->playParticle->loaded()) {
+    EXPECT_TRUE(m->playParticle->isActive());
   }
   EXPECT_FALSE(m->Touch_Listener->enabled());
-  EXPECT_FLOAT_EQ(m->Play_Btn->scaleX(), 1.0f);
+  EXPECT_FLOAT_EQ(m->playBtn->scaleX(), 1.0f);
   step(1.25);
   EXPECT_EQ(Director::instance().runningScene()->sceneName(), "MainScreen");
   step(0.1);
@@ -262,9 +262,9 @@ TEST_F(TitleTest, TheRoomBuiltAtThePlayTapActsOnlyWhenItShows) {
   step(3.6);
   const bool bannerCall = BANNER_CALL;
   mark();
-  tap(m->Play_Btn);
-  ASSERT_NE(m->Next_Room, nullptr);
-  Scene* built = m->Next_Room.get();
+  tap(m->playBtn);
+  ASSERT_NE(m->nextRoom, nullptr);
+  Scene* built = m->nextRoom.get();
   EXPECT_FALSE(built->isRunning());
   const size_t atTap = events.size();
   step(1.25);
@@ -277,7 +277,7 @@ TEST_F(TitleTest, TheRoomBuiltAtThePlayTapActsOnlyWhenItShows) {
   EXPECT_FALSE(stoppedAfter(events, "Sparkle.mp3")) << "the sparkle plays on until the room shows";
   step(0.1);
   ASSERT_EQ(Director::instance().runningScene(), built);
-  EXPECT_EQ(m->Next_Room, nullptr);
+  EXPECT_EQ(m->nextRoom, nullptr);
   const std::vector<std::string> shown = heard(events, atTap);
   const std::vector<std::string> want = {
       R"(scene "op":"replace","name":"LevelScreen","transition":"fade-tiles-tr","duration":0.5)",
@@ -313,7 +313,7 @@ TEST_F(TitleTest, BuildingTheRoomAtTheTapChangesNothingThatCanBeSeenOrHeard) {
     GameFixture::SetUp();
     Settings::instance().setBool("SoundOn", true);
     Settings::instance().setBool("MusicOn", true);
-    MainScreen::Build_Room_Ahead = ahead;
+    MainScreen::buildRoomAhead = ahead;
     MainScreen* m = start();
     step(3.1);
     pinWallClock(1000);
@@ -321,17 +321,17 @@ TEST_F(TitleTest, BuildingTheRoomAtTheTapChangesNothingThatCanBeSeenOrHeard) {
     mark();
     std::string logged;
     eng::setLogSink([&](const std::string& line) { logged += line + "\n"; });
-    tap(m->Play_Btn);
+    tap(m->playBtn);
     step(2.0);
     eng::setLogSink(nullptr);
     Run r;
     r.printed = logged;
     unpinWallClock();
-    MainScreen::Build_Room_Ahead = true;
+    MainScreen::buildRoomAhead = true;
     r.heard = heard(events);
     auto* room = dynamic_cast<LevelScreen*>(Director::instance().runningScene()->children().front().get());
     ASSERT_NE(room, nullptr);
-    r.wishes = room->Wish_List;
+    r.wishes = room->wishList;
     runs.push_back(r);
   }
   EXPECT_EQ(runs[0].heard, runs[1].heard);
@@ -357,8 +357,8 @@ TEST_F(TitleTest, ARoomBuiltAtTheTapThatNeverShowsLeavesNothingBehind) {
     // The wish draw is logged a number a line.
     int draws = 0;
     eng::setLogSink([&](const std::string& line) { draws += !line.empty() && line.find_first_not_of("0123456789 ") == std::string::npos; });
-    tap(m->Play_Btn);
-    ASSERT_NE(m->Next_Room, nullptr);
+    tap(m->playBtn);
+    ASSERT_NE(m->nextRoom, nullptr);
     step(0.1);
     bool boardOpen = false;
     if (backKey) {
@@ -394,11 +394,11 @@ TEST_F(TitleTest, SideButtonsShiftLeftByTheGapOnAWideScreen) {
   game::computeScreenFit(2160, 1080);
   ASSERT_NEAR(Max_Gap_WIDTH, 72.0, 0.05);
   MainScreen* m = start();
-  EXPECT_FLOAT_EQ(m->More_Btn->position().x, 65 - Max_Gap_WIDTH);
-  EXPECT_FLOAT_EQ(m->Privacy_Btn->position().x, 65 - Max_Gap_WIDTH);
-  EXPECT_FLOAT_EQ(m->Play_Btn->position().x, 618);
+  EXPECT_FLOAT_EQ(m->moreBtn->position().x, 65 - Max_Gap_WIDTH);
+  EXPECT_FLOAT_EQ(m->privacyBtn->position().x, 65 - Max_Gap_WIDTH);
+  EXPECT_FLOAT_EQ(m->playBtn->position().x, 618);
   // On the screen: 65 true points from the left edge, the layer narrowed about the centre.
-  Vec2 w = m->toWorldSpace(m->More_Btn->position());
+  Vec2 w = m->toWorldSpace(m->moreBtn->position());
   EXPECT_NEAR(w.x, 65 * Max_ScaleX, 0.05);
   EXPECT_FLOAT_EQ(m->scaleX(), Max_ScaleX);
 }
