@@ -1236,12 +1236,12 @@ void drawTrash(cairo_t* cr, double W, double H, int k) {
 }
 
 // Nine pieces of furniture the cat hides behind (it peeks out over their tops).
-void drawFurniture(cairo_t* cr, double W, double H, int k) {
+void drawFurniture(cairo_t* cr, double W, double H, int k, Rgb sofa = hex(0x7e57c2)) {
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
   const double m = g_line;
   switch (k) {
     case 1: {  // sofa
-      Rgb c = hex(0x7e57c2);
+      Rgb c = sofa;
       rrect(cr, W * 0.1, H * 0.36, W * 0.8, H * 0.3, W * 0.08);
       fillo(cr, c);
       rrect(cr, W * 0.06, H * 0.58, W * 0.88, H * 0.27, W * 0.06);
@@ -2541,19 +2541,34 @@ void shapePath(cairo_t* cr, Shape sh, double x, double y, double w, double h) {
 }
 
 // The sub-rectangle a layered picture paints (top=, bottom=, band=, left=, right=).
+// A picture with pad=L:T:R:B is its nominal picture with margins round it (the manifest's size
+// includes them; the centre stays where the scene puts it), for layers that must reach past
+// the design on wide and tall screens. fill= names the margins the picture paints into (L, T,
+// R, B); the others stay transparent.
 void paintedBox(const Entry& e, double& x0, double& y0, double& x1, double& y1) {
-  x0 = 0, y0 = 0, x1 = e.w, y1 = e.h;
-  if (e.opt.count("top")) y1 = std::max(1.0, e.h * std::clamp(double(optNum(e, "top", 1)), 0.0, 1.0));
-  if (e.opt.count("bottom")) y0 = e.h - std::max(1.0, e.h * std::clamp(double(optNum(e, "bottom", 1)), 0.0, 1.0));
+  double pl = 0, pt = 0, pr = 0, pb = 0;
+  auto pad = e.opt.find("pad");
+  if (pad != e.opt.end()) std::sscanf(pad->second.c_str(), "%lf:%lf:%lf:%lf", &pl, &pt, &pr, &pb);
+  const double w = e.w - pl - pr, h = e.h - pt - pb;
+  x0 = 0, y0 = 0, x1 = w, y1 = h;
+  if (e.opt.count("top")) y1 = std::max(1.0, h * std::clamp(double(optNum(e, "top", 1)), 0.0, 1.0));
+  if (e.opt.count("bottom")) y0 = h - std::max(1.0, h * std::clamp(double(optNum(e, "bottom", 1)), 0.0, 1.0));
   auto band = e.opt.find("band");
   if (band != e.opt.end() && band->second.find(':') != std::string::npos) {
     double a = std::clamp(std::atof(band->second.c_str()), 0.0, 1.0);
     double b = std::clamp(std::atof(band->second.c_str() + band->second.find(':') + 1), a, 1.0);
-    y0 = e.h * a;
-    y1 = std::max(y0 + 1, e.h * b);
+    y0 = h * a;
+    y1 = std::max(y0 + 1, h * b);
   }
-  if (e.opt.count("left")) x1 = std::max(1.0, e.w * std::clamp(double(optNum(e, "left", 1)), 0.0, 1.0));
-  if (e.opt.count("right")) x0 = e.w - std::max(1.0, e.w * std::clamp(double(optNum(e, "right", 1)), 0.0, 1.0));
+  if (e.opt.count("left")) x1 = std::max(1.0, w * std::clamp(double(optNum(e, "left", 1)), 0.0, 1.0));
+  if (e.opt.count("right")) x0 = w - std::max(1.0, w * std::clamp(double(optNum(e, "right", 1)), 0.0, 1.0));
+  x0 += pl, x1 += pl, y0 += pt, y1 += pt;
+  auto fillOpt = e.opt.find("fill");
+  const std::string f = fillOpt == e.opt.end() ? "" : fillOpt->second;
+  if (f.find('L') != std::string::npos && x0 <= pl) x0 = 0;
+  if (f.find('R') != std::string::npos && x1 >= pl + w) x1 = e.w;
+  if (f.find('T') != std::string::npos && y0 <= pt) y0 = 0;
+  if (f.find('B') != std::string::npos && y1 >= pt + h) y1 = e.h;
 }
 
 void drawMarks(cairo_t* cr, const std::string& marks) {
@@ -2896,6 +2911,122 @@ void drawBigPaw(cairo_t* cr, const Fur& f, double W, double H) {
   fill(cr, hex(0xf7b2c4));
 }
 
+// ---------------------------------------------------------------- the kitchen
+
+// A bowl: its back (rim, inside and body) or its front (the body's near wall only, which hides
+// the lower part of what is in it). The rim sits at 25 % of the height.
+void drawBowl(cairo_t* cr, double W, double H, Rgb c, bool front, double frontFrom) {
+  const double rimY = H * 0.25;
+  auto body = [&](double top) {
+    cairo_move_to(cr, W * 0.03, top);
+    cairo_curve_to(cr, W * 0.05, H * 1.0, W * 0.95, H * 1.0, W * 0.97, top);
+    cairo_close_path(cr);
+  };
+  if (front) {
+    body(H * frontFrom);
+    fillo(cr, c);
+    line(cr, W * 0.2, H * (frontFrom + 0.12), W * 0.8, H * (frontFrom + 0.12), lighter(c, 0.4), std::max(2.0, H * 0.03));
+    return;
+  }
+  body(rimY);
+  fillo(cr, c);
+  ell(cr, W / 2, rimY, W * 0.47, H * 0.14);
+  fillo(cr, lighter(c, 0.3));
+  ell(cr, W / 2, rimY + H * 0.02, W * 0.4, H * 0.1);
+  fill(cr, darker(c, 0.8));
+}
+
+void drawEgg(cairo_t* cr, double cx, double cy, double r, int crack) {
+  cairo_save(cr);
+  cairo_translate(cr, cx, cy);
+  if (crack <= 3) {
+    // Tipped further at each step, as it is knocked on the bowl's rim.
+    cairo_rotate(cr, (crack - 1) * 0.35);
+    ell(cr, 0, 0, r * 0.8, r);
+    fillo(cr, hex(0xfff8e1));
+    ell(cr, -r * 0.3, -r * 0.4, r * 0.15, r * 0.22);
+    fill(cr, Rgb{255, 255, 255});
+    if (crack > 1) {
+      cairo_move_to(cr, -r * 0.8, 0);
+      for (int k = 0; k < 6; ++k) cairo_line_to(cr, -r * 0.8 + r * 0.32 * (k + 1), (k % 2 ? -1 : 1) * r * 0.12 * (crack - 1));
+      stroke(cr, hex(0x8d6e63), std::max(1.5, r * 0.05));
+    }
+  } else {
+    // Opened: the halves part and the yolk drops between them.
+    double gap = r * 0.25 * (crack - 3);
+    for (int s : {-1, 1}) {
+      cairo_save(cr);
+      cairo_translate(cr, s * gap, -r * 0.2);
+      cairo_rotate(cr, s * 0.3 * (crack - 3));
+      cairo_arc(cr, 0, 0, r * 0.8, s > 0 ? -kPi / 2 : kPi / 2, s > 0 ? kPi / 2 : 1.5 * kPi);
+      cairo_close_path(cr);
+      fillo(cr, hex(0xfff8e1));
+      cairo_restore(cr);
+    }
+    ell(cr, 0, r * 0.3 * (crack - 3), r * 0.35, r * 0.3);
+    fillo(cr, hex(0xffca28));
+  }
+  cairo_restore(cr);
+}
+
+void drawMilkBottle(cairo_t* cr, double W, double H) {
+  rrect(cr, W * 0.36, H * 0.02, W * 0.28, H * 0.08, 4);
+  fillo(cr, hex(0x42a5f5));
+  poly(cr, {{W * 0.38, H * 0.1}, {W * 0.62, H * 0.1}, {W * 0.62, H * 0.22}, {W * 0.85, H * 0.36}, {W * 0.85, H * 0.96},
+            {W * 0.15, H * 0.96}, {W * 0.15, H * 0.36}, {W * 0.38, H * 0.22}});
+  fillo(cr, Rgb{250, 250, 250});
+  rrect(cr, W * 0.15, H * 0.5, W * 0.7, H * 0.22, 3);
+  fill(cr, hex(0x90caf9));
+  ell(cr, W * 0.5, H * 0.61, W * 0.16, H * 0.06);
+  fill(cr, Rgb{255, 255, 255});
+}
+
+// A hand mixer: a handle on top, two beaters below, turned by the frame (spinning).
+void drawMixer(cairo_t* cr, double W, double H, int phase) {
+  rrect(cr, W * 0.1, H * 0.04, W * 0.8, H * 0.3, W * 0.2);
+  fillo(cr, hex(0xef5350));
+  rrect(cr, W * 0.3, H * 0.1, W * 0.4, H * 0.08, W * 0.04);
+  fill(cr, hex(0xffcdd2));
+  for (int s : {-1, 1}) {
+    double x = W / 2 + s * W * 0.16;
+    line(cr, x, H * 0.34, x, H * 0.7, hex(0x9e9e9e), W * 0.05);
+    double sq = std::cos(phase * 1.3 + s) * 0.5 + 0.5;
+    ell(cr, x, H * 0.82, W * (0.06 + 0.1 * sq), H * 0.13);
+    stroke(cr, hex(0x9e9e9e), W * 0.04);
+  }
+}
+
+void drawStream(cairo_t* cr, double W, double H, Rgb c, int phase) {
+  cairo_move_to(cr, W / 2, 0);
+  for (int k = 1; k <= 8; ++k) cairo_line_to(cr, W / 2 + std::sin(k * 1.2 + phase * 1.7) * W * 0.12, H * k / 8.0);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  stroke(cr, darker(c, 0.85), W * 0.34);
+  cairo_move_to(cr, W / 2, 0);
+  for (int k = 1; k <= 8; ++k) cairo_line_to(cr, W / 2 + std::sin(k * 1.2 + phase * 1.7) * W * 0.12, H * k / 8.0);
+  stroke(cr, c, W * 0.26);
+}
+
+// The surface of what is in a bowl (milk, batter, flour), seen from above at an angle.
+void drawSurface(cairo_t* cr, double W, double H, Rgb c, int swirl) {
+  ell(cr, W / 2, H / 2, W / 2 - g_line, H / 2 - g_line);
+  fillo(cr, c);
+  if (swirl) {
+    cairo_save(cr);
+    cairo_translate(cr, W / 2, H / 2);
+    cairo_scale(cr, 1, H / W);
+    for (double a = 0; a < 4 * kPi; a += 0.2) {
+      double r = W * 0.04 * a, ang = a + swirl * 2.1;
+      if (a == 0) cairo_move_to(cr, r * std::cos(ang), r * std::sin(ang));
+      else cairo_line_to(cr, r * std::cos(ang), r * std::sin(ang));
+    }
+    cairo_restore(cr);
+    stroke(cr, darker(c, 0.75), std::max(2.0, H * 0.05));
+  } else {
+    ell(cr, W * 0.38, H * 0.35, W * 0.16, H * 0.1);
+    fill(cr, Rgb{255, 255, 255}, 0.5);
+  }
+}
+
 bool drawSpecial(Pic& p) {
   const Entry& e = p.e;
   const std::string& n = e.name;
@@ -2974,6 +3105,7 @@ bool drawSpecial(Pic& p) {
   if (n == "LS_Water_Jug_Water.png" || n == "LS_WaterBottle_Water.png") return drawWater(cr, W, H, c), true;
   if (starts(n, "LS_Trash_Object_")) return drawTrash(cr, W, H, p.n(0)), true;
   if (starts(n, "MG2_Bg_Object_")) return drawFurniture(cr, W, H, p.n(1)), true;
+  if (n == "LS_Purple_Sofa.png" || n == "LS_Orange_Sofa.png" || n == "LS_Blue_Sofa.png") return drawFurniture(cr, W, H, 1, c), true;
   if (n == "MG2_HelpPopup.png") return drawHelpPopup(cr, W, H, c), true;
   if (n == "MG2_HelpPopup_Close.png" || n == "BT_CLOSE.png") return drawCloseButton(cr, W, H, c), true;
   if (n == "LD_Title.png") return drawGameTitle(cr, W, H), true;
@@ -3089,6 +3221,16 @@ bool drawSpecial(Pic& p) {
     drawWrapper(cr, W * 0.1, H * 0.45, W * 0.8, H * 0.5, 1);
     return true;
   }
+  static const std::regex surface("^(BTV_Wall|BTV_Floor|LS_Bathroom_FrontWall|LS_Bathroom_SideWall|LS_Bathroom_Floor)_([0-9]+)\\.png$");
+  if (std::regex_match(n, m, surface)) {
+    // A decor style of a wall or a floor: its own pattern in its own colour.
+    int st = std::atoi(m[2].str().c_str());
+    double x0, y0, x1, y1;
+    paintedBox(e, x0, y0, x1, y1);
+    if (has(n, "Floor")) floorboards(cr, x0, y0, x1 - x0, y1 - y0, lighter(styleColour(st), 0.35), st);
+    else wallpaper(cr, x0, y0, x1 - x0, y1 - y0, lighter(styleColour(st), 0.3), st);
+    return true;
+  }
   static const std::regex basin("^(BTV|WBV)_Washbasin_([0-9]+)\\.png$");
   static const std::regex toilet("^BTV_Toilet_(Back|Front|Open|Close)_([0-9]+)\\.png$");
   static const std::regex mirror("^BTV_Mirror_([0-9]+)\\.png$");
@@ -3118,6 +3260,74 @@ bool drawSpecial(Pic& p) {
     cairo_curve_to(cr, W * 0.7, H * 0.4, W * 0.3, H * 0.4, W * 0.06, H * 0.7);
     cairo_close_path(cr);
     fillo(cr, hex(0xffab91));
+    return true;
+  }
+  if (n == "FMV_Bowel_Back.png" || n == "FMV_EggBowel_Back.png" || n == "FMV_FlourBowl_Back.png" || n == "FMV_FlourBowl_Back_WS.png")
+    return drawBowl(cr, W, H, c, false, 0), true;
+  if (n == "FMV_Bowel_Front.png" || n == "FMV_EggBowel_Front.png" || n == "FMV_FlourBowl_Front.png") {
+    double from = 1 - std::clamp(double(optNum(e, "bottom", 0.5)), 0.1, 1.0);
+    return drawBowl(cr, W, H, c, true, std::max(from, 0.3)), true;
+  }
+  if (n == "FMV_EggBowel_Egg.png") return drawEgg(cr, W / 2, H / 2, std::min(W / 1.7, H / 2.1), 1), true;
+  if (starts(n, "FMV_Egg_Frame_")) {
+    int k = lastNumber(n);
+    if (k >= 7) {
+      ell(cr, W / 2, H / 2, W * 0.45, H * 0.42);
+      fillo(cr, hex(0xffca28));
+      ell(cr, W * 0.38, H * 0.36, W * 0.1, H * 0.08);
+      fill(cr, Rgb{255, 255, 255}, 0.6);
+      return true;
+    }
+    return drawEgg(cr, W / 2, H * 0.45, std::min(W, H) * 0.36, k), true;
+  }
+  if (n == "FMV_Plate_Cheese.png") {
+    poly(cr, {{W * 0.08, H * 0.85}, {W * 0.92, H * 0.85}, {W * 0.92, H * 0.4}, {W * 0.2, H * 0.15}});
+    fillo(cr, hex(0xffd54f));
+    for (int k = 0; k < 4; ++k) {
+      ell(cr, W * (0.3 + 0.17 * k), H * (0.55 + 0.1 * (k % 2)), W * 0.04, H * 0.07);
+      fill(cr, hex(0xf9a825));
+    }
+    return true;
+  }
+  if (n == "FMV_Plate.png" || n == "CUDV_Plate.png") {
+    ell(cr, W / 2, H / 2, W / 2 - g_line, H / 2 - g_line);
+    fillo(cr, Rgb{250, 250, 250});
+    ell(cr, W / 2, H / 2, W * 0.34, H * 0.3);
+    stroke(cr, hex(0xb0bec5), std::max(2.0, H * 0.04));
+    return true;
+  }
+  if (n == "FMV_MilkBottal_Thumb.png" || n == "FMV_MilkBottal_Use.png") return drawMilkBottle(cr, W, H), true;
+  if (n == "FMV_Blender_Thumb.png") return drawMixer(cr, W, H, 0), true;
+  if (starts(n, "FMV_Blender_")) return drawMixer(cr, W, H, p.n(0) * 2 + p.n(1)), true;
+  if (starts(n, "FMV_Milk_Frame_")) return drawStream(cr, W, H, Rgb{250, 250, 250}, lastNumber(n)), true;
+  if (starts(n, "FMV_Mix_Flow_Anim_")) return drawStream(cr, W, H, hex(0xd7a86e), lastNumber(n)), true;
+  if (starts(n, "FMV_Mix_Frame_")) return drawSurface(cr, W, H, hex(0xe0b27a), lastNumber(n)), true;
+  if (n == "FMV_Bowel_Milk.png") return drawSurface(cr, W, H, Rgb{250, 250, 250}, 0), true;
+  if (n == "BTV_Bowel_Mixture.png") return drawSurface(cr, W, H, hex(0xd7a86e), 0), true;
+  if (n == "FMV_FlourBowl_Flour.png") {
+    cairo_move_to(cr, W * 0.04, H * 0.9);
+    cairo_curve_to(cr, W * 0.2, H * 0.05, W * 0.8, H * 0.05, W * 0.96, H * 0.9);
+    cairo_close_path(cr);
+    fillo(cr, Rgb{250, 250, 245});
+    return true;
+  }
+  if (n == "FMV_Cupcake_Tray.png") {
+    rrect(cr, g_line, H * 0.15, W - 2 * g_line, H * 0.7, H * 0.12);
+    fillo(cr, hex(0xb0bec5));
+    // Seven cups: four at the back, three in front.
+    for (int k = 0; k < 7; ++k) {
+      double x = k < 4 ? W * (0.18 + 0.21 * k) : W * (0.29 + 0.21 * (k - 4)), y = k < 4 ? H * 0.38 : H * 0.66;
+      ell(cr, x, y, W * 0.085, H * 0.1);
+      fillo(cr, hex(0x78909c));
+    }
+    return true;
+  }
+  if (n == "FMV_BottomPanel.png") {
+    rrect(cr, 0, 0, W, H, 0);
+    fill(cr, hex(0xbc8a5f));
+    rrect(cr, 0, 0, W, H * 0.14, 0);
+    fill(cr, hex(0xd7a86e));
+    for (double y = H * 0.3; y < H; y += H * 0.22) line(cr, 0, y, W, y, hex(0xa1724a), 3);
     return true;
   }
   if (n == "WBV_Tap_Cock.png") return drawFaucet(cr, W, H), true;
