@@ -18,7 +18,12 @@ std::string shape() {
   std::string out = std::string(kName) + " FILE [N] ";
   bool first = true;
   for (const CommandRow& r : nodeCommands()) {
-    out += (first ? "" : "|") + std::string(r.word) + (*r.args ? " " + std::string(r.args) : "");
+    if (!first) out += '|';
+    out += r.word;
+    if (*r.args) {
+      out += ' ';
+      out += r.args;
+    }
     first = false;
   }
   return out;
@@ -70,7 +75,11 @@ eng::Node* theNode(const Command& c, std::string& what, std::string& failure) {
               " (nodes showing it: " + std::to_string(found.size()) + ")";
     return nullptr;
   }
-  what = c.text + (c.n > 1 ? " " + std::to_string(c.n) : "");
+  what = c.text;
+  if (c.n > 1) {
+    what += ' ';
+    what += std::to_string(c.n);
+  }
   return found[size_t(c.n - 1)];
 }
 

@@ -36,7 +36,7 @@ void DesktopHost::reset() {
   iconLoaded_ = false;
   {
     std::lock_guard<std::mutex> lock(mu_);
-    bannerHeight_ = "0";
+    bannerHeight_.assign(1, '0');
   }
   game::setDefaultHost(this);
 }
