@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/NullRenderer.h"
+#include "engine/render/TextureCache.h"
 #include "engine/render/gl_Context.h"
 #include "engine/render/gl_Renderer.h"
 #include "engine/scene/Director.h"

@@ -20,6 +20,7 @@
 #include "driver/Session.h"
 #include "engine/Engine.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/TextureCache.h"
 #include "bench/Memory.h"
 
 using bench::peakRssMiB;

@@ -36,6 +36,7 @@
 #include "driver/Session.h"
 #include "engine/Engine.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/TextureCache.h"
 #include "game/app/Globals.h"
 #include "game/screens/MainScreen.h"
 #include "game/app/Routing.h"

@@ -12,6 +12,7 @@
 #include "driver/Session.h"
 #include "driver/Trace.h"
 #include "engine/Engine.h"
+#include "engine/render/ImageSize.h"
 #include "engine/render/Renderer.h"
 #include "engine/store/Store.h"
 #include "game/app/Globals.h"

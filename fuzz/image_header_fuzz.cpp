@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "engine/render/ImageSize.h"
 #include "engine/render/Renderer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/render/ImageDecode.h"
-#include "engine/render/Renderer.h"
+#include "engine/render/ImageSize.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool ready = [] {

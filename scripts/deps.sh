@@ -25,9 +25,10 @@ pawfolio_need_packages() {
 }
 
 # What building and playing the game needs (xdg-utils opens the privacy page from the title;
-# espeak-ng and sox make the placeholder sounds, cairo and the emoji font draw its pictures).
+# espeak-ng and sox make the placeholder sounds, cairo and the emoji font draw its pictures,
+# libstb-dev packs the atlas pages).
 PAWFOLIO_BUILD_PACKAGES=(cmake g++ pkg-config libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev
-  libsdl2-ttf-dev libtinyxml2-dev libgles-dev libegl-dev libcairo2-dev fonts-dejavu-core xdg-utils
+  libsdl2-ttf-dev libtinyxml2-dev libgles-dev libegl-dev libcairo2-dev libstb-dev fonts-dejavu-core xdg-utils
   espeak-ng sox fonts-noto-color-emoji)
 # What the benchmarks need on top of the build (scripts/bench).
 PAWFOLIO_BENCH_PACKAGES=(libbenchmark-dev)

@@ -1,9 +1,12 @@
 #!/bin/sh
-# No folder of game/ includes one above it, nor a sibling activity folder: app < kit <
-# screens < room < care, style, kitchen, puzzles < scenes. A new folder needs its rank here.
+# Includes run one way, down the layers of each tree:
+#   game/:   app < kit < screens < room < care, style, kitchen, puzzles < scenes
+#   engine/: base < store < audio, input, action, render < scene < ui, fx < platform
+# A folder includes only folders below it (never a sibling of its own rank, never one above),
+# and the engine includes nothing of the game. A new folder needs its rank here.
 # Usage: tests/layers.sh SOURCE_DIR
-cd "$1/game" || exit 2
-rank() {
+cd "$1" || exit 2
+gameRank() {
   case "$1" in
     app) echo 0 ;;
     kit) echo 1 ;;
@@ -14,16 +17,50 @@ rank() {
     *) echo 9 ;;
   esac
 }
+engineRank() {
+  case "$1" in
+    base) echo 0 ;;
+    store) echo 1 ;;
+    audio | input | action | render) echo 2 ;;
+    scene) echo 3 ;;
+    ui | fx) echo 4 ;;
+    platform) echo 5 ;;
+    *) echo "" ;;
+  esac
+}
+# Includes still running up while they are turned around, as "from>to" pairs.
+known="action>scene input>scene"
 bad=0
-for f in */*.h */*.cpp; do
-  from=${f%%/*}
-  for inc in $(grep -o '^#include "game/[a-z]*/' "$f" | sed 's|#include "game/||; s|/$||' | sort -u); do
-    [ "$inc" = "$from" ] && continue
-    if [ "$(rank "$inc")" -ge "$(rank "$from")" ]; then
-      echo "$f includes game/$inc/, which is not below game/$from/"
+# check TREE RANKFN: every include of TREE/FOLDER/... by a file of TREE/OTHER/.
+check() {
+  tree=$1
+  rankOf=$2
+  for f in "$tree"/*/*.h "$tree"/*/*.cpp; do
+    [ -e "$f" ] || continue
+    from=${f#"$tree"/}
+    from=${from%%/*}
+    fromRank=$($rankOf "$from")
+    if [ -z "$fromRank" ]; then
+      echo "$f is in $tree/$from/, which has no rank in tests/layers.sh"
       bad=1
+      continue
     fi
+    for inc in $(grep -o "^#include \"$tree/[a-z]*/" "$f" | sed "s|#include \"$tree/||; s|/\$||" | sort -u); do
+      [ "$inc" = "$from" ] && continue
+      case " $known " in *" $from>$inc "*) [ "$tree" = engine ] && continue ;; esac
+      incRank=$($rankOf "$inc")
+      if [ -z "$incRank" ] || [ "$incRank" -ge "$fromRank" ]; then
+        echo "$f includes $tree/$inc/, which is not below $tree/$from/"
+        bad=1
+      fi
+    done
   done
+}
+check game gameRank
+check engine engineRank
+for f in $(grep -l '^#include "game/' -r engine); do
+  echo "$f includes the game; the engine knows nothing of it"
+  bad=1
 done
-[ $bad = 0 ] && echo "every folder of game/ includes only folders below it"
+[ $bad = 0 ] && echo "every folder of game/ and engine/ includes only folders below it"
 exit $bad

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/fx/Particles.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Sprite.h"
 
@@ -254,56 +253,6 @@ class BlinkAction : public IntervalAction {
 class DelayAction : public IntervalAction {
  public:
   using IntervalAction::IntervalAction;
-};
-
-class ProgressToAction : public IntervalAction {
- public:
-  ProgressToAction(float d, float percent) : IntervalAction(d), to_(percent) {}
-  void start(Node* target) override {
-    IntervalAction::start(target);
-    bar_ = dynamic_cast<ProgressBar*>(target);
-    if (bar_) from_ = bar_->percentage();
-  }
-  void update(float t) override {
-    if (target_ && bar_) bar_->setPercentage(lerp(from_, to_, t));
-  }
-  void stop() override {
-    bar_ = nullptr;
-    IntervalAction::stop();
-  }
-
- private:
-  float to_, from_ = 0;
-  ProgressBar* bar_ = nullptr;
-};
-
-class AnimateAction : public IntervalAction {
- public:
-  explicit AnimateAction(Animation* a) : IntervalAction(a ? a->duration() : 0), anim_(a) {}
-  void start(Node* target) override {
-    IntervalAction::start(target);
-    sprite_ = dynamic_cast<Sprite*>(target);
-    shown_ = -1;
-  }
-  void update(float t) override {
-    if (!target_ || !sprite_ || !anim_) return;
-    const auto& frames = anim_->frames();
-    int n = int(frames.size());
-    if (n == 0) return;
-    int i = t >= 1 ? n - 1 : std::clamp(int(std::floor(t * float(n))), 0, n - 1);
-    if (i == shown_) return;
-    shown_ = i;
-    sprite_->setImage(frames[size_t(i)]);
-  }
-  void stop() override {
-    sprite_ = nullptr;
-    IntervalAction::stop();
-  }
-
- private:
-  RefPtr<Animation> anim_;
-  Sprite* sprite_ = nullptr;
-  int shown_ = -1;
 };
 
 // ---------------------------------------------------------------------------------------
@@ -623,8 +572,6 @@ ActionPtr sequence(std::vector<ActionPtr> actions) { return make<Sequence>(std::
 ActionPtr spawn(std::vector<ActionPtr> actions) { return make<Spawn>(std::move(actions)); }
 ActionPtr repeat(ActionPtr a, unsigned times) { return make<Repeat>(std::move(a), times); }
 ActionPtr repeatForever(ActionPtr a) { return make<Repeat>(std::move(a), kForever); }
-ActionPtr progressTo(float d, float percent) { return make<ProgressToAction>(d, percent); }
-ActionPtr animate(Animation* a) { return make<AnimateAction>(a); }
 ActionPtr easeBackOut(ActionPtr inner) { return make<EaseAction>(std::move(inner), &easeBackOutCurve); }
 ActionPtr easeBackIn(ActionPtr inner) { return make<EaseAction>(std::move(inner), &easeBackInCurve); }
 

@@ -16,7 +16,6 @@
 namespace eng {
 
 class Node;
-class Animation;
 
 class Action : public Ref {
  public:
@@ -100,10 +99,6 @@ ActionPtr spawn(std::vector<ActionPtr> actions);
 // The count is unsigned: 4294967295 (what -1 becomes) means until stopped.
 ActionPtr repeat(ActionPtr a, unsigned times);
 ActionPtr repeatForever(ActionPtr a);
-// Percentage of a ProgressBar target.
-ActionPtr progressTo(float d, float percent);
-// Shows the animation's frames on a Sprite target; keeps the last frame.
-ActionPtr animate(Animation* a);
 // Overshoot 1.70158.
 ActionPtr easeBackOut(ActionPtr inner);
 ActionPtr easeBackIn(ActionPtr inner);

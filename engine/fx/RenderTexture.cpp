@@ -4,7 +4,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/Trace.h"
-#include "engine/fx/Particles.h"
+#include "engine/fx/RenderTexture.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/gl_Context.h"
 #include "engine/scene/Director.h"

@@ -5,7 +5,9 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/input/Events.h"
+#include "engine/render/NullRenderer.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "engine/store/Store.h"
 

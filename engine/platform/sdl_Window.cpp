@@ -15,6 +15,8 @@
 #include "engine/base/Log.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/gl_Context.h"
+#include "engine/render/NullRenderer.h"
+#include "engine/render/TextureCache.h"
 #include "engine/render/gl_Renderer.h"
 
 extern char** environ;

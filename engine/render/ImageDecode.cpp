@@ -7,7 +7,8 @@
 #include <cstring>
 #include <new>
 
-#include "engine/render/Renderer.h"
+#include "engine/render/ImageSize.h"
+#include "engine/render/Pixels.h"
 #include "engine/store/Store.h"
 
 namespace eng {
@@ -89,6 +90,14 @@ bool decodeImageFile(const std::string& path, int maxSide, std::vector<uint8_t>&
 
 bool decodeImageBytes(const uint8_t* data, size_t len, int maxSide, std::vector<uint8_t>& px, int& w, int& h) {
   return decodePicture(data, len, maxSide, px, w, h) == DecodeStatus::Decoded;
+}
+
+bool decodeForUpload(const std::string& path, int maxSide, std::vector<uint8_t>& px, int& w, int& h,
+                     PictureShape& shape) {
+  if (!decodeImageFile(path, maxSide, px, w, h)) return false;
+  shape = pictureShape(px.data(), w, h);
+  premultiply(px.data(), size_t(w) * size_t(h));
+  return true;
 }
 
 }  // namespace eng

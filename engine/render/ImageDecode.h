@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/Decode.h"
+
 namespace eng {
 
 enum class DecodeStatus {
@@ -31,5 +33,9 @@ DecodeStatus decodePictureFile(const std::string& path, int maxSide, std::vector
 // decodePicture(File) == Decoded.
 bool decodeImageFile(const std::string& path, int maxSide, std::vector<uint8_t>& px, int& w, int& h);
 bool decodeImageBytes(const uint8_t* data, size_t len, int maxSide, std::vector<uint8_t>& px, int& w, int& h);
+// decodeImageFile with the picture's shape, then alpha premultiplied as the renderer uploads it
+// (what a decode job runs).
+bool decodeForUpload(const std::string& path, int maxSide, std::vector<uint8_t>& px, int& w, int& h,
+                     PictureShape& shape);
 
 }  // namespace eng

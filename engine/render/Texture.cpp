@@ -1,14 +1,14 @@
-// Textures known by file name, the image header reader and quad building.
+// Textures known by file name and the image header reader.
 // Nothing here decodes pixels: sizes come from headers so hit tests work without drawing.
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <unordered_map>
 
 #include "engine/render/Decode.h"
+#include "engine/render/ImageSize.h"
 #include "engine/render/Renderer.h"
-#include "engine/scene/Director.h"
+#include "engine/render/TextureCache.h"
 #include "engine/store/Store.h"
 
 namespace eng {
@@ -16,17 +16,13 @@ namespace eng {
 Texture::~Texture() {
   if (decode) decode->cancel();
   // Only a drawing renderer ever hands out handles, so only then is there anything to give back.
-  if (glTexture || glFramebuffer) Director::instance().renderer().releaseTexture(this);
+  if (glTexture || glFramebuffer) Renderer::current().releaseTexture(this);
 }
 
 // ---------------------------------------------------------------- TextureCache
 
 struct TextureCache::Impl {
   std::unordered_map<std::string, RefPtr<Texture>> byFile;
-  // Pictures to put on the GPU ahead of their first draw, by name in the order asked, until
-  // uploaded. By name, not by pointer: one that left the cache meanwhile is looked up, not
-  // touched.
-  std::vector<std::string> toUpload;
 };
 
 TextureCache& TextureCache::instance() {
@@ -53,7 +49,7 @@ Texture* TextureCache::load(const std::string& file) {
   t->width = w;
   t->height = h;
   impl_->byFile.emplace(file, t);
-  Director::instance().renderer().prefetch(t.get());
+  Renderer::current().prefetch(t.get());
   return t.get();
 }
 
@@ -104,43 +100,16 @@ size_t TextureCache::keptBytes() const {
 
 void TextureCache::clear() {
   impl_->byFile.clear();
-  impl_->toUpload.clear();
+  ahead_.clear();
 }
 
-void TextureCache::uploadSoon(const std::vector<std::string>& files) {
-  auto& list = impl_->toUpload;
-  for (const std::string& f : files)
-    if (!f.empty() && std::find(list.begin(), list.end(), f) == list.end()) list.push_back(f);
+Texture* TextureCache::find(const std::string& file) const {
+  auto it = impl_->byFile.find(file);
+  return it == impl_->byFile.end() ? nullptr : it->second.get();
 }
 
 int TextureCache::uploadAhead(Renderer& r, double budgetMs) {
-  auto& list = impl_->toUpload;
-  if (list.empty() || budgetMs <= 0) return 0;
-  using Clock = std::chrono::steady_clock;
-  const auto start = Clock::now();
-  int uploaded = 0;
-  size_t keep = 0;  // entries before this one stay for a later call
-  auto stay = [&](size_t i) {
-    if (keep != i) list[keep] = std::move(list[i]);
-    ++keep;
-  };
-  size_t i = 0;
-  for (; i < list.size(); ++i) {
-    if (uploaded > 0 && std::chrono::duration<double, std::milli>(Clock::now() - start).count() >= budgetMs) break;
-    auto it = impl_->byFile.find(list[i]);
-    // Gone from the cache, drawn (its first draw took the pixels), or given up: done with it.
-    if (it == impl_->byFile.end() || !it->second->decode) continue;
-    Texture* t = it->second.get();
-    if (!t->decode->done()) {
-      stay(i);
-      continue;
-    }
-    if (r.uploadDecoded(t)) ++uploaded;
-  }
-  // What the budget left unvisited stays too, in order.
-  for (; i < list.size(); ++i) stay(i);
-  list.resize(keep);
-  return uploaded;
+  return ahead_.run([this](const std::string& f) { return find(f); }, r, budgetMs);
 }
 
 void TextureCache::forgetUploads() {
@@ -153,7 +122,7 @@ void TextureCache::forgetUploads() {
 }
 
 void TextureCache::releaseUploads() {
-  Renderer& r = Director::instance().renderer();
+  Renderer& r = Renderer::current();
   for (auto& [file, t] : impl_->byFile)
     if (t->glTexture || t->glFramebuffer) r.releaseTexture(t.get());
 }
@@ -301,28 +270,6 @@ bool readImageSize(const std::string& path, int& w, int& h) {
   w = rw;
   h = rh;
   return true;
-}
-
-// ---------------------------------------------------------------- quads
-
-// Texture coordinates have v = 0 at the image's top row, as the pixels are uploaded top row
-// first; a render target stores its bottom row first, which is why its sprite is flipped.
-Quad makeQuad(const Affine& world, float w, float h, Color3 color, int opacity, bool flipX, bool flipY, Rect uv) {
-  float u0 = uv.minX(), u1 = uv.maxX();
-  float vTop = uv.minY(), vBottom = uv.maxY();
-  if (flipX) std::swap(u0, u1);
-  if (flipY) std::swap(vTop, vBottom);
-  const uint8_t a = uint8_t(opacity < 0 ? 0 : opacity > 255 ? 255 : opacity);
-  auto vert = [&](float x, float y, float u, float v) {
-    Vec2 p = world.apply({x, y});
-    return Vertex{p.x, p.y, u, v, color.r, color.g, color.b, a};
-  };
-  Quad q;
-  q.v[0] = vert(0, 0, u0, vBottom);
-  q.v[1] = vert(w, 0, u1, vBottom);
-  q.v[2] = vert(0, h, u0, vTop);
-  q.v[3] = vert(w, h, u1, vTop);
-  return q;
 }
 
 }  // namespace eng

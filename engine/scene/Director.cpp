@@ -9,8 +9,9 @@
 #include "engine/base/Clock.h"
 #include "engine/base/Trace.h"
 #include "engine/input/Events.h"
-#include "engine/render/Renderer.h"
-#include "engine/render/gl_SceneDraw.h"
+#include "engine/render/NullRenderer.h"
+#include "engine/render/TextureCache.h"
+#include "engine/scene/SceneDraw.h"
 #include "engine/scene/Sprite.h"
 
 namespace eng {
@@ -36,7 +37,9 @@ Director::Director()
     : scheduler_(std::make_unique<Scheduler>()),
       actions_(std::make_unique<ActionManager>()),
       events_(std::make_unique<EventDispatcher>()),
-      renderer_(std::make_unique<NullRenderer>()) {}
+      renderer_(std::make_unique<NullRenderer>()) {
+  Renderer::setCurrent(renderer_.get());
+}
 
 Scheduler& Director::scheduler() { return *scheduler_; }
 ActionManager& Director::actions() { return *actions_; }
@@ -46,7 +49,18 @@ Renderer& Director::renderer() { return *renderer_; }
 void Director::setRenderer(std::unique_ptr<Renderer> r) {
   // Cached textures carry handles of the old renderer's context; the new one uploads afresh.
   TextureCache::instance().forgetUploads();
+  // The new one is in use before the old one goes: what the old one releases as it goes is
+  // handed to the new one, which knows the handles are not its own.
+  std::unique_ptr<Renderer> old = std::move(renderer_);
   renderer_ = r ? std::move(r) : std::make_unique<NullRenderer>();
+  renderer_->setViewSize(designSize_);
+  Renderer::setCurrent(renderer_.get());
+  old.reset();
+}
+
+void Director::setDesignResolution(Size s) {
+  designSize_ = s;
+  renderer_->setViewSize(s);
 }
 
 void Director::reset() {
@@ -78,7 +92,7 @@ void Director::reset() {
   ended_ = false;
   uploadAheadMs_ = kDefaultUploadAheadMs;
   windowSize_ = Size();
-  designSize_ = Size();
+  setDesignResolution(Size());
 }
 
 Vec2 Director::windowToDesign(Vec2 px) const {

@@ -50,7 +50,7 @@ class Director {
   // Window (device frame) size in pixels, and the design resolution (exact fit).
   void setWindowSize(Size s) { windowSize_ = s; }
   Size windowSize() const { return windowSize_; }
-  void setDesignResolution(Size s) { designSize_ = s; }
+  void setDesignResolution(Size s);
   Size designSize() const { return designSize_; }
   // Window pixels -> design points (flips y: windows are top-left, design is bottom-left).
   Vec2 windowToDesign(Vec2 windowPixel) const;
@@ -98,6 +98,7 @@ class Director {
   ActionManager& actions();
   EventDispatcher& events();
   Renderer& renderer();
+  // Makes `r` the renderer in use (Renderer::current()), drawing in the design size.
   void setRenderer(std::unique_ptr<Renderer> r);
   // Called when a scene is replaced, so the renderer can drop unused textures.
   void setOnSceneReplaced(std::function<void()> fn) { onReplaced_ = std::move(fn); }

@@ -2,6 +2,7 @@
 #include "engine/scene/Sprite.h"
 
 #include "engine/render/Renderer.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
 
 namespace eng {

@@ -3,17 +3,10 @@
 #pragma once
 #include <string>
 
+#include "engine/render/Blend.h"
 #include "engine/scene/Node.h"
 
 namespace eng {
-
-struct BlendFunc {
-  // GL factor enums (GL_ONE = 1, GL_SRC_ALPHA = 0x302, GL_ONE_MINUS_SRC_ALPHA = 0x303, GL_ZERO = 0).
-  unsigned src = 1, dst = 0x303;
-  bool operator==(const BlendFunc&) const = default;
-  static constexpr BlendFunc premultiplied() { return {1, 0x303}; }
-  static constexpr BlendFunc additive() { return {0x302, 1}; }
-};
 
 class Texture;
 

@@ -6,6 +6,7 @@
 
 #include "engine/input/Events.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
 
 namespace eng {

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/fx/RenderTexture.h"
 #include "engine/render/Renderer.h"
 #include "game/app/Globals.h"
 #include "game/kit/Setting_Panel.h"

@@ -8,7 +8,9 @@
 
 #include "RunningScene.h"
 #include "engine/action/Action.h"
+#include "engine/fx/Animation.h"
 #include "engine/fx/Particles.h"
+#include "engine/fx/ProgressBar.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Sprite.h"

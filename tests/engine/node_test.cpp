@@ -13,6 +13,7 @@
 #include "DirectorAt.h"
 #include "engine/action/Action.h"
 #include "engine/input/Events.h"
+#include "engine/render/NullRenderer.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Node.h"

@@ -9,6 +9,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/input/Events.h"
 #include "engine/platform/Platform.h"
+#include "engine/render/NullRenderer.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Node.h"

@@ -11,6 +11,7 @@
 #include "DirectorAt.h"
 #include "engine/input/Events.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Sprite.h"

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/fx/Particles.h"
+#include "engine/render/ImageSize.h"
 #include "engine/render/Renderer.h"
 #include "engine/audio/sdl_Audio.h"
 

@@ -1,4 +1,4 @@
-#include "engine/render/gl_SceneDraw.h"
+#include "engine/scene/SceneDraw.h"
 
 #include <algorithm>
 #include <cmath>
