@@ -757,8 +757,7 @@ void drawTail(cairo_t* cr, const Fur& f, double W, double H) {
   fill(cr, f.puppy ? f.cream : f.dark);
 }
 
-void drawDirt(cairo_t* cr, double W, double H, uint32_t seed) {
-  Rgb mud = hex(0x6d4c33);
+void drawDirt(cairo_t* cr, double W, double H, uint32_t seed, Rgb mud = hex(0x6d4c33)) {
   for (int k = 0; k < 6; ++k) {
     uint32_t h = (seed + uint32_t(k) * 2654435761u) >> 7;
     double x = W * (0.2 + 0.6 * ((h % 100) / 100.0)), y = H * (0.2 + 0.6 * (((h >> 8) % 100) / 100.0));
@@ -2612,6 +2611,14 @@ void drawGeneric(Pic& p) {
   double x0, y0, x1, y1;
   paintedBox(e, x0, y0, x1, y1);
   double bw = x1 - x0, bh = y1 - y0;
+  // A tool in the hand ("..._Use...") is the thing itself, cut out, with no plate behind it.
+  if (e.kind == "image" && has(e.name, "Use") && !e.hasColour) {
+    uint32_t cp = emojiOf(e, p.words);
+    if (cp) {
+      emoji(cr, cp, e.w / 2.0, e.h / 2.0, std::min(e.w, e.h) * 0.95, e.w * 0.95);
+      return;
+    }
+  }
   if (e.kind == "bg") {
     // A full-bleed layer (the room's walls and floors): a pattern in its colour.
     cairo_save(cr);
@@ -3109,6 +3116,39 @@ bool drawSpecial(Pic& p) {
   if (n == "MG2_HelpPopup.png") return drawHelpPopup(cr, W, H, c), true;
   if (n == "MG2_HelpPopup_Close.png" || n == "BT_CLOSE.png") return drawCloseButton(cr, W, H, c), true;
   if (n == "LD_Title.png") return drawGameTitle(cr, W, H), true;
+  if (starts(n, "LD_Loading_")) {
+    // Loading: a row of four paw prints, one more lit at each frame.
+    int k = lastNumber(n);
+    rrect(cr, g_line, g_line, W - 2 * g_line, H - 2 * g_line, H * 0.45);
+    fillo(cr, hex(0x3b4a6b));
+    for (int i = 0; i < 4; ++i) drawPaw(cr, W * (0.2 + 0.2 * i), H * 0.46, H * 0.55, i < k ? hex(0xffd54f) : hex(0x5c6b8c));
+    return true;
+  }
+  if (starts(n, "LS_Sofa_Cut_") || starts(n, "LS_Sofa_Stiches_")) {
+    // The tear runs across the middle of the picture, from its lower right to its upper left;
+    // the stitch frames close it one stitch more at each frame.
+    const bool stitches = has(n, "Stiches");
+    const int k = lastNumber(n), count = 11;
+    auto at = [&](double t, double& x, double& y) { x = W * (0.7 - 0.4 * t), y = H * (0.75 - 0.5 * t); };
+    if (!stitches) {
+      cairo_move_to(cr, W * 0.7, H * 0.75);
+      for (int i = 1; i <= 16; ++i) {
+        double x, y;
+        at(i / 16.0, x, y);
+        cairo_line_to(cr, x + (i % 2 ? 1 : -1) * W * 0.04, y);
+      }
+      cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+      stroke(cr, darker(c, 0.45), W * 0.06);
+      return true;
+    }
+    for (int i = 0; i < std::min(k, count); ++i) {
+      double x, y;
+      at((i + 0.5) / count, x, y);
+      line(cr, x - W * 0.06, y - H * 0.025, x + W * 0.06, y + H * 0.025, hex(0xfff176), W * 0.022);
+      line(cr, x - W * 0.06, y + H * 0.025, x + W * 0.06, y - H * 0.025, hex(0xfff176), W * 0.022);
+    }
+    return true;
+  }
   if (n == "PZ_Level_Title.png") {
     rrect(cr, g_line * 2, g_line * 2, W - 4 * g_line, H - 4 * g_line, H * 0.4);
     fillo(cr, hex(0xfff3d6), 1, g_line * 2);
@@ -3333,7 +3373,46 @@ bool drawSpecial(Pic& p) {
   if (n == "WBV_Tap_Cock.png") return drawFaucet(cr, W, H), true;
   if (n == "WBV_Tap.png") return drawTapHandle(cr, W, H, c), true;
   if (n == "WBV_Cat_Hand_Bubbls.png" || n == "NAV_Sop_bubbls.png" || n == "BTV_Foam.png") return drawBubbles(cr, W, H), true;
-  if (has(n, "Dirt") && !has(n, "Remover") && !has(n, "Thumb") && e.kind != "frame") return drawDirt(cr, W, H, fnv1a(n)), true;
+  if (has(n, "Dirt") && !has(n, "Remover") && !has(n, "Thumb") && e.kind != "frame") {
+    // Plaque is yellow, the green dirt green, the rest mud.
+    Rgb mud = has(n, "Yellow") ? hex(0xe6c34a) : has(n, "Green") ? hex(0x7cb342) : hex(0x6d4c33);
+    return drawDirt(cr, W, H, fnv1a(n), mud), true;
+  }
+  if (n == "DEV_Open_Mouth.png") {
+    ell(cr, W / 2, H / 2, W / 2 - g_line * 2, H / 2 - g_line * 2);
+    fillo(cr, hex(0xd9576b), 1, g_line * 2);
+    ell(cr, W / 2, H / 2, W * 0.42, H * 0.38);
+    fill(cr, hex(0x7a1f2e));
+    ell(cr, W / 2, H * 0.7, W * 0.26, H * 0.14);
+    fill(cr, hex(0xf48aa0));
+    return true;
+  }
+  if (n == "DEV_Clean_White_Teeth.png" || n == "DEV_White_Teeth.png" || n == "DEV_Dirty_White_Teeth.png" ||
+      n == "DV_Dirty_Yellow_Teeth.png" || starts(n, "DEV_Yellow_Teeth_")) {
+    // Rows of teeth: the upper row along the top, the lower along the bottom (a single row for
+    // the yellow rows, upper or lower by their number).
+    Rgb tooth = has(n, "Yellow") ? hex(0xf2d45c) : has(n, "Dirty") ? hex(0xe8dcaa) : Rgb{252, 252, 250};
+    auto row = [&](double y, double h, bool upper) {
+      for (int k = 0; k < 8; ++k) {
+        double x = W * (0.08 + 0.105 * k), tw = W * 0.095;
+        if (upper) rrect(cr, x, y, tw, h, tw * 0.35);
+        else rrect(cr, x, y, tw, h, tw * 0.35);
+        fillo(cr, tooth);
+      }
+    };
+    if (starts(n, "DEV_Yellow_Teeth_")) row(H * 0.1, H * 0.8, lastNumber(n) == 1);
+    else {
+      double rh = n == "DEV_Clean_White_Teeth.png" ? H * 0.22 : H * 0.36;
+      row(H * 0.06, rh, true);
+      row(H * 0.94 - rh, rh, false);
+    }
+    if (has(n, "Dirty"))
+      for (int k = 0; k < 6; ++k) {
+        ell(cr, W * (0.15 + 0.14 * k), H * (k % 2 ? 0.3 : 0.72), W * 0.03, H * 0.05);
+        fill(cr, hex(0x8d6e63), 0.8);
+      }
+    return true;
+  }
   if (n == "WBV_Cupboard.png") {
     rrect(cr, g_line, H * 0.02, W - 2 * g_line, H * 0.44, W * 0.04);
     fillo(cr, hex(0xbc8a5f));

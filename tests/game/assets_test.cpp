@@ -144,9 +144,9 @@ TEST(AssetPack, EveryParticleDefinitionLoadsWithItsTexture) {
   EXPECT_GE(checked, 30);
 }
 
-// Neighbouring frames of a sequence must not look alike (a marker that
-// moves, and a different colour unless the manifest fixes one): a frame animation of identical
-// pictures would hide a game that never advances its frames.
+// Neighbouring frames of a sequence must not look alike (what they draw differs in more than a
+// thirtieth of the pixels either draws): a frame animation of identical pictures would hide a
+// game that never advances its frames.
 TEST(AssetPack, NeighbouringFramesDiffer) {
   std::map<std::string, std::map<int, std::string>> seqs;
   for (const Line& l : readManifest()) {
@@ -168,14 +168,20 @@ TEST(AssetPack, NeighbouringFramesDiffer) {
       ASSERT_TRUE(ca && cb);
       ASSERT_EQ(ca->w, cb->w);
       ASSERT_EQ(ca->h, cb->h);
-      long differ = 0;
+      // Against what the two frames draw (an overlay on a transparent canvas counts by its drawing).
+      long differ = 0, drawn = 0;
       for (int y = 0; y < ca->h; ++y) {
         const uint8_t* ra = static_cast<const uint8_t*>(ca->pixels) + y * ca->pitch;
         const uint8_t* rb = static_cast<const uint8_t*>(cb->pixels) + y * cb->pitch;
-        for (int x = 0; x < ca->w * 4; x += 4)
-          if (std::abs(ra[x] - rb[x]) + std::abs(ra[x + 1] - rb[x + 1]) + std::abs(ra[x + 2] - rb[x + 2]) > 48) ++differ;
+        for (int x = 0; x < ca->w * 4; x += 4) {
+          if (ra[x + 3] < 16 && rb[x + 3] < 16) continue;
+          ++drawn;
+          if (std::abs(ra[x] - rb[x]) + std::abs(ra[x + 1] - rb[x + 1]) + std::abs(ra[x + 2] - rb[x + 2]) > 48 ||
+              std::abs(ra[x + 3] - rb[x + 3]) > 64)
+            ++differ;
+        }
       }
-      EXPECT_GT(differ, long(ca->w) * ca->h / 33) << a << " and " << b << " look alike";
+      EXPECT_GT(differ, drawn / 33) << a << " and " << b << " look alike";
       SDL_FreeSurface(ca);
       SDL_FreeSurface(cb);
       SDL_FreeSurface(sa);
@@ -491,4 +497,48 @@ TEST(AssetPack, PicturesOfDifferentThingsDoNotShareAnOutline) {
       }
   }
   EXPECT_GT(pairs, 150);
+}
+
+// The hint marks point where the scenes hang them. The arrow hangs from its bottom centre
+// (anchor 0.5, 0) above what it marks and is turned 180 degrees, so its file must point up: its
+// tip is its narrowest top, its head the widest part in its upper half. The hand's anchor is
+// (0.6, 1.0): its fingertip is the top of the picture at 60 % of its width.
+TEST(AssetPack, TheHintMarksPointWhereTheScenesHangThem) {
+  auto rows = [](const std::string& file, int& w, int& h) {
+    std::vector<std::pair<int, int>> spans;  // per row, the first and last opaque column
+    SDL_Surface* raw = IMG_Load((kPack + "/" + file).c_str());
+    if (!raw) return spans;
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(raw);
+    w = s->w, h = s->h;
+    for (int y = 0; y < h; ++y) {
+      int a = -1, b = -1;
+      for (int x = 0; x < w; ++x)
+        if (static_cast<const uint8_t*>(s->pixels)[y * s->pitch + x * 4 + 3] >= 128) {
+          if (a < 0) a = x;
+          b = x;
+        }
+      spans.push_back({a, b});
+    }
+    SDL_FreeSurface(s);
+    return spans;
+  };
+  int w = 0, h = 0;
+  auto arrow = rows("Arrow_Indication.png", w, h);
+  ASSERT_FALSE(arrow.empty());
+  int top = 0, widest = 0, widestAt = 0;
+  while (top < h && arrow[top].first < 0) ++top;
+  for (int y = 0; y < h; ++y)
+    if (arrow[y].first >= 0 && arrow[y].second - arrow[y].first > widest) widest = arrow[y].second - arrow[y].first, widestAt = y;
+  ASSERT_LT(top, h / 4) << "the arrow's tip is not at its top";
+  EXPECT_LT(arrow[top].second - arrow[top].first, widest / 4) << "the arrow's top is not a tip";
+  EXPECT_LT(widestAt, h / 2) << "the arrow's head is not in its upper half: it does not point up";
+  EXPECT_NEAR((arrow[top].first + arrow[top].second) / 2.0, w / 2.0, w * 0.05) << "the tip is off the arrow's axis";
+
+  auto hand = rows("Hand_indication.png", w, h);
+  ASSERT_FALSE(hand.empty());
+  top = 0;
+  while (top < h && hand[top].first < 0) ++top;
+  ASSERT_LT(top, h / 20) << "the hand does not reach the top of its picture, where its anchor is";
+  EXPECT_NEAR((hand[top].first + hand[top].second) / 2.0, w * 0.6, w * 0.08) << "the fingertip is not at the anchor";
 }
