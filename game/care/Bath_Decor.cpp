@@ -27,13 +27,7 @@ const Piece kPieceTable[Bath_View::kPieces] = {
     {{567, 411}, -195, {557, 442}, &STORE_WALL},   {{669, 199}, -30, {682, 171}, &STORE_BATHTUB},
 };
 
-const Vec2 kFarAway(100000000, 100000000);
-
-std::string styled(const char* pattern, int style) {
-  char file[64];
-  std::snprintf(file, sizeof file, pattern, style);
-  return file;
-}
+using kit::numbered;
 
 void flash(Node* n) {
   n->setOpacity(255);
@@ -55,7 +49,7 @@ void Bath_View::buildDecor() {
     p->setTag(-1);
     Points[i] = p;
   }
-  Panel = kit::addSprite(this, "BTV_UI_Panel.png", kFarAway, 1, 2);
+  Panel = kit::addSprite(this, "BTV_UI_Panel.png", kit::kFar, 1, 2);
   Panel->setScale(1.8f);
   Panel->setVisible(false);
   Panel->setName("NOTDONE");
@@ -84,7 +78,7 @@ void Bath_View::Enter_Effect() {
 void Bath_View::Hide_Point_Action() {
   for (Sprite* p : Points) p->setVisible(false);
   Panel->setVisible(false);
-  Panel->setPosition(kFarAway);
+  Panel->setPosition(kit::kFar);
 }
 
 void Bath_View::Show_Point_Action() {
@@ -138,23 +132,23 @@ void Bath_View::decorTouch(Vec2 p) {
   } else if (On(panelOk, local)) {
     Tap_Sound1();
     Panel->setVisible(false);
-    Panel->setPosition(kFarAway);
+    Panel->setPosition(kit::kFar);
   }
 }
 
 void Bath_View::applyStyle(int piece, int s) {
   switch (piece) {
     case 1:
-      toiletBack->setImage(styled("BTV_Toilet_Back_%d.png", s));
-      toiletFront->setImage(styled("BTV_Toilet_Front_%d.png", s));
-      toiletOpen->setImage(styled("BTV_Toilet_Open_%d.png", s));
-      toiletClose->setImage(styled("BTV_Toilet_Close_%d.png", s));
-      flushHandle->setImage(styled("BTV_Toilet_Flush_%d.png", s));
+      toiletBack->setImage(numbered("BTV_Toilet_Back_%d.png", s));
+      toiletFront->setImage(numbered("BTV_Toilet_Front_%d.png", s));
+      toiletOpen->setImage(numbered("BTV_Toilet_Open_%d.png", s));
+      toiletClose->setImage(numbered("BTV_Toilet_Close_%d.png", s));
+      flushHandle->setImage(numbered("BTV_Toilet_Flush_%d.png", s));
       break;
-    case 2: Washbasin->setImage(styled("BTV_Washbasin_%d.png", s)); break;
-    case 3: Mirror->setImage(styled("BTV_Mirror_%d.png", s)); break;
-    case 4: Floor->setImage(styled("BTV_Floor_%d.png", s)); break;
-    case 5: Wall->setImage(styled("BTV_Wall_%d.png", s)); break;
+    case 2: Washbasin->setImage(numbered("BTV_Washbasin_%d.png", s)); break;
+    case 3: Mirror->setImage(numbered("BTV_Mirror_%d.png", s)); break;
+    case 4: Floor->setImage(numbered("BTV_Floor_%d.png", s)); break;
+    case 5: Wall->setImage(numbered("BTV_Wall_%d.png", s)); break;
     case 6:
       // Two of the tubs have their tap and shower elsewhere.
       if (s == 7) {
@@ -167,9 +161,9 @@ void Bath_View::applyStyle(int piece, int s) {
         Tap->setPosition(717, 346);
         Shower->setPosition(631, 465);
       }
-      bathTubBack->setImage(styled("BTV_BathTub_Back_%d.png", s));
-      bathTubFront->setImage(styled("BTV_BathTub_Front_%d.png", s));
-      Tap->setImage(styled("BTV_BathTub_Tap_%d.png", s));
+      bathTubBack->setImage(numbered("BTV_BathTub_Back_%d.png", s));
+      bathTubFront->setImage(numbered("BTV_BathTub_Front_%d.png", s));
+      Tap->setImage(numbered("BTV_BathTub_Tap_%d.png", s));
       break;
     default: break;
   }

@@ -175,8 +175,6 @@ void Bath_View::buildContent() {
   };
   createSelectedCharacter(Rig, this, style);
 
-  // The bar and the picked tool take their places in the drawing order here.
-  Progress_Back->setZOrder(0);
   brushFoam = kit::addEffect(this, "Tooth_Brush_Particle.plist", Vec2(365, 138), false, 1, 2);
   Drag_Tool->setZOrder(2);
   Drag_Tool->setScale(1);

@@ -6,17 +6,20 @@
 
 #include "game/app/Bridge.h"
 #include "game/app/Globals.h"
+#include "game/kit/Build.h"
 #include "game/care/Dentist_View.h"
 #include "game/kit/Effects.h"
 #include "game/kit/Hand_Indication.h"
 
 using namespace eng;
 
+using kit::kFar;
+using kit::numbered;
+
 namespace {
 
 constexpr unsigned kUntilStopped = 4294967295u;
 const unsigned kForever = unsigned(-1);
-const Vec2 kFar(100000000, 100000000);
 // Over the plate: where trash and the dirty dentures are dropped.
 const Rect kPlateDrop(170, 68, 50, 100);
 // The open mouth, where the freshener sprays.
@@ -27,12 +30,6 @@ const Rect kMouthOpening(326, 272, 200, 100);
 constexpr float kRubStep = 1.4705882353f;
 constexpr float kBrushStep = 0.9803921569f;
 constexpr float kTongueStep = 1.9607843137f;
-
-std::string numbered(const char* pattern, int n) {
-  char file[64];
-  std::snprintf(file, sizeof file, pattern, n);
-  return file;
-}
 
 bool allClean(Sprite* const* items, int count) {
   for (int i = 1; i <= count; i++)

@@ -14,16 +14,12 @@
 
 using namespace eng;
 
+using kit::kFar;
+using kit::numbered;
+
 namespace {
 
 constexpr unsigned kUntilStopped = 4294967295u;
-const Vec2 kFar(100000000, 100000000);
-
-std::string numbered(const char* pattern, int n) {
-  char file[64];
-  std::snprintf(file, sizeof file, pattern, n);
-  return file;
-}
 
 float offsetScale(float base, double by) { return float(double(base) + by); }
 
@@ -150,13 +146,6 @@ void Dentist_View::buildContent() {
   injectionTarget = kit::addSprite(this, "DEV_Crack_1.png", {434, 178}, 1, 3);
   injectionTarget->setScale(offsetScale(Item_Scale, -0.3));
   injectionTarget->setVisible(false);
-
-  // The skeleton made the bar first; it comes after the scene's own pictures so it draws over them.
-  {
-    RefPtr<Sprite> keep(Progress_Back);
-    removeChild(Progress_Back, false);
-    addChild(Progress_Back, 0);
-  }
 
   // What the picked tool carries with it.
   Spray = kit::addSprite(Drag_Tool, "DEV_MouthFreshner_Use_3.png", {-35, 298.5f});

@@ -81,8 +81,7 @@ void Washbasin_View::buildContent() {
   Soap = kit::addSprite(this, "WBV_Soap_Thumb.png", Vec2(446, 428));
   Soap->setTag(-1);
 
-  // The bar and the picked tool come after the washbasin's pieces in the drawing order.
-  Progress_Back->setZOrder(0);
+  // The picked tool comes after the washbasin's pieces in the drawing order.
   Drag_Tool->setZOrder(2);
   Drag_Tool->setScale(1);
   Drag_Tool->setPosition(0, 0);

@@ -40,13 +40,6 @@ void ActivityView::dropReward() {
   reward_ = nullptr;
 }
 
-RefPtr<Scene> ActivityView::wrapInScene(ActivityView* layer) {
-  auto scene = Scene::create();
-  scene->setSceneName(layer->className());
-  scene->addChild(layer);
-  return scene;
-}
-
 Vec2 ActivityView::progressClosedPosition() const {
   // The template waits 1000 points beyond its resting place at (620 + gap, 568), on the
   // side it slides in from.
@@ -96,6 +89,9 @@ bool ActivityView::initActivity() {
   addChild(tool.get(), 2);
 
   buildContent();
+  // The bar draws over the content: it goes after the content's z 0 in the drawing order. (The
+  // picked tool is at z 2 already; a scene that adds z 2 pictures may re-place it among them.)
+  Progress_Back->setZOrder(0);
 
   // 5. One touch listener for the layer; it does not swallow.
   listener_ = TouchListener::create();

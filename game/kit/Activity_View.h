@@ -47,9 +47,6 @@ class ActivityView : public eng::Layer {
   // Builds the layer (kit::createLayer calls it): the skeleton, unless a scene does more first.
   virtual bool init() { return initActivity(); }
 
-  // Wraps a built layer in a scene named after its class.
-  static eng::RefPtr<eng::Scene> wrapInScene(ActivityView* layer);
-
   // ---- members every activity layer has ----
   int Step_No = -1;
   int Tool_Held = 0;

@@ -1,10 +1,31 @@
 #include "game/kit/Build.h"
 
+#include <cstdio>
+
 #include "game/app/Globals.h"
 
 using namespace eng;
 
 namespace kit {
+
+RefPtr<Scene> wrapInScene(Node* layer) {
+  auto scene = Scene::create();
+  scene->setSceneName(layer->className());
+  scene->addChild(layer);
+  return scene;
+}
+
+std::string numbered(const char* pattern, int a) {
+  char name[128];
+  std::snprintf(name, sizeof name, pattern, a);
+  return name;
+}
+
+std::string numbered(const char* pattern, int a, int b) {
+  char name[128];
+  std::snprintf(name, sizeof name, pattern, a, b);
+  return name;
+}
 
 Sprite* addSprite(Node* parent, const std::string& file, Vec2 at, float scale, int z) {
   auto s = file.empty() ? Sprite::create() : Sprite::create(file);

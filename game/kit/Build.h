@@ -9,6 +9,13 @@
 
 namespace kit {
 
+// A point off every screen: where a node waits unseen without being made invisible.
+inline constexpr eng::Vec2 kFar(100000000, 100000000);
+
+// A file name from a printf pattern and its numbers ("LS_Trash_Object_%d.png", 3).
+std::string numbered(const char* pattern, int a);
+std::string numbered(const char* pattern, int a, int b);
+
 // An empty file name builds a blank sprite (a guard or a holder that gets its picture later).
 eng::Sprite* addSprite(eng::Node* parent, const std::string& file, eng::Vec2 at, float scale = 1, int z = 0);
 // A button showing the same picture pressed and not.
@@ -30,14 +37,14 @@ eng::RefPtr<T> createLayer(A&&... args) {
   return layer;
 }
 
+// A scene named after the built layer's class, holding it.
+eng::RefPtr<eng::Scene> wrapInScene(eng::Node* layer);
+
 // The scene's `createScene`: a scene named after the layer's class, holding a new layer of T.
 template <class T, class... A>
 eng::RefPtr<eng::Scene> createScene(A&&... args) {
   eng::RefPtr<T> layer = createLayer<T>(std::forward<A>(args)...);
-  auto scene = eng::Scene::create();
-  scene->setSceneName(layer->className());
-  scene->addChild(layer.get());
-  return scene;
+  return wrapInScene(layer.get());
 }
 
 }  // namespace kit

@@ -18,11 +18,6 @@ const Vec2 kItemAt[CupcakeDecoration_View::kItems] = {{116, 323}, {309, 321}, {1
 // The Done button's opacity is its state.
 constexpr int kDoneHidden = 0, kDoneReady = 255, kDoneUsed = 254;
 
-std::string Numbered(const char* pattern, int a, int b) {
-  char name[128];
-  std::snprintf(name, sizeof name, pattern, a, b);
-  return name;
-}
 
 int* storedItem(int category) {
   switch (category) {
@@ -58,7 +53,7 @@ void CupcakeDecoration_View::buildContent() {
   Plate = kit::addSprite(this, "CUDV_Plate.png", Vec2(585, 180));
   CupCake = kit::addSprite(this, "CUDV_CupCake.png", Vec2(583, 233));
   for (int c = 0; c < kCategories; ++c) {
-    Decor[c] = kit::addSprite(this, Numbered("CUDV_Use_%d_%d.png", c + 1, 1), kDecorAt[c]);
+    Decor[c] = kit::addSprite(this, kit::numbered("CUDV_Use_%d_%d.png", c + 1, 1), kDecorAt[c]);
     Decor[c]->setVisible(false);
   }
   sidePanel = kit::addSprite(this, "CUDV_SidePanel.png", Vec2(2057, 252));
@@ -70,7 +65,7 @@ void CupcakeDecoration_View::buildContent() {
   }
   itemPanel = kit::addSprite(this, "CUDV_Thumb_Panel.png", Vec2(-765, 238));
   itemPanel->setName("CLOSE");
-  for (int i = 0; i < kItems; ++i) itemThumb[i] = kit::addSprite(itemPanel, Numbered("CUDV_Thumb_%d_%d.png", 2, i + 1), kItemAt[i]);
+  for (int i = 0; i < kItems; ++i) itemThumb[i] = kit::addSprite(itemPanel, kit::numbered("CUDV_Thumb_%d_%d.png", 2, i + 1), kItemAt[i]);
   doneBtn = kit::addSprite(this, "BT_Done.png", Vec2(256 - Max_Gap_WIDTH, 483));
   doneBtn->setScale(1.0f);
   doneBtn->setOpacity(kDoneHidden);
@@ -148,7 +143,7 @@ void CupcakeDecoration_View::touchBegan(Vec2 p, const Touch&) {
 }
 
 void CupcakeDecoration_View::setItemThumbs() {
-  for (int i = 0; i < kItems; ++i) itemThumb[i]->setImage(Numbered("CUDV_Thumb_%d_%d.png", selectedCategory, i + 1));
+  for (int i = 0; i < kItems; ++i) itemThumb[i]->setImage(kit::numbered("CUDV_Thumb_%d_%d.png", selectedCategory, i + 1));
 }
 
 void CupcakeDecoration_View::Panel_Entry_Exit() {
@@ -179,7 +174,7 @@ void CupcakeDecoration_View::Apply_Items() {
   // What lands is what was tapped, whatever is selected by the time it arrives.
   const int category = selectedCategory, item = selectedItem;
   Sprite* thumb = itemThumb[item - 1];
-  auto fly = Sprite::create(Numbered("CUDV_Use_%d_%d.png", category, item));
+  auto fly = Sprite::create(kit::numbered("CUDV_Use_%d_%d.png", category, item));
   fly->setVisible(false);
   fly->setScale(0);
   fly->setPosition(toNodeSpace(itemPanel->toWorldSpace(thumb->position())));
@@ -194,7 +189,7 @@ void CupcakeDecoration_View::itemLanded(int category, int item) {
   Sprite* decor = Decor[category - 1];
   decor->setVisible(true);
   if (int* stored = storedItem(category)) *stored = item;
-  decor->setImage(Numbered("CUDV_Use_%d_%d.png", category, item));
+  decor->setImage(kit::numbered("CUDV_Use_%d_%d.png", category, item));
   Tool_Done_Particle(decor->position());
   bool all = true;
   for (Sprite* t : categoryThumb) all = all && t->tag() == 1;

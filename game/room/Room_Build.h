@@ -20,13 +20,8 @@ constexpr float kContentWidth = 4000;
 inline const Vec2 kExtinguisherHome(3364.01f, 339);
 inline const Vec2 kTissueHome(489, 109);
 inline const Vec2 kTrashHome[4] = {{634, 163}, {754, 273}, {1044, 228}, {707, 83}};
-inline const Vec2 kFar(100000000.f, 100000000.f);
-
-inline std::string numbered(const char* pattern, int n) {
-  char buf[96];
-  std::snprintf(buf, sizeof buf, pattern, n);
-  return buf;
-}
+using kit::kFar;
+using kit::numbered;
 
 using kit::addEffect;
 using kit::addSprite;

@@ -13,13 +13,7 @@ using namespace eng;
 
 namespace {
 
-constexpr Vec2 kParked(100000000, 100000000);
-
-std::string fmt(const char* pattern, int a) {
-  char buf[96];
-  std::snprintf(buf, sizeof buf, pattern, a);
-  return buf;
-}
+using kit::numbered;
 
 // Opacity counts in 8 bits.
 int stepOpacity(Node* n, int delta) {
@@ -97,7 +91,7 @@ void NailArt_View::buildContent() {
   const Vec2 dirtAt[2] = {{330, 436}, {861, 479}};
   const Vec2 foamAt[2] = {{349, 444}, {857, 475}};
   for (int i = 0; i < 2; ++i) {
-    auto dirt = sprite(fmt("NAV_Hand_Dirt_%d.png", i + 1), dirtAt[i], S);
+    auto dirt = sprite(numbered("NAV_Hand_Dirt_%d.png", i + 1), dirtAt[i], S);
     Patches[i].Dirt = dirt.get();
     addChild(dirt.get(), 0);
     auto foam = sprite("NAV_Sop_bubbls.png", foamAt[i], S);
@@ -109,20 +103,20 @@ void NailArt_View::buildContent() {
   for (int n = 0; n < kNails; ++n) {
     const NailPlace& p = kPlaces[n];
     Nail& nail = Nails[n];
-    auto lg = sprite(fmt("NAV_Long_Nail_%d.png", n + 1), p.longNail, S);
+    auto lg = sprite(numbered("NAV_Long_Nail_%d.png", n + 1), p.longNail, S);
     nail.Long = lg.get();
     addChild(lg.get(), 0);
     auto skin = sprite("NAV_Nail_Extra_Skin.png", p.skin, S, p.skinRot);
     nail.Skin = skin.get();
     addChild(skin.get(), 0);
-    auto dirt = sprite(fmt("NAV_Nail_Dirt_%d.png", n + 1), p.dirt, S);
+    auto dirt = sprite(numbered("NAV_Nail_Dirt_%d.png", n + 1), p.dirt, S);
     nail.Dirt = dirt.get();
     addChild(dirt.get(), 0);
-    auto trim = sprite(fmt("NAV_Nail_Trimm_%d.png", n + 1), p.trimmed, S);
+    auto trim = sprite(numbered("NAV_Nail_Trimm_%d.png", n + 1), p.trimmed, S);
     trim->setOpacity(0);
     nail.Trimmed = trim.get();
     addChild(trim.get(), 0);
-    auto shine = sprite(fmt("NAV_Nail_Shining_%d.png", n + 1), p.shining, S);
+    auto shine = sprite(numbered("NAV_Nail_Shining_%d.png", n + 1), p.shining, S);
     shine->setOpacity(0);
     nail.Shining = shine.get();
     addChild(shine.get(), 0);
@@ -160,7 +154,7 @@ void NailArt_View::buildContent() {
   addChild(box.get(), 0);
   const Vec2 stickAt[3] = {{115.51f, 386}, {198.01f, 391}, {278.01f, 393.5f}};
   for (int i = 0; i < 3; ++i) {
-    auto st = sprite(fmt("NAV_Cotton_Stick_%d.png", i + 1), stickAt[i], 1);
+    auto st = sprite(numbered("NAV_Cotton_Stick_%d.png", i + 1), stickAt[i], 1);
     cottonStick[i] = st.get();
     box->addChild(st.get(), 0);
   }
@@ -172,23 +166,22 @@ void NailArt_View::buildContent() {
   const float jarX[kColours] = {1651, 1816, 1981, 2146, 2311};
   const float dimondX[kColours] = {1664, 1846, 2028, 2210, 2392};
   for (int k = 0; k < kColours; ++k) {
-    auto b = sprite(fmt("NAV_NailPolish_Thum_%d_1.png", k + 1), {bottleX[k], 82}, S2);
+    auto b = sprite(numbered("NAV_NailPolish_Thum_%d_1.png", k + 1), {bottleX[k], 82}, S2);
     polishBottle[k] = b.get();
     addChild(b.get(), 0);
   }
   for (int k = 0; k < kColours; ++k) {
-    auto j = sprite(fmt("NAV_Glitter_Thumb_%d.png", k + 1), {jarX[k], 72}, S);
+    auto j = sprite(numbered("NAV_Glitter_Thumb_%d.png", k + 1), {jarX[k], 72}, S);
     glitterJar[k] = j.get();
     addChild(j.get(), 0);
   }
   for (int k = 0; k < kColours; ++k) {
-    auto d = sprite(fmt("NAV_Dimond_Thumb_%d.png", k + 1), {dimondX[k], 60}, S);
+    auto d = sprite(numbered("NAV_Dimond_Thumb_%d.png", k + 1), {dimondX[k], 60}, S);
     diamondThumb[k] = d.get();
     addChild(d.get(), 0);
   }
 
-  // The skeleton made the bar and the tool before the content; they take their places after it.
-  Progress_Back->setZOrder(0);
+  // The picked tool comes after the content in the drawing order.
   Drag_Tool->setZOrder(2);
   Drag_Tool->setAnchor(Vec2(0.5f, 0.5f));
   Drag_Tool->setScale(S);
@@ -223,7 +216,7 @@ void NailArt_View::buildContent() {
   Drag_Tool->addChild(drop.get(), 0);
 
   for (Sprite** probe : {&Probe1, &Probe2}) {
-    auto p = sprite("NAV_Use_Shampoo_Drop.png", kParked, S);
+    auto p = sprite("NAV_Use_Shampoo_Drop.png", kit::kFar, S);
     p->setVisible(false);
     *probe = p.get();
     addChild(p.get(), 2);
@@ -438,7 +431,7 @@ void NailArt_View::touchBegan(Vec2 p, const Touch&) {
       selGlitter = k + 1;
       const Color3 c = kGlitterColour[k];
       glitterFx->setStartColor(Color4F{c.r / 255.f, c.g / 255.f, c.b / 255.f, 0});
-      Click_Common_Action(glitterJar[k], fmt("NAV_Glitter_Thumb_%d.png", k + 1), p);
+      Click_Common_Action(glitterJar[k], numbered("NAV_Glitter_Thumb_%d.png", k + 1), p);
       return;
     }
   }
@@ -447,7 +440,7 @@ void NailArt_View::touchBegan(Vec2 p, const Touch&) {
     for (int k = 0; k < kColours; ++k) {
       if (!takes(diamondThumb[k])) continue;
       selDiamond = k + 1;
-      Click_Common_Action(diamondThumb[k], fmt("NAV_Dimond_Use_%d.png", k + 1), p);
+      Click_Common_Action(diamondThumb[k], numbered("NAV_Dimond_Use_%d.png", k + 1), p);
       return;
     }
   }
@@ -462,7 +455,7 @@ void NailArt_View::touchBegan(Vec2 p, const Touch&) {
         Progress_Entry_Exit();
       }
       selCotton = k + 1;
-      Click_Common_Action(st, fmt("NAV_Cotton_Stick_%d.png", k + 1), p);
+      Click_Common_Action(st, numbered("NAV_Cotton_Stick_%d.png", k + 1), p);
       return;
     }
   }
@@ -507,7 +500,7 @@ void NailArt_View::Click_Common_Action(Sprite* thumb, const std::string& file, V
     case 7:
       if (thumb) {
         thumb->setVisible(true);
-        thumb->setImage(fmt("NAV_NailPolish_Thum_%d_2.png", selPolish));
+        thumb->setImage(numbered("NAV_NailPolish_Thum_%d_2.png", selPolish));
       }
       Drag_Tool->setAnchor(Vec2(0.5f, 0.8f));
       break;
@@ -565,7 +558,7 @@ void NailArt_View::toolMove(Vec2 p, const Touch&) {
 
 void NailArt_View::Tool_End() {
   Drag_Tool->stopAllActions();
-  for (Sprite* probe : {Probe1, Probe2}) probe->setPosition(kParked);
+  for (Sprite* probe : {Probe1, Probe2}) probe->setPosition(kit::kFar);
   for (ParticleSystem* fx : {soapFx, tissueFx, cottonFx, skinFx, trimFx, glitterFx}) fx->stopSystem();
   Sprite* home = nullptr;
   Vec2 homeAt;
@@ -588,7 +581,7 @@ void NailArt_View::Tool_End() {
     Drag_Tool->runAction(act::sequence({act::moveTo(0.5f, homeAt), act::hide()}).get());
     std::vector<ActionPtr> back = {act::delay(0.5f), act::show()};
     if (Step_No == 7) {
-      const std::string closed = fmt("NAV_NailPolish_Thum_%d_1.png", selPolish);
+      const std::string closed = numbered("NAV_NailPolish_Thum_%d_1.png", selPolish);
       back.push_back(act::call([home, closed] { home->setImage(closed); }));
     }
     home->runAction(act::sequence(std::move(back)).get());
@@ -817,7 +810,7 @@ void NailArt_View::Dimond_Action() {
     slot->setTag(1);
     BridgeClass::Vibrate(15);
     Drag_Tool->setVisible(false);
-    slot->setImage(fmt("NAV_Dimond_Use_%d.png", selDiamond));
+    slot->setImage(numbered("NAV_Dimond_Use_%d.png", selDiamond));
     slot->setVisible(true);
     diamondThumb[selDiamond - 1]->setVisible(true);
     Scale_In_out(slot, 0, 1);

@@ -2,6 +2,7 @@
 #include <set>
 
 #include "GameFixture.h"
+#include "game/kit/Build.h"
 #include "game/kit/Activity_View.h"
 #include "game/kit/Editing.h"
 #include "game/kit/Effects.h"
@@ -50,7 +51,7 @@ class ActivityTest : public GameFixture {
  protected:
   Probe* build() {
     auto layer = Probe::make();
-    auto scene = ActivityView::wrapInScene(layer.get());
+    auto scene = kit::wrapInScene(layer.get());
     run(scene);
     return layer.get();
   }
@@ -378,7 +379,7 @@ class HookTest : public GameFixture {
  protected:
   Hooked* build(const ActivityConfig& c) {
     auto layer = Hooked::make(c);
-    run(ActivityView::wrapInScene(layer.get()));
+    run(kit::wrapInScene(layer.get()));
     step(1.1);
     return layer.get();
   }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "GameFixture.h"
+#include "game/kit/Build.h"
 #include "game/care/Bath_View.h"
 #include "game/care/Washbasin_View.h"
 #include "game/kit/Hand_Indication.h"
@@ -16,7 +17,7 @@ class BathTest : public GameFixture {
  protected:
   Bath_View* build() {
     auto layer = Bath_View::create();
-    run(ActivityView::wrapInScene(layer.get()));
+    run(kit::wrapInScene(layer.get()));
     bath = layer.get();
     return bath;
   }
@@ -497,7 +498,7 @@ class WashbasinTest : public GameFixture {
  protected:
   Washbasin_View* build() {
     auto layer = Washbasin_View::create();
-    run(ActivityView::wrapInScene(layer.get()));
+    run(kit::wrapInScene(layer.get()));
     wash = layer.get();
     return wash;
   }

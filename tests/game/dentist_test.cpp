@@ -6,6 +6,7 @@
 #include <string>
 
 #include "GameFixture.h"
+#include "game/kit/Build.h"
 #include "game/care/Dentist_View.h"
 
 using namespace eng;
@@ -202,7 +203,7 @@ class DentistPlayTest : public GameFixture {
 
   void build() {
     auto layer = Dentist_View::create();
-    run(ActivityView::wrapInScene(layer.get()));
+    run(kit::wrapInScene(layer.get()));
     dv = layer.get();
   }
   // Plays from the start until the step counter reads `target`.

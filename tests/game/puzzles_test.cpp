@@ -4,6 +4,7 @@
 #include <set>
 
 #include "GameFixture.h"
+#include "game/kit/Build.h"
 #include "game/kit/Hand_Indication.h"
 #include "game/puzzles/JigsawPuzzle_View.h"
 #include "game/puzzles/MiniGame2_View.h"
@@ -39,7 +40,7 @@ class PuzzleTest : public GameFixture {
     base->setSceneName("Base");
     run(base);
     auto layer = View::create();
-    auto scene = ActivityView::wrapInScene(layer.get());
+    auto scene = kit::wrapInScene(layer.get());
     Director::instance().pushScene(scene.get());
     step(1.f / 60);
     return layer.get();

@@ -12,6 +12,7 @@
 #include "engine/Engine.h"
 #include "game/app/Bridge.h"
 #include "game/app/Globals.h"
+#include "game/kit/Build.h"
 #include "game/app/Routing.h"
 #include "game/kit/Activity_View.h"
 #include "game/kit/Editing.h"
@@ -178,7 +179,7 @@ class Rewarded : public Editing, public LumivoRewardListener {
     layer->initActivity();
     layer->listenForReward(layer.get());
     if (out) *out = layer.get();
-    return wrapInScene(layer.get());
+    return kit::wrapInScene(layer.get());
   }
   void onRewardAdLoaded() override {}
   void onRewardAdFailedToLoad() override {}

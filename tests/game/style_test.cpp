@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "GameFixture.h"
+#include "game/kit/Build.h"
 #include "game/app/Bridge.h"
 #include "game/style/Dressup_View.h"
 #include "game/style/Makeup_View.h"
@@ -26,7 +27,7 @@ class StyleTest : public GameFixture {
   View* build(const Pet& pet) {
     auto v = View::create(pet);
     View* view = v.get();
-    run(ActivityView::wrapInScene(view));
+    run(kit::wrapInScene(view));
     return view;
   }
   DressupView* openWardrobe(const DressupPet& pet) {
