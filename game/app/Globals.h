@@ -76,7 +76,6 @@ class Hand_Indication;
   X(Setting_Panel*, JPV_STN, nullptr, 1, 0)                                                    \
   X(Setting_Panel*, PJV_STN, nullptr, 1, 0)                                                    \
   X(Setting_Panel*, MG2_STN, nullptr, 1, 0)                                                    \
-  X(Setting_Panel*, ET_STN, nullptr, 1, 0)                                                     \
   X(Hand_Indication*, LS_Hand, nullptr, 1, 0)                                                  \
   X(Hand_Indication*, BTV_Hand, nullptr, 1, 0)                                                 \
   X(Hand_Indication*, WBV_Hand, nullptr, 1, 0)                                                 \
@@ -90,8 +89,7 @@ class Hand_Indication;
   X(Hand_Indication*, CUDV_Hand, nullptr, 1, 0)                                                \
   X(Hand_Indication*, JPV_Hand, nullptr, 1, 0)                                                 \
   X(Hand_Indication*, PJV_Hand, nullptr, 1, 0)                                                 \
-  X(Hand_Indication*, MG2_Hand, nullptr, 1, 0)                                                 \
-  X(Hand_Indication*, etHand, nullptr, 1, 0)
+  X(Hand_Indication*, MG2_Hand, nullptr, 1, 0)
 
 #define PAWFOLIO_DECLARE_GLOBAL(type, name, first, lowest, highest) extern type name;
 PAWFOLIO_GLOBALS(PAWFOLIO_DECLARE_GLOBAL)

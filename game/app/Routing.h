@@ -30,6 +30,8 @@ struct Route {
 // Every routing code with its scene; codes without a built scene have an empty factory.
 const std::vector<Route>& routes();
 const Route* routeFor(int code);
+// A routing code no scene has: one past the highest.
+int unusedRoutingCode();
 // Every scene the driver can start by name (routed ones and the rest: title, loading, ...).
 struct NamedScene {
   const char* name;

@@ -62,10 +62,18 @@ ActionPtr breath(float s) {
 }  // namespace
 
 const ActivityConfig& Bath_View::activityConfig() {
-  // name, overlay, hand, Direction, Enter_Effect after, first step after (-1: the scene
-  // starts it), Drag_Tool at Item_Scale on pick, progress slide, reported screen name,
-  // hint delay after a release, Drag_Tool at Item_Scale when built.
-  static const ActivityConfig c = {"Bath_View", &BTV_STN, &BTV_Hand, 4, 0.5f, -1, false, +1000, nullptr, 0.2f, false};
+  // A first step delay of -1: the scene starts its first step itself.
+  static const ActivityConfig c = {.layerName = "Bath_View",
+                                   .overlayGlobal = &BTV_STN,
+                                   .handGlobal = &BTV_Hand,
+                                   .direction = 4,
+                                   .enterEffectDelay = 0.5f,
+                                   .firstStepDelay = -1,
+                                   .dragToolAtItemScale = false,
+                                   .progressSlide = +1000,
+                                   .screenName = nullptr,
+                                   .hintDelay = 0.2f,
+                                   .dragToolBuiltAtItemScale = false};
   return c;
 }
 

@@ -78,9 +78,16 @@ ParticleSystem* toolEffect(Node* parent, const char* file, Vec2 at, float rotati
 }  // namespace
 
 const ActivityConfig& Dentist_View::activityConfig() {
-  // name, overlay, hand, Direction, Enter_Effect after, first step after, Drag_Tool at
-  // Item_Scale on pick, progress slide, reported screen name, hint delay after a release.
-  static const ActivityConfig c = {"Dentist_View", &DEV_STN, &DEV_Hand, 1, 0.5f, 1.0f, true, +1000, nullptr, 0.5f};
+  static const ActivityConfig c = {.layerName = "Dentist_View",
+                                   .overlayGlobal = &DEV_STN,
+                                   .handGlobal = &DEV_Hand,
+                                   .direction = 1,
+                                   .enterEffectDelay = 0.5f,
+                                   .firstStepDelay = 1.0f,
+                                   .dragToolAtItemScale = true,
+                                   .progressSlide = +1000,
+                                   .screenName = nullptr,
+                                   .hintDelay = 0.5f};
   return c;
 }
 

@@ -25,10 +25,18 @@ constexpr float kRub34 = 2.9411764706f;
 }  // namespace
 
 const ActivityConfig& Washbasin_View::activityConfig() {
-  // name, overlay, hand, Direction, Enter_Effect after, first step after (-1: the scene
-  // starts it), Drag_Tool at Item_Scale on pick, progress slide, reported screen name,
-  // hint delay after a release, Drag_Tool at Item_Scale when built.
-  static const ActivityConfig c = {"Washbasin_View", &WBV_STN, &WBV_Hand, 1, 0.5f, 1.0f, false, -1000, nullptr, 0.2f, false};
+  // A first step delay of -1: the scene starts its first step itself.
+  static const ActivityConfig c = {.layerName = "Washbasin_View",
+                                   .overlayGlobal = &WBV_STN,
+                                   .handGlobal = &WBV_Hand,
+                                   .direction = 1,
+                                   .enterEffectDelay = 0.5f,
+                                   .firstStepDelay = 1.0f,
+                                   .dragToolAtItemScale = false,
+                                   .progressSlide = -1000,
+                                   .screenName = nullptr,
+                                   .hintDelay = 0.2f,
+                                   .dragToolBuiltAtItemScale = false};
   return c;
 }
 

@@ -6,9 +6,12 @@
 using namespace eng;
 
 const ActivityConfig& Editing::activityConfig() {
-  // name, overlay, hand, Direction, Enter_Effect after, first step after, Drag_Tool at
-  // Item_Scale on pick, progress slide; the rest as the skeleton has them.
-  static const ActivityConfig c = {"Editing", &ET_STN, &etHand, 1, 0.5f, 1.0f, true, -1000};
+  static const ActivityConfig c = {.layerName = "Editing",
+                                   .direction = 1,
+                                   .enterEffectDelay = 0.5f,
+                                   .firstStepDelay = 1.0f,
+                                   .dragToolAtItemScale = true,
+                                   .progressSlide = -1000};
   return c;
 }
 

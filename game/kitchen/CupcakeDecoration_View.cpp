@@ -32,9 +32,15 @@ int* storedItem(int category) {
 }  // namespace
 
 const ActivityConfig& CupcakeDecoration_View::activityConfig() {
-  // name, overlay, hand, Direction, Enter_Effect after, first step after, Drag_Tool at
-  // Item_Scale on pick, progress slide, reported screen name.
-  static const ActivityConfig c = {"CupcakeDecoration_View", &CUDV_STN, &CUDV_Hand, 1, 0.5f, 1.0f, true, -1000, nullptr};
+  static const ActivityConfig c = {.layerName = "CupcakeDecoration_View",
+                                   .overlayGlobal = &CUDV_STN,
+                                   .handGlobal = &CUDV_Hand,
+                                   .direction = 1,
+                                   .enterEffectDelay = 0.5f,
+                                   .firstStepDelay = 1.0f,
+                                   .dragToolAtItemScale = true,
+                                   .progressSlide = -1000,
+                                   .screenName = nullptr};
   return c;
 }
 

@@ -47,9 +47,15 @@ const char* const kHintKey = "Tool_Indication";
 }  // namespace
 
 const ActivityConfig& FoodMaking_View::activityConfig() {
-  // name, overlay, hand, Direction, Enter_Effect after, first step after, Drag_Tool at
-  // Item_Scale on pick, progress slide, reported screen name.
-  static const ActivityConfig c = {"FoodMaking_View", &FMV_STN, &FMV_Hand, 1, 0.5f, 1.0f, false, -1000, nullptr};
+  static const ActivityConfig c = {.layerName = "FoodMaking_View",
+                                   .overlayGlobal = &FMV_STN,
+                                   .handGlobal = &FMV_Hand,
+                                   .direction = 1,
+                                   .enterEffectDelay = 0.5f,
+                                   .firstStepDelay = 1.0f,
+                                   .dragToolAtItemScale = false,
+                                   .progressSlide = -1000,
+                                   .screenName = nullptr};
   return c;
 }
 

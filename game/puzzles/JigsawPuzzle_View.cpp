@@ -49,9 +49,16 @@ std::vector<int> jigsawShuffle(int64_t seconds) {
 }
 
 const ActivityConfig& JigsawPuzzle_View::activityConfig() {
-  // name, overlay, hand, Direction, Enter_Effect after, first step after, Drag_Tool at
-  // Item_Scale on pick (no: the piece keeps its size), progress slide, reported screen name.
-  static const ActivityConfig c = {"JigsawPuzzle_View", &JPV_STN, &JPV_Hand, 4, 0.5f, 1.0f, false, -1000, nullptr};
+  // The picked piece keeps its size.
+  static const ActivityConfig c = {.layerName = "JigsawPuzzle_View",
+                                   .overlayGlobal = &JPV_STN,
+                                   .handGlobal = &JPV_Hand,
+                                   .direction = 4,
+                                   .enterEffectDelay = 0.5f,
+                                   .firstStepDelay = 1.0f,
+                                   .dragToolAtItemScale = false,
+                                   .progressSlide = -1000,
+                                   .screenName = nullptr};
   return c;
 }
 

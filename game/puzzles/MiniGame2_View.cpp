@@ -31,9 +31,16 @@ const ObjectDef kFrontObjects[] = {{3, {284, 346}},  {2, {916, 372}}, {7, {753, 
 }  // namespace
 
 const ActivityConfig& MiniGame2_View::activityConfig() {
-  // name, overlay, hand, Direction, Enter_Effect after (the help), first step after, Drag_Tool
-  // at Item_Scale on pick, progress slide, reported screen name.
-  static const ActivityConfig c = {"MiniGame2_View", &MG2_STN, &MG2_Hand, 1, 0.5f, 1.0f, true, -1000, nullptr};
+  // The entrance effect is the help.
+  static const ActivityConfig c = {.layerName = "MiniGame2_View",
+                                   .overlayGlobal = &MG2_STN,
+                                   .handGlobal = &MG2_Hand,
+                                   .direction = 1,
+                                   .enterEffectDelay = 0.5f,
+                                   .firstStepDelay = 1.0f,
+                                   .dragToolAtItemScale = true,
+                                   .progressSlide = -1000,
+                                   .screenName = nullptr};
   return c;
 }
 

@@ -79,9 +79,15 @@ constexpr float kAfterLast = 1.0f, kEndDelay = 0.5f;
 }  // namespace
 
 const ActivityConfig& Pipe_Join_View::activityConfig() {
-  // name, overlay, hand, Direction, Enter_Effect after, first step after, Drag_Tool at
-  // Item_Scale on pick, progress slide, reported screen name.
-  static const ActivityConfig c = {"Pipe_Join_View", &PJV_STN, &PJV_Hand, 4, 0.1f, 1.0f, true, +1000, "Pipe_Join_View"};
+  static const ActivityConfig c = {.layerName = "Pipe_Join_View",
+                                   .overlayGlobal = &PJV_STN,
+                                   .handGlobal = &PJV_Hand,
+                                   .direction = 4,
+                                   .enterEffectDelay = 0.1f,
+                                   .firstStepDelay = 1.0f,
+                                   .dragToolAtItemScale = true,
+                                   .progressSlide = +1000,
+                                   .screenName = "Pipe_Join_View"};
   return c;
 }
 

@@ -3,11 +3,14 @@
 // through game/app/Routing.h, whose lookups are answered here.
 //
 // Adding a scene: include its header and give it its row, for example
-//     {"New_View", scene<New_View>(), -1, PushedOver, "Bath_View", none, fadeTilesBottomLeft(1.0f), 2},
-// where New_View has `static eng::RefPtr<eng::Scene> createScene()` and, as an activity,
-// `static const ActivityConfig& activityConfig()` (its values, kept beside the scene). A row
-// may wait with notBuilt() until its scene exists. Nothing else in the game names the scene.
+//     {.name = "New_View", .entry = scene<New_View>(), .code = 12, .reached = ByRouting,
+//      .fromLoading = fadeTilesBottomLeft(0), .arrive = fadeTilesTopRight(1.0f), .selectedLevel = 12},
+// (scripts/new-scene writes a new activity's row), where New_View has `static eng::RefPtr<eng::Scene> createScene()`
+// and, as an activity, `static const ActivityConfig& activityConfig()` (its values, kept beside the scene). A row may
+// wait with notBuilt() until its scene exists. Nothing else in the game names the scene.
 #include "game/scenes/Scene_Registry.h"
+
+#include <algorithm>
 
 #include "game/app/Globals.h"
 #include "game/screens/Loading_Screen.h"
@@ -53,38 +56,117 @@ SceneEntry entry(eng::RefPtr<eng::Scene> (*factory)(), const ActivityConfig& con
 }
 
 std::vector<SceneRow> makeRows() {
-  // name, entry, code, reached, over, loading's replace, arrival, Selected_Level, runs alone, prepare
   return {
-      {"Loading_Screen", scene<Loading_Screen>(), -1, ReachNone, nullptr, none, none, -1, true},
-      {"MainScreen", scene<MainScreen>(), -1, ReachNone, nullptr, none, none, -1, true},
-      {"LevelScreen", scene<LevelScreen>(), 0, ByLoading, nullptr, fade(0), none, 0, true},
-      {"Puzzle_Level", scene<Puzzle_Level>(), 1, ByRouting, nullptr, fade(0), fadeTilesBottomLeft(1.0f), 1},
-      {"JigsawPuzzle_View", scene<JigsawPuzzle_View>(), -1, Replacing, "Puzzle_Level", none,
-       fadeTilesBottomLeft(1.0f), 1, false, &choosePuzzle},
-      {"Bath_View", scene<Bath_View>(), 2, ByRouting, nullptr, fade(0), fadeTilesTopRight(1.0f), 2},
-      {"Washbasin_View", scene<Washbasin_View>(), -1, PushedOver, "Bath_View", none, fadeTilesBottomLeft(1.0f),
-       2},
-      {"CatDressup_View", entry(&DressupView::createCatScene, catDressupPet().config), 3, ByRouting, nullptr,
-       fade(0), fadeTilesTopRight(1.0f), 3},
-      {"CatMakeup_View", entry(&MakeupView::createCatScene, catMakeupPet().config), 4, ByRouting, nullptr,
-       fadeTilesBottomLeft(0), fadeTilesBottomLeft(1.0f), 4},
-      {"PuppyDressup_View", entry(&DressupView::createPuppyScene, puppyDressupPet().config), 5, ByRouting,
-       nullptr, fadeTilesBottomLeft(0), jumpZoom(1.0f), 5},
-      {"PuppyMakeup_View", entry(&MakeupView::createPuppyScene, puppyMakeupPet().config), 6, ByRouting, nullptr,
-       fadeTilesBottomLeft(0.5f), fadeTilesTopRight(1.0f), 6},
-      {"Pipe_Join_View", scene<Pipe_Join_View>(), 7, ByRouting, nullptr, fadeTilesBottomLeft(0),
-       fadeTilesTopRight(1.0f), 7},
-      {"FoodMaking_View", scene<FoodMaking_View>(), 8, ByRouting, nullptr, fadeTilesBottomLeft(0),
-       fadeTilesBottomLeft(1.0f), 8},
-      {"CupcakeDecoration_View", scene<CupcakeDecoration_View>(), -1, Replacing, "FoodMaking_View", none,
-       fadeTilesTopRight(1.0f), 8},
-      {"NailArt_View", scene<NailArt_View>(), 9, ByRouting, nullptr, fadeTilesBottomLeft(0),
-       fadeTilesTopRight(1.0f), 9},
-      {"Dentist_View", scene<Dentist_View>(), 10, ByRouting, nullptr, fadeTilesBottomLeft(0), jumpZoom(1.0f), 10},
-      {"MiniGame2_View", scene<MiniGame2_View>(), 11, ByRouting, nullptr, fadeTilesBottomLeft(0), jumpZoom(1.0f),
-       11},
+      {.name = "Loading_Screen", .entry = scene<Loading_Screen>(), .code = -1, .reached = ReachNone, .runsAlone = true},
+      {.name = "MainScreen", .entry = scene<MainScreen>(), .code = -1, .reached = ReachNone, .runsAlone = true},
+      {.name = "LevelScreen",
+       .entry = scene<LevelScreen>(),
+       .code = 0,
+       .reached = ByLoading,
+       .fromLoading = fade(0),
+       .selectedLevel = 0,
+       .runsAlone = true},
+      {.name = "Puzzle_Level",
+       .entry = scene<Puzzle_Level>(),
+       .code = 1,
+       .reached = ByRouting,
+       .fromLoading = fade(0),
+       .arrive = fadeTilesBottomLeft(1.0f),
+       .selectedLevel = 1},
+      {.name = "JigsawPuzzle_View",
+       .entry = scene<JigsawPuzzle_View>(),
+       .code = -1,
+       .reached = Replacing,
+       .over = "Puzzle_Level",
+       .arrive = fadeTilesBottomLeft(1.0f),
+       .selectedLevel = 1,
+       .prepare = &choosePuzzle},
+      {.name = "Bath_View",
+       .entry = scene<Bath_View>(),
+       .code = 2,
+       .reached = ByRouting,
+       .fromLoading = fade(0),
+       .arrive = fadeTilesTopRight(1.0f),
+       .selectedLevel = 2},
+      {.name = "Washbasin_View",
+       .entry = scene<Washbasin_View>(),
+       .code = -1,
+       .reached = PushedOver,
+       .over = "Bath_View",
+       .arrive = fadeTilesBottomLeft(1.0f),
+       .selectedLevel = 2},
+      {.name = "CatDressup_View",
+       .entry = entry(&DressupView::createCatScene, catDressupPet().config),
+       .code = 3,
+       .reached = ByRouting,
+       .fromLoading = fade(0),
+       .arrive = fadeTilesTopRight(1.0f),
+       .selectedLevel = 3},
+      {.name = "CatMakeup_View",
+       .entry = entry(&MakeupView::createCatScene, catMakeupPet().config),
+       .code = 4,
+       .reached = ByRouting,
+       .fromLoading = fadeTilesBottomLeft(0),
+       .arrive = fadeTilesBottomLeft(1.0f),
+       .selectedLevel = 4},
+      {.name = "PuppyDressup_View",
+       .entry = entry(&DressupView::createPuppyScene, puppyDressupPet().config),
+       .code = 5,
+       .reached = ByRouting,
+       .fromLoading = fadeTilesBottomLeft(0),
+       .arrive = jumpZoom(1.0f),
+       .selectedLevel = 5},
+      {.name = "PuppyMakeup_View",
+       .entry = entry(&MakeupView::createPuppyScene, puppyMakeupPet().config),
+       .code = 6,
+       .reached = ByRouting,
+       .fromLoading = fadeTilesBottomLeft(0.5f),
+       .arrive = fadeTilesTopRight(1.0f),
+       .selectedLevel = 6},
+      {.name = "Pipe_Join_View",
+       .entry = scene<Pipe_Join_View>(),
+       .code = 7,
+       .reached = ByRouting,
+       .fromLoading = fadeTilesBottomLeft(0),
+       .arrive = fadeTilesTopRight(1.0f),
+       .selectedLevel = 7},
+      {.name = "FoodMaking_View",
+       .entry = scene<FoodMaking_View>(),
+       .code = 8,
+       .reached = ByRouting,
+       .fromLoading = fadeTilesBottomLeft(0),
+       .arrive = fadeTilesBottomLeft(1.0f),
+       .selectedLevel = 8},
+      {.name = "CupcakeDecoration_View",
+       .entry = scene<CupcakeDecoration_View>(),
+       .code = -1,
+       .reached = Replacing,
+       .over = "FoodMaking_View",
+       .arrive = fadeTilesTopRight(1.0f),
+       .selectedLevel = 8},
+      {.name = "NailArt_View",
+       .entry = scene<NailArt_View>(),
+       .code = 9,
+       .reached = ByRouting,
+       .fromLoading = fadeTilesBottomLeft(0),
+       .arrive = fadeTilesTopRight(1.0f),
+       .selectedLevel = 9},
+      {.name = "Dentist_View",
+       .entry = scene<Dentist_View>(),
+       .code = 10,
+       .reached = ByRouting,
+       .fromLoading = fadeTilesBottomLeft(0),
+       .arrive = jumpZoom(1.0f),
+       .selectedLevel = 10},
+      {.name = "MiniGame2_View",
+       .entry = scene<MiniGame2_View>(),
+       .code = 11,
+       .reached = ByRouting,
+       .fromLoading = fadeTilesBottomLeft(0),
+       .arrive = jumpZoom(1.0f),
+       .selectedLevel = 11},
       // The template scene: never reached by the game; started by name over a room to try the kit.
-      {"Editing", scene<Editing>(), -1, ReachNone, nullptr, none, none, -1},
+      {.name = "Editing", .entry = scene<Editing>(), .code = -1, .reached = ReachNone},
   };
 }
 
@@ -142,6 +224,12 @@ const Route* routeFor(int code) {
   for (const Route& r : routes())
     if (r.code == code) return &r;
   return nullptr;
+}
+
+int unusedRoutingCode() {
+  int highest = -1;
+  for (const Route& r : routes()) highest = std::max(highest, r.code);
+  return highest + 1;
 }
 
 const std::vector<NamedScene>& namedScenes() {

@@ -23,34 +23,71 @@ std::string Numbered(const std::string& prefix, const char* pattern, int a, int 
 
 const MakeupPet& catMakeupPet() {
   static const MakeupPet pet = {
-      // name, overlay, hand, Direction, Enter_Effect after, first step after (-1: the scene
-      // starts it), Drag_Tool at Item_Scale, progress slide, reported screen name
-      {"CatMakeup_View", &CMKPV_STN, &CMKPV_Hand, 2, 0.1f, -1, true, +1000, "CatMakeup_View"},
-      "CMKPV_", true,
-      {0, 0}, {735, -45}, {620.05f, 8.53f}, {622.61f, 289.28f}, {626.03f, 295.25f}, {304.32f, 141.65f},
-      {710, -130}, {810, -140}, {900, -10}, {0, 0.25f},
+      // A first step delay of -1: the scene starts its first step itself.
+      {.layerName = "CatMakeup_View",
+       .overlayGlobal = &CMKPV_STN,
+       .handGlobal = &CMKPV_Hand,
+       .direction = 2,
+       .enterEffectDelay = 0.1f,
+       .firstStepDelay = -1,
+       .dragToolAtItemScale = true,
+       .progressSlide = +1000,
+       .screenName = "CatMakeup_View"},
+      "CMKPV_",
+      true,
+      {0, 0},
+      {735, -45},
+      {620.05f, 8.53f},
+      {622.61f, 289.28f},
+      {626.03f, 295.25f},
+      {304.32f, 141.65f},
+      {710, -130},
+      {810, -140},
+      {900, -10},
+      {0, 0.25f},
       {{623.47f, 279.04f}, {623.47f, 431.79f}, {623.47f, 308.06f}, {625.17f, 346.46f}, {807.79f, 134.83f}},
       {3, 3, 3, 1, 3},  // item 4 just under the closed eyes
       5,
       {{758.3f, 274.77f}, {761.71f, 436.06f}, {758.3f, 274.77f}, {775.36f, 380.59f}, {807.79f, 134.83f}},
       {{492.05f, 274.77f}, {484.37f, 436.06f}, {492.05f, 274.77f}, {480.11f, 380.59f}},
-      {1089, 373}, true, 2.0f,
+      {1089, 373},
+      true,
+      2.0f,
   };
   return pet;
 }
 
 const MakeupPet& puppyMakeupPet() {
   static const MakeupPet pet = {
-      {"PuppyMakeup_View", &PMKPV_STN, &PMKPV_Hand, 2, 0.1f, -1, true, +1000, "PuppyMakeup_View"},
-      "PMKPV_", false,
-      {10, 30}, {735, -45}, {613.23f, -35}, {630.29f, 325.12f}, {631.15f, 334.51f}, {352.11f, 221.01f},
-      {710, -130}, {810, -140}, {860, -6}, {0, 0.85f},
+      {.layerName = "PuppyMakeup_View",
+       .overlayGlobal = &PMKPV_STN,
+       .handGlobal = &PMKPV_Hand,
+       .direction = 2,
+       .enterEffectDelay = 0.1f,
+       .firstStepDelay = -1,
+       .dragToolAtItemScale = true,
+       .progressSlide = +1000,
+       .screenName = "PuppyMakeup_View"},
+      "PMKPV_",
+      false,
+      {10, 30},
+      {735, -45},
+      {613.23f, -35},
+      {630.29f, 325.12f},
+      {631.15f, 334.51f},
+      {352.11f, 221.01f},
+      {710, -130},
+      {810, -140},
+      {860, -6},
+      {0, 0.85f},
       {{630.29f, 308.91f}, {631.15f, 438.62f}, {631.15f, 337.92f}, {632, 372.18f}, {819.74f, 157.87f}},
       {-1, 3, 3, 1, 3},  // item 1 just behind the face, item 4 just under the closed eyes
       3,
       {{515.95f, 343.04f}, {527.89f, 476.16f}, {515.95f, 343.04f}, {508.27f, 435.2f}, {817.18f, 178.35f}},
       {{767.68f, 342.19f}, {758.3f, 478.72f}, {767.68f, 342.19f}, {787.31f, 433.5f}},
-      {1087, 422}, false, 0.0f,
+      {1087, 422},
+      false,
+      0.0f,
   };
   return pet;
 }

@@ -52,12 +52,19 @@ RefPtr<Sprite> sprite(const std::string& file, Vec2 at, float scale, float rotat
 }  // namespace
 
 const ActivityConfig& NailArt_View::activityConfig() {
-  // name, overlay, hand, Direction, Enter_Effect after, first step after, Drag_Tool at
-  // Item_Scale on pick, progress slide, reported screen name, hint delay after a release,
-  // Drag_Tool at Item_Scale when built, and the fit point: the paw stays on the floor of a
-  // tall screen, so the layer fits about its bottom centre.
-  static const ActivityConfig c = {"NailArt_View", &NAV_STN, &NAV_Hand, 1, 0.5f, 1.0f, true, +1000, nullptr, 0.5f,
-                                    true, {568, 0}};
+  // The paw stays on the floor of a tall screen, so the layer fits about its bottom centre.
+  static const ActivityConfig c = {.layerName = "NailArt_View",
+                                   .overlayGlobal = &NAV_STN,
+                                   .handGlobal = &NAV_Hand,
+                                   .direction = 1,
+                                   .enterEffectDelay = 0.5f,
+                                   .firstStepDelay = 1.0f,
+                                   .dragToolAtItemScale = true,
+                                   .progressSlide = +1000,
+                                   .screenName = nullptr,
+                                   .hintDelay = 0.5f,
+                                   .dragToolBuiltAtItemScale = true,
+                                   .fitPoint = {568, 0}};
   return c;
 }
 

@@ -61,8 +61,11 @@ TEST_F(ActivityTest, StepCounterStartsAtMinusOneAndOnlyGrows) {
   Probe* p = build();
   EXPECT_EQ(p->Step_No, -1);
   EXPECT_EQ(Direction, 1);
-  EXPECT_EQ(ET_STN, p->overlay());
-  EXPECT_EQ(etHand, p->hand());
+  // The template keeps its overlay and hand as members, children of its layer.
+  ASSERT_NE(p->overlay(), nullptr);
+  ASSERT_NE(p->hand(), nullptr);
+  EXPECT_EQ(p->overlay()->parent(), p);
+  EXPECT_EQ(p->hand()->parent(), p);
   step(1.0);
   ASSERT_EQ(p->steps, std::vector<int>{-1});  // the first step runs with the old value
   EXPECT_EQ(p->Step_No, 0);
@@ -216,23 +219,28 @@ TEST_F(ActivityTest, TouchIgnoredWhilePopupOpenOrPropsMove) {
 
 TEST_F(ActivityTest, ReplacedSceneIsDestroyedWithItsOverlayAndHand) {
   {
-    auto scene = Editing::createScene();
+    auto scene = game::createSceneByName("Bath_View");
+    ASSERT_NE(scene, nullptr);
     run(scene);
   }
   step(1.0);
+  ASSERT_NE(BTV_STN, nullptr);
+  ASSERT_NE(BTV_Hand, nullptr);
   Director::instance().replaceScene(Scene::create().get());
   step(0.1);
-  EXPECT_EQ(ET_STN, nullptr);
-  EXPECT_EQ(etHand, nullptr);
+  // The scene's globals name what it built only while it lives.
+  EXPECT_EQ(BTV_STN, nullptr);
+  EXPECT_EQ(BTV_Hand, nullptr);
   EXPECT_LE(Node::liveCount(), baseline + 1);  // only the new empty scene
 }
 
 TEST_F(ActivityTest, EveryActivityHasItsOwnValuesAndHandles) {
-  // Built or still waiting, each activity's values come through its registry row.
-  const char* const names[] = {"Bath_View",      "Washbasin_View",    "Dentist_View",          "CatDressup_View",
-                               "PuppyDressup_View", "CatMakeup_View", "PuppyMakeup_View",      "NailArt_View",
-                               "FoodMaking_View", "CupcakeDecoration_View", "JigsawPuzzle_View", "Pipe_Join_View",
-                               "MiniGame2_View"};
+  // Built or still waiting, each activity's values come through its registry row; the
+  // template's row is no activity of the game's.
+  std::vector<const char*> names;
+  for (const game::SceneRow& r : game::sceneRegistry())
+    if (r.entry.config && std::string(r.name) != "Editing") names.push_back(r.name);
+  ASSERT_FALSE(names.empty());
   std::set<Setting_Panel**> overlays;
   std::set<Hand_Indication**> hands;
   for (const char* name : names) {
@@ -248,8 +256,11 @@ TEST_F(ActivityTest, EveryActivityHasItsOwnValuesAndHandles) {
       EXPECT_STREQ(c->screenName, c->layerName);
     }
   }
-  EXPECT_EQ(overlays.size(), 13u);
-  EXPECT_EQ(hands.size(), 13u);
+  // Each activity's overlay and hand have globals of their own.
+  overlays.erase(nullptr);
+  hands.erase(nullptr);
+  EXPECT_EQ(overlays.size(), names.size());
+  EXPECT_EQ(hands.size(), names.size());
   const ActivityConfig* bath = game::activityConfigOf("Bath_View");
   ASSERT_NE(bath, nullptr);
   EXPECT_EQ(bath->overlayGlobal, &BTV_STN);

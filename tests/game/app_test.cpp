@@ -565,7 +565,7 @@ TEST_F(LaterVisitTest, CaptionRunsItsFramesFourTimes) {
 }
 
 TEST_F(LaterVisitTest, UnknownCodeLeavesTheScreenStandingStill) {
-  for (int level : {-1, 12, 99}) {
+  for (int level : {-1, game::unusedRoutingCode(), 99}) {
     resetDirector();
     mark();
     Loading_Screen* ls = visit(level);
@@ -605,12 +605,14 @@ TEST_F(LaterVisitTest, IconAdOnlyWhenLoadedAndTheBannerIsTallEnough) {
 }
 
 TEST_F(AppTest, RoutingTableHasEveryCodeOnce) {
+  // The game's own codes 0..11 each have their scene; a scene added later takes the next.
   for (int code = 0; code <= 11; ++code) {
     const game::Route* r = game::routeFor(code);
     ASSERT_NE(r, nullptr) << code;
     EXPECT_EQ(r->code, code);
   }
-  EXPECT_EQ(game::routeFor(12), nullptr);
+  EXPECT_EQ(game::routeFor(game::unusedRoutingCode()), nullptr);
+  EXPECT_GE(game::unusedRoutingCode(), 12);
   EXPECT_EQ(game::routeFor(-1), nullptr);
   EXPECT_FALSE(game::routeFor(0)->routableFromRoom());  // the room never pushes itself
   EXPECT_EQ(game::routeFor(6)->fromLoading.kind, eng::TransitionKind::FadeTilesBottomLeft);

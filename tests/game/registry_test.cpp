@@ -64,7 +64,9 @@ TEST(Registry, EveryRoutedCodeAndEveryNamedSceneHasOneRow) {
     EXPECT_EQ(bool(route.factory), row->built());
     EXPECT_TRUE(row->reached & game::ByLoading);
   }
-  EXPECT_EQ(codes, (std::set<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
+  // The game's own codes 0..11 are all there; an activity added later takes the next one.
+  for (int code = 0; code <= 11; ++code) EXPECT_TRUE(codes.count(code)) << code;
+  EXPECT_EQ(codes.count(game::unusedRoutingCode()), 0u);
   for (const game::NamedScene& n : game::namedScenes()) EXPECT_NE(game::sceneRow(n.name), nullptr) << n.name;
   // A scene reached over another names a row that exists, and it runs under that one's level.
   for (const SceneRow& r : game::sceneRegistry()) {

@@ -364,7 +364,7 @@ TEST_F(WishTest, ACodeWithNoSceneLeadsNowhereOnlineOrOffline) {
     game::resetGlobals();
     host::DesktopHost::instance().setOnline(online);
     LevelScreen* room = buildAndOpen();
-    Selected_Level = 12;
+    Selected_Level = game::unusedRoutingCode();
     room->Replace_Scene();
     step(3.0);
     EXPECT_EQ(stack(), (std::vector<std::string>{"LevelScreen"}));

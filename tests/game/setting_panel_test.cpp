@@ -18,6 +18,15 @@ using namespace eng;
 
 namespace {
 
+// The template scene keeps its overlay as a member: the overlay of the running scene's layer.
+Setting_Panel* templateOverlay() {
+  Scene* running = Director::instance().runningScene();
+  auto* layer = running && !running->children().empty()
+                    ? dynamic_cast<ActivityView*>(running->children().front().get())
+                    : nullptr;
+  return layer ? layer->overlay() : nullptr;
+}
+
 class OverlayTest : public GameFixture {
  protected:
   void SetUp() override {
@@ -609,7 +618,7 @@ TEST_F(OverlayTest, LevelCompleteHidesTheAdsAndPopsAfterTwoSeconds) {
   step(0.1);
   ASSERT_EQ(Director::instance().sceneStack().size(), 2u);
   mark();
-  ET_STN->Level_Complete_Call();
+  templateOverlay()->Level_Complete_Call();
   EXPECT_EQ(hostArgs("showIconAd").size(), 1u);  // hidden: the empty rectangle
   EXPECT_EQ(iconAdsShown(), 0);
   EXPECT_EQ(hostArgs("rectangleBannerHide").size(), 2u);
@@ -626,7 +635,7 @@ TEST_F(OverlayTest, HomeFromAnActivityLeavesOnlyANewTitleAndReleasesTheSceneBelo
     Selected_Level = 2;  // an activity, so its home button shows
     Director::instance().pushScene(Editing::createScene().get());
     step(0.1);
-    Setting_Panel* p = ET_STN;
+    Setting_Panel* p = templateOverlay();
     p->Open_Setting_Popup();
     step(0.6);
     tap(p->Home_Btn);
@@ -654,7 +663,7 @@ TEST_F(OverlayTest, YesFromAnActivityGoesToANewRoomAndReleasesTheRoomBelow) {
     Selected_Level = 2;
     Director::instance().pushScene(Editing::createScene().get());
     step(0.1);
-    Setting_Panel* p = ET_STN;
+    Setting_Panel* p = templateOverlay();
     p->Open_Exit_Popup();
     step(0.6);
     tap(p->Yes_Item);
