@@ -31,12 +31,13 @@ exec '${_flt_bin}' --headless --assets \"$d/assets\" --data-dir \"$d/data\" --sc
 
 # Two copies of the game flipping settings at full speed on one data directory (over a
 # planted link and folder at temporary-looking names), a third reading: every flush lands,
-# every read parses, and the file ends as one writer's last flush.
+# every read parses, and the file ends holding each writer's last change (none is lost to
+# the other's flush).
 add_test(NAME faults_two_copies_flush_settings
   COMMAND sh -c "d='${_flt_data}/two'; rm -rf \"$d\"; r='$<TARGET_FILE:settings_racer>'; \"$r\" plant \"$d\" && \
 \"$r\" write \"$d\" a 3 & pa=$!; \"$r\" write \"$d\" b 3 & pb=$!; \"$r\" read \"$d\" 3.5 & pr=$!; \
 wait $pa; ra=$?; wait $pb; rb=$?; wait $pr; rr=$?; echo \"writers $ra $rb reader $rr\"; \
-[ $ra -eq 0 ] && [ $rb -eq 0 ] && [ $rr -eq 0 ] && [ \"$(readlink -f /etc/passwd)\" = /etc/passwd ] && \
+[ $ra -eq 0 ] && [ $rb -eq 0 ] && [ $rr -eq 0 ] && \"$r\" merged \"$d\" a b && [ \"$(readlink -f /etc/passwd)\" = /etc/passwd ] && \
 [ -z \"$(find \"$d\" -maxdepth 1 -name 'settings.txt.??????' -type f)\" ]")
 
 # A picture whose header claims sides no renderer holds (a small file that decodes to 2.3 GB)
@@ -92,7 +93,35 @@ sed 's|^screenshot shot.png|screenshot /dev/full|' '${CMAKE_SOURCE_DIR}/tests/fa
 if '${_flt_bin}' --headless --assets '${CMAKE_BINARY_DIR}/assets' --data-dir \"$d/data\" --scenario devfull.scn 2> err4; then echo 'a screenshot to /dev/full passed'; exit 1; fi; \
 [ -c /dev/full ] && [ -z \"$(ls /dev | grep '^full[.]')\" ]")
 
-set_tests_properties(faults_kill_during_flush faults_full_disk_keeps_the_earlier_picture faults_corrupt_assets_play_to_room faults_huge_picture_play_to_room faults_two_copies_flush_settings faults_empty_assets_no_crash faults_missing_assets_said_once
+# Settings a person edited by hand (one value changed under the old checksum line; a single
+# line of their own) keep their values; a file that does not read as settings is kept beside
+# as settings.txt.bad, said once, and the game starts on its defaults.
+add_test(NAME faults_hand_edited_settings_kept
+  COMMAND sh -c "d='${_flt_data}/handedit'; rm -rf \"$d\"; mkdir -p \"$d\" && cd \"$d\" && \
+mkdir first && '${_flt_bin}' --headless --assets '${CMAKE_BINARY_DIR}/assets' --data-dir first --scenario '${CMAKE_SOURCE_DIR}/tests/faults/on_defaults.scn' || exit 1; \
+for kind in edited own; do mkdir $kind; done; sed 's/^MusicOn=true$/MusicOn=false/' first/settings.txt > edited/settings.txt && \
+printf 'MusicOn=false\\n' > own/settings.txt && grep -q '^#end' edited/settings.txt || exit 1; \
+for kind in edited own; do '${_flt_bin}' --headless --assets '${CMAKE_BINARY_DIR}/assets' --data-dir $kind --scenario '${CMAKE_SOURCE_DIR}/tests/faults/music_off_kept.scn' 2> $kind.err || { cat $kind.err; exit 1; }; \
+[ ! -e $kind/settings.txt.bad ] || exit 1; done")
+add_test(NAME faults_broken_settings_kept_aside
+  COMMAND sh -c "d='${_flt_data}/broken'; rm -rf \"$d\"; mkdir -p \"$d/data\" && cd \"$d\" && \
+printf 'MusicOn=maybe\\nSoundOn=false\\n' > data/settings.txt && cp data/settings.txt before && \
+'${_flt_bin}' --headless --assets '${CMAKE_BINARY_DIR}/assets' --data-dir data --scenario '${CMAKE_SOURCE_DIR}/tests/faults/on_defaults.scn' 2> err || { cat err; exit 1; }; \
+cat err; cmp before data/settings.txt.bad && [ \"$(grep -c 'does not read as settings; kept as .*settings.txt.bad' err)\" -eq 1 ]")
+# A sound settings file with the music off that this user cannot read (mode 000; run as the
+# user nobody when we are root, who reads anything): the game runs on its defaults, says so,
+# and writes nothing over it, though the folder would let it.
+add_test(NAME faults_unreadable_settings_left_alone
+  COMMAND sh -c "d='${_flt_data}/unreadable'; rm -rf \"$d\"; mkdir -p \"$d/data\" && cd \"$d\" && \
+'${_flt_bin}' --headless --assets '${CMAKE_BINARY_DIR}/assets' --data-dir data --scenario '${CMAKE_SOURCE_DIR}/tests/faults/on_defaults.scn' || exit 1; \
+sed -i 's/^MusicOn=true$/MusicOn=false/' data/settings.txt && cp data/settings.txt before && chmod 777 data . && chmod 000 data/settings.txt && \
+as=''; [ \"$(id -u)\" -eq 0 ] && as='setpriv --reuid=65534 --regid=65534 --clear-groups'; \
+$as '${_flt_bin}' --headless --assets '${CMAKE_BINARY_DIR}/assets' --data-dir data --scenario '${CMAKE_SOURCE_DIR}/tests/faults/on_defaults.scn' 2> err; rc=$?; \
+chmod 644 data/settings.txt; cat err; [ $rc -eq 0 ] && cmp before data/settings.txt && [ \"$(ls data)\" = settings.txt ] && \
+[ \"$(grep -c 'settings.txt cannot be read (Permission denied); the game runs on defaults and leaves it as it is' err)\" -eq 1 ]")
+
+set_tests_properties(faults_kill_during_flush faults_full_disk_keeps_the_earlier_picture faults_hand_edited_settings_kept
+  faults_broken_settings_kept_aside faults_unreadable_settings_left_alone faults_corrupt_assets_play_to_room faults_huge_picture_play_to_room faults_two_copies_flush_settings faults_empty_assets_no_crash faults_missing_assets_said_once
   faults_unwritable_data_dir_play_to_room faults_window_without_audio_device
   PROPERTIES LABELS faults TIMEOUT 600)
 

@@ -2,6 +2,7 @@
 #include "engine/store/Store.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,9 +11,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cctype>
 #include <cstring>
 #include <filesystem>
 
+#include "engine/base/Log.h"
 #include "engine/base/Trace.h"
 
 namespace eng {
@@ -234,18 +237,78 @@ Settings& Settings::instance() {
   return s;
 }
 
+Settings::Read Settings::readFile(std::map<std::string, bool>& out, std::string& why) const {
+  out.clear();
+  std::string text;
+  // A settings file is a few hundred bytes; a big one is garbage.
+  if (readRegularFile(path_, text, 1 << 20)) {
+    if (parse(text, out)) return Read::Parsed;
+    why = "it does not read as settings";
+    return Read::NotSettings;
+  }
+  // Absent only when nothing is there (a dangling link is replaced by the next flush); anything
+  // else at that name holds what a person or another copy put there.
+  struct stat st {};
+  if (::stat(path_.c_str(), &st) != 0) {
+    const int e = errno;
+    if (e == ENOENT || e == ENOTDIR) return Read::Absent;
+    why = std::strerror(e);
+    return Read::Unreadable;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    why = S_ISDIR(st.st_mode) ? "a folder is in its place" : "it is not a plain file";
+    return Read::Unreadable;
+  }
+  int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    why = std::strerror(errno);
+    return Read::Unreadable;
+  }
+  ::close(fd);
+  if (st.st_size > (1 << 20)) {
+    why = "it is far too big to be settings";
+    return Read::NotSettings;
+  }
+  why = "reading it failed";
+  return Read::Unreadable;
+}
+
+bool Settings::keepAside() {
+  const std::string bad = path_ + ".bad";
+  if (::rename(path_.c_str(), bad.c_str()) == 0) return true;
+  logf("pawfolio: the settings file %s does not read as settings and cannot be kept aside as %s (%s); "
+       "the game runs on defaults and leaves it as it is",
+       path_.c_str(), bad.c_str(), std::strerror(errno));
+  leftAlone_ = true;
+  return false;
+}
+
 void Settings::open(const std::string& dir) {
   dir_ = dir;
   path_ = dir.empty() ? std::string() : joinPath(dir, "settings.txt");
   values_.clear();
+  changed_.clear();
   warnedUnsaved_ = false;
+  leftAlone_ = false;
   if (path_.empty()) return;
   removeStaleTemporaries(path_);
-  std::string text;
-  // A settings file is a few hundred bytes; a big one is garbage.
-  if (!readRegularFile(path_, text, 1 << 20)) return;
-  std::map<std::string, bool> parsed;
-  if (parse(text, parsed)) values_ = std::move(parsed);
+  std::string why;
+  switch (readFile(values_, why)) {
+    case Read::Absent:
+    case Read::Parsed:
+      return;
+    case Read::Unreadable:
+      // Not the same as absent: the first-run setup would flush the defaults over it.
+      leftAlone_ = true;
+      logf("pawfolio: the settings file %s cannot be read (%s); the game runs on defaults and leaves it as it is",
+           path_.c_str(), why.c_str());
+      return;
+    case Read::NotSettings:
+      if (keepAside())
+        logf("pawfolio: the settings file %s does not read as settings; kept as %s.bad, the game starts with defaults",
+             path_.c_str(), path_.c_str());
+      return;
+  }
 }
 
 bool Settings::getBool(const std::string& key, bool def) const {
@@ -255,20 +318,76 @@ bool Settings::getBool(const std::string& key, bool def) const {
 
 void Settings::setBool(const std::string& key, bool v) {
   values_[key] = v;
+  changed_.insert(key);
   TraceEvent("setting").str("key", key).boolean("value", v);
 }
 
-void Settings::clear() { values_.clear(); }
+void Settings::clear() {
+  values_.clear();
+  changed_.clear();
+}
+
+namespace {
+
+// Holds an advisory lock on a folder while a flush reads, merges and renames, so two copies of
+// the game never both read the old file and each drop the other's change.
+class FolderLock {
+ public:
+  explicit FolderLock(const std::string& dir) : fd_(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    if (fd_ < 0) return;
+    while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+    }
+  }
+  ~FolderLock() {
+    if (fd_ >= 0) ::close(fd_);  // closing lets go of the lock
+  }
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+
+ private:
+  int fd_;
+};
+
+}  // namespace
 
 bool Settings::flush() {
   bool ok = false;
   int err = 0;
-  if (!dir_.empty()) {
+  if (!dir_.empty() && !leftAlone_) {
     std::error_code ec;
     std::filesystem::create_directories(dir_, ec);  // a fresh data directory may not exist yet
-    ok = writeFileWhole(path_, serialize(values_), &err);
+    FolderLock lock(dir_);
+    // What is on disk now, another copy's flushes included, with this copy's own changes on top.
+    std::map<std::string, bool> merged;
+    std::string why;
+    bool mayWrite = true;
+    switch (readFile(merged, why)) {
+      case Read::Parsed:
+        for (const std::string& k : changed_) merged[k] = values_[k];
+        break;
+      case Read::Absent:
+        merged = values_;
+        break;
+      case Read::NotSettings:
+        // Broken since we opened it: kept aside like a broken file at start.
+        mayWrite = keepAside();
+        if (mayWrite)
+          logf("pawfolio: the settings file %s does not read as settings; kept as %s.bad", path_.c_str(),
+               path_.c_str());
+        merged = values_;
+        break;
+      case Read::Unreadable:
+        mayWrite = false;
+        err = EACCES;
+        break;
+    }
+    if (mayWrite) ok = writeFileWhole(path_, serialize(merged), &err);
+    if (ok) {
+      values_ = std::move(merged);
+      changed_.clear();
+    }
   }
-  if (!ok && !dir_.empty() && !warnedUnsaved_) {
+  if (!ok && !dir_.empty() && !leftAlone_ && !warnedUnsaved_) {
     // Once a run: the player should know, but not on every toggle.
     warnedUnsaved_ = true;
     std::fprintf(stderr, "pawfolio: settings cannot be saved in %s (%s); they last until the game is closed\n",
@@ -278,7 +397,10 @@ bool Settings::flush() {
   return ok;
 }
 
-bool Settings::parse(const std::string& text, std::map<std::string, bool>& out) {
+namespace {
+
+// The game's own form, exactly as serialize() writes it.
+bool parseWrittenForm(const std::string& text, std::map<std::string, bool>& out) {
   out.clear();
   const size_t headerLen = std::char_traits<char>::length(kHeader);
   if (text.compare(0, headerLen, kHeader) != 0 || text.size() < headerLen) return false;
@@ -328,6 +450,64 @@ bool Settings::parse(const std::string& text, std::map<std::string, bool>& out) 
     values.emplace_hint(values.end(), key, value);
     pos = nl + 1;
   }
+}
+
+std::string_view trimmed(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+  return s;
+}
+
+bool sameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+  return true;
+}
+
+// What a person may write: "key=true|false" lines in any order (spaces around either side, the
+// last of a key counting), blank lines and "#" lines (the checksum line among them) ignored,
+// the game's header line allowed first. Any other line means the text is not settings.
+bool parseByHand(const std::string& text, std::map<std::string, bool>& out) {
+  out.clear();
+  if (text.find('\0') != std::string::npos) return false;
+  const std::string_view header = std::string_view(kHeader).substr(0, std::char_traits<char>::length(kHeader) - 1);
+  const std::string_view formName = header.substr(0, header.find(' '));
+  std::map<std::string, bool> values;
+  std::string key;
+  bool first = true;
+  for (size_t pos = 0; pos < text.size();) {
+    size_t nl = text.find('\n', pos);
+    if (nl == std::string::npos) nl = text.size();
+    std::string_view line = trimmed(std::string_view(text).substr(pos, nl - pos));
+    pos = nl + 1;
+    if (line.empty()) continue;
+    const bool isFirst = first;
+    first = false;
+    if (line.front() == '#') continue;
+    size_t eq = line.find('=');
+    if (eq == std::string_view::npos && line.substr(0, formName.size()) == formName) {
+      // Another version of the game's form is not ours to guess at.
+      if (!isFirst || line != header) return false;
+      continue;
+    }
+    if (eq == std::string_view::npos) return false;
+    std::string_view k = trimmed(line.substr(0, eq)), v = trimmed(line.substr(eq + 1));
+    if (k.empty() || !decodeKey(k, key)) return false;
+    bool value;
+    if (sameIgnoringCase(v, "true")) value = true;
+    else if (sameIgnoringCase(v, "false")) value = false;
+    else return false;
+    values[key] = value;
+  }
+  out = std::move(values);
+  return true;
+}
+
+}  // namespace
+
+bool Settings::parse(const std::string& text, std::map<std::string, bool>& out) {
+  return parseWrittenForm(text, out) || parseByHand(text, out);
 }
 
 std::string Settings::serialize(const std::map<std::string, bool>& values) {

@@ -1,6 +1,7 @@
 // Asset lookup, the writable directory, and the persistent boolean settings.
 #pragma once
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,28 +42,45 @@ class Files {
 
 // Booleans by key, kept in one small text file in the writable directory. A flush writes
 // a temporary file, syncs it, renames it over the old one and syncs the directory, so a
-// crash leaves the old or the new settings. A file that cannot be read counts as absent.
+// crash leaves the old or the new settings.
+//
+// What is there is never lost: a file that exists but cannot be read (no permission, a folder
+// or a device in its place) is left alone for the run (defaults in memory, no flush writes);
+// one a person edited by hand keeps its values; one that does not read as settings is kept
+// beside as settings.txt.bad. Several copies of the game on one folder merge by key: a flush
+// re-reads the file under a lock on the folder and writes back only the keys this copy set.
 class Settings {
  public:
   static Settings& instance();
-  // Loads from <dir>/settings.txt (missing or unreadable: empty).
+  // Loads from <dir>/settings.txt; see above for a file that is unreadable or not settings.
   void open(const std::string& dir);
   bool getBool(const std::string& key, bool def = false) const;
+  bool has(const std::string& key) const { return values_.count(key) != 0; }
   void setBool(const std::string& key, bool v);
-  // False when the file could not be written; the values stay in memory.
+  // False when the file could not (or may not) be written; the values stay in memory.
   bool flush();
   const std::string& path() const { return path_; }
   void clear();
   const std::map<std::string, bool>& values() const { return values_; }
+  // The file is there but could not be read at open: this run writes nothing over it.
+  bool leftAlone() const { return leftAlone_; }
 
-  // The file format, exposed for tests and the fuzzer.
+  // The file format, exposed for tests and the fuzzer. parse() takes what the game writes
+  // and what a person may write by hand ("MusicOn=false" lines, no checksum); serialize()
+  // writes the game's own form.
   static bool parse(const std::string& text, std::map<std::string, bool>& out);
   static std::string serialize(const std::map<std::string, bool>& values);
 
  private:
+  enum class Read { Absent, Parsed, NotSettings, Unreadable };
+  Read readFile(std::map<std::string, bool>& out, std::string& why) const;
+  bool keepAside();
+
   std::map<std::string, bool> values_;
+  std::set<std::string> changed_;  // keys set since the last flush that landed
   std::string path_, dir_;
   bool warnedUnsaved_ = false;
+  bool leftAlone_ = false;
 };
 
 }  // namespace eng

@@ -21,15 +21,20 @@ bool PawfolioApp::applicationDidFinishLaunching() {
   // 4. What each scene needs to undo that stretch.
   computeScreenFit(Device_SIZE.width, Device_SIZE.height);
 
-  // 5. First run: seed the settings, each one flushed as it is written.
+  // 5. First run: seed the settings, each one flushed as it is written. A key the file already
+  // has (a settings file a person wrote by hand, without "First_Time") keeps its value.
   eng::Settings& st = eng::Settings::instance();
   if (!st.getBool("First_Time")) {
     st.setBool("First_Time", true);
     st.flush();
-    st.setBool("SoundOn", true);
-    st.flush();
-    st.setBool("MusicOn", true);
-    st.flush();
+    if (!st.has("SoundOn")) {
+      st.setBool("SoundOn", true);
+      st.flush();
+    }
+    if (!st.has("MusicOn")) {
+      st.setBool("MusicOn", true);
+      st.flush();
+    }
   }
 
   // 6. The music always starts; the setting only decides whether it is heard.

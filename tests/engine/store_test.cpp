@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/base/Log.h"
 #include "engine/base/Trace.h"
 #include "engine/store/Store.h"
 
@@ -139,48 +140,156 @@ TEST_F(StoreTest, SettingsSurviveARestartOfTheProcess) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
-TEST_F(StoreTest, TornOrGarbageFilesReadAsAbsent) {
+TEST_F(StoreTest, AFileEditedByHandKeepsItsValues) {
   const std::string good = Settings::serialize(kGameKeys);
-  std::vector<std::pair<std::string, std::string>> cases;
-  // Every cut of a good file short of its end.
-  for (size_t n = 0; n < good.size(); ++n) cases.push_back({"cut at " + std::to_string(n), good.substr(0, n)});
-  auto flipped = [&](const std::string& from, const std::string& to) {
+  auto edited = [&](const std::string& from, const std::string& to) {
     std::string s = good;
     size_t at = s.find(from);
     EXPECT_NE(at, std::string::npos) << from;
     if (at != std::string::npos) s.replace(at, from.size(), to);
     return s;
   };
-  cases.push_back({"one value changed", flipped("MusicOn=false", "MusicOn=true")});
-  cases.push_back({"a key changed", flipped("SoundOn", "SoundOff")});
-  cases.push_back({"a line dropped", flipped("MusicOn=false\n", "")});
-  cases.push_back({"count wrong", flipped("#end 4", "#end 5")});
-  cases.push_back({"trailing bytes", good + "x"});
+  struct Case {
+    const char* name;
+    std::string text;
+    Values want;
+  };
+  const Case cases[] = {
+      {"one value changed, the checksum line left as it was", edited("SoundOn=true", "SoundOn=false"),
+       {{"First_Time", true}, {"MusicOn", false}, {"Replace_Time", true}, {"SoundOn", false}}},
+      {"a line dropped", edited("MusicOn=false\n", ""), {{"First_Time", true}, {"Replace_Time", true}, {"SoundOn", true}}},
+      {"the checksum line dropped", edited(good.substr(good.find("#end")), ""), kGameKeys},
+      {"one line of its own", "MusicOn=false\n", {{"MusicOn", false}}},
+      {"no newline at the end", "MusicOn=false", {{"MusicOn", false}}},
+      {"spaces, capitals, a blank line, a comment, CRLF",
+       "# mine\r\n\r\n  SoundOn = False \r\nMusicOn\t=TRUE\r\n", {{"MusicOn", true}, {"SoundOn", false}}},
+      {"out of order, a key twice: the last counts", "SoundOn=true\nMusicOn=true\nSoundOn=false\n",
+       {{"MusicOn", true}, {"SoundOn", false}}},
+      {"empty", "", {}},
+  };
+  for (const Case& c : cases) {
+    Values out{{"stale", true}};
+    EXPECT_TRUE(Settings::parse(c.text, out)) << c.name;
+    EXPECT_EQ(out, c.want) << c.name;
+    writeText(dir_ + "/settings.txt", c.text);
+    Settings s;
+    s.open(dir_);
+    EXPECT_EQ(s.values(), c.want) << c.name;
+    EXPECT_EQ(readText(dir_ + "/settings.txt"), c.text) << c.name << ": read, not rewritten";
+    EXPECT_FALSE(std::filesystem::exists(dir_ + "/settings.txt.bad")) << c.name;
+    // The next flush writes the game's own form of the same values.
+    s.setBool("Replace_Time", false);
+    ASSERT_TRUE(s.flush()) << c.name;
+    Values want = c.want;
+    want["Replace_Time"] = false;
+    EXPECT_EQ(readText(dir_ + "/settings.txt"), Settings::serialize(want)) << c.name;
+  }
+}
+
+TEST_F(StoreTest, AFileThatIsNotSettingsIsKeptAsideAndTheGameStartsOnDefaults) {
+  const std::string good = Settings::serialize(kGameKeys);
+  std::vector<std::pair<std::string, std::string>> cases;
+  // Every cut of a good file inside a line (a cut at a line's end is a shorter, sound file).
+  for (size_t n = 1; n < good.size(); ++n) {
+    size_t start = good.rfind('\n', n - 1);
+    start = start == std::string::npos ? 0 : start + 1;
+    // Cut inside a line that is not the checksum line (a comment to a person's eye).
+    if (good[n] != '\n' && n > start && good[start] != '#')
+      cases.push_back({"cut at " + std::to_string(n), good.substr(0, n)});
+  }
+  cases.push_back({"a value no one can read", "MusicOn=maybe\n"});
+  cases.push_back({"a line that is no key and value", "MusicOn false\n"});
+  cases.push_back({"another version's header", "pawfolio-settings 2\nMusicOn=false\n"});
   cases.push_back({"zeroes", std::string(64, '\0')});
-  cases.push_back({"other text", "SoundOn=true\nMusicOn=true\n"});
   cases.push_back({"binary", "\x89PNG\r\n\x1a\n"});
   for (const auto& [name, text] : cases) {
+    std::filesystem::remove(dir_ + "/settings.txt.bad");
     Values out{{"stale", true}};
     EXPECT_FALSE(Settings::parse(text, out)) << name;
     EXPECT_TRUE(out.empty()) << name;
     writeText(dir_ + "/settings.txt", text);
+    std::vector<std::string> logged;
+    setLogSink([&](const std::string& line) { logged.push_back(line); });
     Settings s;
     s.open(dir_);
+    setLogSink(nullptr);
     EXPECT_TRUE(s.values().empty()) << name;
     EXPECT_TRUE(s.getBool("SoundOn", true)) << name << ": defaults apply";
+    EXPECT_EQ(readText(dir_ + "/settings.txt.bad"), text) << name << ": kept beside";
+    EXPECT_FALSE(std::filesystem::exists(dir_ + "/settings.txt")) << name;
+    ASSERT_EQ(logged.size(), 1u) << name;
+    EXPECT_NE(logged[0].find("kept as " + dir_ + "/settings.txt.bad"), std::string::npos) << logged[0];
+    // The defaults are written afresh; what was there stays beside.
+    s.setBool("First_Time", true);
+    EXPECT_TRUE(s.flush()) << name;
+    EXPECT_EQ(reopen(), (Values{{"First_Time", true}})) << name;
+    EXPECT_EQ(readText(dir_ + "/settings.txt.bad"), text) << name;
   }
 }
 
-TEST_F(StoreTest, AnUnreadableFileIsAbsentAndIsReplacedByTheNextFlush) {
-  // A directory where the file should be cannot be read (even by root).
-  std::filesystem::create_directories(dir_ + "/settings.txt");
+namespace {
+
+// Runs `body` in a child process that cannot read a root-owned file of mode 000: as the
+// unprivileged user "nobody" when we are root (root reads anything), else as ourselves.
+// Returns the child's exit status, or -1.
+template <class F>
+int asSomeoneWhoCannotRead(const std::string& file, F body) {
+  ::chmod(file.c_str(), 0);
+  pid_t pid = fork();
+  if (pid < 0) return -1;
+  if (pid == 0) {
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) _exit(90);
+    _exit(body());
+  }
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  ::chmod(file.c_str(), 0644);
+  return WEXITSTATUS(status);
+}
+
+}  // namespace
+
+TEST_F(StoreTest, AFileThatCannotBeReadIsNotAbsentAndIsNeverWrittenOver) {
+  const std::string path = dir_ + "/settings.txt";
+  const std::string musicOff = Settings::serialize({{"First_Time", true}, {"MusicOn", false}, {"SoundOn", true}});
+  writeText(path, musicOff);
+  // Anyone may create files in the folder, so a flush that wanted to could replace the file.
+  ::chmod(dir_.c_str(), 0777);
+  int rc = asSomeoneWhoCannotRead(path, [&] {
+    std::vector<std::string> logged;
+    setLogSink([&](const std::string& line) { logged.push_back(line); });
+    Settings s;
+    s.open(dir_);
+    if (!s.values().empty() || !s.leftAlone()) return 1;
+    // What the first-run setup does when "First_Time" reads false.
+    s.setBool("First_Time", true);
+    if (s.flush()) return 2;
+    s.setBool("MusicOn", true);
+    if (s.flush()) return 3;
+    if (!s.getBool("MusicOn", false)) return 4;  // the run goes on with its values in memory
+    if (logged.size() != 1 || logged[0].find("cannot be read (Permission denied)") == std::string::npos ||
+        logged[0].find("leaves it as it is") == std::string::npos)
+      return 5;
+    return 0;
+  });
+  EXPECT_EQ(rc, 0) << "1 read something, 2 or 3 flushed, 4 lost the value, 5 said nothing";
+  EXPECT_EQ(readText(path), musicOff) << "not written over";
+  for (const auto& e : std::filesystem::directory_iterator(dir_))
+    EXPECT_EQ(e.path().filename(), "settings.txt") << "left behind: " << e.path();
+
+  // A folder where the file should be: left alone too; a later run without it flushes again.
+  std::filesystem::remove(path);
+  std::filesystem::create_directories(path);
   Settings s;
   s.open(dir_);
-  EXPECT_TRUE(s.values().empty());
+  EXPECT_TRUE(s.leftAlone());
   s.setBool("SoundOn", true);
-  EXPECT_FALSE(s.flush()) << "cannot rename over a directory";
+  EXPECT_FALSE(s.flush());
   EXPECT_TRUE(s.getBool("SoundOn", false)) << "kept in memory";
-  std::filesystem::remove_all(dir_ + "/settings.txt");
+  std::filesystem::remove_all(path);
+  s.open(dir_);
+  EXPECT_FALSE(s.leftAlone());
+  s.setBool("SoundOn", true);
   EXPECT_TRUE(s.flush());
   EXPECT_EQ(reopen(), (Values{{"SoundOn", true}}));
 }
@@ -190,14 +299,43 @@ TEST_F(StoreTest, APipeOrALinkInPlaceOfTheFilesNeitherHangsNorWritesThrough) {
   Settings s;
   s.open(dir_);  // a blocking read of a pipe without writer would never return
   EXPECT_TRUE(s.values().empty());
+  EXPECT_TRUE(s.leftAlone()) << "a pipe is not ours to replace";
   std::filesystem::remove(dir_ + "/settings.txt");
   // A link left at the temporary's name is replaced, not followed.
   writeText(dir_ + "/victim", "untouched");
   std::filesystem::create_symlink(dir_ + "/victim", dir_ + "/settings.txt.tmp");
+  s.open(dir_);
   s.setBool("SoundOn", true);
   EXPECT_TRUE(s.flush());
   EXPECT_EQ(readText(dir_ + "/victim"), "untouched");
   EXPECT_EQ(reopen(), (Values{{"SoundOn", true}}));
+}
+
+TEST_F(StoreTest, TwoCopiesOnOneFolderMergeByKey) {
+  Settings a, b;
+  a.open(dir_);
+  b.open(dir_);
+  a.setBool("First_Time", true);
+  a.setBool("SoundOn", false);
+  ASSERT_TRUE(a.flush());
+  b.setBool("MusicOn", false);
+  ASSERT_TRUE(b.flush());
+  EXPECT_EQ(reopen(), (Values{{"First_Time", true}, {"MusicOn", false}, {"SoundOn", false}}))
+      << "the second flush keeps the first copy's change";
+  EXPECT_EQ(b.values(), reopen()) << "and the second copy now sees it";
+  // Each writes only the keys it set since its last flush: a's old MusicOn (never set by a)
+  // does not undo b's, while a key both set goes to the last flush.
+  a.setBool("SoundOn", true);
+  b.setBool("SoundOn", false);
+  ASSERT_TRUE(b.flush());
+  ASSERT_TRUE(a.flush());
+  EXPECT_EQ(reopen(), (Values{{"First_Time", true}, {"MusicOn", false}, {"SoundOn", true}}));
+  // The other copy's file was broken meanwhile: kept aside, ours written.
+  writeText(dir_ + "/settings.txt", "garbage\n");
+  b.setBool("Replace_Time", true);
+  ASSERT_TRUE(b.flush());
+  EXPECT_EQ(readText(dir_ + "/settings.txt.bad"), "garbage\n");
+  EXPECT_TRUE(reopen().at("Replace_Time"));
 }
 
 TEST_F(StoreTest, UnwritableDirectoriesKeepTheValuesAndReportTheFailedFlush) {

@@ -1264,7 +1264,7 @@ TEST(MonkeyInvariants, SettingsFileMustParse) {
   EXPECT_EQ(driver::Monkey::checkSettingsFile(path), "");
   std::string good = eng::Settings::serialize({{"SoundOn", true}, {"MusicOn", false}});
   {
-    std::ofstream(path) << good.substr(0, good.size() - 3);  // torn
+    std::ofstream(path) << good.substr(0, good.find("=false") + 3);  // torn inside a line
   }
   EXPECT_NE(driver::Monkey::checkSettingsFile(path).find("does not parse"), std::string::npos);
   // A folder in the file's place is what the game reads as no settings: no throw, no abort.

@@ -1,7 +1,9 @@
 // Two copies of the game on one data directory: each writer flips its own key and flushes
 // as fast as it can; a reader checks that the file always parses and only ever holds
-// values a writer flushed. Every flush must report ok, and the last one must win.
-//   settings_racer write DIR NAME SECONDS     flips key NAME, prints the flush count
+// values a writer flushed. Every flush must report ok, and no writer's last change is lost.
+//   settings_racer write DIR NAME SECONDS     flips key NAME, prints the flush count, leaves
+//                                             its last value in DIR/NAME.last
+//   settings_racer merged DIR NAME...         the file holds every writer's last value
 //   settings_racer read DIR SECONDS           reads the file over and over
 //   settings_racer plant DIR                  leaves a link and a folder at temporary-looking names
 #include <unistd.h>
@@ -44,7 +46,27 @@ int writer(const std::string& dir, const std::string& name, double seconds) {
     ++flushes;
   }
   std::printf("%s: %ld flushes, %ld failed\n", name.c_str(), flushes, failed);
+  std::ofstream(dir + "/" + name + ".last") << (v ? "true" : "false");
   return failed == 0 && flushes > 0 ? 0 : 1;
+}
+
+int merged(const std::string& dir, char** names, int count) {
+  std::string text;
+  std::map<std::string, bool> m;
+  if (!readFile(dir + "/settings.txt", text) || !eng::Settings::parse(text, m)) {
+    std::printf("merged: no settings file that parses\n");
+    return 1;
+  }
+  int lost = 0;
+  for (int i = 0; i < count; ++i) {
+    std::string last;
+    readFile(dir + "/" + names[i] + ".last", last);
+    auto it = m.find(names[i]);
+    const std::string have = it == m.end() ? "absent" : it->second ? "true" : "false";
+    std::printf("%s: last flushed %s, the file has %s\n", names[i], last.c_str(), have.c_str());
+    if (have != last) ++lost;
+  }
+  return lost == 0 ? 0 : 1;
 }
 
 int reader(const std::string& dir, double seconds) {
@@ -79,6 +101,7 @@ int main(int argc, char** argv) {
   if (mode == "write" && argc == 5) return writer(argv[2], argv[3], std::atof(argv[4]));
   if (mode == "read" && argc == 4) return reader(argv[2], std::atof(argv[3]));
   if (mode == "plant" && argc == 3) return plant(argv[2]);
-  std::fprintf(stderr, "usage: settings_racer write DIR NAME SECONDS | read DIR SECONDS | plant DIR\n");
+  if (mode == "merged" && argc >= 4) return merged(argv[2], argv + 3, argc - 3);
+  std::fprintf(stderr, "usage: settings_racer write DIR NAME SECONDS | read DIR SECONDS | plant DIR | merged DIR NAME...\n");
   return 2;
 }
