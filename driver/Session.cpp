@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -21,6 +22,11 @@
 namespace driver {
 
 namespace {
+
+// Set by the handler; the frame loop acts on it (a handler may do no more than this).
+volatile std::sig_atomic_t stopSignal = 0;
+
+void onStopSignal(int sig) { stopSignal = sig; }
 
 std::string makeTempDir() {
   std::string base = (std::filesystem::temp_directory_path() / "pawfolio-XXXXXX").string();
@@ -73,6 +79,28 @@ Session::~Session() {
     std::error_code ec;
     std::filesystem::remove_all(dataDir_, ec);
   }
+}
+
+void Session::stopOnSignals() {
+  struct sigaction sa {};
+  sa.sa_handler = onStopSignal;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = SA_RESTART;
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) ::sigaction(sig, &sa, nullptr);
+}
+
+void Session::checkStopSignal() {
+  const int sig = stopSignal;
+  if (!sig) return;
+  // Outside the handler now: the temporary data folder can go, then the process ends as the
+  // signal would have ended it.
+  if (ownsDataDir_) {
+    std::error_code ec;
+    std::filesystem::remove_all(dataDir_, ec);
+    ownsDataDir_ = false;
+  }
+  std::signal(sig, SIG_DFL);
+  std::raise(sig);
 }
 
 void Session::resetWorld() {
@@ -146,6 +174,7 @@ bool Session::buildScene(const game::SceneRow& row, std::string& error) {
 }
 
 void Session::frame() {
+  checkStopSignal();
   if (!loop_) return;
   loop_->frame();
   Trace::instance().setTime(eng::Director::instance().time());
@@ -162,6 +191,7 @@ void Session::wait(double seconds) {
 }
 
 void Session::unevenFrame(float dt) {
+  checkStopSignal();
   if (!loop_) return;
   bool away = loop_->inBackground();
   loop_->unevenFrame(dt);

@@ -61,6 +61,9 @@ class Session {
   void enterForeground();
   bool inBackground() const { return loop_ && loop_->inBackground(); }
   bool screenshot(const std::string& path);
+  // SIGTERM, SIGINT and SIGHUP end the run at the next frame, the temporary data folder
+  // removed first (the pawfolio command; tests keep the default handling).
+  static void stopOnSignals();
   // What the last failed screenshot ran into.
   const std::string& screenshotError() const { return screenshotError_; }
   // The colour drawn at a design point of the current frame; false without a picture.
@@ -70,6 +73,7 @@ class Session {
   static std::vector<std::string> sceneNames();
 
  private:
+  void checkStopSignal();
   bool buildScene(const game::SceneRow& row, std::string& error);
 
   Options opt_;

@@ -1,7 +1,10 @@
 #include "driver/Trace.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 
 #include "engine/base/Log.h"
 #include "engine/base/Trace.h"
@@ -161,16 +164,35 @@ void Trace::uninstall() {
   eng::setLogSink(nullptr);
 }
 
+namespace {
+
+void sayTraceFailed(const std::string& path, int err) {
+  std::fprintf(stderr, "pawfolio: the trace cannot be written to %s (%s)\n", path.c_str(), std::strerror(err));
+}
+
+}  // namespace
+
 bool Trace::openFile(const std::string& path) {
   std::lock_guard<std::mutex> lock(mu_);
-  if (file_) std::fclose(file_);
+  if (file_ && std::fclose(file_) != 0 && !fileFailed_) {
+    fileFailed_ = true;
+    sayTraceFailed(filePath_, errno);
+  }
   file_ = nullptr;
-  if (path.empty()) return true;
+  filePath_ = path;
+  if (path.empty()) return !fileFailed_;
+  fileFailed_ = false;
   file_ = std::fopen(path.c_str(), "w");
+  if (!file_) fileFailed_ = true;
   return file_ != nullptr;
 }
 
-void Trace::closeFile() { openFile(""); }
+bool Trace::closeFile() { return openFile(""); }
+
+bool Trace::fileFailed() const {
+  std::lock_guard<std::mutex> lock(mu_);
+  return fileFailed_;
+}
 
 void Trace::setClock(std::function<double()> clock) {
   std::lock_guard<std::mutex> lock(mu_);
@@ -183,12 +205,15 @@ void Trace::record(const std::string& type, const std::string& fields) {
   double t = clock_ && std::this_thread::get_id() == clockThread_ ? clock_() : time_.load();
   // Microseconds are plenty; the float steps would otherwise print as 6.203284382354468.
   TraceRecord rec{type, fields, std::round(t * 1e6) / 1e6};
-  if (file_) {
+  if (file_ && !fileFailed_) {
     std::string line = rec.json();
     line += '\n';
-    std::fwrite(line.data(), 1, line.size(), file_);
-    // A crash must not lose the events that led to it.
-    std::fflush(file_);
+    // A crash must not lose the events that led to it. A full disk must not pass unseen.
+    errno = 0;
+    if (std::fwrite(line.data(), 1, line.size(), file_) != line.size() || std::fflush(file_) != 0) {
+      fileFailed_ = true;
+      sayTraceFailed(filePath_, errno ? errno : EIO);
+    }
   }
   records_.push_back(std::move(rec));
   if (limit_ && records_.size() > 2 * limit_) {

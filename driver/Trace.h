@@ -37,7 +37,10 @@ class Trace {
   void uninstall();
   // Writes every event to this file from now on ("" closes it). False when it cannot be opened.
   bool openFile(const std::string& path);
-  void closeFile();
+  // False when the file could not be opened, a write to it failed or closing it did; the
+  // first failure is said once on standard error and later events go to memory only.
+  bool closeFile();
+  bool fileFailed() const;
   // The game time stamped on events, set by the frame loop after every frame. An atomic,
   // because a reward arriving on the host's thread is traced from there.
   void setTime(double t) { time_.store(t); }
@@ -68,6 +71,8 @@ class Trace {
   size_t mark_ = 0;
   size_t limit_ = 0;
   std::FILE* file_ = nullptr;
+  std::string filePath_;
+  bool fileFailed_ = false;
   std::atomic<double> time_{0};
   std::function<double()> clock_;
   std::thread::id clockThread_;

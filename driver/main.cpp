@@ -3,6 +3,10 @@
 //   pawfolio --headless [--window WxH] [--assets DIR] [--data-dir DIR] [--trace FILE] [--epoch S] --scenario FILE
 //   pawfolio --headless [--epoch S] --monkey N --seed S [--start-scene NAME | --all-scenes]
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <cstdlib>
@@ -32,11 +36,37 @@ void usage(std::FILE* to) {
                "  pawfolio --list-scenes\n");
 }
 
-bool toLong(const char* s, long long& out) {
-  if (!s || !*s) return false;
+// A whole number in [lo, hi]; anything else (text after it, a value past the range, which
+// strtoll would quietly clamp) is refused.
+bool toLong(const char* s, long long& out, long long lo = LLONG_MIN, long long hi = LLONG_MAX) {
+  if (!s || !*s || std::isspace(static_cast<unsigned char>(*s))) return false;
   char* end = nullptr;
+  errno = 0;
   out = std::strtoll(s, &end, 10);
-  return *end == '\0';
+  return *end == '\0' && errno != ERANGE && out >= lo && out <= hi;
+}
+
+// A seed is any 64-bit pattern: a negative number or one up to 2^64 - 1.
+bool toSeed(const char* s, uint64_t& out) {
+  long long v = 0;
+  if (toLong(s, v)) {
+    out = uint64_t(v);
+    return true;
+  }
+  if (!s || *s < '0' || *s > '9') return false;
+  char* end = nullptr;
+  errno = 0;
+  unsigned long long u = std::strtoull(s, &end, 10);
+  if (*end != '\0' || errno == ERANGE) return false;
+  out = uint64_t(u);
+  return true;
+}
+
+// The trace file is the record a run is judged by: one that could not be written fails the run.
+int withTraceStatus(int rc, const std::string& tracePath) {
+  if (tracePath.empty()) return rc;
+  if (!driver::Trace::instance().closeFile() && rc == 0) return 1;
+  return rc;
 }
 
 }  // namespace
@@ -45,7 +75,8 @@ int main(int argc, char** argv) {
   driver::Options opt;
   bool headless = false, windowSet = false, allScenes = false, listScenes = false;
   std::string scenario, startScene, recordPath;
-  long long monkey = -1, seed = 1;
+  long long monkey = -1;
+  uint64_t seed = 1;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto value = [&](const char* what) -> const char* {
@@ -75,13 +106,19 @@ int main(int argc, char** argv) {
     } else if (a == "--scenario") {
       scenario = value("a file");
     } else if (a == "--monkey") {
-      if (!toLong(value("a count"), monkey) || monkey < 0) {
-        std::fprintf(stderr, "pawfolio: --monkey takes a count of events\n");
+      const char* v = value("a count");
+      if (!toLong(v, monkey, 0, LONG_MAX)) {
+        std::fprintf(stderr, "pawfolio: --monkey takes a count of events from 0 to %ld, not %s\n", LONG_MAX,
+                     driver::clipForMessage(v, 40).c_str());
         return 2;
       }
     } else if (a == "--seed") {
-      if (!toLong(value("a number"), seed)) {
-        std::fprintf(stderr, "pawfolio: --seed takes a number\n");
+      const char* v = value("a number");
+      if (!toSeed(v, seed)) {
+        std::fprintf(stderr,
+                     "pawfolio: --seed takes a whole number from -9223372036854775808 to 18446744073709551615, "
+                     "not %s\n",
+                     driver::clipForMessage(v, 40).c_str());
         return 2;
       }
     } else if (a == "--epoch") {
@@ -113,9 +150,21 @@ int main(int argc, char** argv) {
     const std::string assets = opt.assets.empty() ? std::string(PAWFOLIO_DEFAULT_ASSETS) : opt.assets;
     std::error_code ec;
     const bool isDir = std::filesystem::is_directory(assets, ec);
-    if (!listScenes && (!isDir || std::filesystem::directory_iterator(assets, ec) == std::filesystem::directory_iterator()))
+    const bool empty =
+        !isDir || std::filesystem::directory_iterator(assets, ec) == std::filesystem::directory_iterator();
+    // A folder of other things (a wrong path, the art of another game): none of what the first
+    // screens show is there.
+    bool ours = false;
+    for (const char* f : {"LD_Title.png", "MS_Play.png", "MS_BG.jpg", "MainBgSound.mp3"})
+      ours = ours || std::filesystem::exists(std::filesystem::path(assets) / f, ec);
+    if (!listScenes && empty)
       std::fprintf(stderr, "pawfolio: the asset folder %s is %s; the game runs with nothing to show\n", assets.c_str(),
                    isDir ? "empty" : "missing");
+    else if (!listScenes && !ours)
+      std::fprintf(stderr,
+                   "pawfolio: the asset folder %s has none of the game's files (no LD_Title.png, MS_Play.png, "
+                   "MS_BG.jpg or MainBgSound.mp3); the game runs with nothing to show\n",
+                   assets.c_str());
   }
 
   if (listScenes) {
@@ -144,8 +193,9 @@ int main(int argc, char** argv) {
     }
     // Debug lines go to the trace; a person running a scenario by hand still sees them.
     opt.quietLog = monkey >= 0;
+    driver::Session::stopOnSignals();
     driver::Session session(opt);
-    if (!scenario.empty()) return driver::runScenarioFile(scenario, session);
+    if (!scenario.empty()) return withTraceStatus(driver::runScenarioFile(scenario, session), opt.tracePath);
     if (!startScene.empty()) {
       const auto names = driver::Session::sceneNames();
       if (std::find(names.begin(), names.end(), startScene) == names.end()) {
@@ -159,7 +209,7 @@ int main(int argc, char** argv) {
     plan.seed = uint64_t(seed);
     plan.startScene = startScene;
     plan.allScenes = allScenes;
-    return driver::runMonkeyCommand(session, plan);
+    return withTraceStatus(driver::runMonkeyCommand(session, plan), opt.tracePath);
   }
 
   if (!scenario.empty() || monkey >= 0 || allScenes || !startScene.empty()) {
@@ -181,7 +231,8 @@ int main(int argc, char** argv) {
   if (!opt.tracePath.empty()) {
     driver::Trace::instance().install(false);
     driver::Trace::instance().setClock([] { return eng::Director::instance().time(); });
-    driver::Trace::instance().openFile(opt.tracePath);
+    if (!driver::Trace::instance().openFile(opt.tracePath))
+      std::fprintf(stderr, "pawfolio: cannot write the trace to %s\n", opt.tracePath.c_str());
   }
   host::DesktopHost::instance().setOpenUrlForReal(true);
   if (opt.epoch >= 0) eng::pinWallClock(opt.epoch);
@@ -196,5 +247,5 @@ int main(int argc, char** argv) {
   game::PawfolioApp app;
   int rc = eng::runWindowLoop(cfg, app);
   host::DesktopHost::instance().joinRewardThread();
-  return rc;
+  return withTraceStatus(rc, opt.tracePath);
 }

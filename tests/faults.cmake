@@ -120,8 +120,45 @@ $as '${_flt_bin}' --headless --assets '${CMAKE_BINARY_DIR}/assets' --data-dir da
 chmod 644 data/settings.txt; cat err; [ $rc -eq 0 ] && cmp before data/settings.txt && [ \"$(ls data)\" = settings.txt ] && \
 [ \"$(grep -c 'settings.txt cannot be read (Permission denied); the game runs on defaults and leaves it as it is' err)\" -eq 1 ]")
 
+# Command-line numbers past their range are refused with one line and exit 2, not clamped;
+# the ends of the range are taken.
+add_test(NAME faults_numbers_out_of_range_exit_2
+  COMMAND sh -c "b='${_flt_bin}'; \
+refuse() { out=$(\"$b\" --headless \"$@\" 2>&1); rc=$?; echo \"$*: exit status $rc: $out\"; [ $rc -eq 2 ] && [ $(printf '%s\\n' \"$out\" | wc -l) -eq 1 ] || exit 1; }; \
+refuse --monkey 99999999999999999999 --seed 1; refuse --monkey -1 --seed 1; refuse --monkey 5 --seed 99999999999999999999; \
+refuse --monkey 5 --seed -9223372036854775809; refuse --monkey 5 --seed 1x; refuse --monkey 5 --seed ' 7'; \
+for s in 18446744073709551615 -9223372036854775808; do \
+\"$b\" --headless --assets '${CMAKE_BINARY_DIR}/assets' --monkey 0 --seed $s || { echo \"seed $s refused\"; exit 1; }; done")
+
+# A trace that cannot be written (a full disk: /dev/full) is said once and fails the run.
+add_test(NAME faults_trace_on_a_full_disk_fails_the_run
+  COMMAND sh -c "d='${_flt_data}/tracefull'; rm -rf \"$d\"; mkdir -p \"$d\" && cd \"$d\" && \
+for run in '--scenario ${CMAKE_SOURCE_DIR}/tests/faults/on_defaults.scn' '--monkey 50 --seed 3'; do \
+'${_flt_bin}' --headless --assets '${CMAKE_BINARY_DIR}/assets' --data-dir \"$d\" --trace /dev/full $run 2> err; rc=$?; \
+cat err; echo \"exit status $rc\"; [ $rc -ne 0 ] && \
+[ $(grep -c 'the trace cannot be written to /dev/full (No space left on device)' err) -eq 1 ] || exit 1; done")
+
+# An asset folder of other files (none the game names): said once, and the game plays on.
+add_test(NAME faults_foreign_asset_folder_said_once
+  COMMAND sh -c "d='${_flt_data}/foreign'; rm -rf \"$d\"; mkdir -p \"$d/assets\" \"$d/data\" && \
+: > \"$d/assets/notes.txt\" && cp '${CMAKE_BINARY_DIR}/assets/Ad.png' \"$d/assets/holiday.png\" && \
+'${_flt_bin}' --headless --assets \"$d/assets\" --data-dir \"$d/data\" --monkey 300 --seed 3 --all-scenes 2> \"$d/err\" || exit 1; \
+n=$(grep -c 'asset folder .* has none of the game.s files' \"$d/err\"); echo \"warnings: $n\"; [ \"$n\" -eq 1 ]")
+
+# SIGTERM or SIGINT during a headless run without --data-dir: the run ends by that signal and
+# its temporary data folder is gone.
+add_test(NAME faults_signal_removes_the_temporary_data_dir
+  COMMAND sh -c "d='${_flt_data}/signal'; rm -rf \"$d\"; mkdir -p \"$d\" && export TMPDIR=\"$d\" && \
+for sig in TERM INT; do \
+'${_flt_bin}' --headless --assets '${CMAKE_BINARY_DIR}/assets' --monkey 100000000 --seed 5 & p=$!; \
+i=0; while [ -z \"$(ls -A \"$d\")\" ] && [ $i -lt 100 ]; do sleep 0.1; i=$((i+1)); done; sleep 1; \
+[ -n \"$(ls -A \"$d\")\" ] || { echo 'no temporary folder seen'; kill -9 $p; exit 1; }; \
+kill -$sig $p; wait $p; rc=$?; left=$(ls -A \"$d\"); echo \"SIG$sig: exit status $rc, left: $left\"; \
+[ $rc -gt 128 ] && [ -z \"$left\" ] || exit 1; done")
+
 set_tests_properties(faults_kill_during_flush faults_full_disk_keeps_the_earlier_picture faults_hand_edited_settings_kept
-  faults_broken_settings_kept_aside faults_unreadable_settings_left_alone faults_corrupt_assets_play_to_room faults_huge_picture_play_to_room faults_two_copies_flush_settings faults_empty_assets_no_crash faults_missing_assets_said_once
+  faults_broken_settings_kept_aside faults_unreadable_settings_left_alone faults_numbers_out_of_range_exit_2
+  faults_trace_on_a_full_disk_fails_the_run faults_foreign_asset_folder_said_once faults_signal_removes_the_temporary_data_dir faults_corrupt_assets_play_to_room faults_huge_picture_play_to_room faults_two_copies_flush_settings faults_empty_assets_no_crash faults_missing_assets_said_once
   faults_unwritable_data_dir_play_to_room faults_window_without_audio_device
   PROPERTIES LABELS faults TIMEOUT 600)
 
@@ -141,7 +178,14 @@ if(PAWFOLIO_SANITIZE)
   add_executable(leak_probe ${CMAKE_SOURCE_DIR}/tests/tools/leak_probe.cpp)
   add_test(NAME faults_own_leak_is_reported
     COMMAND sh -c "ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions='${CMAKE_SOURCE_DIR}/tests/lsan.supp' '$<TARGET_FILE:leak_probe>' 2>&1 | grep -q 'detected memory leaks'")
-  set_tests_properties(faults_own_leak_is_reported PROPERTIES LABELS faults)
+  # The same for what our code makes through SDL and never frees: a surface and a stream.
+  add_executable(sdl_leak_probe ${CMAKE_SOURCE_DIR}/tests/tools/sdl_leak_probe.cpp)
+  target_link_libraries(sdl_leak_probe PRIVATE PkgConfig::SDL2)
+  add_test(NAME faults_own_leak_through_sdl_is_reported
+    COMMAND sh -c "out=$(ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions='${CMAKE_SOURCE_DIR}/tests/lsan.supp' '$<TARGET_FILE:sdl_leak_probe>' 2>&1); \
+echo \"$out\" | grep -E 'leak|SDL' | head -20; echo \"$out\" | grep -q 'detected memory leaks' && \
+[ $(echo \"$out\" | grep -A2 'leak of' | grep -c 'libSDL2') -ge 2 ]")
+  set_tests_properties(faults_own_leak_is_reported faults_own_leak_through_sdl_is_reported PROPERTIES LABELS faults)
 endif()
 
 add_executable(hostile ${CMAKE_SOURCE_DIR}/tests/tools/hostile.cpp)

@@ -1,5 +1,7 @@
 #include "engine/render/Decode.h"
 
+#include <SDL.h>
+
 namespace eng {
 
 bool DecodeJob::take(std::vector<uint8_t>& px, int& w, int& h, PictureShape* shape) {
@@ -98,7 +100,12 @@ void DecodePool::queue(std::shared_ptr<DecodeJob> job) {
     std::lock_guard<std::mutex> lock(m_);
     jobs_.push_back(std::move(job));
     // Workers are started on demand, so a process that never decodes ahead has none.
-    if (int(workers_.size()) < threads_ && jobs_.size() > workers_.size()) workers_.emplace_back([this] { work(); });
+    if (int(workers_.size()) < threads_ && jobs_.size() > workers_.size()) workers_.emplace_back([this] {
+        work();
+        // SDL keeps an error text per thread (a broken picture sets one); only threads SDL made
+        // free theirs by themselves.
+        SDL_TLSCleanup();
+      });
   }
   cv_.notify_one();
 }
