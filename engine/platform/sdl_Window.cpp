@@ -93,8 +93,8 @@ class SdlWindowBackend : public PlatformBackend {
     if (win_) SDL_DestroyWindow(win_);
     ctx_ = nullptr;
     win_ = nullptr;
-    if (videoInit_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    if (eventsInit_) SDL_QuitSubSystem(SDL_INIT_EVENTS);
+    // The video subsystem stays up for the process, as for the headless context: shutting it
+    // while the GL driver is held (keepDriverLoaded) orphans the driver's data in SDL.
     videoInit_ = eventsInit_ = false;
   }
 
