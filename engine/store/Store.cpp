@@ -390,8 +390,13 @@ bool Settings::flush() {
   if (!ok && !dir_.empty() && !leftAlone_ && !warnedUnsaved_) {
     // Once a run: the player should know, but not on every toggle.
     warnedUnsaved_ = true;
-    std::fprintf(stderr, "pawfolio: settings cannot be saved in %s (%s); they last until the game is closed\n",
-                 dir_.c_str(), err ? std::strerror(err) : "no such directory");
+    // To the platform's log (standard error on the desktop, logcat on Android), not the trace.
+    std::string line("pawfolio: settings cannot be saved in ");
+    line += dir_;
+    line += " (";
+    line += err ? std::strerror(err) : "no such directory";
+    line += "); they last until the game is closed";
+    writePlatformLog(line);
   }
   TraceEvent("flush").boolean("ok", ok);
   return ok;
