@@ -363,7 +363,6 @@ void gloss(cairo_t* cr, double x, double y, double w, double h) {
 
 // ---------------------------------------------------------------- emoji
 
-std::mutex fontMutex;
 TTF_Font* g_emoji = nullptr;
 std::map<uint32_t, cairo_surface_t*> g_emojiCache;  // filled before the workers start
 

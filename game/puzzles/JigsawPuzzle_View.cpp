@@ -78,7 +78,7 @@ int JigsawPuzzle_View::Picture() const {
 
 void JigsawPuzzle_View::buildContent() {
   const int p = Picture();
-  auto add = [this](const std::string& file, Vec2 at, Node* parent) {
+  auto add = [](const std::string& file, Vec2 at, Node* parent) {
     auto s = Sprite::create(file);
     s->setPosition(at);
     parent->addChild(s.get(), 0);
