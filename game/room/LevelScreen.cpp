@@ -74,7 +74,7 @@ bool LevelScreen::init() {
   nightCurtain = addSprite(this, "New_Black_Screen.png", Vec2(568, 320), 1.5f, 3);
   nightCurtain->setOpacity(0);
   doneSparkle = addEffect(Content, "Tool_Complete_2.plist", Dustbin->position() + Vec2(0, 100), false, 1, 3);
-  buildStichBoard();
+  repairBoard.build(this);
 
   // The scroll view is built disabled and shows the bathroom end. It reports to the room only
   // after that jump, so the furniture effects are running when the room first shows.
@@ -95,10 +95,10 @@ bool LevelScreen::init() {
   // 5. Listeners: the repair board's touch (claims, never swallows) and the back key.
   touchListener_ = TouchListener::create();
   touchListener_->setSwallow(false);
-  touchListener_->onBegan = [this](Touch& t) { return stitchBegan(t); };
-  touchListener_->onMoved = [this](Touch& t) { stitchMoved(t); };
-  touchListener_->onEnded = [this](Touch& t) { stitchEnded(t); };
-  touchListener_->onCancelled = [this](Touch& t) { stitchEnded(t); };
+  touchListener_->onBegan = [this](Touch& t) { return repairBoard.began(t); };
+  touchListener_->onMoved = [this](Touch& t) { repairBoard.moved(t); };
+  touchListener_->onEnded = [this](Touch& t) { repairBoard.ended(t); };
+  touchListener_->onCancelled = [this](Touch& t) { repairBoard.ended(t); };
   Director::instance().events().add(touchListener_.get(), this);
   keyListener_ = KeyListener::create();
   keyListener_->onReleased = [this](int code) { onKeyReleased(code); };
@@ -288,7 +288,7 @@ void LevelScreen::ScrollCallback(ScrollView*, ScrollEvent e) {
 void LevelScreen::Touch_Enable() {
   Director::instance().events().setEnabled(true);
   // The back button stays silent while the repair board is open; it comes back when it closes.
-  if (backMenu && !stitchOpen) backMenu->setEnabled(true);
+  if (backMenu && !repairBoard.isOpen()) backMenu->setEnabled(true);
 }
 
 void LevelScreen::Touch_Disable() {
@@ -296,7 +296,7 @@ void LevelScreen::Touch_Disable() {
   if (backMenu) backMenu->setEnabled(false);
 }
 
-bool LevelScreen::boardOpen() const { return miniGameOpen || stitchOpen; }
+bool LevelScreen::boardOpen() const { return miniGameOpen || repairBoard.isOpen(); }
 
 void LevelScreen::scrollEnable() {
   // An open board keeps the room still behind it: drags, carries and sequences that end

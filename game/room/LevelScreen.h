@@ -7,6 +7,7 @@
 
 #include "engine/Engine.h"
 #include "game/kit/Pet_Rig.h"
+#include "game/room/RepairBoard.h"
 
 class Hand_Indication;
 
@@ -139,17 +140,6 @@ class LevelScreen : public eng::Layer {
   eng::MenuItem* miniGame2Btn = nullptr;
   eng::MenuItem* miniGameClose = nullptr;
 
-  // ---- sofa repair board ----
-  eng::Sprite* stitchDimmer = nullptr;
-  eng::Sprite* stitchPanel = nullptr;
-  eng::Sprite* stitchSeam = nullptr;
-  eng::Sprite* stitchTear = nullptr;
-  eng::Sprite* stitchCover = nullptr;
-  eng::Sprite* stitchSpot = nullptr;
-  eng::Sprite* stitchNeedle = nullptr;
-  eng::Sprite* stitchIron = nullptr;
-  eng::ParticleSystem* stitchSparkle = nullptr;
-  eng::Sprite* stitchInHand = nullptr;
 
   // ---- wishes and navigation (LevelScreen_Wishes.cpp) ----
   struct Wish {
@@ -192,7 +182,8 @@ class LevelScreen : public eng::Layer {
   void Back_Button_Click(eng::MenuItem* item);
   void onKeyReleased(int code);
 
-  // ---- the sofa repair board (LevelScreen_Repair.cpp) ----
+  // ---- the sofa repair board (LevelScreen_Repair.cpp), a part the room owns ----
+  room::RepairBoard repairBoard{*this};
   void StichView_Click(eng::Button* b, eng::TouchPhase phase);
   void Open_StichPopup();
   void Close_StichPopup();
@@ -205,8 +196,7 @@ class LevelScreen : public eng::Layer {
   eng::Vec2 contentOffset;
   unsigned notesSoundId = 0, spraySoundId = 0, eatSoundId = 0, wipeSoundId = 0;
   bool extinguisherDragged = false, trashDragged = false, tissueDragged = false;
-  bool catAutoScroll = false, miniGameOpen = false, stitchOpen = false, stitchTouch = false;
-  int stitchStep = 0, stitchCount = 0;
+  bool catAutoScroll = false, miniGameOpen = false;
   int trashHeld = 0;  // 1..4 while a trash object is dragged
   bool autoScrollJustEnded = false;  // the last scroll event was the end of an automatic scroll
   bool catCarried = false;            // a carry began and has not ended
@@ -216,7 +206,6 @@ class LevelScreen : public eng::Layer {
   void buildContent();
   void buildCat();
   void buildMiniGameBoard();
-  void buildStichBoard();
   void applySharedState();
   // Moves a content object onto the layer at a layer point (z 2), keeping it alive.
   void liftToLayer(eng::Node* n, eng::Vec2 layerPoint);
@@ -258,17 +247,6 @@ class LevelScreen : public eng::Layer {
   // Stops what the room still had pending before it goes.
   void leaveRoom();
   bool roomOnTop() const;
-
-  // The repair board (LevelScreen_Repair.cpp).
-  eng::Vec2 panelToLayer(eng::Vec2 panelPoint) const;
-  void hideMarks();
-  void stitchSparkleAt(eng::Vec2 panelPoint);
-  void stitchPick(const std::string& image, float scale, eng::Vec2 panelPoint);
-  bool stitchBegan(const eng::Touch& t);
-  void stitchMoved(const eng::Touch& t);
-  void stitchEnded(const eng::Touch& t);
-  void sewStitch();
-  void stitchFinish();
 
   eng::RefPtr<eng::TouchListener> touchListener_;
   eng::RefPtr<eng::KeyListener> keyListener_;

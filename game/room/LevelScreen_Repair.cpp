@@ -8,6 +8,7 @@
 #include "game/kit/Effects.h"
 #include "game/kit/Hand_Indication.h"
 #include "game/room/LevelScreen.h"
+#include "game/room/RepairBoard.h"
 #include "game/room/Room_Build.h"
 
 using namespace eng;
@@ -29,141 +30,139 @@ constexpr unsigned kForever = 4294967295u;
 
 }  // namespace
 
-void LevelScreen::buildStichBoard() {
-  stitchDimmer = addSprite(this, "Black_Screen.png", Vec2(568, 320), 1.5f, 2);
-  stitchDimmer->setOpacity(0);
-  stitchPanel = addSprite(this, "LS_Sofa_Zoom_Panel.png", Vec2(568, 320), 0, 2);
-  stitchSeam = addSprite(stitchPanel, "LS_Sofa_Cut_4.png", Vec2(309.34f, 388.5f));
-  stitchTear = addSprite(stitchPanel, "LS_Sofa_Cut_3.png", Vec2(309.34f, 388.5f));
-  stitchCover = addSprite(stitchPanel, "LS_Sofa_Cut_1.png", Vec2(309.34f, 388.5f));
-  stitchSpot = addSprite(stitchPanel, "L2_Stiches_Tool_1.png", Vec2(396, 301.84f), 0.8f);
-  stitchSpot->setVisible(false);
-  stitchNeedle = addSprite(stitchPanel, "L2_Stiches_Tool_1.png", Vec2(-1352.33f, 118.5f), 0.6f);
-  stitchNeedle->setVisible(false);
-  stitchIron = addSprite(stitchPanel, "LS_Iron_Thumb.png", Vec2(-1344, 70.17f));
-  stitchIron->setVisible(false);
-  stitchSparkle = addEffect(stitchPanel, "Tool_Complete_2.plist", kFar, false, 1, 2);
-  stitchInHand = addSprite(stitchPanel, "", kFar, 1, 2);
-  stitchInHand->setVisible(false);
+namespace room {
+
+void RepairBoard::build(Node* layer) {
+  dimmer_ = addSprite(layer, "Black_Screen.png", Vec2(568, 320), 1.5f, 2);
+  dimmer_->setOpacity(0);
+  panel_ = addSprite(layer, "LS_Sofa_Zoom_Panel.png", Vec2(568, 320), 0, 2);
+  seam_ = addSprite(panel_, "LS_Sofa_Cut_4.png", Vec2(309.34f, 388.5f));
+  tear_ = addSprite(panel_, "LS_Sofa_Cut_3.png", Vec2(309.34f, 388.5f));
+  cover_ = addSprite(panel_, "LS_Sofa_Cut_1.png", Vec2(309.34f, 388.5f));
+  spot_ = addSprite(panel_, "L2_Stiches_Tool_1.png", Vec2(396, 301.84f), 0.8f);
+  spot_->setVisible(false);
+  needle_ = addSprite(panel_, "L2_Stiches_Tool_1.png", Vec2(-1352.33f, 118.5f), 0.6f);
+  needle_->setVisible(false);
+  iron_ = addSprite(panel_, "LS_Iron_Thumb.png", Vec2(-1344, 70.17f));
+  iron_->setVisible(false);
+  sparkle_ = addEffect(panel_, "Tool_Complete_2.plist", kFar, false, 1, 2);
+  inHand_ = addSprite(panel_, "", kFar, 1, 2);
+  inHand_->setVisible(false);
 }
 
-Vec2 LevelScreen::panelToLayer(Vec2 panelPoint) const { return toNodeSpace(stitchPanel->toWorldSpace(panelPoint)); }
+Vec2 RepairBoard::panelToLayer(Vec2 panelPoint) const { return room_.toNodeSpace(panel_->toWorldSpace(panelPoint)); }
 
-void LevelScreen::hideMarks() {
+void RepairBoard::hideMarks() {
   if (!LS_Hand) return;
   LS_Hand->hideAll();
 }
 
-void LevelScreen::StichView_Click(Button*, TouchPhase phase) {
-  if (phase == TouchPhase::Began && sofaTearUpper->visible() && !stitchOpen) Open_StichPopup();
-}
-
-void LevelScreen::Open_StichPopup() {
-  if (stitchPanel->numberOfRunningActions() > 0) return;
-  backMenu->setEnabled(false);
-  roomScroll->setEnabled(false);
-  stitchOpen = true;
-  boardIn(stitchPanel, stitchDimmer, Item_Scale, [this] {
-    if (LS_Hand) LS_Hand->TapEffect(panelToLayer(stitchTear->position()), 0, 0.5f, kForever, 180);
+void RepairBoard::open() {
+  if (panel_->numberOfRunningActions() > 0) return;
+  room_.backMenu->setEnabled(false);
+  room_.roomScroll->setEnabled(false);
+  open_ = true;
+  room_.boardIn(panel_, dimmer_, Item_Scale, [this] {
+    if (LS_Hand) LS_Hand->TapEffect(panelToLayer(tear_->position()), 0, 0.5f, kForever, 180);
   });
 }
 
-void LevelScreen::Close_StichPopup() {
-  if (stitchPanel->numberOfRunningActions() > 0) return;
-  boardOut(stitchPanel, stitchDimmer, [this] {
+void RepairBoard::close() {
+  if (panel_->numberOfRunningActions() > 0) return;
+  room_.boardOut(panel_, dimmer_, [this] {
     // Cleared before input returns, so the back button comes back on with it.
-    stitchOpen = false;
-    scrollEnable();
-    backMenu->setEnabled(true);
+    open_ = false;
+    room_.scrollEnable();
+    room_.backMenu->setEnabled(true);
     Appriciation();
-    doneSparkle->setPosition(sofaTearUpper->position());
-    doneSparkle->resetSystem();
+    room_.doneSparkle->setPosition(room_.sofaTearUpper->position());
+    room_.doneSparkle->resetSystem();
   });
 }
 
-void LevelScreen::stitchSparkleAt(Vec2 panelPoint) {
-  stitchSparkle->setPosition(panelPoint);
-  stitchSparkle->resetSystem();
+void RepairBoard::sparkleAt(Vec2 panelPoint) {
+  sparkle_->setPosition(panelPoint);
+  sparkle_->resetSystem();
 }
 
-void LevelScreen::stitchPick(const std::string& image, float scale, Vec2 panelPoint) {
-  stitchInHand->setImage(image);
-  stitchInHand->setScale(scale);
-  stitchTouch = true;
-  stitchInHand->setVisible(true);
-  stitchInHand->setPosition(panelPoint);
+void RepairBoard::pick(const std::string& image, float scale, Vec2 panelPoint) {
+  inHand_->setImage(image);
+  inHand_->setScale(scale);
+  touch_ = true;
+  inHand_->setVisible(true);
+  inHand_->setPosition(panelPoint);
 }
 
-bool LevelScreen::stitchBegan(const Touch& t) {
-  if (!stitchOpen || stitchPanel->numberOfRunningActions() > 0) return true;
-  const Vec2 p = stitchPanel->toNodeSpace(t.location);
-  const bool free = !stitchTouch && stitchInHand->numberOfRunningActions() == 0;
-  if (contains(stitchCover, p) && stitchCover->tag() == kIdle) {
-    stitchCover->setTag(kBusy);
+bool RepairBoard::began(const Touch& t) {
+  if (!open_ || panel_->numberOfRunningActions() > 0) return true;
+  const Vec2 p = panel_->toNodeSpace(t.location);
+  const bool free = !touch_ && inHand_->numberOfRunningActions() == 0;
+  if (contains(cover_, p) && cover_->tag() == kIdle) {
+    cover_->setTag(kBusy);
     hideMarks();
     Audio::instance().playEffect("Tap_Button.mp3");
-    stitchCover->setImage("LS_Sofa_Cut_2.png");
-    stitchSparkleAt(stitchCover->position());
+    cover_->setImage("LS_Sofa_Cut_2.png");
+    sparkleAt(cover_->position());
     Appriciation();
-    stitchNeedle->runAction(act::sequence({act::show(), act::moveBy(1.0f, Vec2(1000, 0)), act::call([this] {
-                                             stitchStep = 1;
-                                             stitchCover->setVisible(false);
+    needle_->runAction(act::sequence({act::show(), act::moveBy(1.0f, Vec2(1000, 0)), act::call([this] {
+                                             step_ = 1;
+                                             cover_->setVisible(false);
                                              if (LS_Hand)
-                                               LS_Hand->Arrow1Indi(panelToLayer(stitchNeedle->position() + Vec2(0, 100)), 0, 0.5f, 180,
+                                               LS_Hand->Arrow1Indi(panelToLayer(needle_->position() + Vec2(0, 100)), 0, 0.5f, 180,
                                                                    kForever, false);
                                            })})
                                 .get());
-  } else if (contains(stitchNeedle, p) && stitchNeedle->numberOfRunningActions() == 0 && stitchNeedle->visible() &&
-             stitchStep == 1 && free && stitchNeedle->tag() == kIdle) {
+  } else if (contains(needle_, p) && needle_->numberOfRunningActions() == 0 && needle_->visible() &&
+             step_ == 1 && free && needle_->tag() == kIdle) {
     hideMarks();
-    if (LS_Hand) LS_Hand->Arrow1Indi(panelToLayer(stitchSpot->position() + Vec2(0, 100)), 0, 0.5f, 180, kForever, false);
+    if (LS_Hand) LS_Hand->Arrow1Indi(panelToLayer(spot_->position() + Vec2(0, 100)), 0, 0.5f, 180, kForever, false);
     Audio::instance().playEffect("Tap_Button.mp3");
-    stitchNeedle->setVisible(false);
-    stitchPick("L2_Stiches_Tool_1.png", 0.8f, p);
-  } else if (contains(stitchSpot, p) && stitchSpot->numberOfRunningActions() == 0 && stitchSpot->visible() && stitchStep == 2 &&
-             free && stitchSpot->tag() == kIdle) {
+    needle_->setVisible(false);
+    pick("L2_Stiches_Tool_1.png", 0.8f, p);
+  } else if (contains(spot_, p) && spot_->numberOfRunningActions() == 0 && spot_->visible() && step_ == 2 &&
+             free && spot_->tag() == kIdle) {
     hideMarks();
-    stitchSpot->setImage("L2_Stiches_Tool_2.png");
+    spot_->setImage("L2_Stiches_Tool_2.png");
     // The spot is busy for the 0.2 s before the stitch, so a second tap sews nothing.
-    stitchSpot->runAction(act::sequence({act::delay(0.2f), act::call([this] { sewStitch(); })}).get());
-  } else if (contains(stitchIron, p) && stitchIron->numberOfRunningActions() == 0 && stitchIron->visible() && stitchStep == 3 &&
-             free && stitchIron->tag() == kIdle) {
+    spot_->runAction(act::sequence({act::delay(0.2f), act::call([this] { sewStitch(); })}).get());
+  } else if (contains(iron_, p) && iron_->numberOfRunningActions() == 0 && iron_->visible() && step_ == 3 &&
+             free && iron_->tag() == kIdle) {
     hideMarks();
     if (LS_Hand)
-      LS_Hand->TowWayMove(panelToLayer(stitchTear->position() + Vec2(0, 200)), panelToLayer(stitchTear->position() - Vec2(0, 200)),
+      LS_Hand->TowWayMove(panelToLayer(tear_->position() + Vec2(0, 200)), panelToLayer(tear_->position() - Vec2(0, 200)),
                           90, 0, 0.5f, kForever);
     Audio::instance().playEffect("Tap_Button.mp3");
-    stitchIron->setVisible(false);
-    stitchPick("LS_Use_Iron.png", stitchInHand->scaleX(), p);
+    iron_->setVisible(false);
+    pick("LS_Use_Iron.png", inHand_->scaleX(), p);
   }
   return true;
 }
 
-void LevelScreen::sewStitch() {
+void RepairBoard::sewStitch() {
   Audio::instance().playEffect("Nail_Filer.mp3");
-  stitchSpot->setImage("L2_Stiches_Tool_1.png");
-  ++stitchCount;
+  spot_->setImage("L2_Stiches_Tool_1.png");
+  ++stitches_;
   char img[48];
-  std::snprintf(img, sizeof img, "LS_Sofa_Stiches_%d.png", stitchCount);
-  stitchTear->setImage(img);
-  if (stitchCount <= 10) {
-    stitchSpot->setPosition(kStitchPoints[stitchCount - 1]);
-    if (LS_Hand) LS_Hand->TapEffect(panelToLayer(stitchSpot->position()), 0, 0.5f, kForever, 180);
+  std::snprintf(img, sizeof img, "LS_Sofa_Stiches_%d.png", stitches_);
+  tear_->setImage(img);
+  if (stitches_ <= 10) {
+    spot_->setPosition(kStitchPoints[stitches_ - 1]);
+    if (LS_Hand) LS_Hand->TapEffect(panelToLayer(spot_->position()), 0, 0.5f, kForever, 180);
     return;
   }
   // The eleventh: the needle goes, the iron comes.
-  stitchSpot->setTag(kBusy);
+  spot_->setTag(kBusy);
   Appriciation();
-  stitchSparkleAt(stitchCover->position());
-  stitchSpot->runAction(act::sequence({act::moveTo(0.5f, stitchNeedle->position()), act::hide()}).get());
-  stitchNeedle->runAction(act::sequence({act::delay(0.5f), act::show(), act::delay(0.5f), act::moveBy(0.5f, Vec2(-1000, 0)),
+  sparkleAt(cover_->position());
+  spot_->runAction(act::sequence({act::moveTo(0.5f, needle_->position()), act::hide()}).get());
+  needle_->runAction(act::sequence({act::delay(0.5f), act::show(), act::delay(0.5f), act::moveBy(0.5f, Vec2(-1000, 0)),
                                          act::hide(), act::call([this] {
-                                           stitchIron->runAction(act::sequence({act::show(), act::moveBy(1.0f, Vec2(1000, 0)),
+                                           iron_->runAction(act::sequence({act::show(), act::moveBy(1.0f, Vec2(1000, 0)),
                                                                                 act::call([this] {
-                                                                                  stitchStep = 3;
+                                                                                  step_ = 3;
                                                                                   if (LS_Hand)
                                                                                     LS_Hand->Arrow1Indi(
-                                                                                        panelToLayer(stitchIron->position() + Vec2(0, 100)),
+                                                                                        panelToLayer(iron_->position() + Vec2(0, 100)),
                                                                                         0, 0.5f, 180, kForever, false);
                                                                                 })})
                                                                      .get());
@@ -171,67 +170,78 @@ void LevelScreen::sewStitch() {
                             .get());
 }
 
-void LevelScreen::stitchMoved(const Touch& t) {
-  if (!stitchOpen || !stitchTouch) return;
-  const Vec2 p = stitchPanel->toNodeSpace(t.location);
-  stitchInHand->setPosition(p);
-  if (stitchStep == 1) {
-    if (!stitchInHand->boundingBox().intersects(stitchSpot->boundingBox()) || stitchNeedle->tag() != kIdle) return;
+void RepairBoard::moved(const Touch& t) {
+  if (!open_ || !touch_) return;
+  const Vec2 p = panel_->toNodeSpace(t.location);
+  inHand_->setPosition(p);
+  if (step_ == 1) {
+    if (!inHand_->boundingBox().intersects(spot_->boundingBox()) || needle_->tag() != kIdle) return;
     hideMarks();
-    stitchNeedle->setTag(kBusy);
-    stitchTouch = false;
+    needle_->setTag(kBusy);
+    touch_ = false;
     Audio::instance().playEffect("Put_Sfx.mp3");
-    stitchInHand->setVisible(false);
-    stitchInHand->setPosition(kFar);
-    stitchSpot->setVisible(true);
+    inHand_->setVisible(false);
+    inHand_->setPosition(kFar);
+    spot_->setVisible(true);
     Appriciation();
-    stitchSparkleAt(stitchSpot->position());
-    stitchSpot->runAction(act::sequence({act::delay(0.5f), act::call([this] {
-                                           stitchStep = 2;
-                                           if (LS_Hand) LS_Hand->TapEffect(panelToLayer(stitchSpot->position()), 0, 0.5f, kForever, 180);
+    sparkleAt(spot_->position());
+    spot_->runAction(act::sequence({act::delay(0.5f), act::call([this] {
+                                           step_ = 2;
+                                           if (LS_Hand) LS_Hand->TapEffect(panelToLayer(spot_->position()), 0, 0.5f, kForever, 180);
                                          })})
                               .get());
-  } else if (stitchStep == 3) {
-    if (stitchSeam->numberOfRunningActions() > 0) return;  // one rub per 0.1 s
-    const Rect b = stitchInHand->boundingBox();
+  } else if (step_ == 3) {
+    if (seam_->numberOfRunningActions() > 0) return;  // one rub per 0.1 s
+    const Rect b = inHand_->boundingBox();
     const Rect square(b.midX(), b.midY(), 50, 50);
-    if (!square.intersects(stitchTear->boundingBox()) || stitchTear->opacity() <= 0) return;
+    if (!square.intersects(tear_->boundingBox()) || tear_->opacity() <= 0) return;
     hideMarks();
-    if (Backdrop->numberOfRunningActions() == 0) {
-      wipeSoundId = Audio::instance().playEffect("Towel_RUB.mp3");
-      Backdrop->runAction(act::delay(0.79f).get());
+    if (room_.Backdrop->numberOfRunningActions() == 0) {
+      room_.wipeSoundId = Audio::instance().playEffect("Towel_RUB.mp3");
+      room_.Backdrop->runAction(act::delay(0.79f).get());
     }
-    stitchTear->setOpacity(std::max(0, stitchTear->opacity() - 5));
-    stitchSeam->setOpacity(std::max(0, stitchSeam->opacity() - 5));
-    stitchSeam->runAction(act::delay(0.1f).get());
-    if (stitchTear->opacity() > 0) return;
+    tear_->setOpacity(std::max(0, tear_->opacity() - 5));
+    seam_->setOpacity(std::max(0, seam_->opacity() - 5));
+    seam_->runAction(act::delay(0.1f).get());
+    if (tear_->opacity() > 0) return;
     // Ironed flat: the iron goes home, then the board closes for good.
-    stitchIron->setTag(kBusy);
-    stitchTouch = false;
+    iron_->setTag(kBusy);
+    touch_ = false;
     Appriciation();
-    stitchSparkleAt(stitchCover->position());
-    stitchInHand->stopAllActions();
-    stitchInHand->runAction(act::sequence({act::moveTo(0.5f, stitchIron->position()), act::hide()}).get());
-    stitchIron->runAction(act::sequence({act::delay(0.5f), act::show(), act::delay(0.5f), act::moveBy(0.5f, Vec2(-1000, 0)),
-                                         act::hide(), act::call([this] { stitchFinish(); })})
+    sparkleAt(cover_->position());
+    inHand_->stopAllActions();
+    inHand_->runAction(act::sequence({act::moveTo(0.5f, iron_->position()), act::hide()}).get());
+    iron_->runAction(act::sequence({act::delay(0.5f), act::show(), act::delay(0.5f), act::moveBy(0.5f, Vec2(-1000, 0)),
+                                         act::hide(), act::call([this] { finish(); })})
                               .get());
   }
 }
 
-void LevelScreen::stitchEnded(const Touch&) {
-  if (!stitchOpen || !stitchTouch) return;
-  stitchTouch = false;
-  stitchInHand->stopAllActions();
+void RepairBoard::ended(const Touch&) {
+  if (!open_ || !touch_) return;
+  touch_ = false;
+  inHand_->stopAllActions();
   // A tool let go anywhere but on its goal returns to its thumb.
-  Sprite* thumb = stitchStep == 3 ? stitchIron : stitchStep == 1 ? stitchNeedle : nullptr;
+  Sprite* thumb = step_ == 3 ? iron_ : step_ == 1 ? needle_ : nullptr;
   if (!thumb) return;
-  stitchInHand->runAction(act::sequence({act::moveTo(0.5f, thumb->position()), act::hide()}).get());
+  inHand_->runAction(act::sequence({act::moveTo(0.5f, thumb->position()), act::hide()}).get());
   thumb->runAction(act::sequence({act::delay(0.5f), act::show()}).get());
 }
 
-void LevelScreen::stitchFinish() {
-  Close_StichPopup();
-  sofaTearLower->setVisible(false);
-  sofaTearUpper->setVisible(false);
+void RepairBoard::finish() {
+  close();
+  room_.sofaTearLower->setVisible(false);
+  room_.sofaTearUpper->setVisible(false);
   LS_STICH_DONE = false;
 }
+
+}  // namespace room
+
+// The room's side: the tear's tap opens the board; the names are the room's own.
+void LevelScreen::StichView_Click(Button*, TouchPhase phase) {
+  if (phase == TouchPhase::Began && sofaTearUpper->visible() && !repairBoard.isOpen()) Open_StichPopup();
+}
+
+void LevelScreen::Open_StichPopup() { repairBoard.open(); }
+
+void LevelScreen::Close_StichPopup() { repairBoard.close(); }
