@@ -70,7 +70,7 @@ bool LevelScreen::init() {
   rightSensor->setVisible(false);
   leftSensor->setVisible(false);
 
-  buildMiniGameBoard();
+  miniGameBoard.build(this);
   nightCurtain = addSprite(this, "New_Black_Screen.png", Vec2(568, 320), 1.5f, 3);
   nightCurtain->setOpacity(0);
   doneSparkle = addEffect(Content, "Tool_Complete_2.plist", Dustbin->position() + Vec2(0, 100), false, 1, 3);
@@ -296,7 +296,7 @@ void LevelScreen::Touch_Disable() {
   if (backMenu) backMenu->setEnabled(false);
 }
 
-bool LevelScreen::boardOpen() const { return miniGameOpen || repairBoard.isOpen(); }
+bool LevelScreen::boardOpen() const { return miniGameBoard.isOpen() || repairBoard.isOpen(); }
 
 void LevelScreen::scrollEnable() {
   // An open board keeps the room still behind it: drags, carries and sequences that end

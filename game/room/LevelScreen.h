@@ -7,11 +7,16 @@
 
 #include "engine/Engine.h"
 #include "game/kit/Pet_Rig.h"
+#include "game/room/MiniGameBoard.h"
 #include "game/room/RepairBoard.h"
 
 class Hand_Indication;
 
 class LevelScreen : public eng::Layer {
+  // The room's parts reach what they share with it.
+  friend class room::MiniGameBoard;
+  friend class room::RepairBoard;
+
  public:
   static eng::RefPtr<eng::Scene> createScene();
   static eng::RefPtr<LevelScreen> create();
@@ -133,12 +138,6 @@ class LevelScreen : public eng::Layer {
   eng::Sprite* wholeLegFront = nullptr;
   eng::Button* thinkBubble = nullptr;
 
-  // ---- mini-game board ----
-  eng::Sprite* miniGameDimmer = nullptr;
-  eng::Sprite* miniGameBoard = nullptr;
-  eng::MenuItem* miniGame1Btn = nullptr;
-  eng::MenuItem* miniGame2Btn = nullptr;
-  eng::MenuItem* miniGameClose = nullptr;
 
 
   // ---- wishes and navigation (LevelScreen_Wishes.cpp) ----
@@ -173,6 +172,8 @@ class LevelScreen : public eng::Layer {
   // fades, and input comes back when the dimmer is done (after `then` on the way out).
   void boardIn(eng::Node* board, eng::Node* dimmer, float scale, std::function<void()> then);
   void boardOut(eng::Node* board, eng::Node* dimmer, std::function<void()> then);
+  // The mini-game board (LevelScreen_MiniGame.cpp), a part the room owns.
+  room::MiniGameBoard miniGameBoard{*this};
   void Open_MiniGamePopup();
   void Close_MiniGamePopup();
   void MiniGame1_Button_Click(eng::MenuItem* item);
@@ -196,16 +197,14 @@ class LevelScreen : public eng::Layer {
   eng::Vec2 contentOffset;
   unsigned notesSoundId = 0, spraySoundId = 0, eatSoundId = 0, wipeSoundId = 0;
   bool extinguisherDragged = false, trashDragged = false, tissueDragged = false;
-  bool catAutoScroll = false, miniGameOpen = false;
+  bool catAutoScroll = false;
   int trashHeld = 0;  // 1..4 while a trash object is dragged
   bool autoScrollJustEnded = false;  // the last scroll event was the end of an automatic scroll
   bool catCarried = false;            // a carry began and has not ended
-  bool miniGamePicked = false;        // a board button was tapped; the board takes no more until it closes
 
  private:
   void buildContent();
   void buildCat();
-  void buildMiniGameBoard();
   void applySharedState();
   // Moves a content object onto the layer at a layer point (z 2), keeping it alive.
   void liftToLayer(eng::Node* n, eng::Vec2 layerPoint);
@@ -242,8 +241,6 @@ class LevelScreen : public eng::Layer {
   // Marks the wish busy; false when another flow has the cat.
   bool directTap(int wish, bool toggleNow);
   void directActivity(int wish);
-  bool miniGameTakesTap() const;
-  void miniGamePlay(eng::MenuItem* item, int level);
   // Stops what the room still had pending before it goes.
   void leaveRoom();
   bool roomOnTop() const;

@@ -493,7 +493,7 @@ void LevelScreen::leaveRoom() {
   Cat.Body->stopAllActions();
   nightCurtain->stopAllActions();
   // A board button's press ends in the push: it runs on while the room fades out.
-  for (MenuItem* m : {miniGame1Btn, miniGame2Btn, miniGameClose}) m->stopAllActions();
+  miniGameBoard.stopButtons();
 }
 
 bool LevelScreen::roomOnTop() const {
