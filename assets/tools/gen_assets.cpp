@@ -811,11 +811,12 @@ void drawDentistHead(cairo_t* cr, const Fur& f, double W, double H) {
   const double mx = 671 * sx, eyeY = H - 976 * sy, mouthY = H - 632 * sy;
   const double dx = (781 - 671) * sx;
   // Shoulders and chest below the head.
-  ell(cr, mx, H * 1.02, W * 0.46, H * 0.36);
+  ell(cr, mx, H * 1.02, W - mx - g_line * 2, H * 0.36);
   fillo(cr, f.fur);
-  ell(cr, mx, H * 0.98, W * 0.24, H * 0.22);
+  ell(cr, mx, H * 0.98, W * 0.22, H * 0.22);
   fill(cr, f.cream);
-  const double rx = W * 0.4, ry = H * 0.27;
+  // The head as wide as the picture allows on the side of the mouth nearer its edge.
+  const double rx = (W - mx) * 0.94, ry = H * 0.27;
   FaceLayout L{mx, eyeY, mx, mouthY + 40 * sy, dx, 62 * sx, 70 * sy};
   drawHead(cr, f, mx, eyeY + ry * 0.25, rx, ry, L, true);
   // The far eye's lashes (the near eye has its own picture).
@@ -2279,6 +2280,14 @@ void pipeStroke(cairo_t* cr, double width) {
   cairo_stroke(cr);
 }
 
+// A quarter turn round (cx, cy) from the angle `from` to `to` (picture space, y down), the short
+// way round.
+void quarter(cairo_t* cr, double cx, double cy, double r, double from, double to) {
+  double d = std::fmod(to - from + 4 * kPi, 2 * kPi);
+  if (d <= kPi) cairo_arc(cr, cx, cy, r, from, to);
+  else cairo_arc_negative(cr, cx, cy, r, from, to);
+}
+
 // A flange at an open end, across the pipe's direction (dx, dy).
 void flange(cairo_t* cr, double x, double y, double dx, double dy, double width) {
   double nx = -dy, ny = dx;
@@ -2312,37 +2321,44 @@ void drawPipePart(cairo_t* cr, int k, double W, double H) {
     }
     return;
   }
-  // Elbows: part 4 joins the top edge to the left edge round the top-left corner, part 5 the
-  // right edge to the bottom edge round the bottom-right corner (where the water turns).
-  const double r = 105;
+  // Elbows, shaped like the water that runs through them (the curves F and E, radius 55 round
+  // their centres): part 4 from its top edge down, round, out of its left edge; part 5 from its
+  // right edge along, round, out of its bottom edge.
   if (k == 4) {
-    cairo_arc(cr, 0, 0, r, 0, kPi / 2);
+    cairo_move_to(cr, 105.56, 0);
+    cairo_line_to(cr, 105.56, 50.56);
+    quarter(cr, 50.56, 50.56, 55, 0, kPi / 2);
+    cairo_line_to(cr, 0, 105.56);
     pipeStroke(cr, pw);
-    flange(cr, r, 8, 0, 1, pw);
-    flange(cr, 8, r, 1, 0, pw);
+    flange(cr, 105.56, 8, 0, 1, pw);
+    flange(cr, 8, 105.56, 1, 0, pw);
   } else {
-    cairo_arc(cr, W, H, r, kPi, 1.5 * kPi);
+    cairo_move_to(cr, W, 31.88);
+    cairo_line_to(cr, 88.59, 31.88);
+    quarter(cr, 88.59, 86.88, 55, -kPi / 2, -kPi);
+    cairo_line_to(cr, 33.59, H);
     pipeStroke(cr, pw);
-    flange(cr, W - 8, H - r, 1, 0, pw);
-    flange(cr, W - r, H - 8, 0, 1, pw);
+    flange(cr, W - 8, 31.88, 1, 0, pw);
+    flange(cr, 33.59, H - 8, 0, 1, pw);
   }
 }
 
-// Water pictures: a straight run filling its picture, or a quarter ring round one corner
-// (named for the side it bulges to: TopRight bulges up and right, round the bottom-left corner).
+// Water pictures: a straight run filling its picture, or a quarter turn of radius 55 round the
+// picture's centre between the middles of two of its sides. Which two each file turns between
+// follows from every place the scene puts it and how it turns it there (TopRight at A, B and G,
+// TopLeft at C, D, E and I, BtmRight at F and J, BtmLeft at H).
 void drawPipeWater(cairo_t* cr, const std::string& name, double W, double H) {
-  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
   if (has(name, "Curve")) {
-    double cx = has(name, "Right") ? 0 : W, cy = has(name, "Top") ? H : 0;
+    // Angles in the picture (y down): 0 right, pi/2 bottom, pi left, 3 pi/2 top.
     double a0 = 0;
-    if (has(name, "TopRight")) a0 = 1.5 * kPi;
-    else if (has(name, "TopLeft")) a0 = kPi;
-    else if (has(name, "BtmLeft")) a0 = kPi / 2;
-    else a0 = 0;
-    cairo_arc(cr, cx, cy, W / 2, a0, a0 + kPi / 2);
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+    if (has(name, "TopRight")) a0 = kPi;            // left to top
+    else if (has(name, "TopLeft")) a0 = kPi / 2;    // bottom to left
+    else if (has(name, "BtmRight")) a0 = 0;         // right to bottom
+    else a0 = 1.5 * kPi;                            // top to right
+    cairo_arc(cr, W / 2, H / 2, W / 2, a0, a0 + kPi / 2);
     stroke(cr, kWaterBlue, 34);
-    cairo_arc(cr, cx, cy, W / 2 - 6, a0 + 0.2, a0 + kPi / 2 - 0.2);
+    cairo_arc(cr, W / 2, H / 2, W / 2 - 6, a0 + 0.15, a0 + kPi / 2 - 0.15);
     stroke(cr, hex(0xb3e5fc), 4);
     return;
   }
@@ -2352,35 +2368,78 @@ void drawPipeWater(cairo_t* cr, const std::string& name, double W, double H) {
   else line(cr, W * 0.35, 12, W * 0.35, H - 12, hex(0xb3e5fc), 4);
 }
 
-// The fixed pipes: runs from the valve round the board to the outlet at the top, along the
-// places where the scene fills its water pictures, with a gap for each loose part. Each gap
-// ends in a flange where the part's open end meets it once the part is turned the right way.
+// The fixed pipes, from the valve round the board to the outlet at the top, along every water
+// picture the scene fills: straight runs under the straight ones, quarter turns of radius 55
+// round the centres of the curved ones (each turns from the middle of one side of its picture
+// to the middle of the next), and a gap for each loose part, ended by flanges.
 void drawFixedPipes(cairo_t* cr, double W, double H) {
-  // Screen points (origin bottom left); the picture is centred at (568.85, 256).
-  const double ox = 568.85 - W / 2, oy = 256 + H / 2;
-  const std::vector<std::vector<std::pair<double, double>>> runs = {
-      {{1036.5, -70}, {1036.5, 347}, {880, 347}},
-      {{773.7, 240}, {773.7, 190}},
-      {{667, 85}, {511.7, 85}, {511.7, 142}},
-      {{511.7, 292}, {511.7, 345}, {600, 345}, {600, 466}, {575, 466}},
-      {{424.7, 466}, {369, 466}, {369, 60.6}, {107, 60.6}, {107, 118}},
-      {{107, 268}, {107, 700}},
+  const double ox = 568.85 - W / 2, oy = 256 + H / 2;  // the picture is centred at (568.85, 256)
+  auto P = [&](double x, double y) { return std::pair<double, double>{x - ox, oy - y}; };
+  auto to = [&](double x, double y) {
+    auto [px, py] = P(x, y);
+    cairo_line_to(cr, px, py);
   };
-  const std::pair<double, double> ends[][2] = {{{880, 347}, {1, 0}}, {{773.7, 240}, {0, 1}}, {{773.7, 190}, {0, 1}},
-                                               {{667, 85}, {1, 0}},  {{511.7, 142}, {0, 1}}, {{511.7, 292}, {0, 1}},
-                                               {{575, 466}, {1, 0}}, {{424.7, 466}, {1, 0}}, {{107, 118}, {0, 1}},
-                                               {{107, 268}, {0, 1}}};
+  auto start = [&](double x, double y) {
+    cairo_new_path(cr);
+    auto [px, py] = P(x, y);
+    cairo_move_to(cr, px, py);
+  };
+  // A turn round a curve's centre (screen point), between two of its sides: 0 right, 1 top,
+  // 2 left, 3 bottom (screen directions).
+  auto turn = [&](double cx, double cy, int fromSide, int toSide) {
+    auto [px, py] = P(cx, cy);
+    const double ang[4] = {0, -kPi / 2, kPi, kPi / 2};  // picture space, y down
+    quarter(cr, px, py, 55, ang[fromSide], ang[toSide]);
+  };
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-  for (const auto& run : runs) {
-    bool first = true;
-    for (auto [x, y] : run) {
-      if (first) cairo_move_to(cr, x - ox, oy - y);
-      else cairo_line_to(cr, x - ox, oy - y);
-      first = false;
-    }
-    pipeStroke(cr, 52);
+  // Valve, up, round A, left to part 5.
+  start(1036.87, -70);
+  to(1036.87, 293.55);
+  turn(981.87, 293.55, 0, 1);
+  to(879.68, 348.55);
+  pipeStroke(cr, 52);
+  // Between parts 5 and 4.
+  start(773.27, 240.43);
+  to(773.19, 190.51);
+  pipeStroke(cr, 52);
+  // Part 4, left along the bottom, round C, up to part 3.
+  start(667.63, 84.95);
+  to(567.15, 84.09);
+  turn(567.15, 139.09, 3, 2);
+  to(512.15, 141.75);
+  pipeStroke(cr, 52);
+  // Part 3, round G, H and B, to part 2.
+  start(511.29, 291.75);
+  turn(566.29, 291.84, 2, 1);
+  to(576.53, 345.22);
+  turn(576.53, 400.22, 3, 0);
+  to(632.39, 411.31);
+  turn(577.39, 411.31, 0, 1);
+  to(574.73, 466.31);
+  pipeStroke(cr, 52);
+  // Part 2, round I, down, round J, left, round D, up to part 1.
+  start(424.73, 465.46);
+  turn(424.64, 410.46, 1, 2);
+  to(369.64, 113.49);
+  turn(316.27, 113.49, 0, 3);
+  to(162.67, 60.2);
+  turn(162.67, 115.2, 3, 2);
+  to(107.2, 117.85);
+  pipeStroke(cr, 52);
+  // Part 1, then up to the outlet.
+  start(107.2, 267.85);
+  to(104.64, 700);
+  pipeStroke(cr, 52);
+  struct End {
+    double x, y, dx, dy;
+  };
+  const End ends[] = {{879.68, 348.55, 1, 0}, {773.27, 240.43, 0, 1}, {773.19, 190.51, 0, 1}, {667.63, 84.95, 1, 0},
+                      {512.15, 141.75, 0, 1}, {511.29, 291.75, 0, 1}, {574.73, 466.31, 1, 0}, {424.73, 465.46, 1, 0},
+                      {107.2, 117.85, 0, 1},  {107.2, 267.85, 0, 1}};
+  for (const End& e : ends) {
+    auto [px, py] = P(e.x, e.y);
+    flange(cr, px, py, e.dx, -e.dy, 52);
   }
-  for (const auto& e : ends) flange(cr, e[0].first - ox, oy - e[0].second, e[1].first, -e[1].second, 52);
 }
 
 // ---------------------------------------------------------------- backgrounds
@@ -3104,6 +3163,56 @@ bool drawSpecial(Pic& p) {
     return true;
   }
   if (n == "LS_Game_Machine.png") return drawGameMachine(cr, W, H, hex(0x5c6bc0)), true;
+  if (n == "LS_Dentist_Door.png") {
+    // The dentist's door: a door with a tooth on its sign.
+    rrect(cr, W * 0.06, H * 0.02, W * 0.88, H * 0.96, W * 0.08);
+    fillo(cr, hex(0xa1887f));
+    for (int k = 0; k < 2; ++k) {
+      rrect(cr, W * 0.18, H * (0.3 + 0.33 * k), W * 0.64, H * 0.26, W * 0.05);
+      stroke(cr, darker(hex(0xa1887f), 0.7), g_line);
+    }
+    ell(cr, W * 0.78, H * 0.55, W * 0.05, W * 0.05);
+    fillo(cr, hex(0xffd54f));
+    rrect(cr, W * 0.2, H * 0.07, W * 0.6, H * 0.19, W * 0.06);
+    fillo(cr, Rgb{255, 255, 255});
+    emoji(cr, 0x1F9B7, W / 2, H * 0.165, H * 0.15, W * 0.5);
+    return true;
+  }
+  if (n == "LS_Makeup_Table.png") {
+    // A dressing table with its round mirror, a lipstick and a pot of blush on it.
+    ell(cr, W / 2, H * 0.26, W * 0.3, H * 0.22);
+    fillo(cr, hex(0xf8bbd0));
+    ell(cr, W / 2, H * 0.26, W * 0.23, H * 0.17);
+    fill(cr, hex(0xd6f1fb));
+    rrect(cr, W * 0.04, H * 0.5, W * 0.92, H * 0.14, W * 0.04);
+    fillo(cr, hex(0xec407a));
+    rrect(cr, W * 0.1, H * 0.62, W * 0.8, H * 0.3, W * 0.04);
+    fillo(cr, hex(0xf48fb1));
+    for (double x : {W * 0.12, W * 0.82}) {
+      rrect(cr, x, H * 0.9, W * 0.06, H * 0.09, 2);
+      fillo(cr, hex(0xad1457));
+    }
+    emoji(cr, 0x1F484, W * 0.3, H * 0.43, H * 0.16, W * 0.2);
+    ell(cr, W * 0.7, H * 0.47, W * 0.08, H * 0.035);
+    fillo(cr, hex(0xff80ab));
+    return true;
+  }
+  if (n == "LS_NailArt_Table.png") {
+    // A little round table with bottles of polish on it.
+    ell(cr, W / 2, H * 0.58, W * 0.46, H * 0.12);
+    fillo(cr, hex(0x81c784));
+    rrect(cr, W * 0.44, H * 0.64, W * 0.12, H * 0.3, 3);
+    fillo(cr, hex(0x558b2f));
+    ell(cr, W / 2, H * 0.95, W * 0.2, H * 0.035);
+    fillo(cr, hex(0x558b2f));
+    for (int k = 0; k < 3; ++k) {
+      cairo_save(cr);
+      cairo_translate(cr, W * (0.22 + 0.2 * k), H * 0.22);
+      drawPolish(cr, W * 0.16, H * 0.36, k + 1, 1);
+      cairo_restore(cr);
+    }
+    return true;
+  }
   if (n == "LS_Game_Machine_JoyStick_Back.png") return drawJoystick(cr, W, H, true), true;
   if (n == "LS_Game_Machine_JoyStick.png") return drawJoystick(cr, W, H, false), true;
   if (n == "LS_Water_Jug_Back.png" || n == "LS_WaterBottle_Back.png") return drawJug(cr, W, H, false), true;
@@ -3587,6 +3696,7 @@ int main(int argc, char** argv) {
     if (!g_emoji) std::fprintf(stderr, "gen_assets: no colour emoji font; pictures get shapes only\n");
   }
   // Every emoji a picture uses is rendered once before the workers start; they only read them.
+  for (uint32_t cp : {0x1F9B7u, 0x1F484u}) g_emojiCache[cp] = makeEmoji(cp);
   for (const Entry& e : entries) {
     std::set<uint32_t> cps = {emojiOf(e, wordsOf(e.name))};
     auto m = e.opt.find("marks");
