@@ -28,8 +28,6 @@ engineRank() {
     *) echo "" ;;
   esac
 }
-# Includes still running up while they are turned around, as "from>to" pairs.
-known="action>scene input>scene"
 bad=0
 # check TREE RANKFN: every include of TREE/FOLDER/... by a file of TREE/OTHER/.
 check() {
@@ -47,7 +45,6 @@ check() {
     fi
     for inc in $(grep -o "^#include \"$tree/[a-z]*/" "$f" | sed "s|#include \"$tree/||; s|/\$||" | sort -u); do
       [ "$inc" = "$from" ] && continue
-      case " $known " in *" $from>$inc "*) [ "$tree" = engine ] && continue ;; esac
       incRank=$($rankOf "$inc")
       if [ -z "$incRank" ] || [ "$incRank" -ge "$fromRank" ]; then
         echo "$f includes $tree/$inc/, which is not below $tree/$from/"

@@ -4,8 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/scene/Node.h"
-#include "engine/scene/Sprite.h"
+#include "engine/action/ActionTarget.h"
 
 namespace eng {
 
@@ -28,13 +27,13 @@ int clampByte(long v) { return int(std::clamp(v, 0L, 255L)); }
 
 Action::~Action() = default;
 
-void Action::start(Node* target) { target_ = target; }
+void Action::start(ActionTarget* target) { target_ = target; }
 
 void Action::update(float) {}
 
 void Action::stop() { target_ = nullptr; }
 
-void InstantAction::start(Node* target) {
+void InstantAction::start(ActionTarget* target) {
   Action::start(target);
   done_ = false;
 }
@@ -47,7 +46,7 @@ float InstantAction::advance(float dt) {
   return dt;
 }
 
-void IntervalAction::start(Node* target) {
+void IntervalAction::start(ActionTarget* target) {
   Action::start(target);
   elapsed_ = 0;
   started_ = true;
@@ -87,7 +86,7 @@ class Instant : public InstantAction {
 class PathAction : public IntervalAction {
  public:
   PathAction(float d, Vec2 v, bool relative) : IntervalAction(d), v_(v), relative_(relative) {}
-  void start(Node* target) override {
+  void start(ActionTarget* target) override {
     IntervalAction::start(target);
     if (!target) return;
     from_ = prev_ = target->position();
@@ -136,7 +135,7 @@ class JumpAction : public PathAction {
 class ScaleAction : public IntervalAction {
  public:
   ScaleAction(float d, float sx, float sy, bool relative) : IntervalAction(d), sx_(sx), sy_(sy), relative_(relative) {}
-  void start(Node* target) override {
+  void start(ActionTarget* target) override {
     IntervalAction::start(target);
     if (!target) return;
     fx_ = target->scaleX();
@@ -156,7 +155,7 @@ class ScaleAction : public IntervalAction {
 class RotateToAction : public IntervalAction {
  public:
   RotateToAction(float d, float deg) : IntervalAction(d), to_(deg) {}
-  void start(Node* target) override {
+  void start(ActionTarget* target) override {
     IntervalAction::start(target);
     if (!target) return;
     from_ = target->rotation();
@@ -178,7 +177,7 @@ class RotateToAction : public IntervalAction {
 class RotateByAction : public IntervalAction {
  public:
   RotateByAction(float d, float deg) : IntervalAction(d), by_(deg) {}
-  void start(Node* target) override {
+  void start(ActionTarget* target) override {
     IntervalAction::start(target);
     if (target) from_ = target->rotation();
   }
@@ -193,7 +192,7 @@ class RotateByAction : public IntervalAction {
 class FadeToAction : public IntervalAction {
  public:
   FadeToAction(float d, int to) : IntervalAction(d), to_(std::clamp(to, 0, 255)) {}
-  void start(Node* target) override {
+  void start(ActionTarget* target) override {
     IntervalAction::start(target);
     if (target) from_ = target->opacity();
   }
@@ -208,7 +207,7 @@ class FadeToAction : public IntervalAction {
 class TintToAction : public IntervalAction {
  public:
   TintToAction(float d, Color3 c) : IntervalAction(d), to_(c) {}
-  void start(Node* target) override {
+  void start(ActionTarget* target) override {
     IntervalAction::start(target);
     if (target) from_ = target->color();
   }
@@ -225,7 +224,7 @@ class TintToAction : public IntervalAction {
 class BlinkAction : public IntervalAction {
  public:
   BlinkAction(float d, int times) : IntervalAction(d), times_(times) {}
-  void start(Node* target) override {
+  void start(ActionTarget* target) override {
     IntervalAction::start(target);
     if (target) original_ = target->visible();
   }
@@ -310,7 +309,7 @@ class Sequence : public Action {
     for (auto& a : list)
       if (a) list_.push_back(std::move(a));
   }
-  void start(Node* target) override {
+  void start(ActionTarget* target) override {
     Action::start(target);
     ++run_;
     index_ = 0;
@@ -376,7 +375,7 @@ class Spawn : public Action {
       if (a) list_.push_back(std::move(a));
     finished_.assign(list_.size(), false);
   }
-  void start(Node* target) override {
+  void start(ActionTarget* target) override {
     Action::start(target);
     ++run_;
     stopped_ = false;
@@ -449,7 +448,7 @@ constexpr unsigned kForever = 4294967295u;
 class Repeat : public Action {
  public:
   Repeat(ActionPtr inner, unsigned times) : inner_(std::move(inner)), times_(inner_ ? times : 0) {}
-  void start(Node* target) override {
+  void start(ActionTarget* target) override {
     Action::start(target);
     ++run_;
     count_ = 0;
@@ -519,7 +518,7 @@ class EaseAction : public IntervalAction {
  public:
   EaseAction(ActionPtr inner, float (*curve)(float))
       : IntervalAction(inner ? inner->duration() : 0), inner_(std::move(inner)), curve_(curve) {}
-  void start(Node* target) override {
+  void start(ActionTarget* target) override {
     IntervalAction::start(target);
     if (inner_) inner_->start(target);
   }

@@ -15,25 +15,25 @@
 
 namespace eng {
 
-class Node;
+class ActionTarget;
 
 class Action : public Ref {
  public:
   ~Action() override;
   // Binds to the target and reads start values. Called again by Repeat for each cycle.
-  virtual void start(Node* target);
+  virtual void start(ActionTarget* target);
   // Returns the unused remainder of dt (0 while still running).
   virtual float advance(float dt) = 0;
   virtual void update(float t);
   virtual bool done() const = 0;
   virtual void stop();
   virtual float duration() const { return 0; }
-  Node* target() const { return target_; }
+  ActionTarget* target() const { return target_; }
   void setTag(int t) { tag_ = t; }
   int tag() const { return tag_; }
 
  protected:
-  Node* target_ = nullptr;  // not owned; the action manager keeps the target alive
+  ActionTarget* target_ = nullptr;  // not owned; the action manager keeps the target alive
   int tag_ = -1;
 };
 
@@ -42,7 +42,7 @@ using ActionPtr = RefPtr<Action>;
 // Runs once, taking no time.
 class InstantAction : public Action {
  public:
-  void start(Node* target) override;
+  void start(ActionTarget* target) override;
   float advance(float dt) override;
   bool done() const override { return done_; }
   virtual void execute() = 0;
@@ -54,7 +54,7 @@ class InstantAction : public Action {
 class IntervalAction : public Action {
  public:
   explicit IntervalAction(float d) : duration_(d < 0 ? 0 : d) {}
-  void start(Node* target) override;
+  void start(ActionTarget* target) override;
   float advance(float dt) override;
   bool done() const override { return elapsed_ >= duration_ && started_ && finishedUpdate_; }
   float duration() const override { return duration_; }
@@ -113,12 +113,12 @@ class ActionManager {
  public:
   ActionManager();
   ~ActionManager();
-  void add(Action* a, Node* target, bool paused);
+  void add(Action* a, ActionTarget* target, bool paused);
   void remove(Action* a);
-  void removeAllFromTarget(Node* target);
-  void removeByTag(int tag, Node* target);
-  Action* byTag(int tag, Node* target) const;
-  int countForTarget(Node* target) const;
+  void removeAllFromTarget(ActionTarget* target);
+  void removeByTag(int tag, ActionTarget* target);
+  Action* byTag(int tag, ActionTarget* target) const;
+  int countForTarget(ActionTarget* target) const;
   void update(float dt);
   void clear();
   size_t totalActions() const;

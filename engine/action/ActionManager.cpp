@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/action/Action.h"
-#include "engine/scene/Node.h"
+#include "engine/action/ActionTarget.h"
 
 namespace eng {
 
@@ -24,19 +24,19 @@ struct ActionManager::Impl {
       ActionPtr action;  // null: removed, awaiting compaction
       unsigned long tick = 0;  // the step during which it was added (0: outside a step)
     };
-    RefPtr<Node> target;
+    RefPtr<ActionTarget> target;
     std::vector<Slot> actions;
     int live = 0;
   };
 
   std::vector<std::unique_ptr<Entry>> order;  // stepping order: first action first
-  std::unordered_map<Node*, Entry*> byTarget;
-  std::vector<RefPtr<Node>> released;          // targets to let go of at a safe point
+  std::unordered_map<ActionTarget*, Entry*> byTarget;
+  std::vector<RefPtr<ActionTarget>> released;          // targets to let go of at a safe point
   bool updating = false;
   bool needsCompact = false;
   unsigned long tick = 0;  // counts steps; an action added during step N first steps in N+1
 
-  Entry* find(Node* t) const {
+  Entry* find(ActionTarget* t) const {
     auto it = byTarget.find(t);
     return it == byTarget.end() ? nullptr : it->second;
   }
@@ -73,7 +73,7 @@ struct ActionManager::Impl {
   void releaseTargets() {
     // Letting go of a node may destroy it, and its destructor may come back here.
     while (!released.empty()) {
-      std::vector<RefPtr<Node>> batch;
+      std::vector<RefPtr<ActionTarget>> batch;
       batch.swap(released);
       batch.clear();
     }
@@ -87,7 +87,7 @@ ActionManager::~ActionManager() {
   delete impl_;
 }
 
-void ActionManager::add(Action* a, Node* target, bool /*paused*/) {
+void ActionManager::add(Action* a, ActionTarget* target, bool /*paused*/) {
   // Whether a target steps is decided every frame from the node itself (running and not
   // paused, here or above), so the flag given here adds nothing.
   if (!a || !target) return;
@@ -122,14 +122,14 @@ void ActionManager::remove(Action* a) {
   }
 }
 
-void ActionManager::removeAllFromTarget(Node* target) {
+void ActionManager::removeAllFromTarget(ActionTarget* target) {
   Impl::Entry* e = impl_->find(target);
   if (!e) return;
   for (size_t i = 0; i < e->actions.size(); ++i)
     if (e->actions[i].action) impl_->drop(e, i);
 }
 
-void ActionManager::removeByTag(int tag, Node* target) {
+void ActionManager::removeByTag(int tag, ActionTarget* target) {
   Impl::Entry* e = impl_->find(target);
   if (!e) return;
   for (size_t i = 0; i < e->actions.size(); ++i)
@@ -139,7 +139,7 @@ void ActionManager::removeByTag(int tag, Node* target) {
     }
 }
 
-Action* ActionManager::byTag(int tag, Node* target) const {
+Action* ActionManager::byTag(int tag, ActionTarget* target) const {
   Impl::Entry* e = impl_->find(target);
   if (!e) return nullptr;
   for (auto& s : e->actions)
@@ -147,7 +147,7 @@ Action* ActionManager::byTag(int tag, Node* target) const {
   return nullptr;
 }
 
-int ActionManager::countForTarget(Node* target) const {
+int ActionManager::countForTarget(ActionTarget* target) const {
   Impl::Entry* e = impl_->find(target);
   return e ? e->live : 0;
 }
@@ -160,8 +160,8 @@ void ActionManager::update(float dt) {
   for (size_t ti = 0; ti < targets; ++ti) {
     Impl::Entry* e = impl_->order[ti].get();
     if (e->live == 0) continue;
-    Node* node = e->target.get();
-    if (!node->isRunning() || node->isEffectivelyPaused()) continue;
+    ActionTarget* node = e->target.get();
+    if (!node->advances()) continue;
     const size_t count = e->actions.size();
     for (size_t i = 0; i < count; ++i) {
       if (!e->actions[i].action || e->actions[i].tick == tick) continue;  // removed, or added during this step
@@ -169,7 +169,7 @@ void ActionManager::update(float dt) {
       a->advance(dt);
       if (e->actions[i].action == a && a->done()) impl_->drop(e, i);
       // A call may have paused the node or taken it out of the tree; its later actions wait.
-      if (e->live == 0 || !node->isRunning() || node->isEffectivelyPaused()) break;
+      if (e->live == 0 || !node->advances()) break;
     }
   }
   impl_->updating = false;

@@ -7,8 +7,7 @@
 #include <vector>
 
 #include "engine/action/Action.h"
-#include "engine/scene/Director.h"
-#include "engine/scene/Node.h"
+#include "engine/action/ActionTarget.h"
 
 namespace eng {
 
@@ -28,7 +27,7 @@ constexpr double kDueTolerance = 1e-4;
 // first counts time on the next tick.
 struct Scheduler::Impl {
   struct Timer {
-    Node* target = nullptr;  // not owned; retained only while its callback runs
+    ActionTarget* target = nullptr;  // not owned; retained only while its callback runs
     std::string key;
     std::function<void()> once;
     std::function<void(float)> every;
@@ -40,22 +39,22 @@ struct Scheduler::Impl {
     bool cancelled = false;
   };
   struct Update {
-    Node* target = nullptr;
+    ActionTarget* target = nullptr;
     bool cancelled = false;
   };
 
   std::vector<std::unique_ptr<Timer>> timers;
   std::vector<std::unique_ptr<Update>> updates;
-  std::unordered_map<Node*, std::vector<Timer*>> byTarget;  // live timers only
-  std::unordered_map<Node*, Update*> updateOf;               // live updates only
+  std::unordered_map<ActionTarget*, std::vector<Timer*>> byTarget;  // live timers only
+  std::unordered_map<ActionTarget*, Update*> updateOf;               // live updates only
   Timer* firing = nullptr;
   bool ticking = false;
   bool needsCompact = false;
   size_t liveTimers = 0;
 
-  static bool frozen(Node* t) { return t && (!t->isRunning() || t->isEffectivelyPaused()); }
+  static bool frozen(ActionTarget* t) { return t && !t->advances(); }
 
-  Timer* find(Node* target, const std::string& key) const {
+  Timer* find(ActionTarget* target, const std::string& key) const {
     auto it = byTarget.find(target);
     if (it == byTarget.end()) return nullptr;
     for (Timer* t : it->second)
@@ -87,7 +86,7 @@ struct Scheduler::Impl {
     return gone;
   }
 
-  Timer* add(Node* target, const std::string& key) {
+  Timer* add(ActionTarget* target, const std::string& key) {
     if (Timer* old = find(target, key)) cancel(old);  // the same key replaces
     auto owned = std::make_unique<Timer>();
     owned->target = target;
@@ -121,7 +120,7 @@ Scheduler::~Scheduler() {
   delete impl_;
 }
 
-void Scheduler::scheduleOnce(Node* target, std::function<void()> fn, float delay, const std::string& key) {
+void Scheduler::scheduleOnce(ActionTarget* target, std::function<void()> fn, float delay, const std::string& key) {
   if (!fn) return;
   Impl::Timer* t = impl_->add(target, key);
   t->once = std::move(fn);
@@ -129,14 +128,14 @@ void Scheduler::scheduleOnce(Node* target, std::function<void()> fn, float delay
   t->isOnce = true;
 }
 
-void Scheduler::schedule(Node* target, std::function<void(float)> fn, float interval, const std::string& key) {
+void Scheduler::schedule(ActionTarget* target, std::function<void(float)> fn, float interval, const std::string& key) {
   if (!fn) return;
   Impl::Timer* t = impl_->add(target, key);
   t->every = std::move(fn);
   t->interval = std::isfinite(interval) ? std::max(0.f, interval) : 0.f;
 }
 
-void Scheduler::scheduleUpdate(Node* target) {
+void Scheduler::scheduleUpdate(ActionTarget* target) {
   if (!target || impl_->updateOf.count(target)) return;
   auto owned = std::make_unique<Impl::Update>();
   owned->target = target;
@@ -144,7 +143,7 @@ void Scheduler::scheduleUpdate(Node* target) {
   impl_->updates.push_back(std::move(owned));
 }
 
-void Scheduler::unscheduleUpdate(Node* target) {
+void Scheduler::unscheduleUpdate(ActionTarget* target) {
   auto it = impl_->updateOf.find(target);
   if (it == impl_->updateOf.end()) return;
   it->second->cancelled = true;
@@ -152,13 +151,13 @@ void Scheduler::unscheduleUpdate(Node* target) {
   impl_->needsCompact = true;
 }
 
-void Scheduler::unschedule(Node* target, const std::string& key) {
+void Scheduler::unschedule(ActionTarget* target, const std::string& key) {
   Impl::Timer* t = impl_->find(target, key);
   if (!t) return;
   auto gone = impl_->cancel(t);
 }
 
-void Scheduler::unscheduleAll(Node* target) {
+void Scheduler::unscheduleAll(ActionTarget* target) {
   std::vector<std::pair<std::function<void()>, std::function<void(float)>>> gone;
   auto it = impl_->byTarget.find(target);
   if (it != impl_->byTarget.end()) {
@@ -170,7 +169,7 @@ void Scheduler::unscheduleAll(Node* target) {
   if (target) unscheduleUpdate(target);
 }
 
-bool Scheduler::isScheduled(Node* target, const std::string& key) const { return impl_->find(target, key) != nullptr; }
+bool Scheduler::isScheduled(ActionTarget* target, const std::string& key) const { return impl_->find(target, key) != nullptr; }
 
 void Scheduler::scheduleGlobal(std::function<void(float)> fn, float interval, const std::string& key) {
   schedule(nullptr, std::move(fn), interval, key);
@@ -182,14 +181,14 @@ void Scheduler::update(float dt) {
   if (impl_->ticking) return;  // a callback cannot run a tick inside a tick
   if (!(dt > 0)) dt = 0;
 
-  Director::instance().actions().update(dt);
+  if (actions_) actions_->update(dt);
 
   impl_->ticking = true;
   const size_t nUpdates = impl_->updates.size();
   for (size_t i = 0; i < nUpdates; ++i) {
     Impl::Update* u = impl_->updates[i].get();
     if (u->cancelled || Impl::frozen(u->target)) continue;
-    RefPtr<Node> hold(u->target);
+    RefPtr<ActionTarget> hold(u->target);
     u->target->update(dt);
   }
 
@@ -201,7 +200,7 @@ void Scheduler::update(float dt) {
     t->since += dt;
     if (t->isOnce) {
       if (t->elapsed + kDueTolerance < t->delay) continue;
-      RefPtr<Node> hold(t->target);
+      RefPtr<ActionTarget> hold(t->target);
       // Out of the index before it runs: the callback may schedule the same key again.
       impl_->firing = t;
       impl_->cancel(t);
@@ -219,7 +218,7 @@ void Scheduler::update(float dt) {
       }
       float since = float(t->since);
       t->since = 0;
-      RefPtr<Node> hold(t->target);
+      RefPtr<ActionTarget> hold(t->target);
       impl_->firing = t;
       t->every(since);
       impl_->firing = nullptr;

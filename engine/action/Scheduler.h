@@ -7,23 +7,26 @@
 
 namespace eng {
 
-class Node;
+class ActionManager;
+class ActionTarget;
 
 class Scheduler {
  public:
   Scheduler();
   ~Scheduler();
   // interval 0 = every frame; repeatForever false = fire once after `delay`.
-  void scheduleOnce(Node* target, std::function<void()> fn, float delay, const std::string& key);
-  void schedule(Node* target, std::function<void(float)> fn, float interval, const std::string& key);
-  void scheduleUpdate(Node* target);
-  void unscheduleUpdate(Node* target);
-  void unschedule(Node* target, const std::string& key);
-  void unscheduleAll(Node* target);
-  bool isScheduled(Node* target, const std::string& key) const;
+  void scheduleOnce(ActionTarget* target, std::function<void()> fn, float delay, const std::string& key);
+  void schedule(ActionTarget* target, std::function<void(float)> fn, float interval, const std::string& key);
+  void scheduleUpdate(ActionTarget* target);
+  void unscheduleUpdate(ActionTarget* target);
+  void unschedule(ActionTarget* target, const std::string& key);
+  void unscheduleAll(ActionTarget* target);
+  bool isScheduled(ActionTarget* target, const std::string& key) const;
   // Target-less timers (the frame loop's own).
   void scheduleGlobal(std::function<void(float)> fn, float interval, const std::string& key);
   void unscheduleGlobal(const std::string& key);
+  // The actions each tick steps first (none until set).
+  void setActions(ActionManager* actions) { actions_ = actions; }
   // One tick: the action manager steps first, then per-frame updates, then timers.
   void update(float dt);
   void clear();
@@ -32,6 +35,7 @@ class Scheduler {
  private:
   struct Impl;
   Impl* impl_;
+  ActionManager* actions_ = nullptr;
 };
 
 }  // namespace eng

@@ -14,7 +14,7 @@ namespace {
 class AnimateAction : public IntervalAction {
  public:
   explicit AnimateAction(Animation* a) : IntervalAction(a ? a->duration() : 0), anim_(a) {}
-  void start(Node* target) override {
+  void start(ActionTarget* target) override {
     IntervalAction::start(target);
     sprite_ = dynamic_cast<Sprite*>(target);
     shown_ = -1;

@@ -118,7 +118,7 @@ float lerp(float a, float b, float t) { return a * (1 - t) + b * t; }  // exactl
 class ProgressToAction : public IntervalAction {
  public:
   ProgressToAction(float d, float percent) : IntervalAction(d), to_(percent) {}
-  void start(Node* target) override {
+  void start(ActionTarget* target) override {
     IntervalAction::start(target);
     bar_ = dynamic_cast<ProgressBar*>(target);
     if (bar_) from_ = bar_->percentage();

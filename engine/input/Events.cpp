@@ -11,9 +11,6 @@
 #include <map>
 #include <unordered_map>
 
-#include "engine/scene/Director.h"
-#include "engine/scene/Node.h"
-#include "engine/scene/Sprite.h"
 
 namespace eng {
 
@@ -23,7 +20,7 @@ RefPtr<KeyListener> KeyListener::create() { return make<KeyListener>(); }
 
 struct EventDispatcher::Impl {
   std::vector<RefPtr<Listener>> all;  // registration order
-  std::unordered_map<Node*, std::vector<Listener*>> byNode;
+  std::unordered_map<InputNode*, std::vector<Listener*>> byNode;
   std::vector<Listener*> unattached;  // no node: heard after every node's listeners
 
   struct TouchRecord {
@@ -36,44 +33,28 @@ struct EventDispatcher::Impl {
   unsigned nextSerial = 0;
   std::map<int, TouchRecord> touches;
 
-  void collect(Node* n, std::vector<Listener*>& out) const {
-    const auto& children = n->children();
-    // Usually the list is in drawing order already and the sort can be skipped.
-    bool inOrder = true;
-    for (size_t k = 1; k < children.size() && inOrder; ++k)
-      inOrder = !Node::drawsAfter(children[k - 1].get(), children[k].get());
-    std::vector<Node*> sorted;
-    if (!inOrder) sorted = n->sortedChildren();
-    size_t count = children.size();
-    auto kid = [&](size_t k) { return inOrder ? children[k].get() : sorted[k]; };
-    size_t i = 0;
-    for (; i < count && kid(i)->zOrder() < 0; ++i) collect(kid(i), out);
-    auto it = byNode.find(n);
-    if (it != byNode.end()) {
-      // Within one node the later listener is the nearer one, as it would be drawn later.
-      for (Listener* l : it->second) out.push_back(l);
-    }
-    for (; i < count; ++i) collect(kid(i), out);
-  }
-
   // Listeners front to back, held for the duration of one event.
-  std::vector<RefPtr<Listener>> ordered() const {
-    std::vector<Listener*> backToFront;
-    if (Scene* s = Director::instance().runningScene()) {
-      if (!byNode.empty()) collect(s, backToFront);
-    }
+  std::vector<RefPtr<Listener>> ordered(InputNode* screen) {
     std::vector<RefPtr<Listener>> out;
-    out.reserve(backToFront.size() + unattached.size());
-    for (auto it = backToFront.rbegin(); it != backToFront.rend(); ++it) out.emplace_back(*it);
+    nodes.clear();
+    if (screen && !byNode.empty()) screen->collectInDrawingOrder(nodes);
+    // Front to back; within one node the later listener is the nearer one, as it would be
+    // drawn later.
+    for (auto n = nodes.rbegin(); n != nodes.rend(); ++n) {
+      auto it = byNode.find(*n);
+      if (it == byNode.end()) continue;
+      for (auto l = it->second.rbegin(); l != it->second.rend(); ++l) out.emplace_back(*l);
+    }
     for (Listener* l : unattached) out.emplace_back(l);
     return out;
   }
+  std::vector<InputNode*> nodes;  // reused by each walk
 };
 
 EventDispatcher::EventDispatcher() : impl_(std::make_unique<Impl>()) {}
 EventDispatcher::~EventDispatcher() = default;
 
-void EventDispatcher::add(Listener* l, Node* node) {
+void EventDispatcher::add(Listener* l, InputNode* node) {
   if (!l) return;
   auto& a = impl_->all;
   if (std::find_if(a.begin(), a.end(), [l](auto& p) { return p.get() == l; }) != a.end())
@@ -107,7 +88,7 @@ void EventDispatcher::remove(Listener* l) {
   a.erase(std::remove_if(a.begin(), a.end(), [l](auto& p) { return p.get() == l; }), a.end());
 }
 
-void EventDispatcher::removeForNode(Node* node) {
+void EventDispatcher::removeForNode(InputNode* node) {
   if (!node) return;
   auto it = impl_->byNode.find(node);
   if (it == impl_->byNode.end()) return;
@@ -127,7 +108,7 @@ void EventDispatcher::touchDown(int id, Vec2 p) {
   // hears it.
   if (!enabled_) return;
   // One walk front to back over every kind: what is drawn in front has its turn first.
-  for (auto& lp : impl_->ordered()) {
+  for (auto& lp : impl_->ordered(screen_ ? screen_() : nullptr)) {
     Listener* l = lp.get();
     if (l->kind_ == Listener::Kind::Key || !isOpen(l)) continue;
     auto it = impl_->touches.find(id);
@@ -166,10 +147,12 @@ bool EventDispatcher::isOpen(const Listener* l) const {
 
 bool EventDispatcher::holds(const Listener* l) const {
   if (!l || l->removed_) return false;
-  const Node* n = l->node_;
+  const InputNode* n = l->node_;
   if (!n) return true;
-  if (!n->isRunning() || n->isEffectivelyPaused() || !n->isVisibleInTree()) return false;
-  return n->scene() == Director::instance().runningScene();
+  if (!n->hearsTouches()) return false;
+  const InputNode* root = n;
+  while (const InputNode* up = root->inputParent()) root = up;
+  return screen_ && root == screen_();
 }
 
 void EventDispatcher::tell(Listener* l, const Touch& snapshot, Phase phase) {
@@ -269,10 +252,10 @@ void EventDispatcher::cancelClaims(Drop drop) {
   }
 }
 
-void EventDispatcher::cancelTouchesIn(const Node* root) {
+void EventDispatcher::cancelTouchesIn(const InputNode* root) {
   if (!root || impl_->touches.empty()) return;
   cancelClaims([root](const Listener* l) {
-    for (const Node* n = l->node_; n; n = n->parent())
+    for (const InputNode* n = l->node_; n; n = n->inputParent())
       if (n == root) return true;
     return false;
   });
@@ -297,7 +280,7 @@ size_t EventDispatcher::claimedTouchCount() const {
 
 void EventDispatcher::keyDown(int code) {
   if (!enabled_) return;
-  for (auto& lp : impl_->ordered()) {
+  for (auto& lp : impl_->ordered(screen_ ? screen_() : nullptr)) {
     if (lp->kind_ != Listener::Kind::Key) continue;
     auto* kl = static_cast<KeyListener*>(lp.get());
     if (!isOpen(kl) || !kl->onPressed) continue;
@@ -308,7 +291,7 @@ void EventDispatcher::keyDown(int code) {
 
 void EventDispatcher::keyUp(int code) {
   if (!enabled_) return;
-  for (auto& lp : impl_->ordered()) {
+  for (auto& lp : impl_->ordered(screen_ ? screen_() : nullptr)) {
     if (lp->kind_ != Listener::Kind::Key) continue;
     auto* kl = static_cast<KeyListener*>(lp.get());
     if (!isOpen(kl) || !kl->onReleased) continue;

@@ -11,10 +11,9 @@
 
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
+#include "engine/input/InputNode.h"
 
 namespace eng {
-
-class Node;
 
 struct Touch {
   int id = 0;
@@ -33,14 +32,14 @@ class Listener : public Ref {
  public:
   void setEnabled(bool e) { enabled_ = e; }
   bool enabled() const { return enabled_; }
-  Node* node() const { return node_; }
+  InputNode* node() const { return node_; }
 
  protected:
   friend class EventDispatcher;
   // What kind of listener this is; dispatch reads it instead of asking the type system.
   enum class Kind { Touch, MultiTouch, Key };
   explicit Listener(Kind k) : kind_(k) {}
-  Node* node_ = nullptr;  // not owned; the dispatcher drops the listener when the node is cleaned up
+  InputNode* node_ = nullptr;  // not owned; the dispatcher drops the listener when the node is cleaned up
   bool enabled_ = true;
   bool removed_ = false;
   Kind kind_;
@@ -90,9 +89,11 @@ class EventDispatcher {
   EventDispatcher();
   ~EventDispatcher();
   // Attaches the listener to the node (scene-graph priority). Safe during dispatch.
-  void add(Listener* l, Node* node);
+  void add(Listener* l, InputNode* node);
   void remove(Listener* l);
-  void removeForNode(Node* node);  // one node, not its children
+  void removeForNode(InputNode* node);  // one node, not its children
+  // What is on screen: the root whose subtree hears touches (the running scene).
+  void setScreen(std::function<InputNode*()> screen) { screen_ = std::move(screen); }
   // The global switch: off refuses new touches and keys; touches already claimed go on to
   // their end.
   void setEnabled(bool on) { enabled_ = on; }
@@ -109,7 +110,7 @@ class EventDispatcher {
   void cancelAllTouches();
   // Cancels the touches claimed by listeners of `root` and of its subtree: they are about to
   // be removed (the node leaves for good, its scene goes).
-  void cancelTouchesIn(const Node* root);
+  void cancelTouchesIn(const InputNode* root);
   // Cancels each claim whose listener may no longer hear its touch: its node paused, hidden,
   // out of the running tree or of the running scene. The Director runs it every frame; every
   // touch event runs it first.
@@ -131,6 +132,7 @@ class EventDispatcher {
   template <class Drop>
   void cancelClaims(Drop drop);
   std::unique_ptr<Impl> impl_;
+  std::function<InputNode*()> screen_;
   bool enabled_ = true;
 };
 

@@ -39,6 +39,8 @@ Director::Director()
       events_(std::make_unique<EventDispatcher>()),
       renderer_(std::make_unique<NullRenderer>()) {
   Renderer::setCurrent(renderer_.get());
+  scheduler_->setActions(actions_.get());
+  events_->setScreen([this]() -> InputNode* { return runningScene(); });
 }
 
 Scheduler& Director::scheduler() { return *scheduler_; }

@@ -176,8 +176,6 @@ Rect Node::boundingBox() const {
 
 // ---- look ----
 
-void Node::setOpacity(int o) { opacity_ = std::clamp(o, 0, 255); }
-
 // ---- actions ----
 
 Action* Node::runAction(Action* action) {
@@ -256,6 +254,21 @@ bool Node::isEffectivelyPaused() const {
   for (const Node* n = this; n; n = n->parent_)
     if (n->paused_) return true;
   return false;
+}
+
+void Node::collectInDrawingOrder(std::vector<InputNode*>& out) {
+  // Usually the list is in drawing order already and the sort can be skipped.
+  bool inOrder = true;
+  for (size_t k = 1; k < children_.size() && inOrder; ++k)
+    inOrder = !drawsAfter(children_[k - 1].get(), children_[k].get());
+  std::vector<Node*> sorted;
+  if (!inOrder) sorted = sortedChildren();
+  const size_t count = children_.size();
+  auto kid = [&](size_t k) { return inOrder ? children_[k].get() : sorted[k]; };
+  size_t i = 0;
+  for (; i < count && kid(i)->zOrder() < 0; ++i) kid(i)->collectInDrawingOrder(out);
+  out.push_back(this);
+  for (; i < count; ++i) kid(i)->collectInDrawingOrder(out);
 }
 
 bool Node::isVisibleInTree() const {

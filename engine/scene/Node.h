@@ -4,8 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/action/ActionTarget.h"
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
+#include "engine/input/InputNode.h"
 
 namespace eng {
 
@@ -13,7 +15,9 @@ class Action;
 class Renderer;
 class Scene;
 
-class Node : public Ref {
+// Its place, scale, turn, visibility, opacity and colour are those actions change
+// (ActionTarget).
+class Node : public ActionTarget, public InputNode {
  public:
   static RefPtr<Node> create();
   Node();
@@ -29,7 +33,7 @@ class Node : public Ref {
   void addChild(Node* child, int z, int tag);
   // Removing runs cleanup on the child's subtree (actions, timers, listeners) unless told not to.
   void removeChild(Node* child, bool cleanup = true);
-  void removeFromParent(bool cleanup = true);
+  void removeFromParent(bool cleanup = true) override;
   void removeAllChildren(bool cleanup = true);
   Node* parent() const { return parent_; }
   const std::vector<RefPtr<Node>>& children() const { return children_; }
@@ -41,26 +45,11 @@ class Node : public Ref {
   static bool drawsAfter(const Node* a, const Node* b);
   Scene* scene() const;  // the scene this node is in, or nullptr
 
-  // ---- transform ----
-  void setPosition(Vec2 p) { position_ = p; }
-  void setPosition(float x, float y) { position_ = {x, y}; }
-  Vec2 position() const { return position_; }
-  void setPositionX(float x) { position_.x = x; }
-  void setPositionY(float y) { position_.y = y; }
+  // ---- transform (position, scale and rotation: ActionTarget) ----
   void setAnchor(Vec2 a) { anchor_ = a; }
   Vec2 anchor() const { return anchor_; }
   void setContentSize(Size s) { contentSize_ = s; }
   Size contentSize() const { return contentSize_; }
-  void setScale(float s) { scaleX_ = scaleY_ = s; }
-  void setScale(float sx, float sy) { scaleX_ = sx; scaleY_ = sy; }
-  void setScaleX(float s) { scaleX_ = s; }
-  void setScaleY(float s) { scaleY_ = s; }
-  float scaleX() const { return scaleX_; }
-  float scaleY() const { return scaleY_; }
-  float scale() const { return scaleX_; }
-  // Degrees, clockwise.
-  void setRotation(float deg) { rotation_ = deg; }
-  float rotation() const { return rotation_; }
   void setZOrder(int z);
   int zOrder() const { return z_; }
   unsigned arrival() const { return arrival_; }
@@ -73,16 +62,10 @@ class Node : public Ref {
   // Axis-aligned box of the content rectangle in the parent's space.
   Rect boundingBox() const;
 
-  // ---- look ----
-  void setVisible(bool v) { visible_ = v; }
-  bool visible() const { return visible_; }
-  // Opacity is stored exactly (the game counts with it) and not inherited unless cascading is on.
-  void setOpacity(int o);
-  int opacity() const { return opacity_; }
+  // ---- look (visibility, opacity and colour: ActionTarget) ----
+  // Opacity is not inherited unless cascading is on.
   void setCascadeOpacity(bool on) { cascadeOpacity_ = on; }
   bool cascadeOpacity() const { return cascadeOpacity_; }
-  void setColor(Color3 c) { color_ = c; }
-  Color3 color() const { return color_; }
   void setTag(int t) { tag_ = t; }
   int tag() const { return tag_; }
   void setName(const std::string& n) { name_ = n; }
@@ -107,7 +90,7 @@ class Node : public Ref {
   // Per-frame update(dt) while running.
   void scheduleUpdate();
   void unscheduleUpdate();
-  virtual void update(float dt);
+  void update(float dt) override;
 
   // ---- lifecycle ----
   virtual void onEnter();  // added to a running tree
@@ -115,6 +98,7 @@ class Node : public Ref {
   // Stops actions, timers and listeners of this node and its subtree.
   virtual void cleanup();
   bool isRunning() const { return running_; }
+  bool advances() const override { return running_ && !isEffectivelyPaused(); }
   // A paused node's actions, timers and listeners do not advance or receive.
   void pause();
   void resume();
@@ -123,6 +107,11 @@ class Node : public Ref {
   bool isEffectivelyPaused() const;
   // Visible here and up the parent chain.
   bool isVisibleInTree() const;
+
+  // ---- input ----
+  void collectInDrawingOrder(std::vector<InputNode*>& out) override;
+  bool hearsTouches() const override { return isRunning() && !isEffectivelyPaused() && isVisibleInTree(); }
+  InputNode* inputParent() const override { return parent_; }
 
   // ---- drawing ----
   // Draws this subtree; parentOpacity is 255 unless an ancestor cascades.
@@ -138,16 +127,11 @@ class Node : public Ref {
 
   Node* parent_ = nullptr;
   std::vector<RefPtr<Node>> children_;
-  Vec2 position_;
   Vec2 anchor_{0, 0};
   Size contentSize_;
-  float scaleX_ = 1, scaleY_ = 1, rotation_ = 0;
   int z_ = 0;
   unsigned arrival_ = 0;
-  bool visible_ = true;
-  int opacity_ = 255;
   bool cascadeOpacity_ = false;
-  Color3 color_;
   int tag_ = -1;
   std::string name_;
   bool running_ = false;
