@@ -67,12 +67,9 @@ const ActivityConfig& Bath_View::activityConfig() {
                                    .overlayGlobal = &BTV_STN,
                                    .handGlobal = &BTV_Hand,
                                    .direction = 4,
-                                   .enterEffectDelay = 0.5f,
                                    .firstStepDelay = -1,
                                    .dragToolAtItemScale = false,
                                    .progressSlide = +1000,
-                                   .screenName = nullptr,
-                                   .hintDelay = 0.2f,
                                    .dragToolBuiltAtItemScale = false};
   return c;
 }

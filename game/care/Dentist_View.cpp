@@ -81,12 +81,7 @@ const ActivityConfig& Dentist_View::activityConfig() {
   static const ActivityConfig c = {.layerName = "Dentist_View",
                                    .overlayGlobal = &DEV_STN,
                                    .handGlobal = &DEV_Hand,
-                                   .direction = 1,
-                                   .enterEffectDelay = 0.5f,
-                                   .firstStepDelay = 1.0f,
-                                   .dragToolAtItemScale = true,
                                    .progressSlide = +1000,
-                                   .screenName = nullptr,
                                    .hintDelay = 0.5f};
   return c;
 }

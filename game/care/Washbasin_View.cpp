@@ -29,13 +29,7 @@ const ActivityConfig& Washbasin_View::activityConfig() {
   static const ActivityConfig c = {.layerName = "Washbasin_View",
                                    .overlayGlobal = &WBV_STN,
                                    .handGlobal = &WBV_Hand,
-                                   .direction = 1,
-                                   .enterEffectDelay = 0.5f,
-                                   .firstStepDelay = 1.0f,
                                    .dragToolAtItemScale = false,
-                                   .progressSlide = -1000,
-                                   .screenName = nullptr,
-                                   .hintDelay = 0.2f,
                                    .dragToolBuiltAtItemScale = false};
   return c;
 }

@@ -6,12 +6,7 @@
 using namespace eng;
 
 const ActivityConfig& Editing::activityConfig() {
-  static const ActivityConfig c = {.layerName = "Editing",
-                                   .direction = 1,
-                                   .enterEffectDelay = 0.5f,
-                                   .firstStepDelay = 1.0f,
-                                   .dragToolAtItemScale = true,
-                                   .progressSlide = -1000};
+  static const ActivityConfig c = {.layerName = "Editing"};
   return c;
 }
 

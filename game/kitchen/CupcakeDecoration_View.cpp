@@ -32,15 +32,8 @@ int* storedItem(int category) {
 }  // namespace
 
 const ActivityConfig& CupcakeDecoration_View::activityConfig() {
-  static const ActivityConfig c = {.layerName = "CupcakeDecoration_View",
-                                   .overlayGlobal = &CUDV_STN,
-                                   .handGlobal = &CUDV_Hand,
-                                   .direction = 1,
-                                   .enterEffectDelay = 0.5f,
-                                   .firstStepDelay = 1.0f,
-                                   .dragToolAtItemScale = true,
-                                   .progressSlide = -1000,
-                                   .screenName = nullptr};
+  static const ActivityConfig c = {
+      .layerName = "CupcakeDecoration_View", .overlayGlobal = &CUDV_STN, .handGlobal = &CUDV_Hand};
   return c;
 }
 

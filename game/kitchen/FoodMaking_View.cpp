@@ -47,15 +47,8 @@ const char* const kHintKey = "Tool_Indication";
 }  // namespace
 
 const ActivityConfig& FoodMaking_View::activityConfig() {
-  static const ActivityConfig c = {.layerName = "FoodMaking_View",
-                                   .overlayGlobal = &FMV_STN,
-                                   .handGlobal = &FMV_Hand,
-                                   .direction = 1,
-                                   .enterEffectDelay = 0.5f,
-                                   .firstStepDelay = 1.0f,
-                                   .dragToolAtItemScale = false,
-                                   .progressSlide = -1000,
-                                   .screenName = nullptr};
+  static const ActivityConfig c = {
+      .layerName = "FoodMaking_View", .overlayGlobal = &FMV_STN, .handGlobal = &FMV_Hand, .dragToolAtItemScale = false};
   return c;
 }
 

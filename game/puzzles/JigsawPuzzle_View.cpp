@@ -54,11 +54,7 @@ const ActivityConfig& JigsawPuzzle_View::activityConfig() {
                                    .overlayGlobal = &JPV_STN,
                                    .handGlobal = &JPV_Hand,
                                    .direction = 4,
-                                   .enterEffectDelay = 0.5f,
-                                   .firstStepDelay = 1.0f,
-                                   .dragToolAtItemScale = false,
-                                   .progressSlide = -1000,
-                                   .screenName = nullptr};
+                                   .dragToolAtItemScale = false};
   return c;
 }
 

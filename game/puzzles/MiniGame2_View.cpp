@@ -32,15 +32,7 @@ const ObjectDef kFrontObjects[] = {{3, {284, 346}},  {2, {916, 372}}, {7, {753, 
 
 const ActivityConfig& MiniGame2_View::activityConfig() {
   // The entrance effect is the help.
-  static const ActivityConfig c = {.layerName = "MiniGame2_View",
-                                   .overlayGlobal = &MG2_STN,
-                                   .handGlobal = &MG2_Hand,
-                                   .direction = 1,
-                                   .enterEffectDelay = 0.5f,
-                                   .firstStepDelay = 1.0f,
-                                   .dragToolAtItemScale = true,
-                                   .progressSlide = -1000,
-                                   .screenName = nullptr};
+  static const ActivityConfig c = {.layerName = "MiniGame2_View", .overlayGlobal = &MG2_STN, .handGlobal = &MG2_Hand};
   return c;
 }
 

@@ -84,8 +84,6 @@ const ActivityConfig& Pipe_Join_View::activityConfig() {
                                    .handGlobal = &PJV_Hand,
                                    .direction = 4,
                                    .enterEffectDelay = 0.1f,
-                                   .firstStepDelay = 1.0f,
-                                   .dragToolAtItemScale = true,
                                    .progressSlide = +1000,
                                    .screenName = "Pipe_Join_View"};
   return c;

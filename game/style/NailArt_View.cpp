@@ -56,14 +56,8 @@ const ActivityConfig& NailArt_View::activityConfig() {
   static const ActivityConfig c = {.layerName = "NailArt_View",
                                    .overlayGlobal = &NAV_STN,
                                    .handGlobal = &NAV_Hand,
-                                   .direction = 1,
-                                   .enterEffectDelay = 0.5f,
-                                   .firstStepDelay = 1.0f,
-                                   .dragToolAtItemScale = true,
                                    .progressSlide = +1000,
-                                   .screenName = nullptr,
                                    .hintDelay = 0.5f,
-                                   .dragToolBuiltAtItemScale = true,
                                    .fitPoint = {568, 0}};
   return c;
 }
