@@ -200,6 +200,12 @@ std::vector<PlayedBackend::Cue> roadIntoTheRoom() {
        {[](Core& c) { c.mouseDown(px(700.25f, 300)); }, [](Core& c) { c.mouseMove(px(650, 300)); },
         [](Core& c) { c.mouseMove(px(600.5f, 310)); }, [](Core& c) { c.mouseMove(px(550, 320)); }}},
       {16.2, {[](Core& c) { c.mouseMove(px(500, 320)); }, [](Core& c) { c.mouseUp(px(480, 320)); }}},
+      // Two fingers of a touch screen at once: ids 1 and 2, whatever the platform calls them.
+      {16.4, {[](Core& c) { c.fingerDown(7007, px(300, 300)); }, [](Core& c) { c.fingerDown(9009, px(700, 300)); }}},
+      {16.5,
+       {[](Core& c) { c.fingerMove(7007, px(310, 305)); }, [](Core& c) { c.fingerMove(9009, px(690, 305)); },
+        [](Core& c) { c.fingerMove(7007, px(320, 310)); }}},
+      {16.6, {[](Core& c) { c.fingerUp(9009, px(690, 305)); }, [](Core& c) { c.fingerUp(7007, px(320, 310)); }}},
       {17.0, {[](Core& c) { c.enterBackground(); }}},
       {17.0, {[](Core& c) { c.enterForeground(); }, [](Core& c) { c.mouseDown(px(300, 300)); }}},
       {17.1, {[](Core& c) { c.mouseUp(px(300, 300)); }}},
@@ -222,6 +228,7 @@ TEST_F(Recorder, PlayedThroughTheLoopReplaysToTheSameStackAndTrace) {
     EXPECT_NE(file.find("setting SoundOn false"), std::string::npos) << file;
     EXPECT_NE(file.find("background\nforeground\n"), std::string::npos) << file;
     EXPECT_NE(file.find("key back"), std::string::npos) << file;
+    EXPECT_NE(file.find("down 1 300 300\ndown 2 700 300\n"), std::string::npos) << file;
     EXPECT_EQ(p.stack, "MainScreen");
     bool sawRoom = false;
     for (const std::string& l : p.trace)
