@@ -1,8 +1,8 @@
 #include "driver/Dump.h"
 
-#include <charconv>
 #include <cstdio>
 
+#include "engine/base/Decimal.h"
 #include "engine/base/Trace.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
@@ -13,9 +13,7 @@ namespace driver {
 namespace {
 
 std::string num(double v) {
-  char b[32];
-  auto r = std::to_chars(b, b + sizeof b, v);
-  return std::string(b, r.ptr);
+  return eng::shortestDecimal(v);
 }
 
 void dumpInto(const eng::Node* n, std::string& out) {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/base/Decimal.h"
 #include "engine/base/Log.h"
 #include "engine/base/Trace.h"
 
@@ -130,9 +131,7 @@ bool parseFields(const std::string& fields, std::map<std::string, std::string>& 
 }
 
 std::string TraceRecord::json() const {
-  char tb[32];
-  auto r = std::to_chars(tb, tb + sizeof tb, t);
-  std::string line = "{\"type\":\"" + eng::jsonEscape(type) + "\",\"t\":" + std::string(tb, r.ptr);
+  std::string line = "{\"type\":\"" + eng::jsonEscape(type) + "\",\"t\":" + eng::shortestDecimal(t);
   if (!fields.empty()) line += "," + fields;
   line += "}";
   return line;

@@ -33,6 +33,11 @@ PAWFOLIO_BUILD_PACKAGES=(cmake g++ pkg-config libsdl2-dev libsdl2-image-dev libs
 # What the benchmarks need on top of the build (scripts/bench).
 PAWFOLIO_BENCH_PACKAGES=(libbenchmark-dev)
 # And what the tests need on top: GoogleTest, Google Benchmark, a JDK for the JNI host's JVM
-# test, Xvfb for a run with a real X server and xdotool to play in it with real input events.
-PAWFOLIO_TEST_PACKAGES=(libgtest-dev libbenchmark-dev "default-jdk-headless|openjdk-17-jdk-headless"
+# test, Xvfb for a run with a real X server and xdotool to play in it with real input events,
+# rapidxml for the test that holds the web build's particle-file reader to the desktop's.
+PAWFOLIO_TEST_PACKAGES=(libgtest-dev libbenchmark-dev librapidxml-dev "default-jdk-headless|openjdk-17-jdk-headless"
   xvfb xauth xdotool)
+# And what the web build needs (scripts/web): Debian's emscripten, the header-only image, font
+# and XML readers, Python for the loopback server; and Chromium to test it (scripts/web-test).
+PAWFOLIO_WEB_PACKAGES=(emscripten libstb-dev librapidxml-dev python3)
+PAWFOLIO_WEB_TEST_PACKAGES=(chromium)

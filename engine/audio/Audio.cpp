@@ -1,10 +1,10 @@
 // The audio facade: traces each call, keeps the volumes and ids, and hands the rest on.
 #include "engine/audio/Audio.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
 
+#include "engine/base/Decimal.h"
 #include "engine/base/Trace.h"
 
 namespace eng {
@@ -18,10 +18,7 @@ float volume01(float v) {
 
 // The float's own shortest decimal (0.05, not 0.0500000007), as the game wrote it.
 double asWritten(float v) {
-  char buf[32];
-  auto res = std::to_chars(buf, buf + sizeof buf - 1, v);
-  *res.ptr = 0;
-  return std::strtod(buf, nullptr);
+  return std::strtod(shortestDecimal(v).c_str(), nullptr);
 }
 
 }  // namespace

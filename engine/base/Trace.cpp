@@ -1,9 +1,10 @@
 #include "engine/base/Trace.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <mutex>
+
+#include "engine/base/Decimal.h"
 
 namespace eng {
 
@@ -69,9 +70,7 @@ TraceEvent& TraceEvent::num(std::string_view k, double value) {
     fields_ += "null";  // JSON has no NaN or infinity
     return *this;
   }
-  char buf[32];
-  auto res = std::to_chars(buf, buf + sizeof buf, value);  // shortest text that reads back the same
-  fields_.append(buf, res.ptr);
+  fields_ += shortestDecimal(value);
   return *this;
 }
 

@@ -1,8 +1,6 @@
 // Particle definitions (XML property lists) and the particle simulation.
 #include "engine/fx/Particles.h"
 
-#include <tinyxml2.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -11,6 +9,7 @@
 #include <variant>
 
 #include "engine/base/Random.h"
+#include "engine/fx/Plist.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
 #include "engine/store/Store.h"
@@ -27,57 +26,6 @@ constexpr int kMaxParticlesCap = 20000;
 // The editors' marker for "finish size equals start size".
 constexpr float kStartSizeEqualsFinish = -1.f;
 
-struct PlistValue {
-  enum Kind { Number, Boolean, String } kind = Number;
-  double number = 0;
-  bool boolean = false;
-  std::string text;
-};
-
-bool parseNumber(const char* s, double& out) {
-  if (!s) return false;
-  while (*s == ' ' || *s == '\t' || *s == '\n' || *s == '\r') ++s;
-  if (!*s) return false;
-  char* end = nullptr;
-  double v = std::strtod(s, &end);
-  if (end == s) return false;
-  while (*end == ' ' || *end == '\t' || *end == '\n' || *end == '\r') ++end;
-  if (*end || !std::isfinite(v)) return false;
-  out = v;
-  return true;
-}
-
-// The <dict> of key / value pairs, flattened. Nested dicts and arrays are not part of a
-// particle definition and are skipped. False when the structure is broken.
-bool readDict(const tinyxml2::XMLElement* dict, std::map<std::string, PlistValue>& out) {
-  for (const tinyxml2::XMLElement* e = dict->FirstChildElement(); e; e = e->NextSiblingElement()) {
-    if (std::strcmp(e->Name(), "key") != 0) return false;
-    const char* name = e->GetText();
-    const tinyxml2::XMLElement* v = e->NextSiblingElement();
-    if (!v) return false;  // a key without a value: the file was cut short
-    e = v;
-    const char* tag = v->Name();
-    PlistValue pv;
-    if (std::strcmp(tag, "real") == 0 || std::strcmp(tag, "integer") == 0) {
-      if (!parseNumber(v->GetText(), pv.number)) return false;
-      pv.kind = PlistValue::Number;
-    } else if (std::strcmp(tag, "true") == 0 || std::strcmp(tag, "false") == 0) {
-      pv.kind = PlistValue::Boolean;
-      pv.boolean = tag[0] == 't';
-    } else if (std::strcmp(tag, "string") == 0) {
-      pv.kind = PlistValue::String;
-      pv.text = v->GetText() ? v->GetText() : "";
-    } else if (std::strcmp(tag, "dict") == 0 || std::strcmp(tag, "array") == 0 || std::strcmp(tag, "data") == 0 ||
-               std::strcmp(tag, "date") == 0) {
-      continue;
-    } else {
-      return false;
-    }
-    out[name ? name : ""] = std::move(pv);
-  }
-  return true;
-}
-
 class Values {
  public:
   explicit Values(const std::map<std::string, PlistValue>& m) : m_(m) {}
@@ -92,7 +40,7 @@ class Values {
       case PlistValue::Boolean: return v.boolean ? 1.f : 0.f;
       case PlistValue::String: {
         double d;
-        return parseNumber(v.text.c_str(), d) ? clampFloat(d) : def;
+        return parsePlistNumber(v.text.c_str(), d) ? clampFloat(d) : def;
       }
     }
     return def;
@@ -152,16 +100,8 @@ Affine rotateCW(float deg) {
 bool parseParticleDef(const char* data, size_t len, ParticleDef& out) {
   out = ParticleDef{};
   if (!data || len == 0) return false;
-  tinyxml2::XMLDocument doc;
-  if (doc.Parse(data, len) != tinyxml2::XML_SUCCESS) return false;
-  const tinyxml2::XMLElement* root = doc.RootElement();
-  if (!root) return false;
-  const tinyxml2::XMLElement* dict = nullptr;
-  if (std::strcmp(root->Name(), "plist") == 0) dict = root->FirstChildElement("dict");
-  else if (std::strcmp(root->Name(), "dict") == 0) dict = root;
-  if (!dict) return false;
-  std::map<std::string, PlistValue> m;
-  if (!readDict(dict, m)) return false;
+  PlistDict m;
+  if (!readPlistDict(data, len, m)) return false;
   Values v(m);
   // Without a particle count or a life there is nothing to emit: not a particle definition.
   if (!v.has("maxParticles") || !v.has("particleLifespan")) return false;

@@ -337,4 +337,11 @@ void PlatformCore::backKeyUp() {
   if (!away()) submit(Input::of(Input::Kind::BackUp));
 }
 
+void PlatformCore::resize(Size windowPx) {
+  if (!(windowPx.width >= 1 && windowPx.height >= 1) || windowPx == cfg_.window) return;
+  cfg_.window = windowPx;
+  Director::instance().setWindowSize(windowPx);
+  app_.applicationScreenResized(windowPx);
+}
+
 }  // namespace eng

@@ -66,6 +66,8 @@ class AppDelegate {
   virtual bool applicationDidFinishLaunching() = 0;
   virtual void applicationDidEnterBackground() = 0;
   virtual void applicationWillEnterForeground() = 0;
+  // The screen took a new size (a browser window resized, a tablet turned), in pixels.
+  virtual void applicationScreenResized(Size windowPx) { (void)windowPx; }
 };
 
 // What a platform does for the core; nothing else of the loop is written per platform.
@@ -137,6 +139,10 @@ class PlatformCore {
   void fingerCancel(int64_t finger, Vec2 windowPx);
   void backKeyDown();
   void backKeyUp();
+
+  // The screen changed size: from the next frame on the game sees a device screen of that
+  // size (the back end resizes its drawing surface itself).
+  void resize(Size windowPx);
 
   const LoopConfig& config() const { return cfg_; }
   bool hasRenderer() const { return rendererInstalled_; }

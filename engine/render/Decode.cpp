@@ -1,6 +1,10 @@
 #include "engine/render/Decode.h"
 
-#include <SDL.h>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+
+#include "engine/render/ImageDecode.h"
 
 namespace eng {
 
@@ -82,9 +86,27 @@ size_t DecodeJob::heldBytes() const {
   return px_.size();
 }
 
-DecodePool::DecodePool(int threads) : threads_(threads < 1 ? 1 : threads) {}
+namespace {
+std::atomic<bool> workersOn{true};
+// The pools without workers, for runQueuedDecodes; only ever touched on the main thread.
+std::vector<DecodePool*>& mainThreadPools() {
+  static std::vector<DecodePool*> pools;
+  return pools;
+}
+}  // namespace
+
+void DecodePool::setWorkersAvailable(bool on) { workersOn = on; }
+bool DecodePool::workersAvailable() { return workersOn; }
+
+DecodePool::DecodePool(int threads) : threads_(!workersOn ? 0 : threads < 1 ? 1 : threads) {
+  if (threads_ == 0) mainThreadPools().push_back(this);
+}
 
 DecodePool::~DecodePool() {
+  if (threads_ == 0) {
+    auto& pools = mainThreadPools();
+    pools.erase(std::remove(pools.begin(), pools.end(), this), pools.end());
+  }
   {
     std::lock_guard<std::mutex> lock(m_);
     stopping_ = true;
@@ -102,9 +124,7 @@ void DecodePool::queue(std::shared_ptr<DecodeJob> job) {
     // Workers are started on demand, so a process that never decodes ahead has none.
     if (int(workers_.size()) < threads_ && jobs_.size() > workers_.size()) workers_.emplace_back([this] {
         work();
-        // SDL keeps an error text per thread (a broken picture sets one); only threads SDL made
-        // free theirs by themselves.
-        SDL_TLSCleanup();
+        releaseDecoderThread();
       });
   }
   cv_.notify_one();
@@ -113,6 +133,34 @@ void DecodePool::queue(std::shared_ptr<DecodeJob> job) {
 size_t DecodePool::waiting() const {
   std::lock_guard<std::mutex> lock(m_);
   return jobs_.size();
+}
+
+bool DecodePool::runOne() {
+  std::shared_ptr<DecodeJob> job;
+  {
+    std::lock_guard<std::mutex> lock(m_);
+    if (jobs_.empty()) return false;
+    job = std::move(jobs_.front());
+    jobs_.pop_front();
+  }
+  job->runIfQueued();
+  return true;
+}
+
+bool runQueuedDecodes(double budgetMs) {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point start = Clock::now();
+  bool any = false;
+  for (bool ran = true; ran;) {
+    ran = false;
+    // A copy: a job's decode never makes or drops a pool, but the list is not ours to hold.
+    std::vector<DecodePool*> pools = mainThreadPools();
+    for (DecodePool* p : pools) {
+      if (any && std::chrono::duration<double, std::milli>(Clock::now() - start).count() >= budgetMs) return true;
+      if (p->runOne()) ran = any = true;
+    }
+  }
+  return any;
 }
 
 void DecodePool::work() {

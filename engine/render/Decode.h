@@ -60,7 +60,8 @@ class DecodeJob {
 
 class DecodePool {
  public:
-  // `threads` workers, started with the first job.
+  // `threads` workers, started with the first job; none where the platform has no threads
+  // (see setWorkersAvailable).
   explicit DecodePool(int threads);
   // Stops the workers once the jobs they hold are finished; jobs still queued are decoded by
   // whoever takes them.
@@ -71,8 +72,16 @@ class DecodePool {
   // Jobs queued and not yet picked up by a worker.
   size_t waiting() const;
 
+  // Off where the process cannot start threads (a page served without the headers browser
+  // threads need): pools made afterwards keep their jobs for runQueuedDecodes. Set before
+  // any renderer exists.
+  static void setWorkersAvailable(bool on);
+  static bool workersAvailable();
+
  private:
+  friend bool runQueuedDecodes(double budgetMs);
   void work();
+  bool runOne();
   const int threads_;
   mutable std::mutex m_;
   std::condition_variable cv_;
@@ -80,5 +89,9 @@ class DecodePool {
   std::vector<std::thread> workers_;
   bool stopping_ = false;
 };
+
+// Runs the jobs of pools without workers on the calling thread, oldest first: at least one
+// when any waits, then more while the time spent stays under budgetMs. True when any ran.
+bool runQueuedDecodes(double budgetMs);
 
 }  // namespace eng

@@ -84,6 +84,10 @@ DecodeStatus decodePictureFile(const std::string& path, int maxSide, std::vector
   return decodePicture(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), maxSide, px, w, h);
 }
 
+void initImageDecoders() { IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG); }
+
+void releaseDecoderThread() { SDL_TLSCleanup(); }
+
 bool decodeImageFile(const std::string& path, int maxSide, std::vector<uint8_t>& px, int& w, int& h) {
   return decodePictureFile(path, maxSide, px, w, h) == DecodeStatus::Decoded;
 }

@@ -30,6 +30,12 @@ DecodeStatus decodePicture(const uint8_t* data, size_t len, int maxSide, std::ve
 // The same for a regular file of at most kMaxImageFileBytes, read once.
 DecodeStatus decodePictureFile(const std::string& path, int maxSide, std::vector<uint8_t>& px, int& w, int& h);
 
+// The decoders' set-up, which is not safe to race: once, before any worker decodes.
+void initImageDecoders();
+// What a worker thread that decoded pictures lets go of as it ends (SDL keeps an error text
+// per thread, which a broken picture sets; only threads SDL made free theirs by themselves).
+void releaseDecoderThread();
+
 // decodePicture(File) == Decoded.
 bool decodeImageFile(const std::string& path, int maxSide, std::vector<uint8_t>& px, int& w, int& h);
 bool decodeImageBytes(const uint8_t* data, size_t len, int maxSide, std::vector<uint8_t>& px, int& w, int& h);

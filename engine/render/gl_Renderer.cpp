@@ -1,8 +1,6 @@
 #include "engine/render/gl_Renderer.h"
 
 #include <GLES2/gl2.h>
-#include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <cmath>
@@ -127,7 +125,7 @@ GLRenderer::GLRenderer(int fbWidth, int fbHeight) : fbW_(fbWidth), fbH_(fbHeight
   maxSide_ = maxSide;
   pageSize_ = std::min(kAtlasPage, maxSide > 0 ? int(maxSide) : kAtlasPage);
   // The decoders' lazy set-up is not safe to race, so it is done here, once, before any worker.
-  IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+  initImageDecoders();
   pool_ = std::make_unique<DecodePool>(decodeThreads());
 
   std::vector<uint16_t> idx(size_t(kMaxQuads) * 6);

@@ -70,6 +70,7 @@ class GLRenderer : public Renderer {
   // Handles made by another renderer (another context) mean nothing here: forget them.
   // A render target gets a fresh, empty canvas.
   void adopt(Texture* t);
+  // The font file at a size and outline, opened once (sdl_Text.cpp, or web_Text.cpp).
   void* fontFor(const std::string& font, int size, int outline);
   void closeFonts();
 

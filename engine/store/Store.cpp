@@ -399,6 +399,7 @@ bool Settings::flush() {
     writePlatformLog(line);
   }
   TraceEvent("flush").boolean("ok", ok);
+  if (ok && afterFlush_) afterFlush_();
   return ok;
 }
 

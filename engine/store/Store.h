@@ -1,5 +1,6 @@
 // Asset lookup, the writable directory, and the persistent boolean settings.
 #pragma once
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -59,6 +60,8 @@ class Settings {
   void setBool(const std::string& key, bool v);
   // False when the file could not (or may not) be written; the values stay in memory.
   bool flush();
+  // Called after each flush that landed (a browser copies the folder to its lasting storage).
+  void setAfterFlush(std::function<void()> fn) { afterFlush_ = std::move(fn); }
   const std::string& path() const { return path_; }
   void clear();
   const std::map<std::string, bool>& values() const { return values_; }
@@ -81,6 +84,7 @@ class Settings {
   std::string path_, dir_;
   bool warnedUnsaved_ = false;
   bool leftAlone_ = false;
+  std::function<void()> afterFlush_;
 };
 
 }  // namespace eng

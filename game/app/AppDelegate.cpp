@@ -56,4 +56,9 @@ void PawfolioApp::applicationDidEnterBackground() {
 
 void PawfolioApp::applicationWillEnterForeground() { background_ = false; }
 
+void PawfolioApp::applicationScreenResized(eng::Size windowPx) {
+  Device_SIZE = windowPx;
+  computeScreenFit(Device_SIZE.width, Device_SIZE.height);
+}
+
 }  // namespace game

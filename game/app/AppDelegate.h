@@ -11,6 +11,9 @@ class PawfolioApp : public eng::AppDelegate {
   // Stops the frame loop (music and effects go on).
   void applicationDidEnterBackground() override;
   void applicationWillEnterForeground() override;
+  // A screen of a new size (a browser window): the fit values are worked out again for it, so
+  // the scenes built from now on fit it; the one showing stays as it was built, stretched.
+  void applicationScreenResized(eng::Size windowPx) override;
   bool inBackground() const { return background_; }
 
  private:

@@ -26,8 +26,13 @@ void DesktopHost::joinRewardThread() {
 
 void DesktopHost::deliverRewardFromThread() {
   joinRewardThread();
+#ifdef __EMSCRIPTEN__
+  // A page has no threads to start (and no ads): the notification comes at once, between frames.
+  Lumivo::notifyUserEarnedReward();
+#else
   // The SDK reports a finished reward from a thread of its own, never the game's main thread.
   rewardThread_ = std::thread([] { Lumivo::notifyUserEarnedReward(); });
+#endif
 }
 
 void DesktopHost::reset() {

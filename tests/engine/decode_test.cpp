@@ -148,3 +148,35 @@ TEST_F(DecodeTest, JobsStillQueuedWhenThePoolGoesAreDecodedByTheirTaker) {
   }
   EXPECT_EQ(calls, 3);
 }
+
+// Where no thread can start (the browser), a pool keeps its jobs until the frame loop runs
+// them, a slice of a frame at a time; nothing decodes behind the loop's back.
+TEST_F(DecodeTest, WithoutWorkersJobsWaitForTheLoopAndRunWithinItsBudget) {
+  DecodePool::setWorkersAvailable(false);
+  {
+    DecodePool pool(4);
+    DecodePool::setWorkersAvailable(true);  // only pools made while off keep their jobs
+    std::vector<std::shared_ptr<DecodeJob>> jobs;
+    for (const char* p : {"a", "bb", "badc", "dddd"}) {
+      jobs.push_back(job(p));
+      pool.queue(jobs.back());
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(calls, 0) << "no worker decoded anything";
+    EXPECT_EQ(pool.waiting(), 4u);
+    EXPECT_TRUE(runQueuedDecodes(0));
+    EXPECT_EQ(calls, 1) << "a spent budget still runs one job";
+    EXPECT_TRUE(jobs[0]->done());
+    jobs[1]->cancel();
+    EXPECT_TRUE(runQueuedDecodes(1000));
+    EXPECT_EQ(calls, 3) << "the cancelled job is skipped, the rest run";
+    EXPECT_EQ(pool.waiting(), 0u);
+    EXPECT_FALSE(runQueuedDecodes(1000)) << "nothing left to run";
+    std::vector<uint8_t> px;
+    int w = 0, h = 0;
+    EXPECT_FALSE(jobs[2]->take(px, w, h)) << "a broken picture stays broken";
+    ASSERT_TRUE(jobs[3]->take(px, w, h));
+    EXPECT_EQ(w, 4);
+  }
+  EXPECT_FALSE(runQueuedDecodes(1000)) << "a pool that went is no longer run";
+}

@@ -80,8 +80,10 @@ class RecordingApp : public AppDelegate {
   }
   void applicationDidEnterBackground() override { ++backgrounds; }
   void applicationWillEnterForeground() override { ++foregrounds; }
+  void applicationScreenResized(Size s) override { resized.push_back(s); }
 
   bool launchOk = true;
+  std::vector<Size> resized;
   int launches = 0, backgrounds = 0, foregrounds = 0;
   RefPtr<Scene> scene;
   std::vector<std::string> seen;
@@ -231,6 +233,28 @@ TEST_F(PlatformCoreTest, DtIsMeasuredClampedAndOneFrameAfterTheBackground) {
   EXPECT_FLOAT_EQ(app.dts[0], 0.02f);
   EXPECT_FLOAT_EQ(app.dts[1], kMaxFrameDt);
   EXPECT_FLOAT_EQ(app.dts[2], Director::instance().frameInterval()) << "not the time spent away";
+}
+
+TEST_F(PlatformCoreTest, ANewScreenSizeIsTheDevicesFromTheNextTouchOn) {
+  PlatformCore core(backend, app, cfg);
+  startRunning(core);
+  Vec2 at;
+  auto l = TouchListener::create();
+  l->onBegan = [&](Touch& t) {
+    at = t.location;
+    return true;
+  };
+  Director::instance().events().add(l.get(), app.scene.get());
+  queue([](PlatformCore& c) {
+    c.resize({400, 50});
+    c.resize({400, 50});  // the same size again is no change
+    c.resize({0, 50});    // nor is a screen of no pixels
+    c.fingerDown(1, {100, 25});
+  });
+  tickAfter(core, 1.0 / 60);
+  EXPECT_EQ(Director::instance().windowSize(), Size(400, 50));
+  EXPECT_EQ(app.resized, std::vector<Size>{Size(400, 50)});
+  EXPECT_EQ(at, Vec2(25, 50)) << "the design stretched over the new screen";
 }
 
 TEST_F(PlatformCoreTest, PacingSleepsOffTheRestOfTheFrame) {

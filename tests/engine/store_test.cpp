@@ -564,3 +564,21 @@ TEST_F(StoreTest, FilesLookUpInOrderAndReadWholeFiles) {
   EXPECT_EQ(text, "");
   f.setSearchPaths(saved);
 }
+
+TEST_F(StoreTest, TheAfterFlushHookHearsEveryFlushThatLandedAndNoOther) {
+  writeText(dir_ + "/plainfile", "x");
+  int heard = 0;
+  Settings s;
+  s.setAfterFlush([&] {
+    ++heard;
+    EXPECT_EQ(reopen(), (Values{{"SoundOn", true}})) << "the file is in place when the hook runs";
+  });
+  s.open(dir_);
+  s.setBool("SoundOn", true);
+  EXPECT_TRUE(s.flush());
+  EXPECT_TRUE(s.flush());
+  EXPECT_EQ(heard, 2);
+  s.open(dir_ + "/plainfile");
+  EXPECT_FALSE(s.flush());
+  EXPECT_EQ(heard, 2) << "a flush that failed is not copied anywhere";
+}

@@ -108,6 +108,20 @@ TEST_F(AppTest, FitValuesForScreenShapes) {
   EXPECT_EQ(Max_Gap_WIDTH, 0.0f);
 }
 
+TEST_F(AppTest, AScreenThatChangesSizeIsFittedAnewForTheScenesBuiltAfter) {
+  game::resetGlobals();
+  game::computeScreenFit(1136, 640);
+  game::PawfolioApp app;
+  app.applicationScreenResized({2160, 1080});
+  EXPECT_EQ(Device_SIZE, eng::Size(2160, 1080));
+  EXPECT_NEAR(Max_ScaleX, 0.8875f, 1e-4);
+  EXPECT_NEAR(Max_Gap_WIDTH, 72.0f, 1e-3);
+  app.applicationScreenResized({1024, 768});
+  EXPECT_EQ(Max_ScaleX, 1.0f);
+  EXPECT_NEAR(Max_ScaleY, 0.7512f, 1e-4);
+  EXPECT_EQ(Max_Gap_WIDTH, 0.0f);
+}
+
 TEST_F(AppTest, WindowWithoutAreaKeepsNeutralFit) {
   for (auto [w, h] : {std::pair{0.f, 640.f}, {1136.f, 0.f}, {-5.f, 10.f}}) {
     game::computeScreenFit(w, h);
