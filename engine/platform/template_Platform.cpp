@@ -7,6 +7,10 @@
 // platform: start-up order, the frame (input, scheduler and actions, draw), the dt clamp and
 // the return from the background, the touches in flight cancelled on going away, touch ids
 // for the mouse and for fingers, pacing, quitting and letting go of the renderer.
+//
+// Besides the list, a platform's file defines the two free functions the host and the log
+// reach without a loop: openUrl (Platform.h) and writePlatformLog (engine/base/Log.h). This
+// template borrows the desktop's, so it links beside them.
 #include <chrono>
 #include <memory>
 #include <thread>

@@ -1,0 +1,70 @@
+// Pictures decoded with stb_image where SDL_image cannot be linked (the browser): the same
+// header check first, then the decoder on the same bytes, straight RGBA, top row first. The
+// build's stb_image reads PNG and JPEG only, and each tells its own signature, so the format
+// the header named is the one decoded.
+#include <climits>
+#include <cstring>
+#include <new>
+
+#include "engine/render/ImageDecode.h"
+#include "engine/render/Renderer.h"
+#include "engine/store/Store.h"
+#include "stb_image.h"
+
+namespace eng {
+
+DecodeStatus decodePicture(const uint8_t* data, size_t len, int maxSide, std::vector<uint8_t>& px, int& w, int& h) {
+  px.clear();
+  int hw = 0, hh = 0;
+  if (!data || len > size_t(INT_MAX)) return DecodeStatus::Broken;
+  const ImageFormat format = readImageHeader(data, len, hw, hh);
+  if (format == ImageFormat::None || !imageSizeAllowed(hw, hh, maxSide)) return DecodeStatus::Broken;
+  int dw = 0, dh = 0, channels = 0;
+  stbi_uc* p = stbi_load_from_memory(data, int(len), &dw, &dh, &channels, 4);
+  if (!p) {
+    const char* why = stbi_failure_reason();
+    return why && std::strcmp(why, "outofmem") == 0 ? DecodeStatus::OutOfMemory : DecodeStatus::Broken;
+  }
+  // The decoder goes by the same header; a picture of other sides is not the one we checked.
+  DecodeStatus status = dw == hw && dh == hh ? DecodeStatus::Decoded : DecodeStatus::Broken;
+  if (status == DecodeStatus::Decoded) {
+    try {
+      px.assign(p, p + size_t(dw) * size_t(dh) * 4);
+    } catch (const std::bad_alloc&) {
+      status = DecodeStatus::OutOfMemory;
+    }
+  }
+  stbi_image_free(p);
+  if (status != DecodeStatus::Decoded) {
+    px.clear();
+    px.shrink_to_fit();
+    return status;
+  }
+  w = hw;
+  h = hh;
+  return status;
+}
+
+DecodeStatus decodePictureFile(const std::string& path, int maxSide, std::vector<uint8_t>& px, int& w, int& h) {
+  px.clear();
+  std::string bytes;
+  try {
+    if (!readRegularFile(path, bytes, kMaxImageFileBytes)) return DecodeStatus::Broken;
+  } catch (const std::bad_alloc&) {
+    return DecodeStatus::OutOfMemory;
+  }
+  return decodePicture(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), maxSide, px, w, h);
+}
+
+// stb_image needs no set-up.
+void initImageDecoders() {}
+
+bool decodeImageFile(const std::string& path, int maxSide, std::vector<uint8_t>& px, int& w, int& h) {
+  return decodePictureFile(path, maxSide, px, w, h) == DecodeStatus::Decoded;
+}
+
+bool decodeImageBytes(const uint8_t* data, size_t len, int maxSide, std::vector<uint8_t>& px, int& w, int& h) {
+  return decodePicture(data, len, maxSide, px, w, h) == DecodeStatus::Decoded;
+}
+
+}  // namespace eng
