@@ -3,6 +3,7 @@
 // from Escape (or Backspace) and the browser's history back, the background from the page's
 // visibility, Web Audio, and the settings in IndexedDB.
 #include <emscripten.h>
+#include <GLES2/gl2.h>
 #include <emscripten/html5.h>
 
 #include <cstdio>
@@ -209,8 +210,16 @@ class WebBackend : public PlatformBackend {
     // a page without threads decodes a few of them here, within a slice of the frame.
     runQueuedDecodes(kDecodeBudgetMs);
   }
-  // The browser shows the canvas when the frame's callback returns.
-  void present() override {}
+  // The browser shows the canvas when the frame's callback returns. A window shows colour
+  // alone; the page would show through wherever the game left alpha below one, so the frame's
+  // alpha is made opaque first.
+  void present() override {
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  }
   double now() override { return emscripten_get_now() / 1000.0; }
   // The animation frame paces the loop; a hidden page gets none.
   void sleep(double) override {}

@@ -15,9 +15,10 @@ namespace eng {
 WebGLContext webCreateContext() {
   EmscriptenWebGLContextAttributes a;
   emscripten_webgl_init_context_attributes(&a);
-  // The surface the game asks for: 8-bit colour, depth and stencil, no multisampling. An
-  // opaque canvas, so what is drawn is what shows, whatever the page behind it.
-  a.alpha = false;
+  // The surface the game asks for: 8 bits each of red, green, blue and alpha, depth and
+  // stencil, no multisampling. The game draws with the alpha it keeps (the nail art's canvas
+  // is captured with it); the back end makes it opaque before the page shows a frame.
+  a.alpha = true;
   a.depth = true;
   a.stencil = true;
   a.antialias = false;

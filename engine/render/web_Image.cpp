@@ -7,8 +7,7 @@
 #include <new>
 
 #include "engine/render/ImageDecode.h"
-#include "engine/render/Renderer.h"
-#include "engine/store/Store.h"
+#include "engine/render/ImageSize.h"
 #include "stb_image.h"
 
 namespace eng {
@@ -45,26 +44,8 @@ DecodeStatus decodePicture(const uint8_t* data, size_t len, int maxSide, std::ve
   return status;
 }
 
-DecodeStatus decodePictureFile(const std::string& path, int maxSide, std::vector<uint8_t>& px, int& w, int& h) {
-  px.clear();
-  std::string bytes;
-  try {
-    if (!readRegularFile(path, bytes, kMaxImageFileBytes)) return DecodeStatus::Broken;
-  } catch (const std::bad_alloc&) {
-    return DecodeStatus::OutOfMemory;
-  }
-  return decodePicture(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), maxSide, px, w, h);
-}
-
-// stb_image needs no set-up.
+// stb_image needs no set-up, and keeps nothing per thread (no worker runs here anyway).
 void initImageDecoders() {}
-
-bool decodeImageFile(const std::string& path, int maxSide, std::vector<uint8_t>& px, int& w, int& h) {
-  return decodePictureFile(path, maxSide, px, w, h) == DecodeStatus::Decoded;
-}
-
-bool decodeImageBytes(const uint8_t* data, size_t len, int maxSide, std::vector<uint8_t>& px, int& w, int& h) {
-  return decodePicture(data, len, maxSide, px, w, h) == DecodeStatus::Decoded;
-}
+void releaseDecoderThread() {}
 
 }  // namespace eng
