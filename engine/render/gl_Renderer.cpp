@@ -7,6 +7,7 @@
 #include <cstring>
 #include <thread>
 
+#include "engine/base/Cpus.h"
 #include "engine/render/ImageSize.h"
 #include "engine/render/Pixels.h"
 #include "engine/render/ImageDecode.h"
@@ -88,9 +89,9 @@ constexpr int kWhiteBlock = 4;
 uint64_t frameNumber = 0;
 
 int decodeThreads() {
-  // A few: the main thread keeps its core, and a phone has four to eight.
-  unsigned n = std::thread::hardware_concurrency();
-  return int(std::clamp(n / 2, 1u, 4u));
+  // A few: the main thread keeps its core, and a phone has four to eight. Counted from the
+  // CPUs the process may use, so two allowed cores get one worker, not half the machine's.
+  return int(std::clamp(usableCpus() / 2, 1u, 4u));
 }
 }  // namespace
 

@@ -1,4 +1,5 @@
 // Base utilities: the seeded random source, the wall clock and the 48-bit generator, debug log lines, trace events and JSON escaping.
+#include <sched.h>
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Cpus.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Geometry.h"
 #include "engine/base/Log.h"
@@ -267,3 +269,21 @@ TEST(Geometry, RotatedRectBoxAndInclusiveEdges) {
   EXPECT_TRUE(r.intersects(Rect(10, 10, 5, 5)));
   EXPECT_FALSE(r.intersects(Rect(10.5f, 0, 5, 5)));
 }
+
+#if defined(__linux__)
+TEST(Cpus, CountsOnlyTheCpusTheProcessMayUse) {
+  cpu_set_t all;
+  ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+  EXPECT_EQ(eng::usableCpus(), unsigned(CPU_COUNT(&all)));
+  // Narrowed to one CPU (as `taskset -c 0` would), one is what it reports.
+  int first = 0;
+  while (!CPU_ISSET(first, &all)) ++first;
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(first, &one);
+  ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+  const unsigned narrowed = eng::usableCpus();
+  ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
+  EXPECT_EQ(narrowed, 1u);
+}
+#endif
