@@ -1,6 +1,7 @@
 #include "driver/Monkey.h"
 #include "engine/store/Store.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include "engine/Engine.h"
 #include "game/app/Globals.h"
 #include "game/kit/Setting_Panel.h"
+#include "game/room/LevelScreen.h"
 #include "game/scenes/Scene_Registry.h"
 #include "host/desktop/DesktopHost.h"
 
@@ -200,6 +202,76 @@ std::string Monkey::checkBoards(eng::Node* runningScene) {
   return {};
 }
 
+std::string Monkey::checkTouchesEnded() {
+  const size_t n = eng::Director::instance().events().claimedTouchCount();
+  if (n == 0) return {};
+  return std::to_string(n) + " touch(es) still held by a listener with every finger up";
+}
+
+namespace {
+
+LevelScreen* roomIn(const eng::Node* roomScene) {
+  if (!roomScene) return nullptr;
+  for (const auto& c : roomScene->children())
+    if (std::strcmp(c->className(), "LevelScreen") == 0) return static_cast<LevelScreen*>(c.get());
+  return nullptr;
+}
+
+bool catOnScreen(const LevelScreen* room) {
+  const eng::Size ds = eng::Director::instance().designSize();
+  return room && room->catOnScreen().intersects(eng::Rect(0, 0, ds.width, ds.height));
+}
+
+}  // namespace
+
+std::string Monkey::checkRoom(eng::Node* roomScene, bool returned) {
+  LevelScreen* room = roomIn(roomScene);
+  if (!room) return {};
+  const std::string after = returned ? " after the room came back" : "";
+  if (room->catCarried) return "the cat is carried with no finger down" + after;
+  if (!room->catInContent()) return "the cat is not in the room's content" + after;
+  if (returned && !catOnScreen(room)) return "the cat is off the screen after the room came back";
+  if (room->roomScroll && room->roomScroll->isDragging()) return "the room's scroll view drags with no finger down" + after;
+  const std::string toy = room->toyAway();
+  if (!toy.empty()) return toy + " is neither at home nor in a hand" + after;
+  return {};
+}
+
+void Monkey::watchRoom() {
+  eng::Director& d = eng::Director::instance();
+  const std::vector<eng::Scene*> stack = d.sceneStack();
+  const eng::Node* covered = nullptr;
+  for (size_t i = 0; i + 1 < stack.size(); ++i)
+    if (isRoom(stack[i]->sceneName())) covered = stack[i];
+  eng::Scene* top = d.runningScene();
+  if (coveredRoom_ && top == coveredRoom_) {
+    // Back on top: the return counts once its transition (if any) is over.
+    if (!d.transition().active) {
+      roomReturned_ = catWasShown_;
+      coveredRoom_ = nullptr;
+    }
+    return;
+  }
+  // The room comes back as it was covered: a cat on the screen then is on it again. (A room
+  // a test's start put under an activity before it ever panned into view shows no cat yet.)
+  if (covered && covered != coveredRoom_) catWasShown_ = catOnScreen(roomIn(covered));
+  coveredRoom_ = covered;
+}
+
+bool Monkey::checkAfterEvent() {
+  eng::Director& d = eng::Director::instance();
+  if (d.ended()) return true;
+  std::string err = checkTouchesEnded();
+  eng::Scene* top = d.runningScene();
+  if (err.empty() && top && isRoom(top->sceneName()) && !d.transition().active) {
+    err = checkRoom(top, roomReturned_);
+    roomReturned_ = false;
+  }
+  if (err.empty()) return true;
+  failure_ = err;
+  return false;
+}
+
 bool Monkey::checkFrame() {
   eng::Director& d = eng::Director::instance();
   if (d.ended()) return true;  // run() starts the application again
@@ -230,6 +302,7 @@ bool Monkey::checkFrame() {
 bool Monkey::tick(int frames) {
   for (int i = 0; i < frames; ++i) {
     s_.frame();
+    watchRoom();
     if (!checkFrame()) return false;
     if (eng::Director::instance().ended()) return true;
   }
@@ -238,6 +311,7 @@ bool Monkey::tick(int frames) {
 
 bool Monkey::tickUneven(float dt) {
   s_.unevenFrame(dt);
+  watchRoom();
   return checkFrame();
 }
 
@@ -246,18 +320,21 @@ eng::Vec2 Monkey::randomPoint() {
   return {real(0, ds.width), real(0, ds.height)};
 }
 
-bool Monkey::randomImagePoint(eng::Vec2& out) {
+bool Monkey::randomImagePoint(eng::Vec2& out, const std::vector<std::string>* only) {
   eng::Scene* scene = eng::Director::instance().runningScene();
   if (!scene) return false;
-  std::vector<eng::Node*> all, shown;
+  std::vector<eng::Node*> all, shown, picked;
   drawingOrder(scene, all);
   eng::Rect screen(0, 0, 1136, 640);
   for (eng::Node* n : all) {
     if (n->imageFile().empty() || !n->isVisibleInTree()) continue;
     eng::Rect b = worldBox(n);
     eng::Vec2 c(b.midX(), b.midY());
-    if (screen.contains(c)) shown.push_back(n);
+    if (!screen.contains(c)) continue;
+    shown.push_back(n);
+    if (only && std::find(only->begin(), only->end(), n->imageFile()) != only->end()) picked.push_back(n);
   }
+  if (!picked.empty()) shown.swap(picked);
   if (shown.empty()) return false;
   eng::Node* n = shown[size_t(uniform(0, int(shown.size()) - 1))];
   eng::Rect b = worldBox(n);
@@ -284,13 +361,64 @@ bool Monkey::sendOne() {
   };
   int roll = uniform(1, 1000);
   ++sent_;
-  if (roll <= 330) {  // a tap, most often on something that is drawn
+  if (roll <= 260) {  // a tap, most often on something that is drawn
     eng::Vec2 p = target(70);
     note("tap " + pt(p));
     down(0, p);
     if (!tick(uniform(1, 6))) return false;
     up(0, p);
     return tick(uniform(1, 4));
+  }
+  if (roll <= 290) {  // two fingers pressing two things in the same frame, and lifting together
+    eng::Vec2 a = target(85), b = target(85);
+    const int held = uniform(0, 8);
+    note("two at once " + pt(a) + " and " + pt(b) + " for " + std::to_string(held) + " frames");
+    down(0, a);
+    down(1, b);
+    if (!tick(held)) return false;
+    if (uniform(0, 1)) {
+      up(0, a);
+      up(1, b);
+    } else {
+      up(1, b);
+      up(0, a);
+    }
+    return tick(1);
+  }
+  if (roll <= 315) {  // one finger stays on something while another's tap leads elsewhere
+    eng::Vec2 a = target(90), b = target(90);
+    const int held = uniform(30, 240);
+    note("hold " + pt(a) + " while tapping " + pt(b) + ", lifted " + std::to_string(held) + " frames on");
+    down(0, a);
+    if (!tick(uniform(1, 3))) return false;
+    move(0, a + eng::Vec2(real(-30, 30), real(-30, 30)));
+    down(1, b);
+    if (!tick(uniform(0, 3))) return false;
+    up(1, b);
+    for (int i = 0; i < held; ++i) {
+      if (uniform(1, 10) == 1) {
+        a = a + eng::Vec2(real(-15, 15), real(-15, 15));
+        move(0, a);
+      }
+      if (!tick(1)) return false;
+    }
+    up(0, a);  // wherever the game is by now
+    return tick(1);
+  }
+  if (roll <= 330) {  // quick taps, down and up in one frame, on what opens a board
+    static const std::vector<std::string> kOpeners = {
+        "BT_Level.png", "BT_SETTING.png", "BT_CLOSE.png", "BT_RESUME.png", "BT_HOME_STN.png", "BT_NO.png",
+        "BT_YES.png", "BT_MORE.png", "LS_Sofa_Cut_1.png", "LS_Game_Machine.png", "BT_Previous.png", "BT_Done.png"};
+    eng::Vec2 p;
+    if (!randomImagePoint(p, &kOpeners)) p = randomPoint();
+    const int taps = uniform(1, 3);
+    note("quick taps x" + std::to_string(taps) + " " + pt(p));
+    for (int i = 0; i < taps; ++i) {
+      down(0, p);
+      up(0, p);
+      if (!tick(uniform(0, 2))) return false;
+    }
+    return tick(1);
   }
   if (roll <= 410) {  // a long press
     eng::Vec2 p = target(60);
@@ -430,7 +558,7 @@ bool Monkey::run(const std::string& startScene, long events, std::string& failur
   }
   std::string err = checkSettingsFile(eng::Settings::instance().path());
   while (err.empty() && sent_ < events) {
-    if (!sendOne()) {
+    if (!sendOne() || !checkAfterEvent()) {
       err = failure_;
       break;
     }

@@ -57,6 +57,12 @@ class Monkey {
   // While a board of the running scene's settings overlay is open, PopupOpen is set (the
   // scene below must ignore touches); an overlay whose Yes was tapped is leaving and exempt.
   static std::string checkBoards(eng::Node* runningScene);
+  // With no finger down: every touch that a listener claimed has ended.
+  static std::string checkTouchesEnded();
+  // The room's scene with no finger down: the cat in the room's content (and, just after the
+  // room came back from an activity, `returned`, on the screen), the scroll view not dragging,
+  // every toy at home or in a hand.
+  static std::string checkRoom(eng::Node* roomScene, bool returned);
 
  private:
   void note(const std::string& what);
@@ -65,7 +71,13 @@ class Monkey {
   bool checkFrame();
   bool sendOne();
   eng::Vec2 randomPoint();
-  bool randomImagePoint(eng::Vec2& out);
+  // A point on a picture on the screen; with `only`, on one showing one of those files when
+  // any is shown.
+  bool randomImagePoint(eng::Vec2& out, const std::vector<std::string>* only = nullptr);
+  // After an event, all its fingers lifted.
+  bool checkAfterEvent();
+  // Which room, if any, waits under an activity; set when it is on top again.
+  void watchRoom();
   void down(int id, eng::Vec2 p);
   void move(int id, eng::Vec2 p);
   void up(int id, eng::Vec2 p);
@@ -86,6 +98,9 @@ class Monkey {
   bool settleRewards_ = false;
   long dumpEvery_ = 0;
   std::vector<std::string> dumps_;
+  const eng::Node* coveredRoom_ = nullptr;  // compared, never followed
+  bool roomReturned_ = false;
+  bool catWasShown_ = false;  // the covered room's cat was on the screen when it was covered
 };
 
 // The command line's monkey: one run, or (allScenes) one run from `start` and one from every

@@ -75,8 +75,8 @@ Button::Button() {
   listener_->setSwallow(true);
   listener_->onBegan = [this](Touch& t) {
     RefPtr<Button> self(this);
-    if (!interactive() || !hit(t.location)) return false;
-    if (down_) press(false);  // a touch whose end we never heard (input was off)
+    // One finger at a time: a second one goes to what lies behind.
+    if (touchId_ >= 0 || !interactive() || !hit(t.location)) return false;
     transferred_ = false;
     began_ = moved_ = t.location;
     press(true);
@@ -108,6 +108,7 @@ Button::Button() {
   listener_->onEnded = [this](Touch& t) {
     RefPtr<Button> self(this);
     ended_ = t.location;
+    touchId_ = -1;
     if (RefPtr<ScrollView> sv = std::move(touchView_)) sv->interceptChildTouch(TouchPhase::Ended, t);
     if (transferred_) {
       transferred_ = false;
@@ -120,6 +121,7 @@ Button::Button() {
   listener_->onCancelled = [this](Touch& t) {
     RefPtr<Button> self(this);
     ended_ = t.location;
+    touchId_ = -1;
     if (RefPtr<ScrollView> sv = std::move(touchView_)) sv->interceptChildTouch(TouchPhase::Canceled, t);
     if (transferred_) {
       transferred_ = false;
@@ -139,6 +141,7 @@ void Button::cleanup() {
     t.start = began_;
     sv->interceptChildTouch(TouchPhase::Canceled, t);
   }
+  touchId_ = -1;
   Widget::cleanup();
 }
 

@@ -189,6 +189,15 @@ class LevelScreen : public eng::Layer {
   void Open_StichPopup();
   void Close_StichPopup();
 
+  // ---- where things stand, for checks from outside the scene (the driver's monkey) ----
+  // The cat is in the scroll content, where it lives unless a finger carries it.
+  bool catInContent() const;
+  // The cat's box in design points on the screen.
+  eng::Rect catOnScreen() const;
+  // The first toy a finger can carry (the extinguisher, the tissue, a piece of trash) that is
+  // neither at home nor in a hand, named; "" when every one is.
+  std::string toyAway() const;
+
   // ---- member state ----
   Hand_Indication* Hand = nullptr;  // the room's own hand; LS_Hand points at it once it shows
   bool Shown = false;               // it has entered once
@@ -247,4 +256,5 @@ class LevelScreen : public eng::Layer {
 
   eng::RefPtr<eng::TouchListener> touchListener_;
   eng::RefPtr<eng::KeyListener> keyListener_;
+  bool leaving_ = false;  // the back button or key: the title is on its way
 };

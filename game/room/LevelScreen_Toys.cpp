@@ -1,5 +1,9 @@
 // The room's toys and chores: the fire extinguisher, the flower pots, the drawers, the
 // speaker, the tissue that wipes the sofa's stains, and the trash carried to the dustbin.
+#include <algorithm>
+#include <cmath>
+#include <string>
+
 #include "game/app/Globals.h"
 #include "game/kit/Effects.h"
 #include "game/kit/Panels.h"
@@ -206,4 +210,27 @@ void LevelScreen::onTrash(Button* b, TouchPhase phase) {
       putBack(b, kTrashHome[n - 1]);
       break;
   }
+}
+
+bool LevelScreen::catInContent() const { return Cat.Body && Cat.Body->parent() == Content; }
+
+Rect LevelScreen::catOnScreen() const {
+  if (!Cat.Body || !Cat.Body->parent()) return Rect();
+  const Rect b = Cat.Body->boundingBox();
+  const Node* p = Cat.Body->parent();
+  const Vec2 a = p->toWorldSpace(b.origin), c = p->toWorldSpace(Vec2(b.maxX(), b.maxY()));
+  return Rect(std::min(a.x, c.x), std::min(a.y, c.y), std::fabs(c.x - a.x), std::fabs(c.y - a.y));
+}
+
+std::string LevelScreen::toyAway() const {
+  auto home = [this](const Node* n, Vec2 at) { return n->parent() == Content && n->position() == at; };
+  if (!extinguisherDragged && !home(fireExtinguisher, kExtinguisherHome)) return "the fire extinguisher";
+  if (!tissueDragged && !home(tissueBox, kTissueHome)) return "the tissue";
+  const bool shown[4] = {LS_TRASH_SHOW1, LS_TRASH_SHOW2, LS_TRASH_SHOW3, LS_TRASH_SHOW4};
+  for (int i = 0; i < 4; ++i) {
+    // Thrown away it is gone for the run (its flight into the bin included).
+    if (!shown[i] || (trashDragged && trashHeld == i + 1)) continue;
+    if (!home(Trash[i], kTrashHome[i])) return "trash " + std::to_string(i + 1);
+  }
+  return {};
 }

@@ -286,8 +286,9 @@ void LevelScreen::wishOutcome(int wish) {
 
 bool LevelScreen::beginFlow() {
   // One flow at a time: of two starts in one frame (a finger on furniture, another dropping
-  // the cat), the first makes the cat busy and the second finds it so.
-  if (Cat.Body->tag() == kBusy) return false;
+  // the cat), the first makes the cat busy and the second finds it so. A room on its way out
+  // (the back button or key) starts none: a finger that went down before still ends here.
+  if (Cat.Body->tag() == kBusy || leaving_) return false;
   Cat.Body->setTag(kBusy);
   // A carry in progress ends here without a drop: the flow has the cat now.
   if (catCarried) {
@@ -465,6 +466,8 @@ void LevelScreen::sofaSleep() {
 // ---------------------------------------------------------------- leaving the room
 
 void LevelScreen::Replace_Scene() {
+  // Covered or replaced meanwhile, the room has no way to push from.
+  if (!roomOnTop()) return;
   BridgeClass::Hide_Icon_Ad();
   if (notesSoundId) Audio::instance().stopEffect(notesSoundId);
   if (spraySoundId) Audio::instance().stopEffect(spraySoundId);
@@ -487,6 +490,7 @@ void LevelScreen::Replace_Scene() {
 }
 
 void LevelScreen::leaveRoom() {
+  leaving_ = true;
   // Whatever the room still had pending (a wish's push, a wake, a sequence) dies with it.
   unschedule(kReplaceKey);
   unschedule(kWakeKey);

@@ -494,6 +494,31 @@ TEST_F(WidgetsTest, WidgetsLetGoOfATouchTheEngineCancels) {
   }
 }
 
+TEST_F(WidgetsTest, AButtonTakesOneFingerAtATime) {
+  // A second finger on a pressed button goes to what lies behind (here the view it is in);
+  // whichever lifts first, the view's drag ends with the finger that began it.
+  for (bool firstLiftsFirst : {true, false}) {
+    SCOPED_TRACE(firstLiftsFirst ? "the first finger lifts first" : "the second finger lifts first");
+    SetUp();
+    ScrollView* sv = scrollView(scene);
+    button(sv->innerContainer(), {500, 300});
+    ev().touchDown(0, {500, 300});
+    ev().touchDown(1, {510, 300});
+    EXPECT_EQ(takePhases(), "began");
+    EXPECT_TRUE(sv->isDragging());
+    if (firstLiftsFirst) {
+      ev().touchUp(0, {500, 300});
+      ev().touchUp(1, {510, 300});
+    } else {
+      ev().touchUp(1, {510, 300});
+      ev().touchUp(0, {500, 300});
+    }
+    EXPECT_EQ(takePhases(), "ended");
+    EXPECT_FALSE(sv->isDragging());
+    EXPECT_EQ(ev().claimedTouchCount(), 0u);
+  }
+}
+
 TEST_F(WidgetsTest, AViewSwitchedOffMidDragHoldsStillUntilTheFingerLifts) {
   ScrollView* sv = scrollView(scene);
   ev().touchDown(0, {600, 300});

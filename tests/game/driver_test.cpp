@@ -23,6 +23,7 @@
 #include "engine/render/gl_Context.h"
 #include "game/app/Bridge.h"
 #include "game/app/Globals.h"
+#include "game/room/LevelScreen.h"
 #include "host/desktop/DesktopHost.h"
 
 namespace {
@@ -1271,6 +1272,54 @@ TEST(MonkeyInvariants, SettingsFileMustParse) {
   std::filesystem::remove(path);
   std::filesystem::create_directories(path + "/inner");
   EXPECT_EQ(driver::Monkey::checkSettingsFile(path), "");
+}
+
+// What the monkey checks at the end of every event (every finger up) and after the room comes
+// back: each check holds in a settled room and names what a held touch, a carried cat, a toy
+// away from home or a cat off the screen leaves wrong.
+TEST(MonkeyInvariants, TheRoomAndTheTouchesWithEveryFingerUp) {
+  driver::Session s(testOptions("monkey-room"));
+  std::string failure;
+  ASSERT_TRUE(s.startScene("LevelScreen", failure)) << failure;
+  s.frames(60 * 4);
+  eng::Scene* scene = eng::Director::instance().runningScene();
+  LevelScreen* room = nullptr;
+  for (const auto& c : scene->children())
+    if (auto* r = dynamic_cast<LevelScreen*>(c.get())) room = r;
+  ASSERT_NE(room, nullptr);
+  EXPECT_EQ(driver::Monkey::checkTouchesEnded(), "");
+  EXPECT_EQ(driver::Monkey::checkRoom(scene, true), "");
+  eng::EventDispatcher& ev = eng::Director::instance().events();
+
+  // A finger on the cat: its touch is held and the cat carried until it lifts.
+  ev.touchDown(0, {931, 102});
+  ev.touchMove(0, {900, 200});
+  s.frame();
+  EXPECT_NE(driver::Monkey::checkTouchesEnded().find("still held"), std::string::npos);
+  EXPECT_NE(driver::Monkey::checkRoom(scene, false).find("carried"), std::string::npos);
+  ev.touchUp(0, {900, 200});
+  s.frames(40);
+  EXPECT_EQ(driver::Monkey::checkTouchesEnded(), "");
+  EXPECT_EQ(driver::Monkey::checkRoom(scene, true), "");
+
+  // A finger on the wall: the view drags while it is down.
+  ev.touchDown(0, {600, 620});
+  ev.touchMove(0, {500, 620});
+  EXPECT_NE(driver::Monkey::checkRoom(scene, false).find("drags"), std::string::npos);
+  ev.touchUp(0, {500, 620});
+  s.frames(40);
+  EXPECT_EQ(driver::Monkey::checkRoom(scene, false), "");
+
+  // A toy left where no hand holds it.
+  const eng::Vec2 home = room->fireExtinguisher->position();
+  room->fireExtinguisher->setPosition(home + eng::Vec2(10, 0));
+  EXPECT_NE(driver::Monkey::checkRoom(scene, false).find("fire extinguisher"), std::string::npos);
+  room->fireExtinguisher->setPosition(home);
+
+  // Scrolled away from the cat: fine in play, wrong right after a return.
+  room->roomScroll->jumpToRight();
+  EXPECT_EQ(driver::Monkey::checkRoom(scene, false), "");
+  EXPECT_NE(driver::Monkey::checkRoom(scene, true).find("off the screen"), std::string::npos);
 }
 
 TEST(Monkey, ShortRunsHoldFromEveryScene) {
