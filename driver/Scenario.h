@@ -60,8 +60,10 @@ class ScenarioRunner {
 
   // For the commands' handlers.
   Session& session() { return s_; }
-  // One touch event (0 down, 1 move, 2 up, 3 down and up), then one frame.
-  void touchAt(int phase, eng::Vec2 p, int finger = 0);
+  // What one touch command does with its finger: one event (a tap is down and up at once).
+  enum class Touch { Down, Move, Up, Tap };
+  // One touch event, then one frame.
+  void touchAt(Touch phase, eng::Vec2 p, int finger = 0);
   // Down at p when the finger is up, otherwise a move there (one frame either way).
   void press(int finger, eng::Vec2 p);
   // Where the finger is, when it is down.

@@ -44,18 +44,18 @@ int frameCount(double seconds) { return std::max(1, int(std::ceil(seconds * 60.0
 
 // ---------------------------------------------------------------- runner
 
-void ScenarioRunner::touchAt(int phase, eng::Vec2 p, int finger) {
+void ScenarioRunner::touchAt(Touch phase, eng::Vec2 p, int finger) {
   eng::EventDispatcher& ev = eng::Director::instance().events();
-  if (phase == 0 || phase == 3) {
+  if (phase == Touch::Down || phase == Touch::Tap) {
     ev.touchDown(finger, p);
     fingers_[finger] = p;
   }
-  if (phase == 1) {
+  if (phase == Touch::Move) {
     ev.touchMove(finger, p);
     auto it = fingers_.find(finger);
     if (it != fingers_.end()) it->second = p;
   }
-  if (phase == 2 || phase == 3) {
+  if (phase == Touch::Up || phase == Touch::Tap) {
     ev.touchUp(finger, p);
     fingers_.erase(finger);
   }
@@ -63,7 +63,7 @@ void ScenarioRunner::touchAt(int phase, eng::Vec2 p, int finger) {
   s_.frame();
 }
 
-void ScenarioRunner::press(int finger, eng::Vec2 p) { touchAt(fingers_.count(finger) ? 1 : 0, p, finger); }
+void ScenarioRunner::press(int finger, eng::Vec2 p) { touchAt(fingers_.count(finger) ? Touch::Move : Touch::Down, p, finger); }
 
 bool ScenarioRunner::imagePoint(const Command& c, eng::Vec2& out, std::string& failure, eng::Rect* boxOut) {
   eng::Scene* scene = eng::Director::instance().runningScene();

@@ -9,6 +9,8 @@ namespace driver {
 
 namespace {
 
+using Touch = ScenarioRunner::Touch;
+
 // [FINGER] X Y
 bool parsePoint(Line& l, Command& c) {
   if (l.count() == 3) return l.finger(0, c.finger) && l.point(1, c.p);
@@ -38,7 +40,7 @@ bool fileAndCount(Line& l, Command& c, size_t rest, const char* shape) {
 
 bool parseImage(Line& l, Command& c) { return fileAndCount(l, c, 0, "FILE [N]"); }
 
-bool runImage(ScenarioRunner& r, const Command& c, std::string& failure, int phase) {
+bool runImage(ScenarioRunner& r, const Command& c, std::string& failure, ScenarioRunner::Touch phase) {
   eng::Vec2 p;
   if (!r.imagePoint(c, p, failure)) return false;
   r.touchAt(phase, p);
@@ -53,13 +55,13 @@ bool parseDrag(Line& l, Command& c) {
 }
 
 bool runDrag(ScenarioRunner& r, const Command& c, std::string&) {
-  r.touchAt(0, c.p, c.finger);
+  r.touchAt(Touch::Down, c.p, c.finger);
   int n = frameCount(c.value);
   for (int i = 1; i <= n; ++i) {
     float f = float(i) / float(n);
-    r.touchAt(1, c.p + (c.p2 - c.p) * f, c.finger);
+    r.touchAt(Touch::Move, c.p + (c.p2 - c.p) * f, c.finger);
   }
-  r.touchAt(2, c.p2, c.finger);
+  r.touchAt(Touch::Up, c.p2, c.finger);
   return true;
 }
 
@@ -83,7 +85,7 @@ void circle(ScenarioRunner& r, int finger, eng::Vec2 centre, float radius, doubl
   r.press(finger, centre + eng::Vec2(radius, 0));
   for (int i = 1, n = frameCount(seconds); i <= n; ++i) {
     float a = kStep * float(i);
-    r.touchAt(1, centre + eng::Vec2(radius * std::cos(a), radius * std::sin(a)), finger);
+    r.touchAt(Touch::Move, centre + eng::Vec2(radius * std::cos(a), radius * std::sin(a)), finger);
   }
 }
 
@@ -128,13 +130,13 @@ bool runPath(ScenarioRunner& r, const Command& c, std::string&) {
   for (int i = 1, n = frameCount(c.value); i <= n; ++i) {
     float at = total * float(i) / float(n);
     if (i == n || total <= 0) {
-      r.touchAt(1, i == n ? pts.back() : pts[0], c.finger);
+      r.touchAt(Touch::Move, i == n ? pts.back() : pts[0], c.finger);
       continue;
     }
     while (seg + 1 < pts.size() && along[seg] < at) ++seg;
     float len = along[seg] - along[seg - 1];
     float f = len > 0 ? (at - along[seg - 1]) / len : 1.f;
-    r.touchAt(1, pts[seg - 1] + (pts[seg] - pts[seg - 1]) * f, c.finger);
+    r.touchAt(Touch::Move, pts[seg - 1] + (pts[seg] - pts[seg - 1]) * f, c.finger);
   }
   return true;
 }
@@ -146,7 +148,7 @@ const CommandRow kRows[] = {
              "left out), so two-finger cases can be written",
      .parse = parsePoint,
      .run = [](ScenarioRunner& r, const Command& c, std::string&) {
-       r.touchAt(3, c.p, c.finger);
+       r.touchAt(Touch::Tap, c.p, c.finger);
        return true;
      }},
     {.name = "down",
@@ -154,7 +156,7 @@ const CommandRow kRows[] = {
      .help = "the finger goes down at the point, then one frame",
      .parse = parsePoint,
      .run = [](ScenarioRunner& r, const Command& c, std::string&) {
-       r.touchAt(0, c.p, c.finger);
+       r.touchAt(Touch::Down, c.p, c.finger);
        return true;
      }},
     {.name = "move",
@@ -162,7 +164,7 @@ const CommandRow kRows[] = {
      .help = "the finger moves to the point, then one frame",
      .parse = parsePoint,
      .run = [](ScenarioRunner& r, const Command& c, std::string&) {
-       r.touchAt(1, c.p, c.finger);
+       r.touchAt(Touch::Move, c.p, c.finger);
        return true;
      }},
     {.name = "up",
@@ -176,7 +178,7 @@ const CommandRow kRows[] = {
          failure = "finger " + std::to_string(c.finger) + " is not down, so it cannot be lifted where it is";
          return false;
        }
-       r.touchAt(2, p, c.finger);
+       r.touchAt(Touch::Up, p, c.finger);
        return true;
      }},
     {.name = "tap-image",
@@ -185,17 +187,17 @@ const CommandRow kRows[] = {
              "counted in drawing order from 1; of a node in clipping scroll views, at the centre of the part they "
              "show, and the line fails when they show none of it",
      .parse = parseImage,
-     .run = [](ScenarioRunner& r, const Command& c, std::string& failure) { return runImage(r, c, failure, 3); }},
+     .run = [](ScenarioRunner& r, const Command& c, std::string& failure) { return runImage(r, c, failure, Touch::Tap); }},
     {.name = "down-image",
      .args = "FILE [N]",
      .help = "`down` (finger 0) where `tap-image` taps",
      .parse = parseImage,
-     .run = [](ScenarioRunner& r, const Command& c, std::string& failure) { return runImage(r, c, failure, 0); }},
+     .run = [](ScenarioRunner& r, const Command& c, std::string& failure) { return runImage(r, c, failure, Touch::Down); }},
     {.name = "move-image",
      .args = "FILE [N]",
      .help = "`move` (finger 0) to where `tap-image` taps",
      .parse = parseImage,
-     .run = [](ScenarioRunner& r, const Command& c, std::string& failure) { return runImage(r, c, failure, 1); }},
+     .run = [](ScenarioRunner& r, const Command& c, std::string& failure) { return runImage(r, c, failure, Touch::Move); }},
     {.name = "drag",
      .args = "[F] X1 Y1 X2 Y2 SECONDS",
      .help = "down, a move every frame along the line, up at the end",
