@@ -32,6 +32,7 @@ class TextureCache {
   // Uploads the pictures asked for whose decode ahead has finished, within `budgetMs` (see
   // UploadAhead::run). The number uploaded.
   int uploadAhead(Renderer& r, double budgetMs);
+  UploadAhead& ahead() { return ahead_; }
   // Forgets the GPU handles of cached textures whose renderer (and GL context) is gone, so a
   // later renderer uploads them afresh instead of binding or deleting ids it never made.
   void forgetUploads();

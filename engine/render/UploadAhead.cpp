@@ -2,11 +2,45 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 
 #include "engine/render/Decode.h"
 #include "engine/render/Renderer.h"
 
 namespace eng {
+
+namespace {
+
+// Before any upload is measured: 1 ms a MiB, on the slow side of a phone's texture upload
+// (pixels copied with their gutter, then handed to the driver), weighed as one 4 MiB upload
+// so a few real ones soon outweigh it.
+constexpr double kGuessBytes = 4.0 * 1024 * 1024;
+constexpr double kGuessMs = 4.0;
+// What was measured before counts this much less after each MiB uploaded since: tiny uploads
+// hardly move the rate, big ones soon replace the guess.
+constexpr double kDecayPerMiB = 0.8;
+// Uploads up to this size measure the fixed part; its first guess; how much a new one counts.
+constexpr size_t kSmallBytes = 64 * 1024;
+constexpr double kGuessFixedMs = 0.1;
+constexpr double kFixedWeight = 0.3;
+
+}  // namespace
+
+UploadAhead::UploadAhead() : clock_(steadyMs) { resetRate(); }
+
+double UploadAhead::steadyMs() {
+  using namespace std::chrono;
+  return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+
+void UploadAhead::resetRate() {
+  fixedMs_ = kGuessFixedMs;
+  fixedMeasured_ = rateMeasured_ = false;
+  sumMs_ = kGuessMs;
+  sumBytes_ = kGuessBytes;
+}
+
+double UploadAhead::predictMs(size_t bytes) const { return fixedMs_ + double(bytes) * sumMs_ / sumBytes_; }
 
 void UploadAhead::ask(const std::vector<std::string>& files) {
   auto& list = waiting_;
@@ -17,8 +51,7 @@ void UploadAhead::ask(const std::vector<std::string>& files) {
 int UploadAhead::run(const std::function<Texture*(const std::string&)>& find, Renderer& r, double budgetMs) {
   auto& list = waiting_;
   if (list.empty() || budgetMs <= 0) return 0;
-  using Clock = std::chrono::steady_clock;
-  const auto start = Clock::now();
+  const double start = clock_();
   int uploaded = 0;
   size_t keep = 0;  // entries before this one stay for a later call
   auto stay = [&](size_t i) {
@@ -27,7 +60,8 @@ int UploadAhead::run(const std::function<Texture*(const std::string&)>& find, Re
   };
   size_t i = 0;
   for (; i < list.size(); ++i) {
-    if (uploaded > 0 && std::chrono::duration<double, std::milli>(Clock::now() - start).count() >= budgetMs) break;
+    const double left = budgetMs - (clock_() - start);
+    if (left <= 0) break;
     Texture* t = find(list[i]);
     // Gone from the cache, drawn (its first draw took the pixels), or given up: done with it.
     if (!t || !t->decode) continue;
@@ -35,7 +69,24 @@ int UploadAhead::run(const std::function<Texture*(const std::string&)>& find, Re
       stay(i);
       continue;
     }
-    if (r.uploadDecoded(t)) ++uploaded;
+    const size_t bytes = t->decode->heldBytes();
+    if (predictMs(bytes) > left) {
+      stay(i);
+      continue;
+    }
+    const double before = clock_();
+    if (!r.uploadDecoded(t)) continue;
+    ++uploaded;
+    const double took = std::max(0.0, clock_() - before);
+    if (bytes <= kSmallBytes) {
+      fixedMs_ = fixedMeasured_ ? fixedMs_ + kFixedWeight * (took - fixedMs_) : took;
+      fixedMeasured_ = true;
+    } else {
+      const double keepOld = rateMeasured_ ? std::pow(kDecayPerMiB, double(bytes) / (1024.0 * 1024.0)) : 0.0;
+      rateMeasured_ = true;
+      sumMs_ = sumMs_ * keepOld + std::max(0.0, took - fixedMs_);
+      sumBytes_ = sumBytes_ * keepOld + double(bytes);
+    }
   }
   // What the budget left unvisited stays too, in order.
   for (; i < list.size(); ++i) stay(i);

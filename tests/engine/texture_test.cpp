@@ -355,33 +355,35 @@ TEST_F(TextureCacheTest, ForgettingUploadsLeavesTexturesToUploadAgain) {
 
 namespace {
 
-bool onePixel(const std::string&, int, std::vector<uint8_t>& px, int& w, int& h, PictureShape&) {
-  px = {1, 2, 3, 255};
-  w = h = 1;
+// A picture of side N when its name ends in "-N.png" (one pixel otherwise), not read from disk.
+bool sidedPicture(const std::string& path, int, std::vector<uint8_t>& px, int& w, int& h, PictureShape&) {
+  const size_t dash = path.rfind('-');
+  w = h = dash == std::string::npos ? 1 : std::max(1, std::atoi(path.c_str() + dash + 1));
+  px.assign(size_t(w) * size_t(h) * 4, 255);
   return true;
 }
 
 // Decodes ahead only when the test finishes a job, and records the uploads it is asked for,
-// each taking at least `cost`.
+// each moving the test's clock on by `fixedMs` plus `msPerMiB` for its size.
 struct AheadRenderer : Renderer {
   void prefetch(Texture* t) override {
-    t->decode = std::make_shared<DecodeJob>(t->file, 0, &onePixel);
+    t->decode = std::make_shared<DecodeJob>(t->file, 0, &sidedPicture);
     jobs[t->file] = t->decode;
   }
   bool uploadDecoded(Texture* t) override {
     if (!t->decode || !t->decode->done()) return false;
-    std::this_thread::sleep_for(cost);
     std::vector<uint8_t> px;
     int w = 0, h = 0;
     t->decode->take(px, w, h);
     t->decode.reset();
+    nowMs += fixedMs + msPerMiB * double(px.size()) / (1024.0 * 1024.0);
     uploaded.push_back(t->file);
     return true;
   }
   void finish(const std::string& file) { jobs.at(file)->runIfQueued(); }
   std::map<std::string, std::shared_ptr<DecodeJob>> jobs;
   std::vector<std::string> uploaded;
-  std::chrono::microseconds cost{0};
+  double nowMs = 0, fixedMs = 0, msPerMiB = 0;
 };
 
 class UploadAheadTest : public TextureCacheTest {
@@ -391,12 +393,16 @@ class UploadAheadTest : public TextureCacheTest {
     auto r = std::make_unique<AheadRenderer>();
     r_ = r.get();
     Director::instance().setRenderer(std::move(r));
+    TextureCache::instance().ahead().resetRate();
+    TextureCache::instance().ahead().setClock([r = r_] { return r->nowMs; });
   }
   void TearDown() override {
+    TextureCache::instance().ahead().setClock(nullptr);
+    TextureCache::instance().ahead().resetRate();
     Director::instance().setRenderer(nullptr);
     TextureCacheTest::TearDown();
   }
-  // Files a..: tiny pictures in the first search path, loaded in that order.
+  // Tiny pictures in the first search path, loaded in that order.
   std::vector<RefPtr<Texture>> load(std::initializer_list<const char*> files) {
     std::vector<RefPtr<Texture>> out;
     for (const char* f : files) {
@@ -406,6 +412,13 @@ class UploadAheadTest : public TextureCacheTest {
     return out;
   }
   int ahead(double budgetMs) { return TextureCache::instance().uploadAhead(*r_, budgetMs); }
+  // One call, with the time its uploads took.
+  int ahead(double budgetMs, double& spentMs) {
+    const double before = r_->nowMs;
+    const int n = ahead(budgetMs);
+    spentMs = r_->nowMs - before;
+    return n;
+  }
   AheadRenderer* r_ = nullptr;
 };
 
@@ -441,22 +454,85 @@ TEST_F(UploadAheadTest, FinishedDecodesGoUpInTheOrderAskedAndTheRestWait) {
   EXPECT_EQ(r_->uploaded, (std::vector<std::string>{"e.png", "a.png", "b.png", "c.png"}));
 }
 
-// Each upload takes at least 2 ms here: a 3 ms budget lets one or two through a call, never
-// more, and the rest follow on later calls in their order.
-TEST_F(UploadAheadTest, ACallStopsOnceItsBudgetIsSpent) {
-  r_->cost = std::chrono::milliseconds(2);
+// Each upload takes 2 ms here: once one has been measured, a 3 ms budget lets exactly one
+// through a call (a second would end at 4 ms), and the rest follow on later calls in order.
+TEST_F(UploadAheadTest, ACallStartsNoUploadItExpectsToRunPastItsBudget) {
+  r_->fixedMs = 2;
   auto held = load({"a.png", "b.png", "c.png", "d.png", "e.png", "f.png"});
   TextureCache::instance().uploadSoon({"a.png", "b.png", "c.png", "d.png", "e.png", "f.png"});
   for (auto& t : held) r_->finish(t->file);
   int calls = 0;
   while (r_->uploaded.size() < held.size() && calls < 10) {
-    const int n = ahead(3);
-    EXPECT_GE(n, 1) << "one always goes while any is ready";
-    EXPECT_LE(n, 2) << "two uploads of 2 ms spend the 3 ms";
+    double spent = 0;
+    EXPECT_EQ(ahead(3, spent), 1) << "call " << calls;
+    EXPECT_LE(spent, 3) << "call " << calls;
     ++calls;
   }
-  EXPECT_GE(calls, 3);
+  EXPECT_EQ(calls, 6);
   EXPECT_EQ(r_->uploaded, (std::vector<std::string>{"a.png", "b.png", "c.png", "d.png", "e.png", "f.png"}));
+}
+
+// Uploads cost 0.2 ms plus 2 ms a MiB (a 512 x 512 picture is 1 MiB): after the first calls
+// have measured that, no call spends more than its 2.5 ms; a picture that does not fit what is
+// left waits while smaller ones behind it go, and one that no budget holds (the 1024 x 1024
+// one, 8.2 ms) is never uploaded ahead, left waiting for its first draw.
+TEST_F(UploadAheadTest, PicturesGoUpAsTheirMeasuredCostFitsTheBudget) {
+  r_->fixedMs = 0.2;
+  r_->msPerMiB = 2;
+  const std::vector<std::string> files = {"s-16.png",  "m-512.png",  "m2-512.png", "s2-16.png", "l-1024.png",
+                                          "m3-362.png", "s3-16.png", "m4-512.png", "s4-16.png"};
+  std::vector<RefPtr<Texture>> held;
+  for (const std::string& f : files) {
+    auto one = load({f.c_str()});
+    held.push_back(one[0]);
+  }
+  TextureCache::instance().uploadSoon(files);
+  for (const std::string& f : files) r_->finish(f);
+  // The first call may trust the first guess; from then on each call's spending is known.
+  double spent = 0;
+  ahead(2.5, spent);
+  for (int calls = 0; calls < 20 && TextureCache::instance().ahead().waiting().size() > 1; ++calls) {
+    ahead(2.5, spent);
+    EXPECT_LE(spent, 2.5) << "call " << calls;
+  }
+  EXPECT_EQ(TextureCache::instance().ahead().waiting(), (std::vector<std::string>{"l-1024.png"}));
+  EXPECT_EQ(std::count(r_->uploaded.begin(), r_->uploaded.end(), "l-1024.png"), 0);
+  EXPECT_EQ(r_->uploaded.size(), files.size() - 1);
+  // Two 1 MiB pictures (2.2 ms each) never share a call; a small one rides along with one.
+  EXPECT_NEAR(TextureCache::instance().ahead().predictMs(1024 * 1024), 2.2, 0.05);
+  auto at = [&](const char* f) { return std::find(r_->uploaded.begin(), r_->uploaded.end(), f) - r_->uploaded.begin(); };
+  EXPECT_LT(at("s4-16.png"), at("m4-512.png")) << "a small one behind a big one that did not fit went first";
+  EXPECT_LT(at("m2-512.png"), at("m4-512.png")) << "those of one size keep their order";
+  // Its first draw takes the pixels: it is let go then.
+  held[4]->decode.reset();
+  EXPECT_EQ(ahead(2.5), 0);
+  EXPECT_TRUE(TextureCache::instance().ahead().waiting().empty());
+}
+
+// The rate follows the device: measured uploads replace the first guess, and a device that
+// gets slower (or a driver that now waits) is followed within a few uploads.
+TEST_F(UploadAheadTest, ThePredictionFollowsMeasuredUploads) {
+  UploadAhead& a = TextureCache::instance().ahead();
+  const double guess = a.predictMs(1024 * 1024);
+  EXPECT_GT(guess, 0);
+  r_->fixedMs = 0.05;
+  r_->msPerMiB = 0.5;
+  int n = 0;
+  auto upload = [&](int side) {
+    const std::string f = "p" + std::to_string(n++) + "-" + std::to_string(side) + ".png";
+    auto held = load({f.c_str()});
+    TextureCache::instance().uploadSoon({f});
+    r_->finish(f);
+    ASSERT_EQ(ahead(1000), 1) << f;
+  };
+  upload(8);
+  upload(512);
+  EXPECT_NEAR(a.predictMs(1024 * 1024), 0.55, 0.01);
+  EXPECT_NEAR(a.predictMs(16), 0.05, 0.01);
+  r_->msPerMiB = 3;
+  for (int i = 0; i < 4; ++i) upload(512);
+  EXPECT_GT(a.predictMs(1024 * 1024), 2.5) << "slower uploads raise the prediction";
+  EXPECT_LE(a.predictMs(1024 * 1024), 3.05);
 }
 
 namespace {
