@@ -1,14 +1,17 @@
 // Our GLES2 renderer against SDL2's own SDL_Renderer on the same offscreen window: one
 // scene of 300 sprites over 40 textures at 1136 x 640, 600 frames each, in one run.
 // Empty frames (clear, swap, wait) are timed alike, and the drawing beyond them is compared too.
-// The last line is "ratio 0.NN" (our time / SDL's time for whole frames; under 1 means we are
-// faster).
+// Beside them, the fill limit: the same quads drawn in one call from one texture with no state
+// changes, the least any renderer could spend on them. The last line is
+// "sdl_ratio=0.NN fill_limit_ratio=N.NN" (our time for whole frames over SDL's, and over the
+// fill limit's; under 1 against SDL means we are faster).
 #include <GLES2/gl2.h>
 #include <SDL.h>
 #include <SDL_image.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -83,6 +86,106 @@ std::vector<SpriteSetup> makeScene() {
   return v;
 }
 
+// The fill limit: every quad in one vertex array, one texture, one shader, one blend, one draw.
+class FillLimit {
+ public:
+  bool init() {
+    const char* vs =
+        "attribute vec2 a_pos; attribute vec2 a_uv; attribute vec4 a_col;\n"
+        "varying vec2 v_uv; varying vec4 v_col;\n"
+        "void main() { v_uv = a_uv; v_col = a_col; gl_Position = vec4(a_pos, 0.0, 1.0); }\n";
+    const char* fs =
+        "precision mediump float; uniform sampler2D u_tex; varying vec2 v_uv; varying vec4 v_col;\n"
+        "void main() { gl_FragColor = texture2D(u_tex, v_uv) * v_col; }\n";
+    prog_ = glCreateProgram();
+    for (auto [type, src] : {std::pair{GL_VERTEX_SHADER, vs}, std::pair{GL_FRAGMENT_SHADER, fs}}) {
+      GLuint sh = glCreateShader(type);
+      glShaderSource(sh, 1, &src, nullptr);
+      glCompileShader(sh);
+      glAttachShader(prog_, sh);
+      glDeleteShader(sh);
+    }
+    glBindAttribLocation(prog_, 0, "a_pos");
+    glBindAttribLocation(prog_, 1, "a_uv");
+    glBindAttribLocation(prog_, 2, "a_col");
+    glLinkProgram(prog_);
+    GLint linked = 0;
+    glGetProgramiv(prog_, GL_LINK_STATUS, &linked);
+    if (!linked) return false;
+    // One opaque-centred picture the size of the bench's middling ones, premultiplied.
+    constexpr int kSide = 64;
+    std::vector<uint8_t> px(size_t(kSide) * kSide * 4);
+    for (int y = 0; y < kSide; ++y)
+      for (int x = 0; x < kSide; ++x) {
+        uint8_t* p = &px[(size_t(y) * kSide + size_t(x)) * 4];
+        const bool edge = x == 0 || y == 0 || x == kSide - 1 || y == kSide - 1;
+        const uint8_t a = edge ? 128 : 255;
+        p[0] = uint8_t(120 * a / 255);
+        p[1] = uint8_t(200 * a / 255);
+        p[2] = uint8_t(90 * a / 255);
+        p[3] = a;
+      }
+    glGenTextures(1, &tex_);
+    glBindTexture(GL_TEXTURE_2D, tex_);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kSide, kSide, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    return true;
+  }
+  ~FillLimit() {
+    if (tex_) glDeleteTextures(1, &tex_);
+    if (prog_) glDeleteProgram(prog_);
+  }
+  // Quads of the given sizes (in pixels), centred and turned as the scene's sprites are.
+  void draw(const std::vector<SpriteSetup>& setups, const std::vector<std::pair<float, float>>& sizes, int frame,
+            bool empty) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, kWidth, kHeight);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    if (empty) return;
+    verts_.clear();
+    index_.clear();
+    for (const SpriteSetup& s : setups) {
+      const auto [tw, th] = sizes[size_t(s.tex)];
+      const float hw = tw * s.scale / 2, hh = th * s.scale / 2;
+      const float a = -(s.rotation + float(frame) * 0.5f) * 3.14159265f / 180.f;
+      const float c = std::cos(a), sn = std::sin(a), o = float(s.opacity) / 255.f;
+      const auto base = uint16_t(verts_.size() / 8);
+      const float corners[4][2] = {{-hw, -hh}, {hw, -hh}, {hw, hh}, {-hw, hh}};
+      const float uvs[4][2] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+      for (int k = 0; k < 4; ++k) {
+        const float x = s.x + corners[k][0] * c - corners[k][1] * sn, y = s.y + corners[k][0] * sn + corners[k][1] * c;
+        verts_.insert(verts_.end(), {x / kWidth * 2 - 1, y / kHeight * 2 - 1, uvs[k][0], uvs[k][1], o, o, o, o});
+      }
+      for (uint16_t k : {0, 1, 2, 0, 2, 3}) index_.push_back(uint16_t(base + k));
+    }
+    glUseProgram(prog_);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, tex_);
+    glUniform1i(glGetUniformLocation(prog_, "u_tex"), 0);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    const GLsizei stride = 8 * sizeof(float);
+    for (GLuint i = 0; i < 3; ++i) glEnableVertexAttribArray(i);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, verts_.data());
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, verts_.data() + 2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, verts_.data() + 4);
+    glDrawElements(GL_TRIANGLES, GLsizei(index_.size()), GL_UNSIGNED_SHORT, index_.data());
+    for (GLuint i = 0; i < 3; ++i) glDisableVertexAttribArray(i);
+  }
+
+ private:
+  GLuint prog_ = 0, tex_ = 0;
+  std::vector<float> verts_;
+  std::vector<uint16_t> index_;
+};
+
 double seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b) {
   return std::chrono::duration<double>(b - a).count();
 }
@@ -154,7 +257,7 @@ int main() {
     texs.push_back(t);
     sizes.push_back({float(w), float(h)});
   }
-  auto drawSdl = [&](int frame) {
+  auto drawSdl = [&](int frame, bool present) {
     SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
     SDL_RenderClear(sdl);
     for (const SpriteSetup& s : setups) {
@@ -168,17 +271,32 @@ int main() {
       SDL_RenderCopyExF(sdl, t, nullptr, &dst, double(s.rotation + float(frame) * 0.5f), nullptr,
                         s.flipX ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
     }
+    if (!present) return;
     SDL_RenderPresent(sdl);
     glFinish();
   };
-  for (int f = 0; f < kWarmup; ++f) drawSdl(f);
+  for (int f = 0; f < kWarmup; ++f) drawSdl(f, true);
+
+  // ---- the fill limit, on our context ----
+  ctx->makeCurrent();
+  std::vector<std::pair<float, float>> texSizes;
+  for (const SDL_FPoint& p : sizes) texSizes.emplace_back(p.x, p.y);
+  FillLimit fill;
+  const bool fillOk = fill.init();
+  auto drawFill = [&](int frame) {
+    fill.draw(setups, texSizes, frame, drawEmpty);
+    SDL_GL_SwapWindow(ctx->window());
+    glFinish();
+  };
+  if (fillOk)
+    for (int f = 0; f < kWarmup; ++f) drawFill(f);
 
   // The machine may be shared, so the two take turns in rounds and any change in load
   // falls on both alike.
   // Each round also times empty frames (the clear, the swap and the wait that every frame
   // costs both alike), so what the drawing itself costs can be told apart.
   constexpr int kRounds = 6;
-  double oursS = 0, sdlS = 0, oursEmptyS = 0, sdlEmptyS = 0;
+  double oursS = 0, sdlS = 0, oursEmptyS = 0, sdlEmptyS = 0, fillS = 0, fillEmptyS = 0;
   unsigned calls = 0;
   for (int round = 0; round < kRounds; ++round) {
     const int first = round * (kFrames / kRounds), last = first + kFrames / kRounds;
@@ -191,22 +309,42 @@ int main() {
       if (!e) calls = ours->drawCallsLastFrame();
       (e ? oursEmptyS : oursS) += seconds(t0, t1);
       auto t2 = std::chrono::steady_clock::now();
-      for (int f = first; f < last; ++f) drawSdl(f);
+      for (int f = first; f < last; ++f) drawSdl(f, true);
       auto t3 = std::chrono::steady_clock::now();
       (e ? sdlEmptyS : sdlS) += seconds(t2, t3);
+      if (!fillOk) continue;
+      ctx->makeCurrent();
+      auto t4 = std::chrono::steady_clock::now();
+      for (int f = first; f < last; ++f) drawFill(f);
+      auto t5 = std::chrono::steady_clock::now();
+      (e ? fillEmptyS : fillS) += seconds(t4, t5);
     }
   }
   drawEmpty = false;
-  // PAWFOLIO_BENCH_SHOTS=DIR keeps the last frame of each, to see that both drew the same scene.
+  // The last frame of each, read before it is presented (after a swap the back buffer's
+  // contents are undefined), and compared: both must draw the same scene for the times to mean
+  // anything. PAWFOLIO_BENCH_SHOTS=DIR keeps them as PNGs to look at.
+  std::vector<uint8_t> sdlPx(size_t(kWidth) * kHeight * 4);
+  drawSdl(kFrames - 1, false);
+  SDL_RenderReadPixels(sdl, nullptr, SDL_PIXELFORMAT_RGBA32, sdlPx.data(), kWidth * 4);
+  SDL_RenderPresent(sdl);
+  ctx->makeCurrent();
+  for (size_t i = 0; i < sprites.size(); ++i) sprites[i]->setRotation(setups[i].rotation + float(kFrames - 1) * 0.5f);
+  ours->beginFrame();
+  scene->visit(*ours, eng::Affine{}, 255);
+  ours->endFrame();
+  int ow = 0, oh = 0;
+  std::vector<uint8_t> oursPx = ours->readFrame(ow, oh);
+  SDL_GL_SwapWindow(ctx->window());
+  double meanDiff = -1;
+  if (ow == kWidth && oh == kHeight && oursPx.size() == sdlPx.size()) {
+    uint64_t sum = 0;
+    for (size_t i = 0; i < sdlPx.size(); ++i) sum += uint64_t(std::abs(int(sdlPx[i]) - int(oursPx[i])));
+    meanDiff = double(sum) / double(sdlPx.size());
+  }
   if (const char* shots = std::getenv("PAWFOLIO_BENCH_SHOTS")) {
-    std::vector<uint8_t> px(size_t(kWidth) * kHeight * 4);
-    SDL_RenderReadPixels(sdl, nullptr, SDL_PIXELFORMAT_RGBA32, px.data(), kWidth * 4);
-    eng::gl::savePng(std::string(shots) + "/bench_sdl.png", px, kWidth, kHeight);
-    ctx->makeCurrent();
-    drawOurs(kFrames - 1);
-    int w = 0, h = 0;
-    px = ours->readFrame(w, h);
-    eng::gl::savePng(std::string(shots) + "/bench_ours.png", px, w, h);
+    eng::gl::savePng(std::string(shots) + "/bench_sdl.png", sdlPx, kWidth, kHeight);
+    eng::gl::savePng(std::string(shots) + "/bench_ours.png", oursPx, ow, oh);
   }
   for (SDL_Texture* t : texs) SDL_DestroyTexture(t);
   SDL_DestroyRenderer(sdl);
@@ -228,6 +366,13 @@ int main() {
   const double oursDraw = oursS - oursEmptyS, sdlDraw = sdlS - sdlEmptyS;
   std::printf("drawing beyond an empty frame: ours %.3f ms/frame, SDL_Renderer %.3f ms/frame, ratio %.2f\n",
               oursDraw * 1000 / kFrames, sdlDraw * 1000 / kFrames, sdlDraw > 0 ? oursDraw / sdlDraw : 0.0);
-  std::printf("ratio %.2f\n", sdlS > 0 ? oursS / sdlS : 0.0);
+  if (fillOk)
+    std::printf("fill limit (one call, one texture): %.1f ms (%.3f ms/frame), empty frames %.3f ms/frame\n",
+                fillS * 1000, fillS * 1000 / kFrames, fillEmptyS * 1000 / kFrames);
+  else
+    std::printf("fill limit: its shader could not be made; not measured\n");
+  std::printf("pictures: mean difference %.2f of 255 a channel between ours and SDL's last frame\n", meanDiff);
+  std::printf("sdl_ratio=%.2f fill_limit_ratio=%.2f\n", sdlS > 0 ? oursS / sdlS : 0.0,
+              fillOk && fillS > 0 ? oursS / fillS : 0.0);
   return 0;
 }
