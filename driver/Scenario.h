@@ -15,6 +15,8 @@ struct CommandRow;
 
 struct Command {
   int line = 0;
+  std::string file;               // the script the line is in
+  std::string from;               // where that script was included ("a.scn:3, b.scn:1"), or ""
   const CommandRow* row = nullptr;  // what the command is (its row of the command table)
   std::string text;               // scene, file, global, key, method, log text, path
   std::vector<std::string> words; // stack names, host args; global / setting value as words[0];
@@ -32,16 +34,30 @@ struct Command {
   // The command's name as written, a check's word included ("tap", "expect node at").
   std::string name() const;
   bool isExpectation() const;
+  // "FILE:LINE" (FILE is `script` when the command has no file of its own).
+  std::string where(const std::string& script = "") const;
 };
 
 struct ParseError {
   int line = 0;
   std::string message;
+  std::string file;  // as for a command
+  std::string from;
+  size_t lines = 1;  // the bad lines it stands for (the count of those not listed stands for them all)
 };
 
-// Parses a whole script. Every bad line is reported (with its line number); `out` holds the
-// good ones. True when there was no error.
+// Parses a whole script. The bad lines are reported with their line numbers, the first
+// kMaxErrorsListed of them in full and the rest as one last error counting them (at the first
+// of them); `out` holds the good ones. True when there was no error.
 bool parseScenario(const std::string& text, std::vector<Command>& out, std::vector<ParseError>& errors);
+// Reads a script file and every file it includes (`include FILE [until STAGE]`: the path is
+// taken from the including file's folder), the included commands in the place of the include
+// line. Every bad line is reported with its file and where that file was included; so is an
+// include that cannot be read, one that goes round in a cycle or deeper than
+// kMaxIncludeDepth, and a script of more than kMaxScenarioCommands commands in all. False
+// when the file itself cannot be read (no error then) or there was an error.
+bool readScenarioFile(const std::string& path, std::vector<Command>& out, std::vector<ParseError>& errors,
+                      bool& unreadable);
 // One line (without its newline). False with a message for a bad line; true with
 // `empty` set for a blank or comment line.
 bool parseLine(const std::string& line, int lineNo, Command& out, bool& empty, std::string& error);
@@ -81,8 +97,20 @@ class ScenarioRunner {
 
 // The largest script read; anything bigger is refused before it is parsed.
 constexpr size_t kMaxScenarioBytes = size_t(4) << 20;
+// How many files deep includes may go, and how many commands a script may come to with them.
+constexpr int kMaxIncludeDepth = 8;
+constexpr size_t kMaxScenarioCommands = 1000000;  // about what one file of the largest size holds
+constexpr size_t kMaxIncludedBytes = 4 * kMaxScenarioBytes;
 // `text` cut to `most` bytes with a note of how much was left out (for messages).
 std::string clipForMessage(const std::string& text, size_t most);
+// A message as printed: a word of it (a run of non-blanks: a name from the script, say) longer
+// than kMaxWordEcho bytes is cut to them and "…(N bytes)", the whole to kMaxMessageBytes.
+std::string clipMessage(const std::string& message);
+constexpr size_t kMaxWordEcho = 80;
+constexpr size_t kMaxErrorsListed = 20;
+constexpr size_t kMaxMessageBytes = 2000;
+// How a failing line is printed: "FILE:LINE: message (included from A:1, B:2)", each part cut short.
+std::string failureLine(const std::string& where, const std::string& from, const std::string& message);
 
 // Reads and runs a script file with the session's options. Exit status: 0 all held,
 // 1 an expectation or command failed, 2 the file could not be read or parsed.

@@ -1,7 +1,7 @@
 // The scenario language as one table: a row a command with its name, its arguments, its help
 // line (the README's table is made from these) and the two handlers, reading the line and
 // running it. The rows live beside their handlers, a file a kind of command
-// (ScenarioWorld.cpp, ScenarioTouch.cpp, ScenarioExpect.cpp, ScenarioNode.cpp); commandTable()
+// (ScenarioInclude.cpp, ScenarioWorld.cpp, ScenarioTouch.cpp, ScenarioExpect.cpp, ScenarioNode.cpp); commandTable()
 // is all of them in the README's order.
 #pragma once
 #include <span>
@@ -82,6 +82,7 @@ struct CommandRow {
 // Every command, in the README's order.
 std::span<const CommandRow* const> commandTable();
 // The rows of each kind, in their order.
+std::span<const CommandRow> scriptCommands();
 std::span<const CommandRow> worldCommands();
 std::span<const CommandRow> touchCommands();
 std::span<const CommandRow> expectCommands();

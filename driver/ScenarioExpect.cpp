@@ -12,6 +12,7 @@
 #include "driver/Session.h"
 #include "driver/Trace.h"
 #include "engine/Engine.h"
+#include "engine/render/ImageDecode.h"
 #include "engine/render/ImageSize.h"
 #include "engine/render/Renderer.h"
 #include "engine/store/Store.h"
@@ -256,9 +257,21 @@ bool runFile(ScenarioRunner& r, const Command& c, std::string& failure) {
     failure = c.text + " is not a PNG picture";
     return false;
   }
+  // The whole picture, not only its header: a file cut short (a full disk) reads as the
+  // right size but does not decode, or lacks the end chunk the decoder does not need.
+  std::vector<uint8_t> px;
   int w = 0, h = 0;
-  if (!eng::readImageSize(path, w, h)) {
-    failure = c.text + " is a PNG whose header does not read";
+  static const char kEnd[] = "\0\0\0\0IEND\xae\x42\x60\x82";
+  char tail[12] = {};
+  in.clear();
+  in.seekg(-12, std::ios::end);
+  in.read(tail, sizeof tail);
+  if (!in || std::memcmp(tail, kEnd, 12) != 0 ||
+      eng::decodePictureFile(path, 0, px, w, h) != eng::DecodeStatus::Decoded) {
+    int hw = 0, hh = 0;
+    failure = eng::readImageSize(path, hw, hh) ? c.text + " is a PNG of " + std::to_string(hw) + "x" +
+                                                     std::to_string(hh) + " by its header that does not decode whole"
+                                               : c.text + " is a PNG whose header does not read";
     return false;
   }
   if (w == int(c.size.width) && h == int(c.size.height)) return true;
@@ -433,7 +446,7 @@ const CommandRow kRows[] = {
     {.name = "expect file",
      .args = "NAME [png WxH]",
      .help = "a file of that name is in the data directory (the nail art's \"nail_pic.png\"); with `png WxH`, it is "
-             "a PNG picture of that size; a script that uses it gets a GL context (the game can only draw and save "
+             "a PNG picture of that size that decodes whole; a script that uses it gets a GL context (the game can only draw and save "
              "a picture with one)",
      .parse = parseFile,
      .run = runFile,

@@ -264,6 +264,7 @@ bool parseScenario(const std::string& text, std::vector<Command>& out, std::vect
   errors.clear();
   size_t pos = 0;
   int lineNo = 0;
+  size_t bad = 0;
   while (pos <= text.size()) {
     size_t nl = text.find('\n', pos);
     std::string line = text.substr(pos, nl == std::string::npos ? std::string::npos : nl - pos);
@@ -271,12 +272,21 @@ bool parseScenario(const std::string& text, std::vector<Command>& out, std::vect
     Command c;
     bool empty = false;
     std::string err;
-    if (!parseLine(line, lineNo, c, empty, err))
-      errors.push_back({lineNo, err});
-    else if (!empty)
+    if (!parseLine(line, lineNo, c, empty, err)) {
+      // A file of junk has a bad line a line: the first ones are enough to see what is wrong.
+      if (errors.size() <= kMaxErrorsListed) errors.push_back({lineNo, err, "", "", 1});
+      ++bad;
+    } else if (!empty)
       out.push_back(std::move(c));
     if (nl == std::string::npos) break;
     pos = nl + 1;
+  }
+  if (bad > kMaxErrorsListed + 1) {
+    // The last one kept stands for itself and the rest.
+    const size_t unlisted = bad - kMaxErrorsListed;
+    errors.back().lines = unlisted;
+    errors.back().message = std::to_string(unlisted) + " more bad lines from here on (the first " +
+                            std::to_string(kMaxErrorsListed) + " are listed)";
   }
   return errors.empty();
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "driver/Dump.h"
 #include "driver/ScenarioCommands.h"
@@ -117,21 +118,21 @@ bool ScenarioRunner::execute(const Command& c, std::string& failure) {
 
 int ScenarioRunner::run(const std::vector<Command>& cmds) {
   int failed = 0;
-  auto report = [&](int line, const std::string& msg) {
-    std::fprintf(stderr, "%s:%d: %s\n", file_.c_str(), line, msg.c_str());
+  auto report = [&](const Command& c, const std::string& msg) {
+    std::fprintf(stderr, "%s\n", failureLine(c.where(file_), c.from, msg).c_str());
     ++failed;
   };
   for (size_t i = 0; i < cmds.size(); ++i) {
     std::string failure;
-    if (!execute(cmds[i], failure)) report(cmds[i].line, failure);
+    if (!execute(cmds[i], failure)) report(cmds[i], failure);
     if (!eng::Director::instance().ended()) continue;
     // The application ended: nothing runs any more. `expect ended` lines hold; any other
     // expectation after this point could never be checked, so it fails rather than pass unseen.
-    int endLine = cmds[i].line;
+    const std::string end = cmds[i].file.empty() || cmds[i].file == file_ ? "line " + std::to_string(cmds[i].line)
+                                                                          : cmds[i].where();
     for (size_t k = i + 1; k < cmds.size(); ++k) {
       if (cmds[k].name() == "expect ended") continue;
-      if (cmds[k].isExpectation())
-        report(cmds[k].line, "the application ended at line " + std::to_string(endLine) + ", before this expectation");
+      if (cmds[k].isExpectation()) report(cmds[k], "the application ended at " + end + ", before this expectation");
     }
     break;
   }
@@ -143,20 +144,60 @@ std::string clipForMessage(const std::string& text, size_t most) {
   return text.substr(0, most) + "... (" + std::to_string(text.size() - most) + " more bytes)";
 }
 
-int runScenarioFile(const std::string& path, Session& s) {
-  std::string text;
-  // A script is a few kilobytes: a directory, a device or a huge file is a mistake, said in one line.
-  if (!eng::readRegularFile(path, text, kMaxScenarioBytes)) {
-    std::fprintf(stderr, "%s: cannot read the scenario (it must be a regular file of at most %zu bytes)\n",
-                 clipForMessage(path, 200).c_str(), kMaxScenarioBytes);
-    return 2;
+std::string clipMessage(const std::string& message) {
+  std::string out;
+  size_t i = 0;
+  while (i < message.size()) {
+    size_t end = message.find_first_of(" \t\r\n", i);
+    if (end == std::string::npos) end = message.size();
+    if (end - i > kMaxWordEcho) {
+      // The punctuation after the word stays after the note.
+      size_t stop = end;
+      while (stop > i && message[stop - 1] != '\0' && std::strchr(",.;:)\"'", message[stop - 1])) --stop;
+      if (stop - i <= kMaxWordEcho) stop = end;  // a run of punctuation is cut as a word
+      // Not in the middle of a character.
+      size_t cut = i + std::min(kMaxWordEcho, stop - i);
+      while (cut > i && (static_cast<unsigned char>(message[cut]) & 0xC0) == 0x80) --cut;
+      out += message.substr(i, cut - i) + "\u2026(" + std::to_string(stop - i) + " bytes)" + message.substr(stop, end - stop);
+    } else {
+      out.append(message, i, end - i);
+    }
+    if (end < message.size()) out += message[end];
+    i = end + 1;
   }
+  return clipForMessage(out, kMaxMessageBytes);
+}
+
+std::string failureLine(const std::string& where, const std::string& from, const std::string& message) {
+  // File names are shown whole unless absurd; a message's words are the script's own.
+  return clipForMessage(where, 500) + ": " + clipMessage(message) +
+         (from.empty() ? "" : " (included from " + clipForMessage(from, 500) + ")");
+}
+
+int runScenarioFile(const std::string& path, Session& s) {
   std::vector<Command> cmds;
   std::vector<ParseError> errors;
-  if (!parseScenario(text, cmds, errors)) {
-    // A line can be megabytes of junk; its message names it, cut short.
-    for (const ParseError& e : errors)
-      std::fprintf(stderr, "%s:%d: %s\n", clipForMessage(path, 200).c_str(), e.line, clipForMessage(e.message, 200).c_str());
+  bool unreadable = false;
+  if (!readScenarioFile(path, cmds, errors, unreadable)) {
+    // A script is a few kilobytes: a directory, a device or a huge file is a mistake, said in one line.
+    if (unreadable) {
+      std::fprintf(stderr, "%s: cannot read the scenario (it must be a regular file of at most %zu bytes)\n",
+                   clipForMessage(path, 200).c_str(), kMaxScenarioBytes);
+      return 2;
+    }
+    // Each file lists its first bad lines and counts the rest; a script of many such files
+    // is cut short the same way.
+    for (size_t i = 0; i < errors.size(); ++i) {
+      const ParseError& e = errors[i];
+      if (i == kMaxErrorsListed && errors.size() > kMaxErrorsListed + 1) {
+        size_t more = 0;
+        for (size_t k = i; k < errors.size(); ++k) more += errors[k].lines;
+        std::fprintf(stderr, "%s: %zu more errors in the files it includes (the first %zu are listed)\n",
+                     clipForMessage(path, 500).c_str(), more, kMaxErrorsListed);
+        break;
+      }
+      std::fprintf(stderr, "%s\n", failureLine(e.file + ":" + std::to_string(e.line), e.from, e.message).c_str());
+    }
     return 2;
   }
   if (needsGL(cmds)) s.setWantGL(true);

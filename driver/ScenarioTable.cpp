@@ -10,7 +10,7 @@ namespace driver {
 std::span<const CommandRow* const> commandTable() {
   static const std::vector<const CommandRow*> all = [] {
     std::vector<const CommandRow*> out;
-    for (auto kind : {worldCommands(), touchCommands(), expectCommands(), nodeCommands()})
+    for (auto kind : {scriptCommands(), worldCommands(), touchCommands(), expectCommands(), nodeCommands()})
       for (const CommandRow& r : kind) out.push_back(&r);
     return out;
   }();

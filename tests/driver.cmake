@@ -14,9 +14,9 @@ echo \"$out\" | grep -q 'runner_fails.fail.scn:5: expected scene Bath_View, runn
 
 add_test(NAME driver_bad_line_names_its_line
   COMMAND sh -c "d='${_drv_data}/driver_bad_command'; rm -rf \"$d\"; mkdir -p \"$d\"; \
-out=$(${_drv_run} --data-dir \"$d\" --trace \"$d/trace.jsonl\" --scenario '${_drv_scn}/runner_bad_command.fail.scn' 2>&1); rc=$?; \
+out=$(${_drv_run} --data-dir \"$d\" --trace \"$d/trace.jsonl\" --scenario '${_drv_scn}/runner_bad_command.bad.scn' 2>&1); rc=$?; \
 echo \"$out\"; echo \"exit status $rc\"; [ $rc -eq 2 ] && \
-echo \"$out\" | grep -q 'runner_bad_command.fail.scn:4: unknown command jump' && [ ! -s \"$d/trace.jsonl\" ]")
+echo \"$out\" | grep -q 'runner_bad_command.bad.scn:4: unknown command jump' && [ ! -s \"$d/trace.jsonl\" ]")
 
 add_test(NAME driver_screenshot_writes_a_png
   COMMAND sh -c "d='${_drv_data}/driver_screenshot'; rm -rf \"$d\"; mkdir -p \"$d\" && cd \"$d\" && \
@@ -49,6 +49,19 @@ for f in \"$d/dir\" /dev/zero /dev/null \"$d/long.scn\" \"$d/line.scn\"; do \
   [ $rc -eq 2 ] && [ $(wc -l < \"$d/err\") -eq 1 ] && [ $(wc -c < \"$d/err\") -lt 600 ] || exit 1; \
 done")
 
+# What a hostile script prints stays short: a failing expectation on a 1 MB name echoes its
+# first bytes and its size, a file of two million bad lines lists twenty and counts the rest.
+add_test(NAME driver_long_words_and_junk_files_print_little
+  COMMAND sh -c "d='${_drv_data}/driver_little'; rm -rf \"$d\"; mkdir -p \"$d\" && \
+{ printf 'start\\nexpect scene '; head -c 1048576 /dev/zero | tr '\\000' A; printf '\\n'; } > \"$d/word.scn\" && \
+yes x | head -n 2000000 > \"$d/junk.scn\" && \
+${_drv_run} --data-dir \"$d\" --scenario \"$d/word.scn\" 2> \"$d/err\"; rc=$?; \
+echo \"word: exit $rc, $(wc -c < \"$d/err\") bytes\"; [ $rc -eq 1 ] && [ $(wc -c < \"$d/err\") -lt 1000 ] && \
+grep -q 'word.scn:2: expected scene AAAA*.(1048576 bytes), running scene is Loading_Screen' \"$d/err\" || exit 1; \
+${_drv_run} --data-dir \"$d\" --scenario \"$d/junk.scn\" 2> \"$d/err\"; rc=$?; \
+echo \"junk: exit $rc, $(wc -l < \"$d/err\") lines\"; tail -1 \"$d/err\"; [ $rc -eq 2 ] && [ $(wc -l < \"$d/err\") -eq 21 ] && \
+grep -q 'junk.scn:21: 1999980 more bad lines from here on' \"$d/err\"")
+
 # --epoch pins the wall clock for the whole run; a bad value is a usage error.
 add_test(NAME driver_epoch_pins_the_wall_clock
   COMMAND sh -c "d='${_drv_data}/driver_epoch'; rm -rf \"$d\"; mkdir -p \"$d\" && \
@@ -74,6 +87,7 @@ set_tests_properties(driver_failing_expectation_names_its_line driver_bad_line_n
   driver_screenshot_writes_a_png driver_trace_file_has_one_object_a_line driver_usage_errors_exit_2
   driver_scenario_that_is_no_script_is_a_usage_error
   driver_epoch_pins_the_wall_clock driver_every_wrong_check_fails_its_line
+  driver_long_words_and_junk_files_print_little
   PROPERTIES LABELS driver TIMEOUT 300)
 
 # The README's table of commands and the fuzzer's dictionary are the command table's: a

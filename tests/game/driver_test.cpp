@@ -7,10 +7,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <memory>
 #include <set>
 #include <sstream>
 #include <thread>
+#include <utility>
 
 #include <unistd.h>
 
@@ -422,6 +424,145 @@ TEST(ScenarioReader, QuotedNamesAndTheNewChecks) {
   ASSERT_TRUE(driver::parseScenario("tap-image a.png 2\n", cmds, errors));
   EXPECT_EQ(cmds[0].text, "a.png");
   EXPECT_EQ(cmds[0].n, 2);
+}
+
+// ---------------------------------------------------------------- scripts of scripts
+
+// Files under one folder, written from (name, text) pairs.
+std::string scriptFolder(const char* name, std::initializer_list<std::pair<const char*, std::string>> files) {
+  std::string dir = tempDir(name);
+  for (const auto& [file, text] : files) {
+    std::filesystem::path p = std::filesystem::path(dir) / file;
+    std::filesystem::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << text;
+  }
+  return dir;
+}
+
+TEST(ScenarioIncludes, AnIncludedScriptStandsInItsPlaceFoundFromTheIncludingFile) {
+  const std::string dir = scriptFolder("include", {
+      {"base.scn", "start\nwait 1\nstage loaded\nexpect scene Loading_Screen\n"},
+      {"twins/x.fail.scn", "# the base up to its stage, then this\ninclude ../base.scn until loaded\n"
+                           "expect scene Bath_View\n"},
+      {"twins/whole.scn", "include \"../base.scn\"\ntap 1 2\n"},
+      {"twins/deeper.scn", "include whole.scn until nowhere-in-it\n"},
+  });
+  std::vector<Command> cmds;
+  std::vector<driver::ParseError> errors;
+  bool unreadable = true;
+  ASSERT_TRUE(driver::readScenarioFile(dir + "/twins/x.fail.scn", cmds, errors, unreadable))
+      << (errors.empty() ? "" : errors[0].message);
+  EXPECT_FALSE(unreadable);
+  std::vector<std::string> names, where, from;
+  for (const Command& c : cmds) {
+    names.push_back(c.name());
+    where.push_back(c.where());
+    from.push_back(c.from);
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"start", "wait", "expect scene"}));
+  EXPECT_EQ(where, (std::vector<std::string>{dir + "/base.scn:1", dir + "/base.scn:2", dir + "/twins/x.fail.scn:3"}));
+  EXPECT_EQ(from, (std::vector<std::string>{dir + "/twins/x.fail.scn:2", dir + "/twins/x.fail.scn:2", ""}));
+  // Whole, its stage included (it does nothing).
+  ASSERT_TRUE(driver::readScenarioFile(dir + "/twins/whole.scn", cmds, errors, unreadable));
+  ASSERT_EQ(cmds.size(), 5u);
+  EXPECT_EQ(cmds[2].name(), "stage");
+  EXPECT_EQ(cmds[4].name(), "tap");
+  // A stage counts only in the file the include names.
+  EXPECT_FALSE(driver::readScenarioFile(dir + "/twins/deeper.scn", cmds, errors, unreadable));
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].message, "include whole.scn until nowhere-in-it: it has no stage nowhere-in-it");
+  // Read from text alone, an include has no folder: it fails when run, never reads a file.
+  ASSERT_TRUE(driver::parseScenario("include base.scn\n", cmds, errors));
+  EXPECT_EQ(cmds[0].name(), "include");
+}
+
+TEST(ScenarioIncludes, BadIncludesNameTheLineInBothFiles) {
+  const std::string dir = scriptFolder("include-bad", {
+      {"a.scn", "wait 1\ninclude b.scn\n"},
+      {"b.scn", "# b\ninclude a.scn\n"},
+      {"self.scn", "include self.scn\n"},
+      {"bad.scn", "wait 1\njump\n"},
+      {"uses_bad.scn", "start\ninclude bad.scn\n"},
+      {"nothing.scn", "include missing.scn\ninclude .\n"},
+      {"stages.scn", "stage one\nwait 1\nstage one\n"},
+      {"words.scn", "include\ninclude a.scn to one\ninclude a.scn until\ninclude \"\"\n"},
+      {"d0.scn", "include d1.scn\n"}, {"d1.scn", "include d2.scn\n"}, {"d2.scn", "include d3.scn\n"},
+      {"d3.scn", "include d4.scn\n"}, {"d4.scn", "include d5.scn\n"}, {"d5.scn", "include d6.scn\n"},
+      {"d6.scn", "include d7.scn\n"}, {"d7.scn", "include d8.scn\n"}, {"d8.scn", "wait 1\n"},
+      {"d1ok.scn", "include d2.scn\n"},
+  });
+  struct Case {
+    const char* file;
+    std::vector<std::string> says;  // every error, as printed but for the folder
+  };
+  const Case cases[] = {
+      {"a.scn", {"b.scn:2: include a.scn: a cycle (a.scn includes b.scn includes a.scn) (included from a.scn:2)"}},
+      {"self.scn", {"self.scn:1: include self.scn: a cycle (self.scn includes self.scn)"}},
+      {"uses_bad.scn", {"bad.scn:2: unknown command jump (included from uses_bad.scn:2)"}},
+      {"nothing.scn",
+       {"nothing.scn:1: include missing.scn: cannot read missing.scn (it must be a regular file of at most 4194304 bytes)",
+        "nothing.scn:2: include .: cannot read  (it must be a regular file of at most 4194304 bytes)"}},
+      {"stages.scn", {"stages.scn:3: stage one is already at line 1"}},
+      {"words.scn",
+       {"words.scn:1: include takes FILE [until STAGE]", "words.scn:2: include FILE until STAGE: not to",
+        "words.scn:3: include takes FILE [until STAGE]", "words.scn:4: include: an empty file name"}},
+      // Eight files deep at most: d0 .. d7 read, d8 is one too many.
+      {"d0.scn",
+       {"d7.scn:1: include d8.scn: includes go more than 8 files deep (included from d6.scn:1, d5.scn:1, d4.scn:1, "
+        "d3.scn:1, d2.scn:1, d1.scn:1, d0.scn:1)"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<Command> cmds;
+    std::vector<driver::ParseError> errors;
+    bool unreadable = false;
+    EXPECT_FALSE(driver::readScenarioFile(dir + "/" + c.file, cmds, errors, unreadable)) << c.file;
+    std::vector<std::string> got;
+    for (const driver::ParseError& e : errors) {
+      std::string line = driver::failureLine(e.file + ":" + std::to_string(e.line), e.from, e.message);
+      for (size_t at; (at = line.find(dir + "/")) != std::string::npos;) line.erase(at, dir.size() + 1);
+      got.push_back(line);
+    }
+    EXPECT_EQ(got, c.says) << c.file;
+  }
+  std::vector<Command> cmds;
+  std::vector<driver::ParseError> errors;
+  bool unreadable = false;
+  EXPECT_TRUE(driver::readScenarioFile(dir + "/d1ok.scn", cmds, errors, unreadable));
+  EXPECT_FALSE(driver::readScenarioFile(dir + "/none.scn", cmds, errors, unreadable));
+  EXPECT_TRUE(unreadable);
+  EXPECT_TRUE(errors.empty());
+}
+
+TEST(ScenarioMessages, LongWordsAndManyBadLinesAreCutShort) {
+  const std::string word(1 << 20, 'A');
+  std::string m = driver::clipMessage("expected scene " + word + ", running scene is Loading_Screen");
+  EXPECT_EQ(m, "expected scene " + std::string(driver::kMaxWordEcho, 'A') + "\u2026(1048576 bytes), running scene is "
+               "Loading_Screen");
+  EXPECT_EQ(driver::clipMessage("short words stay, as they are."), "short words stay, as they are.");
+  // Not in the middle of a character; many short words are cut as a whole.
+  std::string accents;
+  for (int i = 0; i < 100; ++i) accents += "\xc3\xa9";
+  EXPECT_EQ(driver::clipMessage(accents), accents.substr(0, driver::kMaxWordEcho) + "\u2026(200 bytes)");
+  std::string many;
+  for (int i = 0; i < 100000; ++i) many += "ab ";
+  EXPECT_LE(driver::clipMessage(many).size(), driver::kMaxMessageBytes + 40);
+
+  std::string junk;
+  for (int i = 0; i < 100000; ++i) junk += "x\n";
+  std::vector<Command> cmds;
+  std::vector<driver::ParseError> errors;
+  EXPECT_FALSE(driver::parseScenario("start\n" + junk, cmds, errors));
+  ASSERT_EQ(errors.size(), driver::kMaxErrorsListed + 1);
+  EXPECT_EQ(errors[0].line, 2);
+  EXPECT_EQ(errors[19].line, 21);
+  EXPECT_EQ(errors[20].line, 22);
+  EXPECT_EQ(errors[20].lines, 99980u);
+  EXPECT_EQ(errors[20].message, "99980 more bad lines from here on (the first 20 are listed)");
+  // Twenty-one bad lines are all listed.
+  junk.resize(21 * 2);
+  EXPECT_FALSE(driver::parseScenario(junk, cmds, errors));
+  EXPECT_EQ(errors.size(), 21u);
+  EXPECT_EQ(errors[20].message, "unknown command x");
 }
 
 // ---------------------------------------------------------------- the trace
@@ -1107,8 +1248,30 @@ TEST_F(RunnerTest, FilesInTheDataDirectoryAndTheirPictureSize) {
     std::string png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::ofstream(o.dataDir + "/cut.png", std::ios::binary) << png.substr(0, 12);
   }
+  {
+    // A picture whose pixels do not pack small, cut in its image data as a full disk leaves it:
+    // the header still says 64x64.
+    std::vector<uint8_t> noise(64 * 64 * 4);
+    uint32_t x = 2463534242u;
+    for (uint8_t& b : noise) {
+      x ^= x << 13;
+      x ^= x >> 17;
+      x ^= x << 5;
+      b = uint8_t(x);
+    }
+    ASSERT_TRUE(eng::gl::savePng(o.dataDir + "/whole.png", noise, 64, 64));
+    std::ifstream in(o.dataDir + "/whole.png", std::ios::binary);
+    std::string png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(png.size(), 4000u);
+    std::ofstream(o.dataDir + "/half.png", std::ios::binary) << png.substr(0, png.size() / 2);
+    std::ofstream(o.dataDir + "/noend.png", std::ios::binary) << png.substr(0, png.size() - 12);
+  }
   std::filesystem::create_directories(o.dataDir + "/folder");
-  EXPECT_EQ(runText(s, "expect file settings.txt\nexpect file pic.png\nexpect file pic.png png 3x2\n", errors), 0)
+  EXPECT_EQ(runText(s,
+                    "expect file settings.txt\nexpect file pic.png\nexpect file pic.png png 3x2\n"
+                    "expect file whole.png png 64x64\nexpect file half.png\n",
+                    errors),
+            0)
       << errors;
   struct Case {
     const char* line;
@@ -1121,11 +1284,31 @@ TEST_F(RunnerTest, FilesInTheDataDirectoryAndTheirPictureSize) {
       {"expect file fake.png png 3x2", "fake.png is not a PNG picture"},
       {"expect file settings.txt png 1x1", "settings.txt is not a PNG picture"},
       {"expect file cut.png png 3x2", "cut.png is a PNG whose header does not read"},
+      {"expect file half.png png 64x64", "half.png is a PNG of 64x64 by its header that does not decode whole"},
+      {"expect file noend.png png 64x64", "noend.png is a PNG of 64x64 by its header that does not decode whole"},
   };
   for (const Case& c : wrong) {
     EXPECT_EQ(runText(s, c.line, errors), 1) << c.line;
     EXPECT_NE(errors.find(c.says), std::string::npos) << c.line << " -> " << errors;
   }
+}
+
+TEST_F(RunnerTest, AFailureInAnIncludedScriptNamesBothLines) {
+  const std::string dir = scriptFolder("runner-include", {
+      {"base.scn", "start\nexpect scene MainScreen\nstage started\nwait 0.5\n"},
+      {"top.scn", "include base.scn until started\nexpect scene Loading_Screen\nexpect scene " +
+                      std::string(5000, 'B') + "\n"},
+  });
+  driver::Options o = testOptions("runner-include-data");
+  driver::Session s(o);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(driver::runScenarioFile(dir + "/top.scn", s), 1);
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(err, dir + "/base.scn:2: expected scene MainScreen, running scene is Loading_Screen (stack: "
+                       "Loading_Screen) (included from " + dir + "/top.scn:1)\n" +
+                       dir + "/top.scn:3: expected scene " + std::string(driver::kMaxWordEcho, 'B') +
+                       "\u2026(5000 bytes), running scene is Loading_Screen (stack: Loading_Screen)\n" +
+                       dir + "/top.scn: 2 failed\n");
 }
 
 TEST_F(RunnerTest, TheClockIsPinnedAndAdvancesWithGameTime) {
