@@ -103,13 +103,18 @@ constexpr size_t kMaxScenarioCommands = 1000000;  // about what one file of the 
 constexpr size_t kMaxIncludedBytes = 4 * kMaxScenarioBytes;
 // `text` cut to `most` bytes with a note of how much was left out (for messages).
 std::string clipForMessage(const std::string& text, size_t most);
-// A message as printed: a word of it (a run of non-blanks: a name from the script, say) longer
-// than kMaxWordEcho bytes is cut to them and "…(N bytes)", the whole to kMaxMessageBytes.
+// A bad line's message as printed: a word of it (a run of non-blanks: all of them come from
+// the line) longer than kMaxWordEcho bytes is cut to them and "…(N bytes)", the whole to
+// kMaxMessageBytes.
 std::string clipMessage(const std::string& message);
+// A failure's message as printed: where it echoes the command's own text or words longer than
+// kMaxWordEcho bytes, they are cut the same way (what the game or the system says is left
+// whole), the whole to kMaxMessageBytes.
+std::string clipEchoes(const std::string& message, const Command& c);
 constexpr size_t kMaxWordEcho = 80;
 constexpr size_t kMaxErrorsListed = 20;
 constexpr size_t kMaxMessageBytes = 2000;
-// How a failing line is printed: "FILE:LINE: message (included from A:1, B:2)", each part cut short.
+// How a failing line is printed: "FILE:LINE: message (included from A:1, B:2)".
 std::string failureLine(const std::string& where, const std::string& from, const std::string& message);
 
 // Reads and runs a script file with the session's options. Exit status: 0 all held,

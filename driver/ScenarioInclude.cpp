@@ -133,7 +133,7 @@ class Reader {
     if (cached == cache_.end()) {
       std::string text;
       if (!eng::readRegularFile(path, text, kMaxScenarioBytes))
-        return fail(errors, c, what + ": cannot read " + path + " (it must be a regular file of at most " +
+        return fail(errors, c, what + ": cannot read it (it must be a regular file of at most " +
                                    std::to_string(kMaxScenarioBytes) + " bytes)");
       bytes_ += text.size();
       if (bytes_ > kMaxIncludedBytes)

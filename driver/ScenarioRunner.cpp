@@ -119,7 +119,7 @@ bool ScenarioRunner::execute(const Command& c, std::string& failure) {
 int ScenarioRunner::run(const std::vector<Command>& cmds) {
   int failed = 0;
   auto report = [&](const Command& c, const std::string& msg) {
-    std::fprintf(stderr, "%s\n", failureLine(c.where(file_), c.from, msg).c_str());
+    std::fprintf(stderr, "%s\n", failureLine(c.where(file_), c.from, clipEchoes(msg, c)).c_str());
     ++failed;
   };
   for (size_t i = 0; i < cmds.size(); ++i) {
@@ -168,10 +168,27 @@ std::string clipMessage(const std::string& message) {
   return clipForMessage(out, kMaxMessageBytes);
 }
 
+std::string clipEchoes(const std::string& message, const Command& c) {
+  std::vector<std::string> echoes{c.text, joinWords(c.words)};
+  echoes.insert(echoes.end(), c.words.begin(), c.words.end());
+  // The longest first, so a joined run is cut as one.
+  std::sort(echoes.begin(), echoes.end(), [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+  std::string out = message;
+  for (const std::string& e : echoes) {
+    if (e.size() <= kMaxWordEcho) break;
+    size_t cut = kMaxWordEcho;
+    while (cut > 0 && (static_cast<unsigned char>(e[cut]) & 0xC0) == 0x80) --cut;
+    const std::string shortened = e.substr(0, cut) + "\u2026(" + std::to_string(e.size()) + " bytes)";
+    for (size_t at = 0; (at = out.find(e, at)) != std::string::npos; at += shortened.size())
+      out.replace(at, e.size(), shortened);
+  }
+  return clipForMessage(out, kMaxMessageBytes);
+}
+
 std::string failureLine(const std::string& where, const std::string& from, const std::string& message) {
-  // File names are shown whole unless absurd; a message's words are the script's own.
-  return clipForMessage(where, 500) + ": " + clipMessage(message) +
-         (from.empty() ? "" : " (included from " + clipForMessage(from, 500) + ")");
+  // File names are shown whole unless absurd (an include chain is at most a few of them).
+  return clipForMessage(where, 4200) + ": " + message +
+         (from.empty() ? "" : " (included from " + clipForMessage(from, kMaxIncludeDepth * 4200) + ")");
 }
 
 int runScenarioFile(const std::string& path, Session& s) {
@@ -196,7 +213,8 @@ int runScenarioFile(const std::string& path, Session& s) {
                      clipForMessage(path, 500).c_str(), more, kMaxErrorsListed);
         break;
       }
-      std::fprintf(stderr, "%s\n", failureLine(e.file + ":" + std::to_string(e.line), e.from, e.message).c_str());
+      std::fprintf(stderr, "%s\n",
+                   failureLine(e.file + ":" + std::to_string(e.line), e.from, clipMessage(e.message)).c_str());
     }
     return 2;
   }

@@ -500,8 +500,8 @@ TEST(ScenarioIncludes, BadIncludesNameTheLineInBothFiles) {
       {"self.scn", {"self.scn:1: include self.scn: a cycle (self.scn includes self.scn)"}},
       {"uses_bad.scn", {"bad.scn:2: unknown command jump (included from uses_bad.scn:2)"}},
       {"nothing.scn",
-       {"nothing.scn:1: include missing.scn: cannot read missing.scn (it must be a regular file of at most 4194304 bytes)",
-        "nothing.scn:2: include .: cannot read  (it must be a regular file of at most 4194304 bytes)"}},
+       {"nothing.scn:1: include missing.scn: cannot read it (it must be a regular file of at most 4194304 bytes)",
+        "nothing.scn:2: include .: cannot read it (it must be a regular file of at most 4194304 bytes)"}},
       {"stages.scn", {"stages.scn:3: stage one is already at line 1"}},
       {"words.scn",
        {"words.scn:1: include takes FILE [until STAGE]", "words.scn:2: include FILE until STAGE: not to",
@@ -546,6 +546,16 @@ TEST(ScenarioMessages, LongWordsAndManyBadLinesAreCutShort) {
   std::string many;
   for (int i = 0; i < 100000; ++i) many += "ab ";
   EXPECT_LE(driver::clipMessage(many).size(), driver::kMaxMessageBytes + 40);
+
+  // A failure cuts what it echoes of its command, blanks and all, and leaves the rest whole.
+  Command log;
+  bool empty = false;
+  std::string error;
+  ASSERT_TRUE(driver::parseLine("expect log " + std::string(300, 'a') + " and more " + std::string(90, '/'), 1, log,
+                                empty, error));
+  const std::string dir = "/" + std::string(120, 'd');
+  EXPECT_EQ(driver::clipEchoes("expected a log line with \"" + log.text + "\" since the mark in " + dir, log),
+            "expected a log line with \"" + std::string(80, 'a') + "\u2026(400 bytes)\" since the mark in " + dir);
 
   std::string junk;
   for (int i = 0; i < 100000; ++i) junk += "x\n";
