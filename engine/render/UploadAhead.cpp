@@ -70,7 +70,11 @@ int UploadAhead::run(const std::function<Texture*(const std::string&)>& find, Re
       continue;
     }
     const size_t bytes = t->decode->heldBytes();
-    if (predictMs(bytes) > left) {
+    const double predicted = predictMs(bytes);
+    // One that no budget holds (a background) still goes ahead, alone in its frame: left to
+    // its first draw it would make that frame several frames long.
+    const bool alone = predicted > budgetMs && uploaded == 0;
+    if (predicted > left && !alone) {
       stay(i);
       continue;
     }
@@ -86,6 +90,10 @@ int UploadAhead::run(const std::function<Texture*(const std::string&)>& find, Re
       rateMeasured_ = true;
       sumMs_ = sumMs_ * keepOld + std::max(0.0, took - fixedMs_);
       sumBytes_ = sumBytes_ * keepOld + double(bytes);
+    }
+    if (alone) {
+      ++i;
+      break;
     }
   }
   // What the budget left unvisited stays too, in order.

@@ -473,9 +473,10 @@ TEST_F(UploadAheadTest, ACallStartsNoUploadItExpectsToRunPastItsBudget) {
 }
 
 // Uploads cost 0.2 ms plus 2 ms a MiB (a 512 x 512 picture is 1 MiB): after the first calls
-// have measured that, no call spends more than its 2.5 ms; a picture that does not fit what is
-// left waits while smaller ones behind it go, and one that no budget holds (the 1024 x 1024
-// one, 8.2 ms) is never uploaded ahead, left waiting for its first draw.
+// have measured that, no call spends more than its 2.5 ms but the one that no budget holds (the
+// 1024 x 1024 one, 8.2 ms): it goes alone in its call, once nothing asked before it waits, so
+// its first draw is not the frame that uploads it. A picture that does not fit what is left
+// waits while smaller ones behind it go.
 TEST_F(UploadAheadTest, PicturesGoUpAsTheirMeasuredCostFitsTheBudget) {
   r_->fixedMs = 0.2;
   r_->msPerMiB = 2;
@@ -491,22 +492,29 @@ TEST_F(UploadAheadTest, PicturesGoUpAsTheirMeasuredCostFitsTheBudget) {
   // The first call may trust the first guess; from then on each call's spending is known.
   double spent = 0;
   ahead(2.5, spent);
-  for (int calls = 0; calls < 20 && TextureCache::instance().ahead().waiting().size() > 1; ++calls) {
-    ahead(2.5, spent);
+  int bigCalls = 0;
+  for (int calls = 0; calls < 20 && !TextureCache::instance().ahead().waiting().empty(); ++calls) {
+    const size_t before = r_->uploaded.size();
+    const int n = ahead(2.5, spent);
+    if (r_->uploaded.size() > before && r_->uploaded.back() == "l-1024.png") {
+      ++bigCalls;
+      EXPECT_EQ(n, 1) << "the big one goes alone";
+      for (const std::string& f : files) {
+        if (f == "l-1024.png") break;
+        EXPECT_NE(std::find(r_->uploaded.begin(), r_->uploaded.end(), f), r_->uploaded.end())
+            << f << ", asked before it, went first";
+      }
+      continue;
+    }
     EXPECT_LE(spent, 2.5) << "call " << calls;
   }
-  EXPECT_EQ(TextureCache::instance().ahead().waiting(), (std::vector<std::string>{"l-1024.png"}));
-  EXPECT_EQ(std::count(r_->uploaded.begin(), r_->uploaded.end(), "l-1024.png"), 0);
-  EXPECT_EQ(r_->uploaded.size(), files.size() - 1);
+  EXPECT_EQ(bigCalls, 1);
+  EXPECT_EQ(r_->uploaded.size(), files.size());
   // Two 1 MiB pictures (2.2 ms each) never share a call; a small one rides along with one.
   EXPECT_NEAR(TextureCache::instance().ahead().predictMs(1024 * 1024), 2.2, 0.05);
   auto at = [&](const char* f) { return std::find(r_->uploaded.begin(), r_->uploaded.end(), f) - r_->uploaded.begin(); };
   EXPECT_LT(at("s4-16.png"), at("m4-512.png")) << "a small one behind a big one that did not fit went first";
   EXPECT_LT(at("m2-512.png"), at("m4-512.png")) << "those of one size keep their order";
-  // Its first draw takes the pixels: it is let go then.
-  held[4]->decode.reset();
-  EXPECT_EQ(ahead(2.5), 0);
-  EXPECT_TRUE(TextureCache::instance().ahead().waiting().empty());
 }
 
 // The rate follows the device: measured uploads replace the first guess, and a device that
