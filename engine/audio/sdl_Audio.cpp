@@ -7,16 +7,61 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "engine/base/DecodedMemory.h"
+#include "engine/base/Log.h"
 #include "engine/store/Store.h"
 
 namespace eng {
 
+namespace {
+
+uint32_t le(const unsigned char* p, int bytes) {
+  uint32_t v = 0;
+  for (int i = bytes - 1; i >= 0; --i) v = v << 8 | p[i];
+  return v;
+}
+
+}  // namespace
+
+bool soundRateAllowed(const std::string& head) {
+  const auto* p = reinterpret_cast<const unsigned char*>(head.data());
+  const size_t n = head.size();
+  uint32_t rate = 0, channels = 0;
+  if (n >= 12 && head.compare(0, 4, "RIFF") == 0 && head.compare(8, 4, "WAVE") == 0) {
+    for (size_t i = 12; i + 8 <= n;) {
+      const uint32_t len = le(p + i + 4, 4);
+      if (head.compare(i, 4, "fmt ") == 0) {
+        if (len < 16 || i + 8 + 16 > n) return false;
+        channels = le(p + i + 10, 2);
+        rate = le(p + i + 12, 4);
+        break;
+      }
+      if (len > n) return true;  // the format lies beyond what was read: the decoder decides
+      i += 8 + len + (len & 1);
+    }
+  } else if (n >= 4 && head.compare(0, 4, "OggS") == 0) {
+    const size_t at = head.find(std::string("\x01vorbis", 7));
+    if (at == std::string::npos || at + 16 > n) return true;
+    channels = p[at + 11];
+    rate = le(p + at + 12, 4);
+  } else {
+    return true;  // MP3 and the rest carry only the rates their format allows
+  }
+  if (rate == 0 && channels == 0) return true;
+  return rate >= kMinSoundRate && rate <= kMaxSoundRate && channels >= 1 && channels <= 8;
+}
+
 Mix_Music* loadMusicFile(const std::string& path) {
+  std::string head;
+  if (!readFileHead(path, head, 4096) || !soundRateAllowed(head)) return nullptr;
   // By content first: the name-led attempt would send WAV data to the MP3 decoder, which only
   // gives up (loudly) after reading its way through the file.
   if (SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb")) {
@@ -49,6 +94,35 @@ class QuietStderr {
   int saved_ = -1;
 };
 
+// An effect is decoded whole into the device's format: a small file of a low sample rate
+// can come to gigabytes. Sounds are held to the rules pictures are: a file of at most this
+// many bytes, at most this many once decoded, all of it charged to the decoded-memory budget.
+constexpr size_t kMaxSoundFileBytes = size_t(32) << 20;
+constexpr size_t kMaxSoundBytes = size_t(128) << 20;
+
+// What a sound would take once decoded for the open device, from its own header (its length
+// in seconds, as the stream decoder reads it without decoding); 0 when it cannot be told.
+size_t decodedSoundBytes(const std::string& bytes) {
+  int rate = 0, channels = 0;
+  Uint16 format = 0;
+  if (Mix_QuerySpec(&rate, &format, &channels) == 0 || rate <= 0 || channels <= 0) return 0;
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
+  if (!rw) return 0;
+  Mix_Music* m = Mix_LoadMUS_RW(rw, 1);
+  if (!m) return 0;
+  const double seconds = Mix_MusicDuration(m);
+  Mix_FreeMusic(m);
+  if (!(seconds > 0)) return 0;
+  const double frame = double(channels) * double(SDL_AUDIO_BITSIZE(format) / 8);
+  const double total = std::ceil(seconds * double(rate)) * frame;
+  return total > double(SIZE_MAX / 2) ? SIZE_MAX / 2 : size_t(total);
+}
+
+void soundNotPlayed(const std::string& file, const char* why) {
+  static std::set<std::string>* said = new std::set<std::string>();
+  if (said->insert(file).second) logf("sound %s is not played: %s", file.c_str(), why);
+}
+
 int mixVolume(float v) { return std::clamp(int(v * MIX_MAX_VOLUME + 0.5f), 0, MIX_MAX_VOLUME); }
 
 class SdlAudio : public AudioBackend {
@@ -75,7 +149,10 @@ class SdlAudio : public AudioBackend {
       Mix_HaltMusic();
       if (music_) Mix_FreeMusic(music_);
       for (auto& [path, c] : chunks_)
-        if (c) Mix_FreeChunk(c);
+        if (c) {
+          DecodedMemory::instance().release(c->alen);
+          Mix_FreeChunk(c);
+        }
       Mix_CloseAudio();
     }
     if (mixInit_) Mix_Quit();
@@ -92,7 +169,13 @@ class SdlAudio : public AudioBackend {
     std::string full = resolve(path);
     if (full.empty()) return;
     music_ = loadMusicFile(full);
-    if (!music_) return;
+    if (!music_) {
+      // Streamed, not decoded whole; but converting an absurd rate on the fly takes as much.
+      std::string head;
+      if (readFileHead(full, head, 4096) && !soundRateAllowed(head))
+        soundNotPlayed(path, "its sample rate is not one a sound has");
+      return;
+    }
     Mix_VolumeMusic(mixVolume(musicVolume_));
     Mix_PlayMusic(music_, loop ? -1 : 1);
   }
@@ -160,8 +243,42 @@ class SdlAudio : public AudioBackend {
   Mix_Chunk* chunk(const std::string& path) {
     if (auto it = chunks_.find(path); it != chunks_.end()) return it->second;
     std::string full = resolve(path);
-    Mix_Chunk* c = full.empty() ? nullptr : Mix_LoadWAV(full.c_str());
+    Mix_Chunk* c = full.empty() ? nullptr : load(path, full);
     chunks_[path] = c;  // a missing file stays missing: remembered, not retried every tap
+    return c;
+  }
+
+  // Decodes what its header shows to fit, charged to the budget for as long as it is kept.
+  static Mix_Chunk* load(const std::string& file, const std::string& full) {
+    std::string bytes;
+    if (!readRegularFile(full, bytes, kMaxSoundFileBytes) || bytes.empty()) return nullptr;
+    if (!soundRateAllowed(bytes.substr(0, 4096))) {
+      soundNotPlayed(file, "its sample rate is not one a sound has");
+      return nullptr;
+    }
+    const size_t expected = decodedSoundBytes(bytes);
+    // A length no stream decoder can tell is not a sound we can size: not decoded.
+    if (expected == 0) return nullptr;
+    if (expected > kMaxSoundBytes) {
+      soundNotPlayed(file, "it would take more memory decoded than any sound may");
+      return nullptr;
+    }
+    DecodedMemory& budget = DecodedMemory::instance();
+    if (!budget.reserve(expected)) {
+      soundNotPlayed(file, "the memory for decoded pictures and sounds is spent");
+      return nullptr;
+    }
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
+    Mix_Chunk* c = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+    budget.release(expected);
+    if (!c) return nullptr;
+    // The decoded sound is charged as it came out; a header that said less than that is not
+    // trusted past the limit.
+    if (c->alen > kMaxSoundBytes || !budget.reserve(c->alen)) {
+      Mix_FreeChunk(c);
+      soundNotPlayed(file, "the memory for decoded pictures and sounds is spent");
+      return nullptr;
+    }
     return c;
   }
 

@@ -154,8 +154,8 @@ bool parseParticleDef(const char* data, size_t len, ParticleDef& out) {
 bool loadParticleDef(const std::string& file, ParticleDef& out) {
   out = ParticleDef{};
   std::string text;
-  // A definition is a few kilobytes of XML.
-  if (!Files::instance().readAll(file, text) || text.size() > (4u << 20)) return false;
+  // A definition is a few kilobytes of XML: a bigger file is refused by its size, unread.
+  if (!Files::instance().readAll(file, text, kMaxParticleDefBytes)) return false;
   return parseParticleDef(text.data(), text.size(), out);
 }
 

@@ -38,6 +38,8 @@ struct ParticleDef {
 
 // Parses a definition from memory. Returns false (and leaves `out` at defaults) on bad input.
 bool parseParticleDef(const char* data, size_t len, ParticleDef& out);
+// A particle definition is a few kilobytes of XML; a file over this is not one.
+constexpr size_t kMaxParticleDefBytes = size_t(4) << 20;
 bool loadParticleDef(const std::string& file, ParticleDef& out);
 
 struct Particle {

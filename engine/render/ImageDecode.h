@@ -7,16 +7,24 @@
 #include <string>
 #include <vector>
 
-#include "engine/render/Decode.h"
-
 namespace eng {
+
+struct PictureShape;
 
 enum class DecodeStatus {
   Decoded,
   Broken,       // not a PNG or JPEG, beyond the limits, cut short, or otherwise unreadable
   OverBudget,   // more work than any picture of ours takes (a JPEG of too many scans)
   OutOfMemory,  // an allocation failed while decoding
+  NoRoom,       // the memory for decoded pictures and sounds is spent
 };
+
+// A JPEG's decode goes over its picture once for every scan, however little a scan holds: a
+// small file of many empty scans would take minutes. More scans than this, or more scans
+// times pixels than this many passes over the largest picture, is more than any picture of
+// ours needs (a progressive JPEG has about ten).
+constexpr size_t kMaxJpegScans = 100;
+constexpr int64_t kMaxJpegScanPasses = 40;
 
 // A picture file bigger than this is not one of ours (no picture within the pixel limit needs
 // more bytes than its pixels take).
@@ -35,13 +43,21 @@ void initImageDecoders();
 // What a worker thread that decoded pictures lets go of as it ends (SDL keeps an error text
 // per thread, which a broken picture sets; only threads SDL made free theirs by themselves).
 void releaseDecoderThread();
+// A JPEG's work, from its markers alone: within kMaxJpegScans and kMaxJpegScanPasses for a
+// picture of w x h (what every decoder checks before it decodes a JPEG).
+bool jpegWithinBudget(const uint8_t* data, size_t len, int w, int h);
+
+// What decoding a picture of these sides from a file of `fileBytes` takes while it runs,
+// beyond the w x h x 4 bytes it gives: the file, the decoder's picture and its copy, and a
+// JPEG's coefficients.
+size_t decodeWorkspaceFor(int w, int h, size_t fileBytes);
 
 // decodePicture(File) == Decoded.
 bool decodeImageFile(const std::string& path, int maxSide, std::vector<uint8_t>& px, int& w, int& h);
 bool decodeImageBytes(const uint8_t* data, size_t len, int maxSide, std::vector<uint8_t>& px, int& w, int& h);
-// decodeImageFile with the picture's shape, then alpha premultiplied as the renderer uploads it
-// (what a decode job runs).
-bool decodeForUpload(const std::string& path, int maxSide, std::vector<uint8_t>& px, int& w, int& h,
-                     PictureShape& shape);
+// decodePictureFile with the picture's shape, then alpha premultiplied as the renderer uploads
+// it (what a decode job runs).
+DecodeStatus decodeForUpload(const std::string& path, int maxSide, std::vector<uint8_t>& px, int& w, int& h,
+                             PictureShape& shape);
 
 }  // namespace eng

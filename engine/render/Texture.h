@@ -42,8 +42,14 @@ class Texture : public Ref {
   // Its pixels being decoded ahead of the first draw (a drawing renderer's prefetch).
   std::shared_ptr<DecodeJob> decode;
   uint64_t lastDrawn = 0;  // the drawing renderer's frame number when it was last submitted
+  // What its picture holds of the decoded-memory budget: its pixels while they are decoded
+  // and for as long as they are on the GPU.
+  size_t charged = 0;
   // Memory its picture takes once decoded (RGBA).
   size_t bytes() const { return size_t(width > 0 ? width : 0) * size_t(height > 0 ? height : 0) * 4; }
+  // Sets its share of the budget to `n` bytes; false (unchanged) when the budget cannot give
+  // that much more.
+  bool recharge(size_t n);
   // Gives its GPU handles back to the renderer in use.
   ~Texture() override;
 };

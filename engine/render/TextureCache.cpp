@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/base/DecodedMemory.h"
 #include "engine/render/Decode.h"
 #include "engine/render/ImageSize.h"
 #include "engine/render/Renderer.h"
@@ -29,7 +30,9 @@ TextureCache& TextureCache::instance() {
 // usual round trips decode nothing twice; far less than what a whole run would show.
 constexpr size_t kDefaultKeepBudget = size_t(192) << 20;
 
-TextureCache::TextureCache() : impl_(new Impl), keepBudget_(kDefaultKeepBudget) {}
+TextureCache::TextureCache() : impl_(new Impl), keepBudget_(kDefaultKeepBudget) {
+  DecodedMemory::instance().setReclaimer([this](size_t bytes) { reclaim(bytes); });
+}
 
 Texture* TextureCache::load(const std::string& file) {
   if (file.empty()) return nullptr;
@@ -85,6 +88,24 @@ void TextureCache::trimUnused() {
   }
 }
 
+void TextureCache::reclaim(size_t bytes) {
+  auto& m = impl_->byFile;
+  std::vector<std::unordered_map<std::string, RefPtr<Texture>>::iterator> kept;
+  for (auto it = m.begin(); it != m.end(); ++it)
+    if (it->second->refCount() == 1 && it->second->charged > 0) kept.push_back(it);
+  // The least recently drawn first, in the same order on every run.
+  std::sort(kept.begin(), kept.end(), [](auto a, auto b) {
+    if (a->second->lastDrawn != b->second->lastDrawn) return a->second->lastDrawn < b->second->lastDrawn;
+    return a->first < b->first;
+  });
+  size_t freed = 0;
+  for (auto it : kept) {
+    if (freed >= bytes) break;
+    freed += it->second->charged;
+    m.erase(it);
+  }
+}
+
 size_t TextureCache::keptBytes() const {
   size_t sum = 0;
   for (auto& [file, t] : impl_->byFile)
@@ -108,6 +129,8 @@ int TextureCache::uploadAhead(Renderer& r, double budgetMs) {
 
 void TextureCache::forgetUploads() {
   for (auto& [file, t] : impl_->byFile) {
+    // What was on the GPU went with its context; a picture still decoding keeps its charge.
+    if (!t->decode) t->recharge(0);
     t->glTexture = 0;
     t->glFramebuffer = 0;
     t->inAtlas = false;

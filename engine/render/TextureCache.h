@@ -23,6 +23,9 @@ class TextureCache {
   // the keep budget in bytes: going back to a scene (the room) then costs no decoding.
   void trimUnused();
   void setKeepBudget(size_t bytes) { keepBudget_ = bytes; }
+  // Lets go of kept textures that nothing uses, the least recently drawn first, until `bytes`
+  // of the decoded-memory budget are given back or none is left.
+  void reclaim(size_t bytes);
   size_t keepBudget() const { return keepBudget_; }
   // What the kept textures that nothing uses take, in bytes.
   size_t keptBytes() const;

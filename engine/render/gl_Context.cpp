@@ -81,7 +81,12 @@ void OffscreenContext::makeCurrent() { SDL_GL_MakeCurrent(window_, static_cast<S
 
 std::unique_ptr<Renderer> OffscreenContext::makeRenderer() {
   makeCurrent();
-  return std::make_unique<GLRenderer>(w_, h_);
+  auto r = std::make_unique<GLRenderer>(w_, h_);
+  // A frame drawn here is a screenshot or a test's picture: it shows every picture it draws,
+  // however loaded the machine, waiting for their decodes (each bounded by its own budget)
+  // up to this long in all.
+  r->setDecodeWait(std::chrono::seconds(30));
+  return r;
 }
 
 namespace {

@@ -221,6 +221,7 @@ void GLRenderer::applyScissor(int clip) {
 
 void GLRenderer::beginFrame() {
   if (!ok()) return;
+  decodeDeadline_.reset();
   list_.beginFrame(screen());
   bindTarget(list_.space());
   glClearColor(0, 0, 0, 1);
@@ -232,6 +233,7 @@ void GLRenderer::beginFrame() {
 void GLRenderer::endFrame() {
   if (!ok()) return;
   flush();
+  decodeDeadline_.reset();
   lastDrawCalls_ = drawCalls_;
   lastCulled_ = list_.culled();
   const Size d = view_;
@@ -258,25 +260,38 @@ bool GLRenderer::upload(Texture* t) {
   int w = 0, h = 0;
   bool premultiplied = false;
   PictureShape shape;
+  // A canvas keeps what is drawn into it (the nail art's strokes, its saved picture), so a
+  // picture drawn into one is waited for, a bounded time, even by the window.
+  const auto wait = !list_.inTarget() ? decodeWait_ : std::max(decodeWait_, kCanvasDecodeWait);
+  const bool waits = wait > std::chrono::steady_clock::duration::zero();
+  if (!t->decode && t->pixels.empty() && !t->file.empty())
+    reportMissingPicture(t->file, startPictureDecode(t, maxSide_, &decodeForUpload, waits ? nullptr : pool_.get()));
   if (t->decode) {
-    // Decoded ahead (or now, if no worker got to it): the same pixels, already premultiplied,
-    // with their shape found by the worker.
-    std::shared_ptr<DecodeJob> job = std::move(t->decode);
-    if (!job->take(px, w, h, &shape)) px.clear();
+    // Decoded ahead, or being decoded: the same pixels, already premultiplied, with their
+    // shape found by the worker. The window's frame never waits for a decode: the picture is
+    // drawn from the first frame after it is ready.
+    if (t->decode->stranded() && !waits) pool_->queue(t->decode);
+    if (!decodeDeadline_ && waits) decodeDeadline_ = std::chrono::steady_clock::now() + wait;
+    const DecodeJob::Taken got = waits ? t->decode->takeBy(*decodeDeadline_, px, w, h, &shape)
+                                                 : t->decode->tryTake(px, w, h, &shape);
+    if (got == DecodeJob::Taken::Pending) return false;
+    if (got == DecodeJob::Taken::Failed) {
+      reportMissingPicture(t->file, t->decode->status());
+      px.clear();
+    }
+    t->decode.reset();
     premultiplied = true;
   } else if (!t->pixels.empty()) {
     px = t->pixels;
     w = t->width;
     h = t->height;
     if (px.size() < size_t(w) * size_t(h) * 4) px.clear();
-  } else if (!t->file.empty()) {
-    std::string path = Files::instance().fullPath(t->file);
-    if (path.empty()) path = t->file;
-    if (!decodeImageFile(path, maxSide_, px, w, h)) px.clear();
   }
   if (px.empty() || w <= 0 || h <= 0) {
-    // A missing or broken image is skipped from now on, quietly.
+    // A missing or broken image is skipped from now on (quietly, unless it was for want of
+    // budget or memory).
     t->uploadFailed = true;
+    t->recharge(0);
     return false;
   }
   if (!premultiplied) {
@@ -429,10 +444,8 @@ void GLRenderer::prefetch(Texture* t) {
   if (!ok() || !prefetch_ || !pool_ || !t || t->file.empty() || t->glTexture || t->decode || t->uploadFailed ||
       t->isRenderTarget)
     return;
-  std::string path = Files::instance().fullPath(t->file);
-  if (path.empty()) return;
-  t->decode = std::make_shared<DecodeJob>(std::move(path), maxSide_, &decodeForUpload);
-  pool_->queue(t->decode);
+  // Without room in the budget now it is tried again at its first draw.
+  startPictureDecode(t, maxSide_, &decodeForUpload, pool_.get());
 }
 
 bool GLRenderer::uploadDecoded(Texture* t) {
@@ -490,6 +503,8 @@ void GLRenderer::endTarget() {
   flush();
   list_.leaveSpace();
   bindTarget(list_.space());
+  // The wait for a canvas\'s pictures is its own (a canvas is mostly drawn between frames).
+  if (!list_.inTarget()) decodeDeadline_.reset();
 }
 
 std::vector<uint8_t> GLRenderer::readTarget(Texture* t) {
@@ -508,6 +523,7 @@ std::vector<uint8_t> GLRenderer::readTarget(Texture* t) {
 
 void GLRenderer::releaseTexture(Texture* t) {
   if (!t) return;
+  if (!t->decode) t->recharge(0);
   if (!ok() || t->glOwner != id_) {
     // Not ours to delete: another context's names could be live objects of this one.
     t->glTexture = 0;

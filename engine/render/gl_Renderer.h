@@ -2,9 +2,11 @@
 // one shader, one vertex buffer; pictures uploaded on first draw or ahead, onto atlas pages or
 // textures of their own; text through SDL_ttf; render targets as framebuffer objects.
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -41,6 +43,12 @@ class GLRenderer : public Renderer {
   void prefetch(Texture* t) override;
   void setPrefetch(bool on) override { prefetch_ = on; }
   bool uploadDecoded(Texture* t) override;
+  // How long a frame may wait in all for pictures still decoding (0, the window's: never; a
+  // picture is drawn from the first frame after its decode). Headless pictures wait, so
+  // that a screenshot shows every picture of its frame on any machine.
+  void setDecodeWait(std::chrono::steady_clock::duration d) { decodeWait_ = d; }
+  // What a frame may wait in all for the pictures it draws into canvases, window included.
+  static constexpr std::chrono::steady_clock::duration kCanvasDecodeWait = std::chrono::seconds(5);
   void setAtlas(bool on) override { atlas_ = on; }
   // Atlas pages in use.
   size_t atlasPages() const { return pages_.size(); }
@@ -91,6 +99,8 @@ class GLRenderer : public Renderer {
   bool prefetch_ = true;
   int maxSide_ = 0;  // GL_MAX_TEXTURE_SIZE
   std::unique_ptr<DecodePool> pool_;
+  std::chrono::steady_clock::duration decodeWait_{0};
+  std::optional<std::chrono::steady_clock::time_point> decodeDeadline_;
 
   // A page goes when its last picture does.
   struct AtlasPage {

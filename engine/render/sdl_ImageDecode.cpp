@@ -53,6 +53,7 @@ DecodeStatus decodePicture(const uint8_t* data, size_t len, int maxSide, std::ve
   if (!data || len > size_t(INT_MAX)) return DecodeStatus::Broken;
   const ImageFormat format = readImageHeader(data, len, hw, hh);
   if (format == ImageFormat::None || !imageSizeAllowed(hw, hh, maxSide)) return DecodeStatus::Broken;
+  if (format == ImageFormat::Jpeg && !jpegWithinBudget(data, len, hw, hh)) return DecodeStatus::OverBudget;
   SDL_RWops* rw = SDL_RWFromConstMem(data, int(len));
   if (!rw) return DecodeStatus::OutOfMemory;
   SDL_Surface* s = decodeAs(format, rw);

@@ -18,6 +18,7 @@ DecodeStatus decodePicture(const uint8_t* data, size_t len, int maxSide, std::ve
   if (!data || len > size_t(INT_MAX)) return DecodeStatus::Broken;
   const ImageFormat format = readImageHeader(data, len, hw, hh);
   if (format == ImageFormat::None || !imageSizeAllowed(hw, hh, maxSide)) return DecodeStatus::Broken;
+  if (format == ImageFormat::Jpeg && !jpegWithinBudget(data, len, hw, hh)) return DecodeStatus::OverBudget;
   int dw = 0, dh = 0, channels = 0;
   stbi_uc* p = stbi_load_from_memory(data, int(len), &dw, &dh, &channels, 4);
   if (!p) {

@@ -46,6 +46,7 @@ bool readRegularFile(const std::string& path, std::string& out, size_t limit) {
     ::close(fd);
     return false;
   }
+  out.reserve(size_t(st.st_size));
   char buf[8192];
   bool ok = true;
   for (;;) {
@@ -65,6 +66,28 @@ bool readRegularFile(const std::string& path, std::string& out, size_t limit) {
   ::close(fd);
   if (!ok) out.clear();
   return ok;
+}
+
+bool readFileHead(const std::string& path, std::string& out, size_t n) {
+  out.clear();
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return false;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return false;
+  }
+  out.resize(n);
+  size_t got = 0;
+  while (got < n) {
+    ssize_t r = ::read(fd, out.data() + got, n - got);
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) break;
+    got += size_t(r);
+  }
+  ::close(fd);
+  out.resize(got);
+  return true;
 }
 
 namespace {
@@ -222,12 +245,11 @@ std::string Files::fullPath(const std::string& file) const {
   return {};
 }
 
-bool Files::readAll(const std::string& file, std::string& out) const {
+bool Files::readAll(const std::string& file, std::string& out, size_t limit) const {
   out.clear();
   std::string p = fullPath(file);
   if (p.empty()) return false;
-  // Assets are small; anything past this is not one of ours.
-  return readRegularFile(p, out, size_t(256) << 20);
+  return readRegularFile(p, out, limit);
 }
 
 // ---------------------------------------------------------------- Settings

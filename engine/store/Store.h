@@ -12,6 +12,8 @@ namespace eng {
 // Reads a whole regular file of at most `limit` bytes. False (and `out` empty) for a missing
 // file, a directory, a pipe or device (never waited on), a bigger file, or a failed read.
 bool readRegularFile(const std::string& path, std::string& out, size_t limit);
+// The first `n` bytes of a regular file (fewer when it is shorter), the same way.
+bool readFileHead(const std::string& path, std::string& out, size_t n);
 
 // Writes `data` as the whole of `path` or not at all: into a fresh temporary beside it (every
 // write, the sync and the close checked), renamed over the old file, then the directory synced.
@@ -31,7 +33,10 @@ class Files {
   // Full path of an asset, or "" when no search path has it. Absolute paths are taken as they are.
   std::string fullPath(const std::string& file) const;
   bool exists(const std::string& file) const { return !fullPath(file).empty(); }
-  bool readAll(const std::string& file, std::string& out) const;
+  // The whole asset, when it is a regular file of at most `limit` bytes (a bigger one is
+  // refused by its size, before any of it is read).
+  bool readAll(const std::string& file, std::string& out, size_t limit = kMaxAssetBytes) const;
+  static constexpr size_t kMaxAssetBytes = size_t(256) << 20;
   void setWritableDir(const std::string& dir) { writable_ = dir; }
   // SDL's per-user preference path unless set; "" when there is none.
   const std::string& writableDir() const { return writable_; }

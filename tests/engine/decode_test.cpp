@@ -21,15 +21,22 @@ std::atomic<int> entered{0};
 
 // "Decodes" a picture as wide as its path is long, one pixel high, every byte the width;
 // a path starting with "bad" fails. Holds while the gate is closed.
-bool fakeDecode(const std::string& path, int, std::vector<uint8_t>& px, int& w, int& h, PictureShape&) {
+DecodeStatus fakeDecode(const std::string& path, int, std::vector<uint8_t>& px, int& w, int& h, PictureShape&) {
   ++entered;
   while (!gateOpen) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   ++calls;
-  if (path.rfind("bad", 0) == 0) return false;
+  if (path.rfind("bad", 0) == 0) return DecodeStatus::Broken;
   w = int(path.size());
   h = 1;
   px.assign(size_t(w) * 4, uint8_t(w));
-  return true;
+  return DecodeStatus::Decoded;
+}
+
+// Runs out of memory, as a decoder that asks for gigabytes does.
+DecodeStatus hungryDecode(const std::string&, int, std::vector<uint8_t>& px, int&, int&, PictureShape&) {
+  ++calls;
+  px.resize(16);
+  throw std::bad_alloc();
 }
 
 template <class F>
@@ -179,4 +186,79 @@ TEST_F(DecodeTest, WithoutWorkersJobsWaitForTheLoopAndRunWithinItsBudget) {
     EXPECT_EQ(w, 4);
   }
   EXPECT_FALSE(runQueuedDecodes(1000)) << "a pool that went is no longer run";
+}
+
+// The window's frame never waits for a picture: while a job is queued or being decoded,
+// trying to take it says so at once and decodes nothing on the taker's thread.
+TEST_F(DecodeTest, TryingToTakeAJobNotDoneNeverWaitsNorDecodesHere) {
+  gateOpen = false;
+  DecodePool pool(1);
+  auto busy = job("first");
+  auto queued = job("second");
+  pool.queue(busy);
+  ASSERT_TRUE(eventually([] { return entered == 1; }));
+  pool.queue(queued);
+  std::vector<uint8_t> px;
+  int w = 0, h = 0;
+  EXPECT_EQ(busy->tryTake(px, w, h), DecodeJob::Taken::Pending) << "its worker is still on it";
+  EXPECT_EQ(queued->tryTake(px, w, h), DecodeJob::Taken::Pending) << "no worker has it yet";
+  EXPECT_EQ(busy->takeBy(std::chrono::steady_clock::now() + std::chrono::milliseconds(20), px, w, h),
+            DecodeJob::Taken::Pending)
+      << "a bounded wait ends";
+  EXPECT_EQ(entered, 1) << "the queued job was not decoded by the taker";
+  gateOpen = true;
+  ASSERT_TRUE(eventually([&] { return busy->done() && queued->done(); }));
+  EXPECT_EQ(busy->tryTake(px, w, h), DecodeJob::Taken::Pixels);
+  EXPECT_EQ(w, 5);
+  EXPECT_EQ(queued->tryTake(px, w, h), DecodeJob::Taken::Pixels);
+  EXPECT_EQ(w, 6);
+  EXPECT_EQ(busy->tryTake(px, w, h), DecodeJob::Taken::Failed) << "its pixels went to the first taker";
+  auto bad = job("bad.png");
+  pool.queue(bad);
+  ASSERT_TRUE(eventually([&] { return bad->done(); }));
+  EXPECT_EQ(bad->tryTake(px, w, h), DecodeJob::Taken::Failed);
+  EXPECT_EQ(bad->status(), DecodeStatus::Broken);
+}
+
+// Memory that runs out while a picture is decoded, on a worker or on its taker, is a missing
+// picture that says why; nothing escapes the decode.
+TEST_F(DecodeTest, RunningOutOfMemoryWhileDecodingIsAMissingPicture) {
+  DecodePool pool(2);
+  auto onWorker = std::make_shared<DecodeJob>("huge.png", 0, &hungryDecode);
+  pool.queue(onWorker);
+  ASSERT_TRUE(eventually([&] { return onWorker->done(); }));
+  std::vector<uint8_t> px;
+  int w = 0, h = 0;
+  EXPECT_EQ(onWorker->tryTake(px, w, h), DecodeJob::Taken::Failed);
+  EXPECT_EQ(onWorker->status(), DecodeStatus::OutOfMemory);
+  auto onTaker = std::make_shared<DecodeJob>("huge.png", 0, &hungryDecode);
+  EXPECT_FALSE(onTaker->take(px, w, h));
+  EXPECT_EQ(onTaker->status(), DecodeStatus::OutOfMemory);
+  EXPECT_TRUE(px.empty());
+  EXPECT_EQ(calls, 2);
+  // The pool still works.
+  auto fine = job("abc");
+  pool.queue(fine);
+  EXPECT_TRUE(eventually([&] { return fine->done(); }));
+}
+
+// Decodes wait for their share of the workspace, so two large ones do not run at once; one
+// larger than all of it still runs, alone.
+TEST_F(DecodeTest, DecodesShareTheWorkspaceAndAnyOneRunsAlone) {
+  gateOpen = false;
+  DecodePool pool(2);
+  auto first = std::make_shared<DecodeJob>("first", 0, &fakeDecode, kDecodeWorkspace * 3 / 4);
+  auto second = std::make_shared<DecodeJob>("second", 0, &fakeDecode, kDecodeWorkspace * 3 / 4);
+  pool.queue(first);
+  pool.queue(second);
+  ASSERT_TRUE(eventually([] { return entered == 1; }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  EXPECT_EQ(entered, 1) << "the second waits for the first to give its share back";
+  EXPECT_EQ(decodeWorkspaceInUse(), kDecodeWorkspace * 3 / 4);
+  gateOpen = true;
+  ASSERT_TRUE(eventually([&] { return first->done() && second->done(); }));
+  EXPECT_EQ(decodeWorkspaceInUse(), 0u);
+  auto giant = std::make_shared<DecodeJob>("giant", 0, &fakeDecode, kDecodeWorkspace * 2);
+  pool.queue(giant);
+  EXPECT_TRUE(eventually([&] { return giant->done(); }));
 }

@@ -5,10 +5,13 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "engine/render/ImageDecode.h"
+#include "engine/render/ImageSize.h"
 #include "tests/tools/hostile_files.h"
 
 using namespace eng;
@@ -61,4 +64,58 @@ TEST(ImageDecode, OnlyTheDecoderOfTheFormatItsSignatureNamesRuns) {
       EXPECT_TRUE(w == c.w && h == c.h) << c.what << ": " << w << " x " << h;
     }
   }
+}
+
+// A JPEG's decode goes over the whole picture once a scan: its scans are counted from its
+// markers, and too many, or too many for its size, are refused before anything is decoded.
+TEST(ImageDecode, AJpegOfMoreScansThanItsSizeAllowsIsRefusedUndecoded) {
+  struct Case {
+    uint32_t w, h, scans;
+    DecodeStatus status;
+  };
+  const uint32_t cap = uint32_t(kMaxJpegScans);
+  // Scans of the largest picture that stay within the passes allowed, and one more.
+  const uint32_t bigScans = uint32_t(kMaxJpegScanPasses * (kMaxImageBytes / 4) / (8192 * 4096));
+  const Case cases[] = {
+      {64, 64, 1, DecodeStatus::Decoded},
+      {64, 64, cap, DecodeStatus::Decoded},
+      {64, 64, cap + 1, DecodeStatus::OverBudget},
+      {64, 64, 20000, DecodeStatus::OverBudget},
+      {8192, 4096, bigScans + 1, DecodeStatus::OverBudget},
+      {8192, 4096, 20000, DecodeStatus::OverBudget},
+  };
+  for (const Case& c : cases) {
+    const std::vector<uint8_t> jpeg = hostile::manyScansJpeg(c.w, c.h, c.scans);
+    std::vector<uint8_t> px;
+    int w = 0, h = 0;
+    EXPECT_EQ(decodePicture(jpeg.data(), jpeg.size(), 0, px, w, h), c.status)
+        << c.w << " x " << c.h << " in " << c.scans << " scans";
+    EXPECT_EQ(px.size(), c.status == DecodeStatus::Decoded ? size_t(c.w) * c.h * 4 : 0u);
+  }
+  // Markers inside a segment or stuffed in a scan's data are not scans: a real encoder's JPEG
+  // with a comment full of scan markers decodes.
+  std::vector<uint8_t> jpeg = encoded(32, 32, true);
+  std::vector<uint8_t> comment{0xFF, 0xFE};
+  hostile::put16(comment, 2 + 2 * 400);
+  for (int i = 0; i < 400; ++i) comment.insert(comment.end(), {0xFF, 0xDA});
+  jpeg.insert(jpeg.begin() + 2, comment.begin(), comment.end());
+  std::vector<uint8_t> px;
+  int w = 0, h = 0;
+  EXPECT_EQ(decodePicture(jpeg.data(), jpeg.size(), 0, px, w, h), DecodeStatus::Decoded);
+}
+
+// A file bigger than any picture of ours is refused by its size, unread.
+TEST(ImageDecode, APictureFileOverTheLimitIsNotRead) {
+  const std::string path = testing::TempDir() + "pawfolio-big-picture.png";
+  const std::vector<uint8_t> png = encoded(4, 4, false);
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  std::fwrite(png.data(), 1, png.size(), f);
+  std::fclose(f);
+  std::vector<uint8_t> px;
+  int w = 0, h = 0;
+  EXPECT_EQ(decodePictureFile(path, 0, px, w, h), DecodeStatus::Decoded);
+  std::filesystem::resize_file(path, kMaxImageFileBytes + 1);  // a hole after the picture
+  EXPECT_EQ(decodePictureFile(path, 0, px, w, h), DecodeStatus::Broken);
+  std::filesystem::remove(path);
 }

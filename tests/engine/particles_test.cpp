@@ -285,6 +285,40 @@ TEST_F(ParticleTest, MissingOrBadFilesGiveAQuietInactiveSystem) {
   }
 }
 
+namespace {
+// Bytes this process has read through read(2) and its kin, as the kernel counts them.
+long long bytesRead() {
+  std::ifstream io("/proc/self/io");
+  std::string key;
+  long long v = 0;
+  while (io >> key >> v)
+    if (key == "rchar:") return v;
+  return -1;
+}
+}  // namespace
+
+// A definition file far beyond any definition's size (a sparse 200 MB file here) is refused by
+// its size, however many systems ask for it: not one of its bytes past the limit is read.
+TEST_F(ParticleTest, AFileTooBigForADefinitionIsRefusedUnread) {
+  const std::string path = dir_ + "/huge.plist";
+  writeText(path, "<plist><dict><key>maxParticles</key><real>10</real>");
+  std::filesystem::resize_file(path, 200u << 20);
+  const long long before = bytesRead();
+  if (before < 0) GTEST_SKIP() << "no /proc/self/io here";
+  for (int i = 0; i < 29; ++i) {
+    RefPtr<ParticleSystem> ps = ParticleSystem::create("huge.plist");
+    ASSERT_TRUE(ps);
+    EXPECT_FALSE(ps->loaded());
+  }
+  EXPECT_LT(bytesRead() - before, (long long)kMaxParticleDefBytes) << "the file was read";
+  // One just within the limit is read and parsed as any other.
+  writeText(path, "<plist><dict><key>maxParticles</key><real>10</real></dict></plist>");
+  std::filesystem::resize_file(path, kMaxParticleDefBytes);
+  ParticleDef def;
+  EXPECT_FALSE(loadParticleDef("huge.plist", def)) << "its zeros after the end are not XML";
+  EXPECT_GE(bytesRead() - before, (long long)kMaxParticleDefBytes) << "but it was read";
+}
+
 TEST_F(ParticleTest, AForeverSystemFillsUpToItsCountAndKeepsItsParticlesAlive) {
   RefPtr<ParticleSystem> ps = ParticleSystem::create("SpinningPeas.plist");
   ASSERT_TRUE(ps->loaded());

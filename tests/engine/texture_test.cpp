@@ -356,11 +356,11 @@ TEST_F(TextureCacheTest, ForgettingUploadsLeavesTexturesToUploadAgain) {
 namespace {
 
 // A picture of side N when its name ends in "-N.png" (one pixel otherwise), not read from disk.
-bool sidedPicture(const std::string& path, int, std::vector<uint8_t>& px, int& w, int& h, PictureShape&) {
+DecodeStatus sidedPicture(const std::string& path, int, std::vector<uint8_t>& px, int& w, int& h, PictureShape&) {
   const size_t dash = path.rfind('-');
   w = h = dash == std::string::npos ? 1 : std::max(1, std::atoi(path.c_str() + dash + 1));
   px.assign(size_t(w) * size_t(h) * 4, 255);
-  return true;
+  return DecodeStatus::Decoded;
 }
 
 // Decodes ahead only when the test finishes a job, and records the uploads it is asked for,
