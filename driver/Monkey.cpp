@@ -562,6 +562,7 @@ bool Monkey::run(const std::string& startScene, long events, std::string& failur
       err = failure_;
       break;
     }
+    if (drawFrames_) s_.draw();
     err = checkSettingsFile(eng::Settings::instance().path());
     if (!err.empty()) break;
     if (dumpEvery_ > 0 && sent_ % dumpEvery_ == 0) dumps_.push_back(dumpStack());
@@ -606,6 +607,10 @@ int runMonkeyCommand(Session& s, const MonkeyPlan& plan) {
   // Only the last events matter for a report; a million of them need not stay in memory.
   Trace::instance().setLimit(200);
   int failures = 0;
+  if (plan.pictures) {
+    s.setWantGL(true);
+    s.setRealAudio(true);
+  }
   for (const std::string& from : starts) {
     std::fprintf(stderr, "monkey: %ld events from %s, seed %llu\n", plan.events, from.c_str(),
                  static_cast<unsigned long long>(plan.seed));
@@ -613,14 +618,15 @@ int runMonkeyCommand(Session& s, const MonkeyPlan& plan) {
     // A traced run is for replaying: each reward lands before the next frame, so the same
     // seed writes the same trace. Untraced runs keep the race with the host's thread.
     m.setSettleRewards(!s.options().tracePath.empty());
+    m.setDrawFrames(plan.pictures);
     std::string failure;
     if (m.run(from, plan.events, failure)) continue;
     ++failures;
     std::fprintf(stderr, "monkey: FAILED from %s after %ld events: %s\n", from.c_str(), m.eventsSent(),
                  failure.c_str());
-    std::fprintf(stderr, "monkey: replay with: pawfolio --headless --monkey %ld --seed %llu%s%s\n", plan.events,
-                 static_cast<unsigned long long>(plan.seed), from == "start" ? "" : " --start-scene ",
-                 from == "start" ? "" : from.c_str());
+    std::fprintf(stderr, "monkey: replay with: pawfolio --headless --monkey %ld --seed %llu%s%s%s\n", plan.events,
+                 static_cast<unsigned long long>(plan.seed), plan.pictures ? " --pictures" : "",
+                 from == "start" ? "" : " --start-scene ", from == "start" ? "" : from.c_str());
     std::fprintf(stderr, "monkey: last events:\n");
     for (const std::string& e : m.lastEvents()) std::fprintf(stderr, "  %s\n", e.c_str());
     std::fprintf(stderr, "monkey: last trace lines:\n");

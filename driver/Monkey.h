@@ -49,6 +49,9 @@ class Monkey {
   // with the trace. Off (0) by default.
   void setDumpEvery(long events) { dumpEvery_ = events; }
   const std::vector<std::string>& dumps() const { return dumps_; }
+  // Draws a frame after every event (the session needs a GL context), so that every picture
+  // the run shows is decoded and uploaded. Off by default.
+  void setDrawFrames(bool on) { drawFrames_ = on; }
 
   // The invariants, each returning "" or what is wrong. Public for the tests.
   static std::string checkStack(const std::vector<std::string>& bottomToTop);
@@ -97,6 +100,7 @@ class Monkey {
   long events_ = 0;
   bool settleRewards_ = false;
   long dumpEvery_ = 0;
+  bool drawFrames_ = false;
   std::vector<std::string> dumps_;
   const eng::Node* coveredRoom_ = nullptr;  // compared, never followed
   bool roomReturned_ = false;
@@ -111,6 +115,9 @@ struct MonkeyPlan {
   uint64_t seed = 1;
   std::string startScene;  // "" = start
   bool allScenes = false;
+  // A GL context and the real mixer (on SDL's dummy audio device headless), a frame drawn
+  // after every event: every picture and sound the run reaches is decoded.
+  bool pictures = false;
 };
 int runMonkeyCommand(Session& s, const MonkeyPlan& plan);
 

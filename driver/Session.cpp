@@ -10,6 +10,7 @@
 
 #include "driver/Trace.h"
 #include "engine/Engine.h"
+#include "engine/audio/sdl_Audio.h"
 #include "game/app/Globals.h"
 #include "game/app/Routing.h"
 #include "game/scenes/Scene_Registry.h"
@@ -71,6 +72,7 @@ Session::~Session() {
   host::DesktopHost::instance().joinRewardThread();
   eng::Director::instance().reset();
   loop_.reset();
+  if (realAudioOn_) eng::Audio::instance().setBackend(nullptr);
   Trace::instance().closeFile();
   Trace::instance().setClock(nullptr);
   Trace::instance().uninstall();
@@ -123,6 +125,11 @@ void Session::resetWorld() {
 
 bool Session::start() {
   if (loop_) return true;
+  // One device for the whole session: its decoded sounds stay for the next start.
+  if (opt_.realAudio && !realAudioOn_) {
+    eng::Audio::instance().setBackend(eng::makeSdlAudio());
+    realAudioOn_ = true;
+  }
   eng::LoopConfig cfg;
   cfg.window = opt_.window;
   cfg.headless = true;
@@ -209,6 +216,10 @@ void Session::enterForeground() {
 bool Session::screenshot(const std::string& path) {
   screenshotError_ = "no picture for " + path + " (the game has not started)";
   return loop_ && loop_->screenshot(path, &screenshotError_);
+}
+
+void Session::draw() {
+  if (loop_ && opt_.wantGL) eng::Director::instance().drawFrame();
 }
 
 bool Session::pixel(eng::Vec2 design, eng::Color3& out) {

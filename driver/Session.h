@@ -20,6 +20,7 @@ struct Options {
   std::string dataDir;   // writable directory ("" = a fresh temporary one)
   std::string tracePath; // JSON lines file ("" = none)
   bool wantGL = false;   // make an offscreen GL context so screenshots work
+  bool realAudio = false;  // decode and mix sounds on SDL's audio device (the dummy one headless)
   bool quietLog = true;  // debug lines to the trace only, not to stderr
   // The wall clock pinned to this second at every fresh start (-1: the real clock).
   long long epoch = -1;
@@ -38,6 +39,8 @@ class Session {
   // The window size for the loop; only before start.
   void setWindow(eng::Size s) { opt_.window = s; }
   void setWantGL(bool on) { opt_.wantGL = on; }
+  // Sounds decoded and mixed for real from the next start on (only before start).
+  void setRealAudio(bool on) { opt_.realAudio = on; }
   const Options& options() const { return opt_; }
   const std::string& dataDir() const { return dataDir_; }
 
@@ -66,6 +69,9 @@ class Session {
   static void stopOnSignals();
   // What the last failed screenshot ran into.
   const std::string& screenshotError() const { return screenshotError_; }
+  // Draws the frame as it is now, when the run has a GL context (every picture it shows is
+  // decoded and uploaded); nothing is read back.
+  void draw();
   // The colour drawn at a design point of the current frame; false without a picture.
   bool pixel(eng::Vec2 design, eng::Color3& out);
 
@@ -79,6 +85,7 @@ class Session {
   Options opt_;
   std::string dataDir_;
   bool ownsDataDir_ = false;
+  bool realAudioOn_ = false;
   game::PawfolioApp app_;
   std::unique_ptr<eng::HeadlessLoop> loop_;
   std::string screenshotError_;

@@ -1,7 +1,7 @@
 // pawfolio: the game in a window, or headless for scenarios and the monkey.
 //   pawfolio [--window WxH] [--assets DIR] [--data-dir DIR] [--trace FILE] [--epoch S] [--record FILE]
 //   pawfolio --headless [--window WxH] [--assets DIR] [--data-dir DIR] [--trace FILE] [--epoch S] --scenario FILE
-//   pawfolio --headless [--epoch S] --monkey N --seed S [--start-scene NAME | --all-scenes]
+//   pawfolio --headless [--epoch S] --monkey N --seed S [--start-scene NAME | --all-scenes] [--pictures]
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -32,7 +32,7 @@ void usage(std::FILE* to) {
                "  pawfolio --headless [--window WxH] [--assets DIR] [--data-dir DIR] [--trace FILE] [--epoch S]\n"
                "           --scenario FILE\n"
                "  pawfolio --headless [--assets DIR] [--data-dir DIR] [--trace FILE] [--epoch S] --monkey N --seed S\n"
-               "           [--start-scene NAME | --all-scenes]\n"
+               "           [--start-scene NAME | --all-scenes] [--pictures]\n"
                "  pawfolio --list-scenes\n");
 }
 
@@ -73,7 +73,7 @@ int withTraceStatus(int rc, const std::string& tracePath) {
 
 int main(int argc, char** argv) {
   driver::Options opt;
-  bool headless = false, windowSet = false, allScenes = false, listScenes = false;
+  bool headless = false, windowSet = false, allScenes = false, listScenes = false, pictures = false;
   std::string scenario, startScene, recordPath;
   long long monkey = -1;
   uint64_t seed = 1;
@@ -133,6 +133,8 @@ int main(int argc, char** argv) {
       startScene = value("a scene name");
     } else if (a == "--all-scenes") {
       allScenes = true;
+    } else if (a == "--pictures") {
+      pictures = true;
     } else if (a == "--list-scenes") {
       listScenes = true;
     } else if (a == "--help" || a == "-h") {
@@ -183,8 +185,8 @@ int main(int argc, char** argv) {
       return 2;
     }
     // A scenario says where it starts itself; a start for the monkey there would be ignored unseen.
-    if (!scenario.empty() && (allScenes || !startScene.empty())) {
-      std::fprintf(stderr, "pawfolio: --start-scene and --all-scenes go with --monkey, not --scenario\n");
+    if (!scenario.empty() && (allScenes || !startScene.empty() || pictures)) {
+      std::fprintf(stderr, "pawfolio: --start-scene, --all-scenes and --pictures go with --monkey, not --scenario\n");
       return 2;
     }
     if (allScenes && !startScene.empty()) {
@@ -209,10 +211,11 @@ int main(int argc, char** argv) {
     plan.seed = uint64_t(seed);
     plan.startScene = startScene;
     plan.allScenes = allScenes;
+    plan.pictures = pictures;
     return withTraceStatus(driver::runMonkeyCommand(session, plan), opt.tracePath);
   }
 
-  if (!scenario.empty() || monkey >= 0 || allScenes || !startScene.empty()) {
+  if (!scenario.empty() || monkey >= 0 || allScenes || !startScene.empty() || pictures) {
     std::fprintf(stderr, "pawfolio: --scenario, --monkey and --start-scene need --headless\n");
     return 2;
   }

@@ -41,3 +41,5 @@ PAWFOLIO_TEST_PACKAGES=(libgtest-dev libbenchmark-dev librapidxml-dev "default-j
 # and XML readers, Python for the loopback server; and Chromium to test it (scripts/web-test).
 PAWFOLIO_WEB_PACKAGES=(emscripten libstb-dev librapidxml-dev python3)
 PAWFOLIO_WEB_TEST_PACKAGES=(chromium)
+# The fuzz build of the README: clang and its fuzzer runtime (not needed by scripts/test).
+PAWFOLIO_FUZZ_PACKAGES=(clang libclang-rt-14-dev)

@@ -191,6 +191,7 @@ endif()
 add_executable(hostile ${CMAKE_SOURCE_DIR}/tests/tools/hostile.cpp)
 target_compile_options(hostile PRIVATE ${PAWFOLIO_WARNINGS})
 target_include_directories(hostile PRIVATE ${CMAKE_SOURCE_DIR})
+target_link_libraries(hostile PRIVATE ZLIB::ZLIB)
 
 # The loading screen's title as JPEG markers of 100 x 100 that carry an SVG of 24000 x 24000:
 # only a JPEG decoder may run on it, which refuses it, and the game plays on to the room
@@ -200,3 +201,32 @@ add_test(NAME faults_svg_in_jpeg_play_to_room
 '$<TARGET_FILE:hostile>' svg-jpeg \"$d/assets/LD_Title.png\" 100 24000 && cd \"$d\" && \
 exec '$<TARGET_FILE:hostile>' within 1500 '${_flt_bin}' --headless --assets \"$d/assets\" --data-dir \"$d/data\" --scenario '${CMAKE_SOURCE_DIR}/tests/faults/play_to_room_drawn.scn'")
 set_tests_properties(faults_svg_in_jpeg_play_to_room PROPERTIES LABELS faults TIMEOUT 600)
+
+# The title's background as a progressive JPEG of 20,000 empty scans: refused from its markers
+# before any decoding, said in the log.
+add_test(NAME faults_many_scans_jpeg_play_to_room
+  COMMAND sh -c "d='${_flt_data}/scans'; rm -rf \"$d\"; mkdir -p \"$d/data\" && cp -r '${CMAKE_BINARY_DIR}/assets' \"$d/assets\" && \
+'$<TARGET_FILE:hostile>' scans-jpeg \"$d/assets/MS_BG.jpg\" 8192 4096 20000 && cd \"$d\" && \
+exec '${_flt_bin}' --headless --assets \"$d/assets\" --data-dir \"$d/data\" --scenario '${CMAKE_SOURCE_DIR}/tests/faults/title_many_scans.scn'")
+
+# Every PNG of the pack a few KB that decodes to exactly the largest picture allowed
+# (8192 x 4096): each alone is within its limit, all together far beyond any memory. The
+# total budget for decoded pictures holds, so the game plays on, drawn, in a bounded amount
+# of memory; what does not fit is missing, and said so.
+add_test(NAME faults_every_picture_at_the_limit_play_to_room
+  COMMAND sh -c "d='${_flt_data}/at-limit'; rm -rf \"$d\"; mkdir -p \"$d/data\" && cp -r '${CMAKE_BINARY_DIR}/assets' \"$d/assets\" && \
+h='$<TARGET_FILE:hostile>'; \"$h\" pack \"$d/assets\" at-limit && cd \"$d\" && \
+\"$h\" within 2500 '${_flt_bin}' --headless --assets \"$d/assets\" --data-dir \"$d/data\" --trace \"$d/trace\" \
+--scenario '${CMAKE_SOURCE_DIR}/tests/faults/taps_drawn.scn' || exit 1; \
+n=$(grep -c 'the memory for decoded pictures and sounds is spent' \"$d/trace\"); echo \"missing for want of memory: $n\"; [ \"$n\" -gt 0 ]")
+
+# The monkey with pictures and sounds over a pack of every kind of hostile file (pictures at
+# the limit, JPEG markers carrying an SVG, pictures cut short, a JPEG of 20,000 scans, WAVs at
+# 1 Hz, particle files of 200 MB and cut short): every picture and sound it reaches is decoded
+# or refused, nothing crashes, memory stays bounded.
+add_test(NAME faults_hostile_pack_monkey_with_pictures
+  COMMAND sh -c "d='${_flt_data}/hostile'; rm -rf \"$d\"; mkdir -p \"$d/data\" && cp -r '${CMAKE_BINARY_DIR}/assets' \"$d/assets\" && \
+h='$<TARGET_FILE:hostile>'; \"$h\" pack \"$d/assets\" mixed && \
+exec \"$h\" within 2500 '${_flt_bin}' --headless --assets \"$d/assets\" --data-dir \"$d/data\" --monkey 1500 --seed 4 --pictures")
+set_tests_properties(faults_many_scans_jpeg_play_to_room faults_every_picture_at_the_limit_play_to_room
+  faults_hostile_pack_monkey_with_pictures PROPERTIES LABELS faults TIMEOUT 600)
