@@ -10,7 +10,9 @@
 
 #include "driver/Trace.h"
 #include "engine/Engine.h"
+#if !defined(__EMSCRIPTEN__)
 #include "engine/audio/sdl_Audio.h"
+#endif
 #include "game/app/Globals.h"
 #include "game/app/Routing.h"
 #include "game/scenes/Scene_Registry.h"
@@ -125,11 +127,14 @@ void Session::resetWorld() {
 
 bool Session::start() {
   if (loop_) return true;
-  // One device for the whole session: its decoded sounds stay for the next start.
+#if !defined(__EMSCRIPTEN__)
+  // One device for the whole session: its decoded sounds stay for the next start. (The
+  // browser build has no SDL mixer; its sessions record sounds as the headless ones do.)
   if (opt_.realAudio && !realAudioOn_) {
     eng::Audio::instance().setBackend(eng::makeSdlAudio());
     realAudioOn_ = true;
   }
+#endif
   eng::LoopConfig cfg;
   cfg.window = opt_.window;
   cfg.headless = true;
