@@ -15,8 +15,8 @@ s() {
   local f="$1"
   shift
   # Made in floating point, then normalised: loud enough to hear, never clipped.
-  sox -q -V1 -n -r "$rate" -c 1 -e floating-point -b 32 -t wav "$f.raw" "$@"
-  sox -q -V1 -t wav "$f.raw" -e signed-integer -b 16 -t wav "$f" norm "$effect_level"
+  sox -R -q -V1 -n -r "$rate" -c 1 -e floating-point -b 32 -t wav "$f.raw" "$@"
+  sox -R -q -V1 -t wav "$f.raw" -e signed-integer -b 16 -t wav "$f" norm "$effect_level"
   rm -f "$f.raw"
 }
 
@@ -30,10 +30,10 @@ looped() {
   local x=0.25
   local total
   total=$(awk "BEGIN{print $len + $x}")
-  sox -q -V1 -n -r "$rate" -c 1 -e floating-point -b 32 -t wav "$f.a.wav" synth "$total" "$@"
-  sox -q -V1 "$f.a.wav" "$f.body.wav" trim "$x" "$len" fade q 0 "$len" "$x"
-  sox -q -V1 "$f.a.wav" "$f.head.wav" trim 0 "$x" fade q "$x" pad "$(awk "BEGIN{print $len - $x}")"
-  sox -q -V1 -m -v 1 "$f.body.wav" -v 1 "$f.head.wav" -e signed-integer -b 16 -t wav "$f" norm "$effect_level"
+  sox -R -q -V1 -n -r "$rate" -c 1 -e floating-point -b 32 -t wav "$f.a.wav" synth "$total" "$@"
+  sox -R -q -V1 "$f.a.wav" "$f.body.wav" trim "$x" "$len" fade q 0 "$len" "$x"
+  sox -R -q -V1 "$f.a.wav" "$f.head.wav" trim 0 "$x" fade q "$x" pad "$(awk "BEGIN{print $len - $x}")"
+  sox -R -q -V1 -m -v 1 "$f.body.wav" -v 1 "$f.head.wav" -e signed-integer -b 16 -t wav "$f" norm "$effect_level"
   rm -f "$f.a.wav" "$f.body.wav" "$f.head.wav"
 }
 
@@ -115,15 +115,15 @@ music() {
     notes+=(synth 0.25 triangle "$n" fade 0.01 0.25 0.04 :)
   done
   unset 'notes[${#notes[@]}-1]'
-  sox -q -V1 -n -r "$rate" -c 1 -e floating-point -b 32 -t wav "$f.raw" "${notes[@]}"
-  sox -q -V1 "$f.raw" -e signed-integer -b 16 -t wav "$f" compand 0.005,0.1 -60,-60,-30,-8,-10,-4,0,-2 0 -90 0.05 norm -1
+  sox -R -q -V1 -n -r "$rate" -c 1 -e floating-point -b 32 -t wav "$f.raw" "${notes[@]}"
+  sox -R -q -V1 "$f.raw" -e signed-integer -b 16 -t wav "$f" compand 0.005,0.1 -60,-60,-30,-8,-10,-4,0,-2 0 -90 0.05 norm -1
   rm -f "$f.raw"
 }
 
 voice() {
   # A higher, brighter, slower voice reads as friendly to a small child.
   espeak-ng -v en-us+f4 -s 135 -p 80 -a 180 -w "$1.tmp" "$2" 2>/dev/null
-  sox -q -t wav "$1.tmp" -r "$rate" -c 1 -b 16 -t wav "$1" norm -4
+  sox -R -q -t wav "$1.tmp" -r "$rate" -c 1 -b 16 -t wav "$1" norm -4
   rm -f "$1.tmp"
 }
 

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include <chrono>
+
 #include "engine/render/gl_Context.h"
 #include "engine/render/gl_Renderer.h"
 #include "engine/render/web_Context.h"
@@ -66,7 +68,11 @@ void OffscreenContext::makeCurrent() { webMakeCurrent(reinterpret_cast<WebGLCont
 
 std::unique_ptr<Renderer> OffscreenContext::makeRenderer() {
   makeCurrent();
-  return std::make_unique<GLRenderer>(w_, h_);
+  auto r = std::make_unique<GLRenderer>(w_, h_);
+  // A scenario's frame shows every picture it draws, as on the desktop's offscreen context:
+  // with no worker threads here, a picture still waiting is decoded on the spot.
+  r->setDecodeWait(std::chrono::seconds(30));
+  return r;
 }
 
 bool encodePng(const std::vector<uint8_t>& rgba, int w, int h, std::string& out) {
