@@ -84,8 +84,7 @@ bool LevelScreen::init() {
   roomScroll->setEventHandler([this](ScrollView* v, ScrollEvent e) { ScrollCallback(v, e); });
 
   // 3. The wishes: the list, the bubble, the furniture taps and the carried cat.
-  wishList.clear();
-  wishCursor = 0;
+  wishes_.clear();
   buildWishes();
   sofaTearUpper->setTouchHandler([this](Button* b, TouchPhase p) { StichView_Click(b, p); });
 
@@ -171,15 +170,8 @@ void LevelScreen::buildCat() {
   Create_Charcter(Cat, Content, style);
 
   sleepEffect = addEffect(Cat.Body, "LS_Sleeping_Particls.plist", Vec2(51.5f, 272), false, 2);
-  // The wish bubble rides on the body; its name is its state.
-  auto bubble = Button::create("");
-  bubble->setPressZoom(0);
-  bubble->setPosition(67.5f, 380);
-  bubble->setAnchor(Vec2(0, 0));
-  bubble->setScale(1.5f);
-  bubble->setName("CLOSE");
-  Cat.Body->addChild(bubble.get());
-  thinkBubble = bubble.get();
+  // The wish bubble rides on the body.
+  wishes_.build(Cat.Body, [this](TouchPhase p) { Thinking_Popup_Click(nullptr, p); });
 
   selectionSparkle = addEffect(Content, "LS_Selection_particls.plist", Vec2(), false, 1, 3);
 }

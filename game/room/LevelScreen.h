@@ -9,6 +9,7 @@
 #include "game/kit/Pet_Rig.h"
 #include "game/room/MiniGameBoard.h"
 #include "game/room/RepairBoard.h"
+#include "game/room/WishBubble.h"
 
 class Hand_Indication;
 
@@ -136,25 +137,13 @@ class LevelScreen : public eng::Layer {
   eng::Sprite* dressupSlot[5] = {};  // index 2 (category 3) stays empty in the room
   eng::Sprite* wholeLegBack = nullptr;
   eng::Sprite* wholeLegFront = nullptr;
-  eng::Button* thinkBubble = nullptr;
-
-
 
   // ---- wishes and navigation (LevelScreen_Wishes.cpp) ----
-  struct Wish {
-    int number;
-    eng::Button* furniture;  // marked busy while the wish runs
-    int level;               // the Selected_Level it leads to; 0 for none
-    bool curtain;            // fulfilled behind the night curtain
-    eng::Vec2 spot;          // where the cat stands, in the content
-    int scroll;              // the curtain's scroll position, percent
-  };
-  std::vector<Wish> Wishes;
-  const Wish* wishFor(int wish) const;
-  // The wish at the cursor (0 before the list is filled).
-  int currentWish() const;
-  void generateRandom(int count);
-  int getNum(std::vector<int>& candidates);
+  // The wishes and the bubble, a part the room owns.
+  room::WishBubble& wishes() { return wishes_; }
+  const room::WishBubble& wishes() const { return wishes_; }
+  void generateRandom(int count) { wishes_.generateRandom(count); }
+  int getNum(std::vector<int>& candidates) { return wishes_.getNum(candidates); }
   void Thinking_Popup_Open_Close();
   void Thinking_Popup_Click(eng::Button* b, eng::TouchPhase phase);
   void BathView_Click();
@@ -201,8 +190,6 @@ class LevelScreen : public eng::Layer {
   // ---- member state ----
   Hand_Indication* Hand = nullptr;  // the room's own hand; LS_Hand points at it once it shows
   bool Shown = false;               // it has entered once
-  std::vector<int> wishList;
-  int wishCursor = 0;
   eng::Vec2 contentOffset;
   unsigned notesSoundId = 0, spraySoundId = 0, eatSoundId = 0, wipeSoundId = 0;
   bool extinguisherDragged = false, trashDragged = false, tissueDragged = false;
@@ -254,6 +241,7 @@ class LevelScreen : public eng::Layer {
   void leaveRoom();
   bool roomOnTop() const;
 
+  room::WishBubble wishes_;
   eng::RefPtr<eng::TouchListener> touchListener_;
   eng::RefPtr<eng::KeyListener> keyListener_;
   bool leaving_ = false;  // the back button or key: the title is on its way

@@ -1,11 +1,11 @@
-// The room's wishes and its ways out: the thought bubble and the nine wishes, the direct
-// furniture taps, carrying the cat and dropping it by the furniture, the push into an activity (through the loading screen when online) and the ways back to
-// the title.
+// The room's wishes and its ways out: the sequences of the nine wishes (the wishes and the
+// bubble themselves are room::WishBubble), the direct furniture taps, carrying the cat and
+// dropping it by the furniture, the push into an activity (through the loading screen when
+// online) and the ways back to the title.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
-#include "engine/base/Clock.h"
 #include "game/app/Bridge.h"
 #include "game/app/Globals.h"
 #include "game/screens/Loading_Screen.h"
@@ -21,44 +21,30 @@ namespace {
 constexpr int kBusy = 1, kIdle = -1;
 constexpr int kBackKey = 6;
 
-std::string thinkImage(int wish) {
-  char buf[48];
-  std::snprintf(buf, sizeof buf, "LS_Think_Item_%d.png", wish);
-  return buf;
-}
-
 // Named one-shot calls and sequences the room leaves pending; a room that leaves stops them.
 const char* const kReplaceKey = "Replace_Scene";
 const char* const kWakeKey = "Wake";
 
 }  // namespace
 
-// ---------------------------------------------------------------- the wish table
-
-const LevelScreen::Wish* LevelScreen::wishFor(int w) const {
-  for (const Wish& x : Wishes)
-    if (x.number == w) return &x;
-  return nullptr;
-}
+// ---------------------------------------------------------------- the wishes and the bubble
 
 void LevelScreen::buildWishes() {
+  using Wish = room::WishBubble::Wish;
   // wish, furniture marked busy, Selected_Level (0: none), curtain, cat spot, scroll percent
-  Wishes = {
-      {1, bathTubFront, 2, false, Vec2(3900.38f, 116), 0},
-      {2, Oven, 8, true, Vec2(2325.67f, 233), 60},
-      {3, jugFront, 7, true, Vec2(3010.37f, 168), 80},
-      {4, makeupTable, 4, false, Vec2(1680.75f, 255), 0},
-      {5, dressupCupboard, 3, false, Vec2(1161.99f, 285), 0},
-      {6, nailArtTable, 9, false, Vec2(1953.54f, 222), 0},
-      {7, dentistDoor, 10, false, Vec2(2600.03f, 276), 0},
-      {8, orangeSofa, 0, true, Vec2(308, 299), 0},
-      {9, gameMachine, 0, true, Vec2(3171.73f, 180), 80},
-  };
-  for (const Wish& w : Wishes) w.furniture->setTag(kIdle);
+  wishes_.setWishes({
+      Wish{1, bathTubFront, 2, false, Vec2(3900.38f, 116), 0},
+      Wish{2, Oven, 8, true, Vec2(2325.67f, 233), 60},
+      Wish{3, jugFront, 7, true, Vec2(3010.37f, 168), 80},
+      Wish{4, makeupTable, 4, false, Vec2(1680.75f, 255), 0},
+      Wish{5, dressupCupboard, 3, false, Vec2(1161.99f, 285), 0},
+      Wish{6, nailArtTable, 9, false, Vec2(1953.54f, 222), 0},
+      Wish{7, dentistDoor, 10, false, Vec2(2600.03f, 276), 0},
+      Wish{8, orangeSofa, 0, true, Vec2(308, 299), 0},
+      Wish{9, gameMachine, 0, true, Vec2(3171.73f, 180), 80},
+  });
   Cat.Body->setTag(kIdle);
-  thinkBubble->setTag(kIdle);
 
-  thinkBubble->setTouchHandler([this](Button* b, TouchPhase p) { Thinking_Popup_Click(b, p); });
   Cat.bodyButton->setTouchHandler([this](Button* b, TouchPhase p) { Charcter_Click(b, p); });
   auto onEnded = [this](void (LevelScreen::*f)()) {
     return [this, f](Button*, TouchPhase p) {
@@ -77,71 +63,21 @@ void LevelScreen::buildWishes() {
   for (Button* sofa : {orangeSofa, blueSofa, sofaTearLower})
     sofa->setTouchHandler(onEnded(&LevelScreen::SleepingView_Click));
   gameMachine->setTouchHandler(onEnded(&LevelScreen::MiniGameView_Click));
-  // The list itself is drawn when the room shows (onEnter).
+  // The order itself is drawn when the room shows (onEnter).
 }
 
-// ---------------------------------------------------------------- the wish list
-
-int LevelScreen::getNum(std::vector<int>& candidates) {
-  // Reseeded with the current second before every draw: all draws within one second take
-  // the same value, so the order depends only on the second the room first shows in.
-  srand48(long(wallClockSeconds()));
-  const long drawn = lrand48();
-  const size_t i = size_t(drawn) % candidates.size();
-  const int result = candidates[i];
-  candidates[i] = candidates.back();
-  candidates.pop_back();
-  wishList.push_back(result);
-  logf("%d ", result);
-  return result;
-}
-
-void LevelScreen::generateRandom(int count) {
-  std::vector<int> candidates;
-  for (int i = 1; i <= count; ++i) candidates.push_back(i);
-  for (int i = 0; i < count; ++i) getNum(candidates);
-}
-
-int LevelScreen::currentWish() const {
-  return wishCursor >= 0 && size_t(wishCursor) < wishList.size() ? wishList[size_t(wishCursor)] : 0;
-}
-
-// ---------------------------------------------------------------- the bubble
-
-void LevelScreen::Thinking_Popup_Open_Close() {
-  Button* b = thinkBubble;
-  if (b->name() == "CLOSE") {
-    // Positions 1..8 in turn: the first number drawn (position 0) is never shown.
-    wishCursor = wishCursor == 8 ? 1 : wishCursor + 1;
-    b->setName("OPEN");
-    const std::string img = thinkImage(currentWish());
-    b->loadTextures(img, img);
-    b->stopAllActions();
-    Audio::instance().playEffect("PanelIn.mp3");
-    b->runAction(act::sequence({act::show(), act::easeBackOut(act::scaleTo(0.5f, 1.5f)), act::call([b] {
-                                  b->setTag(kIdle);
-                                  Scale_In_out(b, 0, -1);
-                                })})
-                     .get());
-  } else {
-    b->setTag(kIdle);
-    b->stopAllActions();
-    b->setName("CLOSE");
-    Audio::instance().playEffect("PanelOut.mp3");
-    b->runAction(act::sequence({act::easeBackIn(act::scaleTo(0.5f, 0)), act::hide()}).get());
-  }
-}
+void LevelScreen::Thinking_Popup_Open_Close() { wishes_.toggle(); }
 
 void LevelScreen::Thinking_Popup_Click(Button*, TouchPhase phase) {
   if (phase != TouchPhase::Ended) return;
   // Not while the cat (which the bubble rides on) is carried by another finger.
-  if (thinkBubble->name() != "OPEN" || thinkBubble->tag() != kIdle || !roomScroll->enabled() || catCarried) return;
+  if (!wishes_.takesTap() || !roomScroll->enabled() || catCarried) return;
   if (!beginFlow()) return;
   Tap_Sound();
   roomScroll->setEnabled(false);
-  thinkBubble->setTag(kBusy);
+  // Closing leaves the bubble idle.
   Thinking_Popup_Open_Close();
-  const Wish* w = wishFor(currentWish());
+  const room::WishBubble::Wish* w = wishes_.wishFor(wishes_.currentWish());
   if (!w) return;
   w->furniture->setTag(kBusy);
   if (!w->curtain) {
@@ -152,7 +88,7 @@ void LevelScreen::Thinking_Popup_Click(Button*, TouchPhase phase) {
     return;
   }
   // Curtain wishes: the room goes dark, moves behind the black, and lights up at the spot.
-  const Wish wish = *w;
+  const room::WishBubble::Wish wish = *w;
   nightCurtain->stopAllActions();
   nightCurtain->runAction(act::sequence({act::fadeIn(1.0f), act::delay(0.5f), act::call([this, wish] {
                                             roomScroll->scrollToPercentHorizontal(float(wish.scroll), 0, true);
@@ -196,7 +132,7 @@ void LevelScreen::finishWish(Node* furniture, bool openFirst) {
 }
 
 void LevelScreen::wishReturn(int wish, bool fromBubble) {
-  const Wish* w = wishFor(wish);
+  const room::WishBubble::Wish* w = wishes_.wishFor(wish);
   Node* furniture = w ? w->furniture : nullptr;
   if (wish == 1) Change_Bath_Texture();
   if (wish == 4) Change_Makeup_Texture();
@@ -307,11 +243,10 @@ bool LevelScreen::beginFlow() {
 }
 
 bool LevelScreen::directTap(int wish, bool toggleNow) {
-  const Wish* w = wishFor(wish);
+  const room::WishBubble::Wish* w = wishes_.wishFor(wish);
   if (!w || !beginFlow()) return false;
   Tap_Sound();
-  if (toggleNow) Thinking_Popup_Open_Close();
-  thinkBubble->setTag(kBusy);
+  wishes_.grantElsewhere(toggleNow);
   roomScroll->setEnabled(false);
   w->furniture->setTag(kBusy);
   return true;
@@ -320,7 +255,7 @@ bool LevelScreen::directTap(int wish, bool toggleNow) {
 void LevelScreen::directActivity(int wish) {
   const bool bath = wish == 1;
   if (!directTap(wish, !bath)) return;
-  const Wish* w = wishFor(wish);
+  const room::WishBubble::Wish* w = wishes_.wishFor(wish);
   if (!w) return;
   const Vec2 spot = w->spot;
   const int level = w->level;
@@ -445,7 +380,7 @@ void LevelScreen::Check_Level_Call() {
     }
     if (t.wish == 1) logf("BathView....");
     if (t.sound) Tap_Sound();
-    Cat.Body->setPosition(wishFor(t.wish)->spot);
+    Cat.Body->setPosition(wishes_.wishFor(t.wish)->spot);
     return;
   }
   Cat.Body->runAction(act::moveTo(0.5f, Vec2(Cat.Body->position().x, 102)).get());
@@ -455,8 +390,7 @@ void LevelScreen::Check_Level_Call() {
 void LevelScreen::sofaSleep() {
   if (!beginFlow()) return;
   Tap_Sound();
-  Thinking_Popup_Open_Close();
-  thinkBubble->setTag(kBusy);
+  wishes_.grantElsewhere(true);
   roomScroll->setEnabled(false);
   orangeSofa->setTag(kBusy);
   Cat.Body->setPosition(Vec2(308, 299));

@@ -35,7 +35,7 @@ class WishTest : public GameFixture {
     step(3.8);
     return room;
   }
-  static Vec2 centre(Node* n) {
+  static Vec2 centre(const Node* n) {
     Rect b = n->boundingBox();
     Vec2 local(b.midX(), b.midY());
     return n->parent() ? n->parent()->toWorldSpace(local) : local;
@@ -65,31 +65,31 @@ TEST_F(WishTest, TheWishOrderDependsOnlyOnTheSecondTheRoomIsBuiltIn) {
   eng::setLogSink([&](const std::string& line) { logged += line; });
   LevelScreen* first = build();
   eng::setLogSink(nullptr);
-  EXPECT_EQ(first->wishList, kOrder1000);
+  EXPECT_EQ(first->wishes().drawn(), kOrder1000);
   EXPECT_EQ(logged, "6 3 7 8 5 9 4 1 2 ") << "each number and a blank, a log line each";
   // A second room in the same second draws the same order; another second another one.
   LevelScreen* same = build();
-  EXPECT_EQ(same->wishList, kOrder1000);
+  EXPECT_EQ(same->wishes().drawn(), kOrder1000);
   pinWallClock(1002);
   LevelScreen* later = build();
-  EXPECT_EQ(later->wishList, (std::vector<int>{7, 8, 4, 9, 1, 6, 5, 2, 3}));
+  EXPECT_EQ(later->wishes().drawn(), (std::vector<int>{7, 8, 4, 9, 1, 6, 5, 2, 3}));
 }
 
 TEST_F(WishTest, TheBubbleShowsPositionsOneToEightAndNeverTheFirstNumberDrawn) {
   LevelScreen* room = build();
   step(3.6);
-  EXPECT_EQ(room->thinkBubble->name(), "CLOSE") << "not before 3.2 s after the pan starts";
+  EXPECT_EQ(room->wishes().node()->name(), "CLOSE") << "not before 3.2 s after the pan starts";
   step(0.2);
-  EXPECT_EQ(room->thinkBubble->name(), "OPEN");
-  EXPECT_EQ(room->thinkBubble->normalFile(), "LS_Think_Item_3.png") << "the second number drawn";
-  EXPECT_FLOAT_EQ(room->thinkBubble->scaleX(), 1.5f) << "the first opening is at full size at once";
-  std::vector<int> shown = {room->currentWish()};
+  EXPECT_EQ(room->wishes().node()->name(), "OPEN");
+  EXPECT_EQ(room->wishes().node()->normalFile(), "LS_Think_Item_3.png") << "the second number drawn";
+  EXPECT_FLOAT_EQ(room->wishes().node()->scaleX(), 1.5f) << "the first opening is at full size at once";
+  std::vector<int> shown = {room->wishes().currentWish()};
   for (int i = 0; i < 8; ++i) {
     room->Thinking_Popup_Open_Close();  // close
     step(0.6);
     room->Thinking_Popup_Open_Close();  // open on the next
     step(0.6);
-    shown.push_back(room->currentWish());
+    shown.push_back(room->wishes().currentWish());
   }
   EXPECT_EQ(shown, (std::vector<int>{3, 7, 8, 5, 9, 4, 1, 2, 3})) << "after eight wishes the first shown comes back";
 }
@@ -146,7 +146,7 @@ TEST_F(WishTest, EveryActivityIsReachedByItsWishAndItsFurnitureOfflineAndOnlineA
         First_Time_Enter = true;  // the run's first loading screen is long gone
         host::DesktopHost::instance().setOnline(online);
         LevelScreen* room = buildAndOpen();
-        const LevelScreen::Wish* w = room->wishFor(way.wish);
+        const room::WishBubble::Wish* w = room->wishes().wishFor(way.wish);
         ASSERT_NE(w, nullptr);
         const game::Route* route = game::routeFor(w->level);
         const bool exists = route && route->routableFromRoom();
@@ -157,8 +157,8 @@ TEST_F(WishTest, EveryActivityIsReachedByItsWishAndItsFurnitureOfflineAndOnlineA
         step(0.1);
         mark();
         if (bubble) {
-          room->wishList[size_t(room->wishCursor)] = way.wish;
-          tap(centre(room->thinkBubble));
+          room->wishes().setCurrentWish(way.wish);
+          tap(centre(room->wishes().node()));
         } else {
           Node* f = way.furniture(room);
           Vec2 at = centre(f);
@@ -187,7 +187,7 @@ TEST_F(WishTest, EveryActivityIsReachedByItsWishAndItsFurnitureOfflineAndOnlineA
         EXPECT_GE(meows(), 1) << "the cat meows when it is back";
         EXPECT_EQ(room->Cat.Body->tag(), -1);
         EXPECT_EQ(w->furniture->tag(), -1);
-        EXPECT_EQ(room->thinkBubble->name(), "OPEN") << "the bubble shows the next wish";
+        EXPECT_EQ(room->wishes().node()->name(), "OPEN") << "the bubble shows the next wish";
         EXPECT_TRUE(Director::instance().events().enabled());
         EXPECT_TRUE(room->roomScroll->enabled());
       }
@@ -263,7 +263,7 @@ TEST_F(WishTest, ASecondFingerOnFurnitureTakesTheCatFromTheCarryWithoutADrop) {
   EXPECT_FALSE(played("Sparkle.mp3")) << "no drop";
   EXPECT_EQ(room->orangeSofa->tag(), -1) << "the sofa took no drop";
   step(0.6);
-  EXPECT_FLOAT_EQ(cat->position().x, room->wishFor(5)->spot.x) << "the dress-up placed the cat";
+  EXPECT_FLOAT_EQ(cat->position().x, room->wishes().wishFor(5)->spot.x) << "the dress-up placed the cat";
 }
 
 // Two starts in one frame, a drop of the carried cat on the orange sofa and a tap on the
@@ -309,15 +309,15 @@ TEST_F(WishTest, TheBathtubClosesTheBubbleOnlyWhenTheCatIsPlaced) {
     game::resetGlobals();
     LevelScreen* room = buildAndOpen();
     Node* f = bath ? static_cast<Node*>(room->bathTubFront) : static_cast<Node*>(room->dressupCupboard);
-    const LevelScreen::Wish* w = room->wishFor(bath ? 1 : 5);
+    const room::WishBubble::Wish* w = room->wishes().wishFor(bath ? 1 : 5);
     room->roomScroll->scrollToContainerPosition(Vec2(-(w->spot.x - 568), 0), 0, false);
     step(0.1);
-    ASSERT_EQ(room->thinkBubble->name(), "OPEN");
+    ASSERT_EQ(room->wishes().node()->name(), "OPEN");
     tap(centre(f));
     step(0.4);
-    EXPECT_EQ(room->thinkBubble->name(), bath ? "OPEN" : "CLOSE");
+    EXPECT_EQ(room->wishes().node()->name(), bath ? "OPEN" : "CLOSE");
     step(0.2);
-    EXPECT_EQ(room->thinkBubble->name(), "CLOSE");
+    EXPECT_EQ(room->wishes().node()->name(), "CLOSE");
     EXPECT_FLOAT_EQ(room->Cat.Body->position().x, w->spot.x) << "the cat is placed at the furniture";
   }
 }
@@ -331,11 +331,11 @@ TEST_F(WishTest, TheBubbleOnACarriedCatStartsNoWish) {
   step(0.1);
   ASSERT_TRUE(room->catCarried);
   mark();
-  const Vec2 bubble = centre(room->thinkBubble);
+  const Vec2 bubble = centre(room->wishes().node());
   down(bubble, 1);
   up(bubble, 1);
   step(0.6);
-  EXPECT_EQ(room->thinkBubble->name(), "OPEN");
+  EXPECT_EQ(room->wishes().node()->name(), "OPEN");
   EXPECT_EQ(room->Cat.Body->tag(), -1);
   EXPECT_FALSE(played("Sparkle.mp3"));
   up(centre(room->Cat.Body));
@@ -347,8 +347,8 @@ TEST_F(WishTest, TheBubbleOnACarriedCatStartsNoWish) {
 // not the covered room's: no title replaces the arriving activity over the room left below.
 TEST_F(WishTest, TheBackKeyInThePushsOwnFrameLeavesTheActivityArriving) {
   LevelScreen* room = buildAndOpen();
-  room->wishList[size_t(room->wishCursor)] = 5;  // the cat's dress-up, a straight wish
-  tap(centre(room->thinkBubble));
+  room->wishes().setCurrentWish(5);  // the cat's dress-up, a straight wish
+  tap(centre(room->wishes().node()));
   for (int i = 0; i < 120 && stack().size() < 2; ++i) step(1.0 / 60);
   ASSERT_EQ(stack().size(), 2u) << "the push happened";
   room->onKeyReleased(6);

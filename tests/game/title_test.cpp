@@ -331,7 +331,7 @@ TEST_F(TitleTest, BuildingTheRoomAtTheTapChangesNothingThatCanBeSeenOrHeard) {
     r.heard = heard(events);
     auto* room = dynamic_cast<LevelScreen*>(Director::instance().runningScene()->children().front().get());
     ASSERT_NE(room, nullptr);
-    r.wishes = room->wishList;
+    r.wishes = room->wishes().drawn();
     runs.push_back(r);
   }
   EXPECT_EQ(runs[0].heard, runs[1].heard);
