@@ -1,4 +1,5 @@
-// Draws the placeholder art pack from assets/manifest.tsv.
+// Draws the placeholder art pack from the joined manifest (assets/manifest.tsv, then each
+// activity's game/FOLDER/NAME.art.tsv).
 //
 //   gen_assets [--labels] MANIFEST OUTDIR [FONT [EMOJI_FONT]]
 //

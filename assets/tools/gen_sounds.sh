@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Makes the placeholder sounds from assets/sounds.tsv: voices with espeak-ng, effects and the
-# looping tune with sox. Every file is WAV data (22.05 kHz mono) under the name the game asks
-# for; SDL_mixer tells WAV from MP3 by its content.
+# Makes the placeholder sounds from the build's joined sound list (assets/sounds.tsv, then each
+# activity's game/FOLDER/NAME.sounds.tsv): voices with espeak-ng, effects and the looping tune
+# with sox. Every file is WAV data (22.05 kHz mono) under the name the game asks for; SDL_mixer
+# tells WAV from MP3 by its content.
 #   gen_sounds.sh SOUNDS.tsv OUTDIR
 set -euo pipefail
 list="$1"

@@ -24,7 +24,7 @@
 
 namespace {
 
-// The joined manifest of the build: assets/manifest.tsv and every list in assets/manifest/.
+// The joined manifest of the build: assets/manifest.tsv and every activity's game/FOLDER/NAME.art.tsv.
 const std::string kManifest = PAWFOLIO_MANIFEST;
 const std::string kPack = PAWFOLIO_ASSETS;
 
@@ -250,7 +250,7 @@ TEST(SoundPack, EverySoundTheGameNamesIsListed) {
     const std::regex re(pattern);
     bool found = false;
     for (const std::string& l : listed) found |= std::regex_match(l, re);
-    EXPECT_TRUE(found) << n << " is named by the game but not in assets/sounds.tsv";
+    EXPECT_TRUE(found) << n << " is named by the game but in no sound list (assets/sounds.tsv, game/FOLDER/NAME.sounds.tsv)";
   }
 }
 
