@@ -5,71 +5,18 @@
 #include <functional>
 
 #include "engine/Engine.h"
+#include "game/care/BathDecor.h"
+#include "game/care/BathParts.h"
 #include "game/kit/Activity_View.h"
 #include "game/kit/Pet_Rig.h"
 
 class Bath_View : public ActivityView {
  public:
-  static constexpr int kFoamCount = 45;
-  static constexpr int kDropCount = 12;
-  static constexpr int kPieces = 6;
-
   Bath_View();
   ~Bath_View() override;
   static eng::RefPtr<Bath_View> create();
   static eng::RefPtr<eng::Scene> createScene();
   static const ActivityConfig& activityConfig();
-
-  // ---- the bathroom's objects (the scene graph owns them) ----
-  eng::Sprite* Floor = nullptr;
-  eng::Sprite* Wall = nullptr;
-  eng::Sprite* Shelf = nullptr;
-  eng::Sprite* Sponge = nullptr;
-  eng::Sprite* bathTubBack = nullptr;
-  eng::Sprite* bathTubFront = nullptr;
-  eng::Sprite* Tap = nullptr;
-  eng::Sprite* towelHolder = nullptr;
-  eng::Sprite* Towel = nullptr;
-  eng::Sprite* Mirror = nullptr;
-  eng::Sprite* Washbasin = nullptr;
-  eng::Sprite* mugBack = nullptr;
-  eng::Sprite* Toothbrush = nullptr;
-  eng::Sprite* mugFront = nullptr;
-  eng::Sprite* switchBoard = nullptr;
-  eng::Sprite* Switch = nullptr;
-  eng::Sprite* Window = nullptr;
-  eng::Sprite* flushHandle = nullptr;
-  eng::Sprite* toiletBack = nullptr;
-  eng::Sprite* toiletOpen = nullptr;
-  eng::Sprite* toiletDirt = nullptr;
-  eng::Sprite* Fly[3] = {};
-  eng::ParticleSystem* flushWater = nullptr;
-  eng::Sprite* plungerInBowl = nullptr;
-  eng::Sprite* toiletFront = nullptr;
-  eng::Sprite* toiletClose = nullptr;
-  eng::Sprite* plungerStandBack = nullptr;
-  eng::Sprite* Plunger = nullptr;
-  eng::Sprite* plungerStandFront = nullptr;
-  eng::ParticleSystem* brushFoam = nullptr;
-  eng::ParticleSystem* Shower = nullptr;
-  eng::ParticleSystem* spongeSuds = nullptr;
-  eng::Sprite* floorMarker = nullptr;
-  eng::Sprite* mouthTarget = nullptr;
-
-  PetRig Rig;
-  eng::Sprite* Foam[kFoamCount] = {};
-  eng::Sprite* Drops[kDropCount] = {};
-  int foamCount = 0;
-  unsigned showerSoundId = 0;
-
-  // ---- the decor chooser (Bath_Decor.cpp) ----
-  eng::Sprite* Points[kPieces] = {};
-  eng::Sprite* Panel = nullptr;
-  eng::Sprite* panelLeft = nullptr;
-  eng::Sprite* panelOk = nullptr;
-  eng::Sprite* panelRight = nullptr;
-  int currentItem = 1;
-  int itemStyle[kPieces] = {1, 1, 1, 1, 1, 1};
 
   // ---- the bath's members ----
   void Enter_Effect() override;
@@ -96,11 +43,13 @@ class Bath_View : public ActivityView {
   // The pet walks in from the right; the care steps begin when it arrives.
   void walkIn();
 
-  // The bar's fill for one counted rub; a sum that lands within rounding of 100 is 100.
-  void progressStep(float delta);
-  bool progressFull() const;
-  // Ends the towel, toothbrush or plunger step once its bar is full.
-  void barStepDone();
+  // ---- the parts the bath is made of, and a few of its things, for a look from outside ----
+  const care::BathDecor& decor() const { return decor_; }
+  const care::BathFoam& foam() const { return foam_; }
+  const care::BathToilet& toilet() const { return toilet_; }
+  const PetRig& pet() const { return rig_; }
+  enum class Thing { sponge, tap, towel, toothbrush, plunger, washbasin, tubFront, shower, mouth };
+  const eng::Node* thing(Thing t) const;
 
  protected:
   void buildContent() override;
@@ -113,26 +62,45 @@ class Bath_View : public ActivityView {
   void onExit() override;
 
  private:
-  // Decor (Bath_Decor.cpp).
-  void buildDecor();
-  void decorTouch(eng::Vec2 p);
-  void Restyle();
-  void applyStyle(int piece, int style);
-  bool restyleBusy() const;
-
-  bool On(eng::Node* n, eng::Vec2 p) const;
-  bool Idle(eng::Node* n) const;
   bool onPet(eng::Vec2 p) const;
   void pickPet();
   void dragPet(eng::Vec2 p);
   eng::Rect dropSquare() const;
   eng::Rect toolSquare() const;
   eng::Sprite* stepTool() const;
-  void arrowOver(eng::Node* n);
+  void arrowOver(const eng::Node* n);
   void petLands(eng::Vec2 at, int jumps, std::function<void()> then);
   void Plunge(eng::Vec2 p);
+  void nextStepIn(float seconds);
+  // The bar's fill for one counted rub; a sum that lands within rounding of 100 is 100.
+  void progressStep(float delta);
+  bool progressFull() const;
+  // Ends the towel, toothbrush or plunger step once its bar is full.
+  void barStepDone();
 
-  unsigned walkSoundId = 0;
+  // ---- the bathroom's objects the steps use (the scene graph owns them) ----
+  eng::Sprite* floor_ = nullptr;
+  eng::Sprite* wall_ = nullptr;
+  eng::Sprite* sponge_ = nullptr;
+  eng::Sprite* tubBack_ = nullptr;
+  eng::Sprite* tubFront_ = nullptr;
+  eng::Sprite* towel_ = nullptr;
+  eng::Sprite* mirror_ = nullptr;
+  eng::Sprite* washbasin_ = nullptr;
+  eng::Sprite* toothbrush_ = nullptr;
+  eng::Sprite* plunger_ = nullptr;
+  eng::ParticleSystem* brushFoam_ = nullptr;
+  eng::ParticleSystem* spongeSuds_ = nullptr;
+  eng::Sprite* floorMarker_ = nullptr;
+  eng::Sprite* mouthTarget_ = nullptr;
+  PetRig rig_;
+
+  // ---- its parts ----
+  care::BathDecor decor_{*this};
+  care::BathFoam foam_;
+  care::BathWater water_;
+  care::BathToilet toilet_;
+
+  unsigned walkSoundId_ = 0;
   bool movedHolding_ = false;
-  bool Finished_ = false;
 };

@@ -40,12 +40,31 @@ class BathTest : public GameFixture {
     up(b);
     frame();
   }
-  Vec2 okButton() const { return bath->Panel->toWorldSpace(bath->panelOk->position()); }
-  Vec2 rightArrow() const { return bath->Panel->toWorldSpace(bath->panelRight->position()); }
-  Vec2 petAt() const { return bath->Rig.Body->position(); }
+  Vec2 okButton() const { return bath->decor().okAt(); }
+  Vec2 rightArrow() const { return bath->decor().rightAt(); }
+  Vec2 petAt() const { return bath->pet().Body->position(); }
+  Vec2 at(Bath_View::Thing t) const { return bath->thing(t)->position(); }
+  // Every decor point opened and its panel closed.
+  void openEveryPoint() {
+    for (int piece = 1; piece <= care::BathDecor::kPieces; ++piece) {
+      tap(bath->decor().pointAt(piece));
+      tap(okButton());
+    }
+  }
+  bool everyPointShown(bool shown) const {
+    for (int piece = 1; piece <= care::BathDecor::kPieces; ++piece)
+      if (bath->decor().pointShown(piece) != shown) return false;
+    return true;
+  }
+  int dropsAt(int opacity) const {
+    int n = 0;
+    for (int i = 0; i < care::BathFoam::kDrops; ++i) n += bath->foam().dropOpacity(i) == opacity;
+    return n;
+  }
+  static constexpr int kBlobs = care::BathFoam::kBlobs;
   int litFoam() const {
     int n = 0;
-    for (Sprite* f : bath->Foam) n += f->opacity() == 255;
+    for (int i = 0; i < kBlobs; ++i) n += bath->foam().blobLit(i);
     return n;
   }
   // Rubs: one move, then time for the bar's fill to end.
@@ -72,18 +91,14 @@ class BathTest : public GameFixture {
   }
   // Where the finger goes so that the sponge above it covers foam blob i.
   Vec2 overBlob(int i) const {
-    Vec2 c = bath->toNodeSpace(bath->Rig.Body->toWorldSpace(bath->Foam[i]->position()));
-    return c - Vec2(0, 40);
+    return bath->foam().blobAt(i, bath) - Vec2(0, 40);
   }
 
   // Plays the bath with real touches until its step counter reads `target`.
   void playTo(int target) {
     build();
     step(2.0);
-    for (Sprite* p : bath->Points) {
-      tap(p->position());
-      tap(okButton());
-    }
+    openEveryPoint();
     step(10.5);
     ASSERT_EQ(bath->Step_No, 0);
     if (target == 0) return;
@@ -93,10 +108,10 @@ class BathTest : public GameFixture {
     ASSERT_EQ(bath->Step_No, 1);
     if (target == 1) return;
 
-    down(bath->Sponge->position());
+    down(at(Bath_View::Thing::sponge));
     frame();
     for (int pass = 0; pass < 3 && bath->Step_No == 1; ++pass)
-      for (int i = 0; i < Bath_View::kFoamCount && bath->foamCount < Bath_View::kFoamCount; ++i) {
+      for (int i = 0; i < kBlobs && bath->foam().lit() < kBlobs; ++i) {
         move(overBlob(i));
         frame();
       }
@@ -105,11 +120,11 @@ class BathTest : public GameFixture {
     ASSERT_EQ(bath->Step_No, 2);
     if (target == 2) return;
 
-    tap(bath->Tap->position());
+    tap(at(Bath_View::Thing::tap));
     step(6.0);
     ASSERT_EQ(bath->Step_No, 3);
     if (target == 3) return;
-    tap(bath->Tap->position());
+    tap(at(Bath_View::Thing::tap));
     step(0.8);
     ASSERT_EQ(bath->Step_No, 4);
     if (target == 4) return;
@@ -119,7 +134,7 @@ class BathTest : public GameFixture {
     ASSERT_EQ(bath->Step_No, 5);
     if (target == 5) return;
 
-    down(bath->Towel->position());
+    down(at(Bath_View::Thing::towel));
     frame();
     rubUntil(Vec2(380, 20), Vec2(392, 26), 6, 30);
     up(Vec2(380, 20));
@@ -127,7 +142,7 @@ class BathTest : public GameFixture {
     ASSERT_EQ(bath->Step_No, 6);
     if (target == 6) return;
 
-    down(bath->Toothbrush->position());
+    down(at(Bath_View::Thing::toothbrush));
     frame();
     rubUntil(Vec2(367, 60), Vec2(371, 63), 7, 30);
     up(Vec2(367, 60));
@@ -135,7 +150,7 @@ class BathTest : public GameFixture {
     ASSERT_EQ(bath->Step_No, 7);
     if (target == 7) return;
 
-    tap(bath->toiletClose->position());
+    tap(bath->toilet().lid()->position());
     step(0.3);
     ASSERT_EQ(bath->Step_No, 8);
     if (target == 8) return;
@@ -150,7 +165,7 @@ class BathTest : public GameFixture {
     ASSERT_EQ(bath->Step_No, 10);
     if (target == 10) return;
 
-    down(bath->Plunger->position());
+    down(at(Bath_View::Thing::plunger));
     frame();
     move(Vec2(1000, 350));
     frame();
@@ -172,7 +187,7 @@ class BathTest : public GameFixture {
 
 TEST_F(BathTest, SpongeLightsOneBlobPerMoveAndTheFortyFifthEndsTheStep) {
   playTo(1);
-  down(bath->Sponge->position());
+  down(at(Bath_View::Thing::sponge));
   frame();
   ASSERT_EQ(bath->Tool_Held, 1);
   // The sponge over blob 1 also covers blobs 2 and 3: each move lights only the first unlit one.
@@ -195,30 +210,30 @@ TEST_F(BathTest, SpongeLightsOneBlobPerMoveAndTheFortyFifthEndsTheStep) {
     frame();
   }
   EXPECT_EQ(litFoam(), settled);
-  EXPECT_EQ(bath->foamCount, settled);
+  EXPECT_EQ(bath->foam().lit(), settled);
 
   // Light all but one: still scrubbing.
-  for (int i = 0; i < Bath_View::kFoamCount && bath->foamCount < Bath_View::kFoamCount - 1; ++i) {
-    if (bath->Foam[i]->opacity() == 255) continue;
+  for (int i = 0; i < kBlobs && bath->foam().lit() < kBlobs - 1; ++i) {
+    if (bath->foam().blobLit(i)) continue;
     move(overBlob(i));
     frame();
   }
-  ASSERT_EQ(bath->foamCount, Bath_View::kFoamCount - 1);
+  ASSERT_EQ(bath->foam().lit(), kBlobs - 1);
   EXPECT_EQ(bath->Tool_Held, 1);
   EXPECT_EQ(bath->Step_No, 1);
-  for (int i = 0; i < Bath_View::kFoamCount; ++i) {
-    if (bath->Foam[i]->opacity() == 255) continue;
+  for (int i = 0; i < kBlobs; ++i) {
+    if (bath->foam().blobLit(i)) continue;
     mark();
     move(overBlob(i));
     frame();
     break;
   }
-  EXPECT_EQ(bath->foamCount, Bath_View::kFoamCount);
+  EXPECT_EQ(bath->foam().lit(), kBlobs);
   EXPECT_EQ(bath->Tool_Held, 0);
   EXPECT_TRUE(played("Tool_Exit.mp3"));
   step(0.25);
   EXPECT_EQ(bath->Step_No, 2);
-  EXPECT_TRUE(bath->Sponge->visible());
+  EXPECT_TRUE(bath->thing(Bath_View::Thing::sponge)->visible());
   up(Vec2(500, 300));
   frame();
 }
@@ -226,16 +241,16 @@ TEST_F(BathTest, SpongeLightsOneBlobPerMoveAndTheFortyFifthEndsTheStep) {
 TEST_F(BathTest, WhileThePetSitsInTheTubTheTapTheSpongeAndTheShowerDrawOverTheTubsFront) {
   playTo(1);
   // In the water, behind the rim.
-  EXPECT_EQ(bath->Rig.Body->zOrder(), 1);
-  EXPECT_TRUE(Node::drawsAfter(bath->bathTubFront, bath->Rig.Body));
+  EXPECT_EQ(bath->pet().Body->zOrder(), 1);
+  EXPECT_TRUE(Node::drawsAfter(bath->thing(Bath_View::Thing::tubFront), bath->pet().Body));
   // The tap (steps 2 and 3), the sponge in the finger and the shower are in front of the rim,
   // as they were built.
-  EXPECT_TRUE(Node::drawsAfter(bath->Tap, bath->bathTubFront));
-  down(bath->Sponge->position());
+  EXPECT_TRUE(Node::drawsAfter(bath->thing(Bath_View::Thing::tap), bath->thing(Bath_View::Thing::tubFront)));
+  down(at(Bath_View::Thing::sponge));
   frame();
   ASSERT_EQ(bath->Tool_Held, 1);
-  EXPECT_TRUE(Node::drawsAfter(bath->Drag_Tool, bath->bathTubFront));
-  EXPECT_TRUE(Node::drawsAfter(bath->Shower, bath->bathTubFront));
+  EXPECT_TRUE(Node::drawsAfter(bath->Drag_Tool, bath->thing(Bath_View::Thing::tubFront)));
+  EXPECT_TRUE(Node::drawsAfter(bath->thing(Bath_View::Thing::shower), bath->thing(Bath_View::Thing::tubFront)));
   up(Vec2(800, 500));
   frame();
 }
@@ -247,41 +262,41 @@ TEST_F(BathTest, ADropAwayFromTheTubPutsThePetBackAndTheHintReturns) {
   step(0.25);
   EXPECT_NEAR(petAt().x, 399, 0.5);
   EXPECT_NEAR(petAt().y, 98, 0.5);
-  EXPECT_EQ(bath->Rig.Body->tag(), -1);
+  EXPECT_EQ(bath->pet().Body->tag(), -1);
   // The hand is shown again: it runs its two-leg hint.
   EXPECT_GT(bath->hand()->Hand->numberOfRunningActions(), 0);
   // And the pet can be taken again.
   drag(petAt(), Vec2(560, 240));
   step(0.8);
   EXPECT_EQ(bath->Step_No, 1);
-  EXPECT_EQ(bath->Rig.Body->tag(), 1);
+  EXPECT_EQ(bath->pet().Body->tag(), 1);
 }
 
 TEST_F(BathTest, PickingThePetOrAToolHidesTheDecorAndPuttingItDownShowsIt) {
   playTo(0);
-  tap(bath->Points[3]->position());
-  ASSERT_TRUE(bath->Panel->visible());
+  tap(bath->decor().pointAt(4));
+  ASSERT_TRUE(bath->decor().panelShown());
   down(petAt());
   frame();
   ASSERT_EQ(bath->Tool_Held, 1);
-  for (Sprite* p : bath->Points) EXPECT_FALSE(p->visible());
-  EXPECT_FALSE(bath->Panel->visible());
+  EXPECT_TRUE(everyPointShown(false));
+  EXPECT_FALSE(bath->decor().panelShown());
   up(petAt());
   step(0.3);
-  for (Sprite* p : bath->Points) EXPECT_TRUE(p->visible());
-  EXPECT_FALSE(bath->Panel->visible());
+  EXPECT_TRUE(everyPointShown(true));
+  EXPECT_FALSE(bath->decor().panelShown());
 
   drag(petAt(), Vec2(560, 240));
   step(0.8);
   ASSERT_EQ(bath->Step_No, 1);
-  down(bath->Sponge->position());
+  down(at(Bath_View::Thing::sponge));
   frame();
   ASSERT_EQ(bath->Tool_Held, 1);
-  for (Sprite* p : bath->Points) EXPECT_FALSE(p->visible());
+  EXPECT_TRUE(everyPointShown(false));
   up(Vec2(800, 500));
   step(0.3);
-  for (Sprite* p : bath->Points) EXPECT_TRUE(p->visible());
-  EXPECT_TRUE(bath->Sponge->visible());
+  EXPECT_TRUE(everyPointShown(true));
+  EXPECT_TRUE(bath->thing(Bath_View::Thing::sponge)->visible());
 }
 
 TEST_F(BathTest, TheTowelCountsOneRubPerFillAndSeventeenFillTheBar) {
@@ -292,17 +307,17 @@ TEST_F(BathTest, TheTowelCountsOneRubPerFillAndSeventeenFillTheBar) {
     GameFixture::TearDown();
     GameFixture::SetUp();
     playTo(5);
-    down(bath->Towel->position());
+    down(at(Bath_View::Thing::towel));
     frame();
     ASSERT_EQ(bath->Tool_Held, 1);
     step(0.6);  // the bar slides in
-    for (Sprite* d : bath->Drops) ASSERT_EQ(d->opacity(), 255);
+    ASSERT_EQ(dropsAt(255), care::BathFoam::kDrops);
     // Moves faster than the bar's 0.2 s fill count once.
     for (int i = 0; i < 8; ++i) {
       move(Vec2(380.f + float(i % 2) * 8, 20));
       frame();
     }
-    for (Sprite* d : bath->Drops) EXPECT_EQ(d->opacity(), 240);
+    EXPECT_EQ(dropsAt(240), care::BathFoam::kDrops);
     step(0.25);
     EXPECT_NEAR(bath->Progress_Bar->percentage(), 100.0 / 17, 1e-3);
     // Sixteen more spaced rubs fill it.
@@ -315,7 +330,7 @@ TEST_F(BathTest, TheTowelCountsOneRubPerFillAndSeventeenFillTheBar) {
     EXPECT_EQ(bath->Step_No, 5) << "the last fill is still running";
     step(0.25);
     EXPECT_FLOAT_EQ(bath->Progress_Bar->percentage(), 100);
-    for (Sprite* d : bath->Drops) EXPECT_EQ(d->opacity(), 0);
+    EXPECT_EQ(dropsAt(0), care::BathFoam::kDrops);
     EXPECT_EQ(bath->Tool_Held, 0);
     EXPECT_EQ(bath->Progress_Back->name(), "CLOSE") << "the bar leaves";
     step(0.2);
@@ -328,12 +343,12 @@ TEST_F(BathTest, TheTowelCountsOneRubPerFillAndSeventeenFillTheBar) {
 
 TEST_F(BathTest, ThePlungerNeverLeavesItsBoxAndTwentySpacedMovesFillTheBar) {
   playTo(10);
-  down(bath->Plunger->position());
+  down(at(Bath_View::Thing::plunger));
   frame();
   move(Vec2(974, 400));
   frame();
   // That move dropped it into the bowl and did not plunge yet.
-  ASSERT_EQ(bath->plungerInBowl->tag(), 1);
+  ASSERT_EQ(bath->toilet().plungerState(), 1);
   ASSERT_EQ(bath->Tool_Held, 0);
   step(0.6);
   ASSERT_FLOAT_EQ(bath->Progress_Bar->percentage(), 0);
@@ -342,7 +357,7 @@ TEST_F(BathTest, ThePlungerNeverLeavesItsBoxAndTwentySpacedMovesFillTheBar) {
   for (int i = 0; i < 19; ++i, ++moves) {
     Vec2 p = far[i % 5];
     move(p);
-    Vec2 at = bath->plungerInBowl->position();
+    Vec2 at = bath->toilet().bowlPlunger()->position();
     EXPECT_GE(at.x, 942);
     EXPECT_LE(at.x, 1011);
     EXPECT_GE(at.y, 318);
@@ -356,46 +371,46 @@ TEST_F(BathTest, ThePlungerNeverLeavesItsBoxAndTwentySpacedMovesFillTheBar) {
   EXPECT_FLOAT_EQ(bath->Progress_Bar->percentage(), 100);
   move(Vec2(970, 330));
   frame();
-  EXPECT_EQ(bath->plungerInBowl->tag(), 2);
-  EXPECT_FALSE(bath->plungerInBowl->visible());
+  EXPECT_EQ(bath->toilet().plungerState(), 2);
+  EXPECT_FALSE(bath->toilet().bowlPlunger()->visible());
   step(0.3);
   EXPECT_EQ(bath->Step_No, 11);
-  EXPECT_TRUE(bath->Plunger->visible());
+  EXPECT_TRUE(bath->thing(Bath_View::Thing::plunger)->visible());
   up(Vec2(970, 330));
   frame();
 }
 
 TEST_F(BathTest, OnTheToiletThePetTiltsBy45AndAnAbandonedLiftSeatsItBackAt75) {
   playTo(9);
-  EXPECT_FLOAT_EQ(bath->Rig.Body->rotation(), 45);
-  EXPECT_FLOAT_EQ(bath->Rig.Face->rotation(), -45);
+  EXPECT_FLOAT_EQ(bath->pet().Body->rotation(), 45);
+  EXPECT_FLOAT_EQ(bath->pet().Face->rotation(), -45);
   down(petAt());
   frame();
   ASSERT_EQ(bath->Tool_Held, 1);
-  EXPECT_FLOAT_EQ(bath->Rig.Body->rotation(), 0);
+  EXPECT_FLOAT_EQ(bath->pet().Body->rotation(), 0);
   move(Vec2(800, 400));
   frame();
   up(Vec2(800, 400));
   step(0.3);
   EXPECT_NEAR(petAt().x, 984, 0.5);
   EXPECT_NEAR(petAt().y, 351, 0.5);
-  EXPECT_FLOAT_EQ(bath->Rig.Body->rotation(), 75);
-  EXPECT_FLOAT_EQ(bath->Rig.Face->rotation(), -75);
+  EXPECT_FLOAT_EQ(bath->pet().Body->rotation(), 75);
+  EXPECT_FLOAT_EQ(bath->pet().Face->rotation(), -75);
   EXPECT_EQ(bath->Step_No, 9);
 }
 
 TEST_F(BathTest, TheWashbasinOpensOnlyAtTheLastStepAndTheBathFinishesAfterTheReturn) {
   playTo(11);
   size_t before = depth();
-  tap(bath->Washbasin->position());
+  tap(at(Bath_View::Thing::washbasin));
   step(1.2);
   EXPECT_EQ(depth(), before);
-  EXPECT_EQ(bath->Washbasin->tag(), -1);
+  EXPECT_EQ(bath->thing(Bath_View::Thing::washbasin)->tag(), -1);
 
   tap(Vec2(880, 380));
   step(2.5);
   ASSERT_EQ(bath->Step_No, 12);
-  tap(bath->Washbasin->position());
+  tap(at(Bath_View::Thing::washbasin));
   EXPECT_EQ(depth(), before + 1);
   step(30);
   // However long the washbasin takes, the bath waits.
@@ -409,10 +424,7 @@ TEST_F(BathTest, TheWashbasinOpensOnlyAtTheLastStepAndTheBathFinishesAfterTheRet
 TEST_F(BathTest, LeavingTheBathStopsTheShowerAndTheWalk) {
   build();
   step(2.0);
-  for (Sprite* p : bath->Points) {
-    tap(p->position());
-    tap(okButton());
-  }
+  openEveryPoint();
   step(2.0);
   unsigned walk = idOf("Ch_Walk.mp3");
   ASSERT_NE(walk, 0u);
@@ -425,7 +437,7 @@ TEST_F(BathTest, LeavingTheBathStopsTheShowerAndTheWalk) {
 
 TEST_F(BathTest, LeavingDuringTheShowerStopsItsLoop) {
   playTo(2);
-  tap(bath->Tap->position());
+  tap(at(Bath_View::Thing::tap));
   step(1.0);
   unsigned shower = idOf("HV_shower.mp3");
   ASSERT_NE(shower, 0u);
@@ -479,10 +491,10 @@ TEST_F(BathTest, RandomTouchesAtEveryStepLeaveTheBathSettled) {
     EXPECT_EQ(bath->Tool_Held, 0);
     // No tool is left showing (before the first pick the picked tool is an empty picture).
     EXPECT_TRUE(!bath->Drag_Tool->visible() || bath->Drag_Tool->file().empty()) << bath->Drag_Tool->file();
-    EXPECT_LE(bath->foamCount, Bath_View::kFoamCount);
+    EXPECT_LE(bath->foam().lit(), kBlobs);
     EXPECT_LE(bath->Progress_Bar->percentage(), 100.f);
     if (bath->Step_No < 13) {
-      for (Sprite* p : bath->Points) EXPECT_TRUE(p->visible());
+      EXPECT_TRUE(everyPointShown(true));
     }
     Vec2 at = petAt();
     bool rests = false;
