@@ -18,6 +18,8 @@ using kit::numbered;
 
 namespace {
 
+using Effect = care::DentistToolRig::Effect;
+
 constexpr unsigned kUntilStopped = 4294967295u;
 const unsigned kForever = unsigned(-1);
 // Over the plate: where trash and the dirty dentures are dropped.
@@ -50,19 +52,14 @@ void Dentist_View::Tap_Indication() {
     h->Arrow1Indi(inLayer(target) + Vec2(0, 100), 0, scale, 180, kForever, false);
   };
   auto arrowAt = [&](Vec2 p, float scale) { h->Arrow1Indi(p, 0, scale, 180, kForever, false); };
-  auto firstDirty = [](Sprite* const* items) -> Sprite* {
-    for (int i = 1; i <= 4; i++)
-      if (items[i]->opacity() != 0) return items[i];
-    return nullptr;
-  };
   switch (Step_No) {
     case 1:
-      if (holdingTrash) {
+      if (holdingTrash_) {
         arrowAt({192, 161}, 0.5f);
       } else {
         for (int i = 1; i <= 3; i++)
-          if (mouthTrash[i]->tag() == -1) {
-            arrowOver(mouthTrash[i], 0.7f);
+          if (mouth_.trash(i)->tag() == -1) {
+            arrowOver(mouth_.trash(i), 0.7f);
             break;
           }
       }
@@ -73,32 +70,33 @@ void Dentist_View::Tap_Indication() {
     case 3:
     case 5:
     case 6: {
-      Sprite* const* items = Step_No == 3 ? Crack : Step_No == 5 ? greenDirt : yellowDirt;
-      if (Sprite* s = firstDirty(items)) arrowOver(s, 0.7f);
+      using Dirt = care::DentistMouth::Dirt;
+      if (Sprite* s = mouth_.firstDirty(Step_No == 3 ? Dirt::cracks : Step_No == 5 ? Dirt::green : Dirt::yellow))
+        arrowOver(s, 0.7f);
       break;
     }
     case 4:
-      if (yellowTeeth[1]->opacity() != 0)
+      if (mouth_.yellowTeeth()[1]->opacity() != 0)
         h->TowWayMove({337, 402}, {684, 414}, -180, 0, 0.5f, kForever);
       else
         h->TowWayMove({346, 240}, {696, 242}, -180, 0, 0.5f, kForever);
       break;
     case 7:
-      arrowOver(injectionTarget, 0.5f);
+      arrowOver(injectionTarget_, 0.5f);
       break;
     case 8:
       arrowAt({192, 161}, 0.5f);
       break;
     case 9:
-      arrowOver(mouthTeethTarget, 0.5f);
+      arrowOver(mouth_.teethTarget(), 0.5f);
       break;
     case 10:
       arrowAt({526, 309}, 0.5f);
       break;
     case 11:
-      for (int i = 1; i <= 16; i++)
-        if (Slot[i]->tag() == -1) {
-          arrowOver(Slot[i], 0.7f);
+      for (int i = 1; i <= care::DentistMouth::kSlots; i++)
+        if (mouth_.slot(i)->tag() == -1) {
+          arrowOver(mouth_.slot(i), 0.7f);
           break;
         }
       break;
@@ -112,10 +110,10 @@ void Dentist_View::Tap_Indication() {
 
 void Dentist_View::rubItems(Sprite* const* items, Vec2 tipOffset, ParticleSystem* effect, const char* sound,
                              float gate) {
-  toolTip->setPosition(Touch_Point + tipOffset);
+  toolTip_->setPosition(Touch_Point + tipOffset);
   // Each counted rub waits for the bar's previous step.
   if (Progress_Bar->numberOfRunningActions() > 0) return;
-  const Rect tip = toolTip->boundingBox();
+  const Rect tip = toolTip_->boundingBox();
   bool rubbed = false;
   for (int i = 1; i <= 4; i++) {
     Sprite* item = items[i];
@@ -128,7 +126,7 @@ void Dentist_View::rubItems(Sprite* const* items, Vec2 tipOffset, ParticleSystem
       effect->stopSystem();
       Tool_Done_Particle(inLayer(item));
       Tap_Indication();
-      Tick->setPosition(inLayer(item));
+      sidePanel_.tickFrom(inLayer(item));
     }
     addProgress(kRubStep);
     rubbed = true;
@@ -153,15 +151,15 @@ void Dentist_View::rubToolFinished(ParticleSystem* effect) {
 }
 
 void Dentist_View::Creck_Clean_Action() {
-  rubItems(Crack, Vec2(-190, 150), crackEffect, "Scretch_remove_Machine.mp3", 3.73f);
+  rubItems(mouth_.items(care::DentistMouth::Dirt::cracks), Vec2(-190, 150), toolRig_.effect(Effect::crack), "Scretch_remove_Machine.mp3", 3.73f);
 }
 
 void Dentist_View::GreenDirt_Clean_Action() {
-  rubItems(greenDirt, Vec2(-80, 120), greenEffect, "steam_machine.mp3", 1.97f);
+  rubItems(mouth_.items(care::DentistMouth::Dirt::green), Vec2(-80, 120), toolRig_.effect(Effect::green), "steam_machine.mp3", 1.97f);
 }
 
 void Dentist_View::YellowDirt_Clean_Action() {
-  rubItems(yellowDirt, Vec2(-50, 180), yellowEffect, "Scretch_remove_Machine.mp3", 3.73f);
+  rubItems(mouth_.items(care::DentistMouth::Dirt::yellow), Vec2(-50, 180), toolRig_.effect(Effect::yellow), "Scretch_remove_Machine.mp3", 3.73f);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -171,6 +169,8 @@ void Dentist_View::Brush_Action() {
   if (Progress_Bar->numberOfRunningActions() > 0) return;
   const Rect box = Drag_Tool->boundingBox();
   const Rect bristles(box.minX() + 20, box.maxY() - 50, 25, 25);
+  Sprite* const* yellowTeeth = mouth_.yellowTeeth();
+  ParticleSystem* brushEffect = toolRig_.effect(Effect::brush);
   bool rubbed = false;
   for (int i = 1; i <= 2; i++) {
     Sprite* teeth = yellowTeeth[i];
@@ -179,11 +179,11 @@ void Dentist_View::Brush_Action() {
     gatedSound("Brush_Particle.mp3", 0.86f);
     if (!brushEffect->isActive()) brushEffect->resetSystem();
     teeth->setOpacity(std::max(0, teeth->opacity() - 5));
-    if (i == 2) dirtyYellow->setOpacity(std::max(0, dirtyYellow->opacity() - 5));
+    if (i == 2) mouth_.dirtyYellow()->setOpacity(std::max(0, mouth_.dirtyYellow()->opacity() - 5));
     addProgress(kBrushStep);
     if (teeth->opacity() == 0) {
       Tool_Done_Particle(inLayer(teeth));
-      Tick->setPosition(inLayer(teeth));
+      sidePanel_.tickFrom(inLayer(teeth));
       Tap_Indication();
     }
     rubbed = true;
@@ -205,36 +205,36 @@ void Dentist_View::Brush_Action() {
 // The plucker: one piece of trash at a time onto the plate
 
 void Dentist_View::Plucker_Action() {
-  toolTip->setPosition(Touch_Point + Vec2(-250, 120));
-  const Rect tip = toolTip->boundingBox();
-  if (!holdingTrash) {
+  toolTip_->setPosition(Touch_Point + Vec2(-250, 120));
+  const Rect tip = toolTip_->boundingBox();
+  if (!holdingTrash_) {
     for (int i = 1; i <= 3; i++) {
-      Sprite* trash = mouthTrash[i];
+      Sprite* trash = mouth_.trash(i);
       if (trash->tag() != -1 || !tip.intersects(itemRect(trash))) continue;
       if (hand()) hand()->HideArrow1();
       Loop_Sound_Id = Audio::instance().playEffect("item_pick_up.mp3");
       trash->setTag(1);
       trash->setVisible(false);
-      trashIndex = i;
+      trashIndex_ = i;
       Drag_Tool->setImage(numbered("DEV_Use_Plucker_%d.png", i));
-      holdingTrash = true;
+      holdingTrash_ = true;
       Tap_Indication();
       break;
     }
     return;
   }
-  Sprite* carried = mouthTrash[trashIndex];
+  Sprite* carried = mouth_.trash(trashIndex_);
   if (!tip.intersects(kPlateDrop) || carried->tag() != 1) return;
   Drag_Tool->setPosition(455, 53);
   carried->setTag(2);
   Loop_Sound_Id = Audio::instance().playEffect("TrashThrowInBin.mp3");
   Drag_Tool->setImage("DEV_Use_Plucker_0.png");
-  plateTrash[trashIndex]->setVisible(true);
+  plate_.showTrash(trashIndex_);
   Tool_Done_Particle(Vec2(201, 132));
-  holdingTrash = false;
+  holdingTrash_ = false;
   Tap_Indication();
   for (int i = 1; i <= 3; i++)
-    if (mouthTrash[i]->tag() != 2) return;
+    if (mouth_.trash(i)->tag() != 2) return;
   Tool_End();
   BridgeClass::Vibrate(15);
   Plate_Entry_Exit();
@@ -248,17 +248,17 @@ void Dentist_View::Plucker_Action() {
 void Dentist_View::Toung_Clean_Action() {
   const Rect box = Drag_Tool->boundingBox();
   const Rect tool(box.midX() + 50, box.maxY() - 50, 50, 50);
-  const Rect placed = placedCleaner->boundingBox();
+  const Rect placed = placedCleaner_->boundingBox();
   const Rect target(placed.midX() + 20, placed.maxY() - 50, 50, 50);
-  if (!tool.intersects(target) || placedCleaner->visible()) return;
+  if (!tool.intersects(target) || placedCleaner_->visible()) return;
   Reset_Began();
-  placedCleaner->setVisible(true);
+  placedCleaner_->setVisible(true);
   Drag_Tool->setVisible(false);
   Tool_Done_Particle(Vec2(523, 271));
   BridgeClass::Vibrate(15);
   scheduleOnce(
       [this] {
-        placedCleaner->setTag(1);
+        placedCleaner_->setTag(1);
         if (hand()) hand()->TowWayMove({508, 278}, {508, 170}, 90, 0, 0.5f, kForever);
         Progress_Entry_Exit();
       },
@@ -266,21 +266,22 @@ void Dentist_View::Toung_Clean_Action() {
 }
 
 void Dentist_View::tongueRubAction() {
-  if (placedCleaner->tag() != 1 || tongueDirt->opacity() == 0) return;
+  Sprite* tongueDirt = mouth_.tongueDirt();
+  if (placedCleaner_->tag() != 1 || tongueDirt->opacity() == 0) return;
   // The cleaner slides along its groove only.
-  placedCleaner->setPosition(554, std::clamp(Touch_Point.y, 128.f, 185.f));
+  placedCleaner_->setPosition(554, std::clamp(Touch_Point.y, 128.f, 185.f));
   if (hand()) hand()->HideHand();
   if (Progress_Bar->numberOfRunningActions() > 0) return;
-  if (!cottonEffect->isActive()) cottonEffect->resetSystem();
+  if (!cottonEffect_->isActive()) cottonEffect_->resetSystem();
   gatedSound("cotton bud.mp3", 1.26f);
   tongueDirt->setOpacity(std::max(0, tongueDirt->opacity() - 5));
   addProgress(kTongueStep);
   if (tongueDirt->opacity() != 0) return;
   BridgeClass::Vibrate(15);
   Tool_Done_Particle(Vec2(528, 269));
-  placedCleaner->setTag(2);
-  placedCleaner->setVisible(false);
-  Drag_Tool->setPosition(placedCleaner->position());
+  placedCleaner_->setTag(2);
+  placedCleaner_->setVisible(false);
+  Drag_Tool->setPosition(placedCleaner_->position());
   Drag_Tool->setVisible(true);
   Tool_End();
   CatHit_SFX();
@@ -292,20 +293,20 @@ void Dentist_View::tongueRubAction() {
 // The injection and the freshener: dropped, they run to their end by themselves
 
 void Dentist_View::Injection_Action() {
-  toolTip->setPosition(Touch_Point + Vec2(-210, 15));
-  if (!toolTip->boundingBox().intersects(injectionTarget->boundingBox()) || toolThumb[7]->tag() != -1) return;
+  toolTip_->setPosition(Touch_Point + Vec2(-210, 15));
+  if (!toolTip_->boundingBox().intersects(injectionTarget_->boundingBox()) || sidePanel_.thumb(7)->tag() != -1) return;
   Reset_Began();
   CatHit_SFX();
-  toolTip->setPosition(kFar);
-  toolThumb[7]->setTag(1);
+  toolTip_->setPosition(kFar);
+  sidePanel_.thumb(7)->setTag(1);
   Drag_Tool->setPosition(648, 169);
   Audio::instance().playEffect("injection_levels.mp3");
   Frame_Animation_WO_SOUND(Drag_Tool, 0.1f, 1, 4, "DEV_Use_Injection_", 1, 0.5f);
   scheduleOnce(
       [this] {
-        Tick->setPosition(437, 183);
+        sidePanel_.tickFrom({437, 183});
         BridgeClass::Vibrate(15);
-        Tool_Done_Particle(inLayer(injectionTarget));
+        Tool_Done_Particle(inLayer(injectionTarget_));
         Tool_End();
         stepDone();
       },
@@ -315,22 +316,24 @@ void Dentist_View::Injection_Action() {
 void Dentist_View::MouthFreshner_Action() {
   const Rect box = Drag_Tool->boundingBox();
   const Rect nozzle(box.midX(), box.midY(), 50, 50);
+  Sprite* freshnerGlow = mouth_.freshnerGlow();
+  Sprite* spray = toolRig_.spray();
   if (!nozzle.intersects(kMouthOpening) || freshnerGlow->tag() != -1) return;
   Reset_Began();
   freshnerGlow->setTag(1);
   Drag_Tool->setPosition(629, 237);
   Audio::instance().playEffect("snd_spray.mp3");
   Frame_Animation_WO_SOUND(Drag_Tool, 0, 1, 2, "DEV_MouthFreshner_Use_", -1, 0.2f);
-  Spray->runAction(
+  spray->runAction(
       act::repeat(act::sequence({act::hide(), act::delay(0.1f), act::show(), act::delay(0.29f)}), kUntilStopped).get());
-  freshnerGlow->runAction(act::sequence({act::fadeTo(8, 255), act::call([this] {
-                                            Spray->stopAllActions();
-                                            Spray->setVisible(false);
+  freshnerGlow->runAction(act::sequence({act::fadeTo(8, 255), act::call([this, spray, freshnerGlow] {
+                                            spray->stopAllActions();
+                                            spray->setVisible(false);
                                             freshnerGlow->runAction(
                                                 act::sequence({act::delay(0.2f), act::fadeTo(2, 0)}).get());
                                             Drag_Tool->stopAllActions();
                                             Tool_Done_Particle(Vec2(520, 319));
-                                            Tick->setPosition(520, 319);
+                                            sidePanel_.tickFrom({520, 319});
                                             Tool_End();
                                             BridgeClass::Vibrate(15);
                                             stepDone();
@@ -343,13 +346,13 @@ void Dentist_View::MouthFreshner_Action() {
 
 void Dentist_View::DirtyTeeth_Action() {
   Drag_Tool->setPosition(Touch_Point + Vec2(0, 20));
-  if (!Drag_Tool->boundingBox().intersects(kPlateDrop) || dirtyTeeth->tag() != -1) return;
+  if (!Drag_Tool->boundingBox().intersects(kPlateDrop) || mouth_.dirtyTeeth()->tag() != -1) return;
   Reset_Began();
   CatHit_SFX();
   Loop_Sound_Id = Audio::instance().playEffect("Put_Sfx.mp3");
   Drag_Tool->setVisible(false);
-  plateDirtyTeeth->setVisible(true);
-  dirtyTeeth->setTag(1);
+  plate_.showDirtyTeeth();
+  mouth_.dirtyTeeth()->setTag(1);
   Tool_Done_Particle(Vec2(201, 132));
   BridgeClass::Vibrate(15);
   stepDone();
@@ -357,13 +360,14 @@ void Dentist_View::DirtyTeeth_Action() {
 
 void Dentist_View::CleanTeeth_Action() {
   Drag_Tool->setPosition(Touch_Point + Vec2(0, 20));
-  if (!Drag_Tool->boundingBox().intersects(itemRect(mouthTeethTarget)) || plateCleanTeeth->tag() != -1) return;
+  Sprite* target = mouth_.teethTarget();
+  if (!Drag_Tool->boundingBox().intersects(itemRect(target)) || plate_.cleanTeeth()->tag() != -1) return;
   Reset_Began();
   Loop_Sound_Id = Audio::instance().playEffect("Put_Sfx.mp3");
   Drag_Tool->setVisible(false);
-  plateCleanTeeth->setTag(1);
-  mouthTeethTarget->setVisible(true);
-  Tool_Done_Particle(inLayer(mouthTeethTarget));
+  plate_.cleanTeeth()->setTag(1);
+  target->setVisible(true);
+  Tool_Done_Particle(inLayer(target));
   BridgeClass::Vibrate(15);
   stepDone();
 }
@@ -373,22 +377,17 @@ void Dentist_View::CleanTeeth_Action() {
 
 void Dentist_View::Stone_Action() {
   Drag_Tool->setPosition(Touch_Point + Vec2(0, 40));
-  if (nextSlot < 1 || nextSlot > 16) return;
-  Sprite* slot = Slot[nextSlot];
+  if (mouth_.slotsFull()) return;
+  Sprite* slot = mouth_.slot(mouth_.nextSlot());
   if (!Drag_Tool->boundingBox().intersects(itemRect(slot, true)) || slot->tag() != -1) return;
   Reset_Began();
   Audio::instance().playEffect("Put_Sfx.mp3");
-  slot->setTag(1);
   BridgeClass::Vibrate(15);
   Drag_Tool->setVisible(false);
-  slot->setImage(numbered("DEV_Dimond_Use_%d.png", chosenDiamond));
-  slot->stopAllActions();
-  slot->setVisible(true);
-  slot->setColor(Color3{255, 255, 255});
-  diamondThumb[chosenDiamond]->setVisible(true);
+  mouth_.setNext(numbered("DEV_Dimond_Use_%d.png", chosenDiamond_));
+  diamondPanel_.thumb(chosenDiamond_)->setVisible(true);
   Tool_Done_Particle(inLayer(slot));
-  nextSlot++;
-  if (nextSlot == 17) {
+  if (mouth_.slotsFull()) {
     CatMeow_SFX();
     stepDone();
   } else {

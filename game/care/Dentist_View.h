@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/Engine.h"
+#include "game/care/DentistParts.h"
 #include "game/kit/Activity_View.h"
 #include "game/kit/Pet_Rig.h"
 
@@ -15,56 +16,6 @@ class Dentist_View : public ActivityView {
   static eng::RefPtr<Dentist_View> create();
   static eng::RefPtr<eng::Scene> createScene();
   static const ActivityConfig& activityConfig();
-
-  // ---- scene state ----
-  bool holdingTrash = false;  // the plucker carries a piece; hints and the put-back wait
-  int trashIndex = 0;         // 1..3, the piece carried
-  int chosenDiamond = 0;      // 1..10, the design picked last
-  int nextSlot = 1;           // 1..17; 17 once all sixteen slots are set
-  // From a step's end until the next step starts: nothing can be picked meanwhile.
-  bool stepEnding = false;
-
-  // ---- the head (the dentist's variant of the pet rig) ----
-  PetRig Head;
-
-  // ---- scene objects (owned by the scene graph); arrays are numbered from 1 ----
-  eng::Sprite* Background = nullptr;
-  eng::Layer* mouthLayer = nullptr;
-  eng::Sprite* sidePanel = nullptr;
-  eng::Sprite* toolThumb[9] = {};
-  eng::Sprite* doneIcon[9] = {};
-  eng::Sprite* diamondPanel = nullptr;
-  eng::Sprite* diamondThumb[11] = {};
-  eng::Sprite* Plate = nullptr;
-  eng::Sprite* plateDirtyTeeth = nullptr;
-  eng::Sprite* plateCleanTeeth = nullptr;
-  eng::Sprite* plateTrash[4] = {};
-  eng::Sprite* mouthTapArea = nullptr;
-  eng::Sprite* toolTip = nullptr;
-  eng::Sprite* injectionTarget = nullptr;
-  eng::Sprite* Spray = nullptr;
-  eng::Sprite* spinHead = nullptr;
-  eng::ParticleSystem* yellowEffect = nullptr;
-  eng::ParticleSystem* crackEffect = nullptr;
-  eng::ParticleSystem* brushEffect = nullptr;
-  eng::ParticleSystem* greenEffect = nullptr;
-  eng::Sprite* placedCleaner = nullptr;
-  eng::ParticleSystem* cottonEffect = nullptr;
-  eng::Sprite* Tick = nullptr;
-  // The mouth close-up.
-  eng::Sprite* openMouth = nullptr;
-  eng::Sprite* tongueDirt = nullptr;
-  eng::Sprite* freshnerGlow = nullptr;
-  eng::Sprite* mouthTrash[4] = {};
-  eng::Sprite* mouthTeethTarget = nullptr;
-  eng::Sprite* dirtyTeeth = nullptr;
-  eng::Sprite* dirtyYellow = nullptr;
-  eng::Sprite* cleanWhiteTeeth = nullptr;
-  eng::Sprite* yellowTeeth[3] = {};
-  eng::Sprite* Crack[5] = {};
-  eng::Sprite* yellowDirt[5] = {};
-  eng::Sprite* greenDirt[5] = {};
-  eng::Sprite* Slot[17] = {};
 
   // ---- the scene's members ----
   void Create_Charcter();
@@ -96,6 +47,17 @@ class Dentist_View : public ActivityView {
   eng::Rect itemRect(const eng::Node* n, bool half = false) const;
   // A node's bounding box taken from its parent's space into the scene layer's.
   eng::Rect layerBox(const eng::Node* n) const;
+
+  // ---- the parts the dentist is made of, and its state, for a look from outside ----
+  const care::DentistSidePanel& sidePanel() const { return sidePanel_; }
+  const care::DentistMouth& mouth() const { return mouth_; }
+  const PetRig& head() const { return head_; }
+  // The tongue cleaner once it lies in the tongue's groove.
+  eng::Sprite* placedCleaner() const { return placedCleaner_; }
+  // From a step's end until the next step starts: nothing can be picked meanwhile.
+  bool stepEnding() const { return stepEnding_; }
+  // The plucker carries a piece; hints and the put-back wait.
+  bool holdingTrash() const { return holdingTrash_; }
 
  protected:
   void buildContent() override;
@@ -132,5 +94,27 @@ class Dentist_View : public ActivityView {
   void rubToolFinished(eng::ParticleSystem* effect);
   void eyeFollow(const eng::Touch& t);
 
+  // ---- the head (the dentist's variant of the pet rig) ----
+  PetRig head_;
+  eng::Sprite* background_ = nullptr;  // also the tools' sound gate
+  // Hidden markers: where a tap opens the mouth, the working end of some tools, the
+  // injection's spot.
+  eng::Sprite* mouthTapArea_ = nullptr;
+  eng::Sprite* toolTip_ = nullptr;
+  eng::Sprite* injectionTarget_ = nullptr;
+  eng::Sprite* placedCleaner_ = nullptr;
+  eng::ParticleSystem* cottonEffect_ = nullptr;
+
+  // ---- its parts ----
+  care::DentistSidePanel sidePanel_;
+  care::DentistDiamondPanel diamondPanel_;
+  care::DentistPlate plate_;
+  care::DentistMouth mouth_{*this};
+  care::DentistToolRig toolRig_;
+
+  bool holdingTrash_ = false;
+  int trashIndex_ = 0;     // 1..3, the piece carried
+  int chosenDiamond_ = 0;  // 1..10, the design picked last
+  bool stepEnding_ = false;
   bool liftPutBack_ = false;  // the lift that just ended put the tool back
 };

@@ -25,8 +25,8 @@ class DentistTest : public GameFixture {
     dv = static_cast<Dentist_View*>(scene->children()[0].get());
     // Past the opening: the close-up at full size.
     step(1.2);
-    dv->mouthLayer->setVisible(true);
-    dv->mouthLayer->setScale(1);
+    dv->mouth().layer()->setVisible(true);
+    dv->mouth().layer()->setScale(1);
   }
   static int dirt(Sprite* const* items, int n) {
     int sum = 0;
@@ -37,7 +37,7 @@ class DentistTest : public GameFixture {
   // took dirt away. `aim` puts the finger for the next move.
   int rubsToEnd(Sprite* const* items, int n, const std::function<void()>& aim, const std::function<void()>& action) {
     int rubs = 0;
-    for (int guard = 0; guard < 600 && !dv->stepEnding; ++guard) {
+    for (int guard = 0; guard < 600 && !dv->stepEnding(); ++guard) {
       int before = dirt(items, n);
       aim();
       action();
@@ -66,21 +66,21 @@ class DentistTest : public GameFixture {
 }  // namespace
 
 TEST_F(DentistTest, EachRubToolEndsAfterItsCountOfRubs) {
-  // The item arrays are members; a table of pointers to their first element.
+  using Dirt = care::DentistMouth::Dirt;
   struct Row {
     const char* name;
     int stepNo;
-    Sprite* const* (*items)(Dentist_View*);
+    Dirt items;
     Vec2 tipOffset;
     void (Dentist_View::*action)();
     int rubs;
   };
   const Row rows[] = {
-      {"crack remover", 3, [](Dentist_View* d) -> Sprite* const* { return d->Crack; }, {-190, 150},
+      {"crack remover", 3, Dirt::cracks, {-190, 150},
        &Dentist_View::Creck_Clean_Action, 68},
-      {"green-dirt remover", 5, [](Dentist_View* d) -> Sprite* const* { return d->greenDirt; }, {-80, 120},
+      {"green-dirt remover", 5, Dirt::green, {-80, 120},
        &Dentist_View::GreenDirt_Clean_Action, 68},
-      {"yellow-dirt remover", 6, [](Dentist_View* d) -> Sprite* const* { return d->yellowDirt; }, {-50, 180},
+      {"yellow-dirt remover", 6, Dirt::yellow, {-50, 180},
        &Dentist_View::YellowDirt_Clean_Action, 68},
   };
   for (const Row& row : rows) {
@@ -90,7 +90,7 @@ TEST_F(DentistTest, EachRubToolEndsAfterItsCountOfRubs) {
     // The bar comes in with the first pick.
     dv->Progress_Entry_Exit();
     step(0.6);
-    Sprite* const* items = row.items(dv);
+    Sprite* const* items = dv->mouth().items(row.items);
     Dentist_View* view = dv;
     const Vec2 offset = row.tipOffset;
     void (Dentist_View::*action)() = row.action;
@@ -99,7 +99,7 @@ TEST_F(DentistTest, EachRubToolEndsAfterItsCountOfRubs) {
         [view, action] { (view->*action)(); });
     EXPECT_EQ(rubs, row.rubs);
     EXPECT_EQ(dirt(items, 4), 0);
-    EXPECT_TRUE(dv->stepEnding);
+    EXPECT_TRUE(dv->stepEnding());
     EXPECT_EQ(dv->Tool_Held, 0);
     EXPECT_FLOAT_EQ(dv->Progress_Bar->percentage(), 100);
     // The next step starts 0.52 s after the end (two frames have passed since).
@@ -107,7 +107,7 @@ TEST_F(DentistTest, EachRubToolEndsAfterItsCountOfRubs) {
     EXPECT_EQ(dv->Step_No, row.stepNo);
     step(0.1);
     EXPECT_EQ(dv->Step_No, row.stepNo + 1);
-    EXPECT_FALSE(dv->stepEnding);
+    EXPECT_FALSE(dv->stepEnding());
   }
 }
 
@@ -116,47 +116,47 @@ TEST_F(DentistTest, TheBrushTakes102StrokesAndTheTongue51) {
   hold(4, "DEV_Brush_Use.png", {0.5f, 0});
   // The bristles are the 25 x 25 square at the picture's top left (+20, -50): put it on the teeth.
   auto aim = [&] {
-    Sprite* teeth = firstDirty(dv->yellowTeeth, 2);
+    Sprite* teeth = firstDirty(dv->mouth().yellowTeeth(), 2);
     Rect box = dv->Drag_Tool->boundingBox();
     Vec2 offset(box.minX() + 20 + 12.5f - dv->Drag_Tool->position().x,
                 box.maxY() - 50 + 12.5f - dv->Drag_Tool->position().y);
     dv->Drag_Tool->setPosition(dv->inLayer(teeth) - offset);
   };
-  EXPECT_EQ(rubsToEnd(dv->yellowTeeth, 2, aim, [&] { dv->Brush_Action(); }), 102);
-  EXPECT_EQ(dv->dirtyYellow->opacity(), 0);
-  EXPECT_TRUE(dv->stepEnding);
+  EXPECT_EQ(rubsToEnd(dv->mouth().yellowTeeth(), 2, aim, [&] { dv->Brush_Action(); }), 102);
+  EXPECT_EQ(dv->mouth().dirtyYellow()->opacity(), 0);
+  EXPECT_TRUE(dv->stepEnding());
 
   build();
   dv->Step_No = 2;
-  dv->placedCleaner->setVisible(true);
-  dv->placedCleaner->setTag(1);
-  Sprite* tongue[2] = {nullptr, dv->tongueDirt};
+  dv->placedCleaner()->setVisible(true);
+  dv->placedCleaner()->setTag(1);
+  Sprite* tongue[2] = {nullptr, dv->mouth().tongueDirt()};
   int y = 0;
   int strokes = rubsToEnd(
       tongue, 1, [&] { dv->Touch_Point = Vec2(300, (y++ % 2) ? 130.f : 180.f); }, [&] { dv->tongueRubAction(); });
   EXPECT_EQ(strokes, 51);
-  EXPECT_EQ(dv->placedCleaner->tag(), 2);
-  EXPECT_FALSE(dv->placedCleaner->visible());
+  EXPECT_EQ(dv->placedCleaner()->tag(), 2);
+  EXPECT_FALSE(dv->placedCleaner()->visible());
 }
 
 TEST_F(DentistTest, ARubToolWithNothingLeftEndsThoughTheBarRoundedShortOf100) {
   build();
   hold(3, "DEV_CreckRemover_Use.png", {0.7f, 0.4f});
-  for (int i = 1; i <= 4; i++) dv->Crack[i]->setOpacity(0);
+  for (int i = 1; i <= 4; i++) dv->mouth().items(care::DentistMouth::Dirt::cracks)[i]->setOpacity(0);
   dv->Progress_Bar->setPercentage(99.999f);
   dv->Touch_Point = Vec2(600, 300);
   dv->Creck_Clean_Action();
-  EXPECT_TRUE(dv->stepEnding);
+  EXPECT_TRUE(dv->stepEnding());
   EXPECT_EQ(dv->Tool_Held, 0);
 
   // Dirt left and the bar short of 100: the tool goes on.
   build();
   hold(3, "DEV_CreckRemover_Use.png", {0.7f, 0.4f});
-  for (int i = 1; i <= 3; i++) dv->Crack[i]->setOpacity(0);
+  for (int i = 1; i <= 3; i++) dv->mouth().items(care::DentistMouth::Dirt::cracks)[i]->setOpacity(0);
   dv->Progress_Bar->setPercentage(99.999f);
   dv->Touch_Point = Vec2(600, 300);
   dv->Creck_Clean_Action();
-  EXPECT_FALSE(dv->stepEnding);
+  EXPECT_FALSE(dv->stepEnding());
   EXPECT_EQ(dv->Tool_Held, 1);
 }
 
@@ -199,7 +199,7 @@ class DentistPlayTest : public GameFixture {
     }
   }
   Vec2 centre(Node* n) const { return n->parent()->toWorldSpace(n->position()); }
-  void pickTool(int tool) { downAt(centre(dv->toolThumb[tool])); }
+  void pickTool(int tool) { downAt(centre(dv->sidePanel().thumb(tool))); }
 
   void build() {
     auto layer = Dentist_View::create();
@@ -316,7 +316,7 @@ TEST_F(DentistPlayTest, RandomTouchesAtEveryStepLeaveTheDentistSettled) {
       Vec2 a = point(), b = point();
       // A third of the touches begin on the step's tool, as a child who has seen the hint would.
       const int now = dv->Step_No >= 1 && dv->Step_No <= 7 ? dv->Step_No : dv->Step_No == 10 ? 8 : 0;
-      if (now && next(3) == 0) a = centre(dv->toolThumb[now]);
+      if (now && next(3) == 0) a = centre(dv->sidePanel().thumb(now));
       downAt(a);
       int moves = next(4) == 0 ? 0 : next(40);
       for (int m = 1; m <= moves; ++m) moveTo(a + (b - a) * (float(m) / float(moves)));
@@ -330,30 +330,30 @@ TEST_F(DentistPlayTest, RandomTouchesAtEveryStepLeaveTheDentistSettled) {
       EXPECT_EQ(Director::instance().sceneStack().back(), keep.get());
     }
     // Only a plucker carrying its piece stays in hand once the finger is up.
-    EXPECT_EQ(dv->Tool_Held, dv->holdingTrash ? 1 : 0);
-    if (!dv->holdingTrash) {
+    EXPECT_EQ(dv->Tool_Held, dv->holdingTrash() ? 1 : 0);
+    if (!dv->holdingTrash()) {
       EXPECT_TRUE(!dv->Drag_Tool->visible() || dv->Drag_Tool->file().empty()) << dv->Drag_Tool->file();
       // The current step's tool is on its thumbnail, unless it lies in the tongue's groove.
       const int tool = dv->Step_No >= 1 && dv->Step_No <= 7 ? dv->Step_No : dv->Step_No == 10 ? 8 : 0;
-      const bool placed = tool == 2 && dv->placedCleaner->visible();
+      const bool placed = tool == 2 && dv->placedCleaner()->visible();
       if (tool && !placed) {
-        EXPECT_TRUE(dv->toolThumb[tool]->visible()) << "tool " << tool;
+        EXPECT_TRUE(dv->sidePanel().thumb(tool)->visible()) << "tool " << tool;
       }
       if (placed) {
-        EXPECT_FALSE(dv->toolThumb[2]->visible());
+        EXPECT_FALSE(dv->sidePanel().thumb(2)->visible());
       }
     }
     EXPECT_LE(dv->Progress_Bar->percentage(), 100.f);
-    ASSERT_GE(dv->nextSlot, 1);
-    ASSERT_LE(dv->nextSlot, 17);
+    ASSERT_GE(dv->mouth().nextSlot(), 1);
+    ASSERT_LE(dv->mouth().nextSlot(), 17);
     int set = 0, shown = 0;
     for (int i = 1; i <= 16; i++) {
-      set += dv->Slot[i]->tag() == 1;
-      shown += dv->Slot[i]->visible();
+      set += dv->mouth().slot(i)->tag() == 1;
+      shown += dv->mouth().slot(i)->visible();
     }
-    EXPECT_EQ(set, dv->nextSlot - 1);
-    EXPECT_EQ(shown, dv->nextSlot - 1);
+    EXPECT_EQ(set, dv->mouth().nextSlot() - 1);
+    EXPECT_EQ(shown, dv->mouth().nextSlot() - 1);
     // The eye is back at its rest point.
-    EXPECT_NEAR(dv->Head.Eyeball->position().x, 781.33f, 0.01f);
+    EXPECT_NEAR(dv->head().Eyeball->position().x, 781.33f, 0.01f);
   }
 }
