@@ -228,7 +228,7 @@ std::string Monkey::checkRoom(eng::Node* roomScene, bool returned) {
   LevelScreen* room = roomIn(roomScene);
   if (!room) return {};
   const std::string after = returned ? " after the room came back" : "";
-  if (room->catCarried) return "the cat is carried with no finger down" + after;
+  if (room->carry().carried()) return "the cat is carried with no finger down" + after;
   if (!room->catInContent()) return "the cat is not in the room's content" + after;
   if (returned && !catOnScreen(room)) return "the cat is off the screen after the room came back";
   if (room->roomScroll && room->roomScroll->isDragging()) return "the room's scroll view drags with no finger down" + after;

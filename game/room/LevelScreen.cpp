@@ -1,5 +1,7 @@
 #include "game/room/LevelScreen.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -34,12 +36,8 @@ bool LevelScreen::init() {
   addChild(hand.get(), 3);
 
   // 2. The layer's own children and the content.
-  timerDrawer = addSprite(this, "", Vec2());
-  timerSpeaker = addSprite(this, "", Vec2());
-  timerHit = addSprite(this, "", Vec2());
-  timerRub = addSprite(this, "", Vec2());
-  timerWipe = addSprite(this, "", Vec2());
-  for (Sprite* t : {timerDrawer, timerSpeaker, timerHit, timerRub, timerWipe}) t->setVisible(false);
+  toys_.buildTimers(this);
+  carry_.build(this);
   Backdrop = addSprite(this, "LS_BG_Wall_1_2.png", Vec2(568, 320), 1, -1);
 
   auto scroll = ScrollView::create();
@@ -73,7 +71,7 @@ bool LevelScreen::init() {
   miniGameBoard.build(this);
   nightCurtain = addSprite(this, "New_Black_Screen.png", Vec2(568, 320), 1.5f, 3);
   nightCurtain->setOpacity(0);
-  doneSparkle = addEffect(Content, "Tool_Complete_2.plist", Dustbin->position() + Vec2(0, 100), false, 1, 3);
+  doneSparkle = addEffect(Content, "Tool_Complete_2.plist", kDustbinHome + Vec2(0, 100), false, 1, 3);
   repairBoard.build(this);
 
   // The scroll view is built disabled and shows the bathroom end. It reports to the room only
@@ -177,10 +175,7 @@ void LevelScreen::buildCat() {
 }
 
 void LevelScreen::applySharedState() {
-  const int dirt[3] = {SOFA_DIRT1, SOFA_DIRT2, SOFA_DIRT3};
-  for (int i = 0; i < 3; ++i) Stain[i]->setOpacity(dirt[i]);
-  const bool trash[4] = {LS_TRASH_SHOW1, LS_TRASH_SHOW2, LS_TRASH_SHOW3, LS_TRASH_SHOW4};
-  for (int i = 0; i < 4; ++i) Trash[i]->setVisible(trash[i]);
+  toys_.showChores();
   if (!LS_STICH_DONE) {
     sofaTearLower->setVisible(false);
     sofaTearUpper->setVisible(false);
@@ -317,4 +312,14 @@ void LevelScreen::liftToLayer(Node* n, Vec2 layerPoint) {
   n->removeFromParent(false);
   n->setPosition(layerPoint);
   addChild(n, 2);
+}
+
+bool LevelScreen::catInContent() const { return Cat.Body && Cat.Body->parent() == Content; }
+
+Rect LevelScreen::catOnScreen() const {
+  if (!Cat.Body || !Cat.Body->parent()) return Rect();
+  const Rect b = Cat.Body->boundingBox();
+  const Node* p = Cat.Body->parent();
+  const Vec2 a = p->toWorldSpace(b.origin), c = p->toWorldSpace(Vec2(b.maxX(), b.maxY()));
+  return Rect(std::min(a.x, c.x), std::min(a.y, c.y), std::fabs(c.x - a.x), std::fabs(c.y - a.y));
 }

@@ -7,16 +7,20 @@
 
 #include "engine/Engine.h"
 #include "game/kit/Pet_Rig.h"
+#include "game/room/CatCarry.h"
 #include "game/room/MiniGameBoard.h"
 #include "game/room/RepairBoard.h"
+#include "game/room/RoomToys.h"
 #include "game/room/WishBubble.h"
 
 class Hand_Indication;
 
 class LevelScreen : public eng::Layer {
   // The room's parts reach what they share with it.
+  friend class room::CatCarry;
   friend class room::MiniGameBoard;
   friend class room::RepairBoard;
+  friend class room::RoomToys;
 
  public:
   static eng::RefPtr<eng::Scene> createScene();
@@ -44,16 +48,11 @@ class LevelScreen : public eng::Layer {
   void scrollEnable();
   // The room's tap sound.
   void Tap_Sound();
-  void Trashbin_IN_Out();
+  void Trashbin_IN_Out() { toys_.toggleDustbin(); }
   // Edge auto-scroll while dragging: `box` is the dragged object's box on the layer.
   void edgeScroll(const eng::Rect& box);
 
   // ---- layer children ----
-  eng::Sprite* timerDrawer = nullptr;
-  eng::Sprite* timerSpeaker = nullptr;
-  eng::Sprite* timerHit = nullptr;
-  eng::Sprite* timerRub = nullptr;
-  eng::Sprite* timerWipe = nullptr;
   eng::Sprite* Backdrop = nullptr;
   eng::ScrollView* roomScroll = nullptr;
   eng::Node* Content = nullptr;  // the scroll view's inner container
@@ -75,31 +74,20 @@ class LevelScreen : public eng::Layer {
   eng::Sprite* tissueRoll = nullptr;
   eng::Button* bathTubBack = nullptr;
   eng::Button* bathTubFront = nullptr;
-  eng::Button* fireExtinguisher = nullptr;
-  eng::Sprite* fireSpray = nullptr;
   eng::Button* dentistDoor = nullptr;
   eng::Button* dentistDrop = nullptr;
   eng::Button* makeupTable = nullptr;
   eng::Button* makeupDrop = nullptr;
   eng::Button* nailArtTable = nullptr;
   eng::Button* nailArtDrop = nullptr;
-  eng::Button* flowerPot1 = nullptr;
-  eng::Button* flowerPot2 = nullptr;
-  eng::ParticleSystem* pot2Leaves = nullptr;
-  eng::ParticleSystem* pot1Leaves = nullptr;
   eng::Button* dressupCupboard = nullptr;
   eng::Button* dressupDrop = nullptr;
-  eng::Button* Drawer[4] = {};  // table 1 lower, table 1 upper, table 2 lower, table 2 upper
-  eng::Button* Speaker = nullptr;
-  eng::ParticleSystem* musicNotes = nullptr;
   eng::Button* purpleSofa = nullptr;
   eng::Button* sofaTearLower = nullptr;
   eng::Button* sofaTearUpper = nullptr;
   eng::Button* orangeSofa = nullptr;
   eng::Button* sofaDrop = nullptr;
-  eng::Button* Stain[3] = {};
   eng::Button* blueSofa = nullptr;
-  eng::Button* tissueBox = nullptr;
   eng::Button* Oven = nullptr;
   eng::Button* ovenPlate = nullptr;
   eng::Button* ovenCupCake = nullptr;
@@ -120,10 +108,6 @@ class LevelScreen : public eng::Layer {
   eng::Button* bottleBack = nullptr;
   eng::Button* bottleWater = nullptr;
   eng::Button* bottleFront = nullptr;
-  eng::Button* Trash[4] = {};
-  eng::Button* Dustbin = nullptr;
-  eng::Sprite* dustbinCopy[4] = {};
-  eng::Sprite* dustbinFront = nullptr;
   eng::ParticleSystem* selectionSparkle = nullptr;
   eng::ParticleSystem* doneSparkle = nullptr;
   eng::ParticleSystem* mirrorSparkle = nullptr;
@@ -155,8 +139,11 @@ class LevelScreen : public eng::Layer {
   void WaterDrinkView_Click();
   void SleepingView_Click();
   void MiniGameView_Click();
-  void Charcter_Click(eng::Button* b, eng::TouchPhase phase);
-  void Check_Level_Call();
+  // Carrying the cat, a part the room owns.
+  room::CatCarry& carry() { return carry_; }
+  const room::CatCarry& carry() const { return carry_; }
+  void Charcter_Click(eng::Button* b, eng::TouchPhase phase) { carry_.touch(b, phase); }
+  void Check_Level_Call() { carry_.drop(); }
   // The room's two boards open and close alike: the board scales with a back ease, the dimmer
   // fades, and input comes back when the dimmer is done (after `then` on the way out).
   void boardIn(eng::Node* board, eng::Node* dimmer, float scale, std::function<void()> then);
@@ -178,6 +165,10 @@ class LevelScreen : public eng::Layer {
   void Open_StichPopup();
   void Close_StichPopup();
 
+  // The toys, a part the room owns.
+  room::RoomToys& toys() { return toys_; }
+  const room::RoomToys& toys() const { return toys_; }
+
   // ---- where things stand, for checks from outside the scene (the driver's monkey) ----
   // The cat is in the scroll content, where it lives unless a finger carries it.
   bool catInContent() const;
@@ -185,18 +176,15 @@ class LevelScreen : public eng::Layer {
   eng::Rect catOnScreen() const;
   // The first toy a finger can carry (the extinguisher, the tissue, a piece of trash) that is
   // neither at home nor in a hand, named; "" when every one is.
-  std::string toyAway() const;
+  std::string toyAway() const { return toys_.away(); }
 
   // ---- member state ----
   Hand_Indication* Hand = nullptr;  // the room's own hand; LS_Hand points at it once it shows
   bool Shown = false;               // it has entered once
   eng::Vec2 contentOffset;
-  unsigned notesSoundId = 0, spraySoundId = 0, eatSoundId = 0, wipeSoundId = 0;
-  bool extinguisherDragged = false, trashDragged = false, tissueDragged = false;
-  bool catAutoScroll = false;
-  int trashHeld = 0;  // 1..4 while a trash object is dragged
+  // The rub sound's id is shared: the tissue's wipe and the repair board's iron both play it.
+  unsigned eatSoundId = 0, wipeSoundId = 0;
   bool autoScrollJustEnded = false;  // the last scroll event was the end of an automatic scroll
-  bool catCarried = false;            // a carry began and has not ended
 
  private:
   void buildContent();
@@ -204,18 +192,7 @@ class LevelScreen : public eng::Layer {
   void applySharedState();
   // Moves a content object onto the layer at a layer point (z 2), keeping it alive.
   void liftToLayer(eng::Node* n, eng::Vec2 layerPoint);
-  // Ends a drag: the scroll view is enabled with its auto-scroll stopped, the object stops
-  // its actions and returns to the content at `home`.
-  void putBack(eng::Node* n, eng::Vec2 home);
   eng::Vec2 toLayer(eng::Vec2 designPoint) const;
-
-  void onExtinguisher(eng::Button* b, eng::TouchPhase phase);
-  void onFlowerPot(eng::Button* b, eng::TouchPhase phase);
-  void onDrawer(eng::Button* b, eng::TouchPhase phase);
-  void onSpeaker(eng::Button* b, eng::TouchPhase phase);
-  void onTissue(eng::Button* b, eng::TouchPhase phase);
-  void onTrash(eng::Button* b, eng::TouchPhase phase);
-  void wipeStains();
 
   // Wishes (LevelScreen_Wishes.cpp).
   void buildWishes();
@@ -242,6 +219,8 @@ class LevelScreen : public eng::Layer {
   bool roomOnTop() const;
 
   room::WishBubble wishes_;
+  room::CatCarry carry_{*this};
+  room::RoomToys toys_{*this};
   eng::RefPtr<eng::TouchListener> touchListener_;
   eng::RefPtr<eng::KeyListener> keyListener_;
   bool leaving_ = false;  // the back button or key: the title is on its way

@@ -14,16 +14,23 @@ namespace {
 
 enum class Kind { Sprite, Button, Effect };
 
+// Where the built pieces go: the room's own members, and the toys, which the room hands over.
+struct Kept {
+  LevelScreen& room;
+  RoomToys::Nodes toys;
+};
+
 struct Piece {
   Kind kind;
   const char* image;
   Vec2 at;
   float scale;
-  void (*keep)(LevelScreen&, Node*);  // null for pieces nobody refers to
+  void (*keep)(Kept&, Node*);  // null for pieces nobody refers to
   int z = 0;
 };
 
-#define KEEP(m) [](LevelScreen& r, Node* n) { r.m = static_cast<std::remove_reference_t<decltype(r.m)>>(n); }
+#define KEEP(m) [](Kept& k, Node* n) { k.room.m = static_cast<std::remove_reference_t<decltype(k.room.m)>>(n); }
+#define TOY(m) [](Kept& k, Node* n) { k.toys.m = static_cast<std::remove_reference_t<decltype(k.toys.m)>>(n); }
 constexpr auto S = Kind::Sprite;
 constexpr auto B = Kind::Button;
 constexpr auto E = Kind::Effect;
@@ -56,37 +63,37 @@ const Piece kContent[] = {
     {B, "BTV_BathTub_Back_1.png", {3901, 243}, 1, KEEP(bathTubBack)},
     // The bathtub's front stands over the cat when it is placed in the tub.
     {B, "BTV_BathTub_Front_1.png", {3901, 243}, 1, KEEP(bathTubFront), 2},
-    {B, "LS_Fire_Extinguisher.png", kExtinguisherHome, 0.7f, KEEP(fireExtinguisher)},
+    {B, "LS_Fire_Extinguisher.png", kExtinguisherHome, 0.7f, TOY(fireExtinguisher)},
     {B, "LS_Dentist_Door.png", {2590, 407}, 0.8f, KEEP(dentistDoor)},
     {B, "BT_Done.png", {2590, 407}, 0.8f, KEEP(dentistDrop)},
     {B, "LS_Makeup_Table.png", {1672, 381}, 1, KEEP(makeupTable)},
     {B, "BT_Done.png", {1672, 381}, 1, KEEP(makeupDrop)},
     {B, "LS_NailArt_Table.png", {1947, 303}, 1, KEEP(nailArtTable)},
     {B, "BT_Done.png", {1947, 303}, 1, KEEP(nailArtDrop)},
-    {B, "LS_Dressup_Pot.png", {1394, 329}, 1, KEEP(flowerPot1)},
-    {B, "LS_Dressup_Pot.png", {962, 325}, 1, KEEP(flowerPot2)},
-    {E, "LS_Leaf_Particls.plist", {951, 352}, 1, KEEP(pot2Leaves)},
-    {E, "LS_Leaf_Particls.plist", {1368, 348}, 1, KEEP(pot1Leaves)},
+    {B, "LS_Dressup_Pot.png", {1394, 329}, 1, TOY(flowerPot1)},
+    {B, "LS_Dressup_Pot.png", {962, 325}, 1, TOY(flowerPot2)},
+    {E, "LS_Leaf_Particls.plist", {951, 352}, 1, TOY(pot2Leaves)},
+    {E, "LS_Leaf_Particls.plist", {1368, 348}, 1, TOY(pot1Leaves)},
     {B, "LS_Dressup_Cupboard.png", {1193, 433}, 0.8f, KEEP(dressupCupboard)},
     {B, "BT_Done.png", {1193, 433}, 0.8f, KEEP(dressupDrop)},
     {S, "LS_Books_Table.png", {860, 324}, 1, nullptr},
-    {B, "LS_Books_Table_Drawer_Open2.png", {840, 290}, 1, KEEP(Drawer[0])},
-    {B, "LS_Books_Table_Drawer_Open1.png", {840, 325}, 1, KEEP(Drawer[1])},
-    {B, "LS_Speaker.png", {836, 420}, 1, KEEP(Speaker)},
-    {E, "LS_Music_Notes_Particle.plist", {837, 434}, 1, KEEP(musicNotes)},
+    {B, "LS_Books_Table_Drawer_Open2.png", {840, 290}, 1, TOY(drawer[0])},
+    {B, "LS_Books_Table_Drawer_Open1.png", {840, 325}, 1, TOY(drawer[1])},
+    {B, "LS_Speaker.png", {836, 420}, 1, TOY(speaker)},
+    {E, "LS_Music_Notes_Particle.plist", {837, 434}, 1, TOY(musicNotes)},
     {S, "LS_Books_Table.png", {1504, 302}, 1, nullptr},
-    {B, "LS_Books_Table_Drawer_Close2.png", {1482, 269}, 1, KEEP(Drawer[2])},
-    {B, "LS_Books_Table_Drawer_Close1.png", {1482, 303}, 1, KEEP(Drawer[3])},
+    {B, "LS_Books_Table_Drawer_Close2.png", {1482, 269}, 1, TOY(drawer[2])},
+    {B, "LS_Books_Table_Drawer_Close1.png", {1482, 303}, 1, TOY(drawer[3])},
     {B, "LS_Purple_Sofa.png", {568, 300}, 1, KEEP(purpleSofa)},
     {B, "LS_Sofa_Cut_3.png", {580, 351}, 0.2f, KEEP(sofaTearLower)},
     {B, "LS_Sofa_Cut_1.png", {580, 351}, 0.2f, KEEP(sofaTearUpper)},
     {B, "LS_Orange_Sofa.png", {302, 288}, 1, KEEP(orangeSofa)},
     {B, "BT_Done.png", {302, 288}, 1, KEEP(sofaDrop)},
-    {B, "LS_Sofa_Dirt_1.png", {560, 300}, 1, KEEP(Stain[0])},
-    {B, "LS_Sofa_Dirt_2.png", {256, 355}, 1, KEEP(Stain[1])},
-    {B, "LS_Sofa_Dirt_3.png", {337, 263}, 1, KEEP(Stain[2])},
+    {B, "LS_Sofa_Dirt_1.png", {560, 300}, 1, TOY(stain[0])},
+    {B, "LS_Sofa_Dirt_2.png", {256, 355}, 1, TOY(stain[1])},
+    {B, "LS_Sofa_Dirt_3.png", {337, 263}, 1, TOY(stain[2])},
     {B, "LS_Blue_Sofa.png", {171, 137}, 1, KEEP(blueSofa)},
-    {B, "LS_Tissue_Thumb.png", kTissueHome, 1, KEEP(tissueBox)},
+    {B, "LS_Tissue_Thumb.png", kTissueHome, 1, TOY(tissueBox)},
     {B, "LS_Oven.png", {2253, 332}, 0.8f, KEEP(Oven)},
     {B, "LS_Oven_Plate2.png", {2248, 358}, 0.8f, KEEP(ovenPlate)},
     {B, "LS_CupCake.png", {2245, 375}, 0.8f, KEEP(ovenCupCake)},
@@ -110,13 +117,14 @@ const Piece kContent[] = {
     {B, "LS_WaterBottle_Back.png", {2905, 281}, 0.8f, KEEP(bottleBack)},
     {B, "LS_WaterBottle_Water.png", {2905, 281}, 0.8f, KEEP(bottleWater)},
     {B, "LS_WaterBottle_Up.png", {2905, 281}, 0.8f, KEEP(bottleFront)},
-    {B, "LS_Trash_Object_1.png", kTrashHome[0], 0.6f, KEEP(Trash[0])},
-    {B, "LS_Trash_Object_2.png", kTrashHome[1], 0.6f, KEEP(Trash[1])},
-    {B, "LS_Trash_Object_3.png", kTrashHome[2], 0.6f, KEEP(Trash[2])},
-    {B, "LS_Trash_Object_4.png", kTrashHome[3], 0.6f, KEEP(Trash[3])},
-    {B, "LS_Dustbin_back.png", {143, -427}, 0.6f, KEEP(Dustbin)},
+    {B, "LS_Trash_Object_1.png", kTrashHome[0], 0.6f, TOY(trash[0])},
+    {B, "LS_Trash_Object_2.png", kTrashHome[1], 0.6f, TOY(trash[1])},
+    {B, "LS_Trash_Object_3.png", kTrashHome[2], 0.6f, TOY(trash[2])},
+    {B, "LS_Trash_Object_4.png", kTrashHome[3], 0.6f, TOY(trash[3])},
+    {B, "LS_Dustbin_back.png", kDustbinHome, 0.6f, TOY(dustbin)},
 };
 #undef KEEP
+#undef TOY
 
 Node* build(Node* parent, const Piece& p) {
   switch (p.kind) {
@@ -130,38 +138,17 @@ Node* build(Node* parent, const Piece& p) {
 }  // namespace
 
 void LevelScreen::buildContent() {
+  Kept kept{*this, {}};
   for (const Piece& p : kContent) {
     Node* n = build(Content, p);
-    if (p.keep) p.keep(*this, n);
+    if (p.keep) p.keep(kept, n);
   }
   toiletFlush->setAnchor(Vec2(0.9f, 0.9f));
-
-  fireSpray = addSprite(fireExtinguisher, "", Vec2(-90.07f, 198));
-  fireSpray->setRotation(60);
-  fireSpray->setVisible(false);
-  fireExtinguisher->setTouchHandler([this](Button* b, TouchPhase p) { onExtinguisher(b, p); });
-  for (Button* pot : {flowerPot1, flowerPot2})
-    pot->setTouchHandler([this](Button* b, TouchPhase p) { onFlowerPot(b, p); });
-  for (Button* d : Drawer) d->setTouchHandler([this](Button* b, TouchPhase p) { onDrawer(b, p); });
-  Speaker->setTouchHandler([this](Button* b, TouchPhase p) { onSpeaker(b, p); });
-  tissueBox->setTouchHandler([this](Button* b, TouchPhase p) { onTissue(b, p); });
+  toys_.build(kept.toys);
 
   cupCakePlate->setVisible(false);
   CupCake->setVisible(false);
   for (Sprite* t : Topping) t->setVisible(false);
-
-  for (int i = 0; i < 4; ++i) {
-    Trash[i]->setTag(i + 1);
-    Trash[i]->setTouchHandler([this](Button* b, TouchPhase p) { onTrash(b, p); });
-    Scale_In_out(Trash[i], 0, -1);
-  }
-  Dustbin->setName("CLOSE");
-  for (int i = 0; i < 4; ++i) {
-    dustbinCopy[i] = addSprite(Dustbin, numbered("LS_Trash_Object_%d.png", i + 1), Vec2(157.33f, 502));
-    dustbinCopy[i]->setVisible(false);
-  }
-  Size bin = Dustbin->contentSize();
-  dustbinFront = addSprite(Dustbin, "LS_Dustbin_Front.png", Vec2(bin.width / 2, bin.height / 2));
 
   // The drop zones are never drawn: only their boxes are used, as targets for the cat.
   for (Button* zone : {dentistDrop, makeupDrop, nailArtDrop, dressupDrop, sofaDrop, ovenDrop, gameDrop})

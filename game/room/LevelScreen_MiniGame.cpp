@@ -7,10 +7,6 @@
 using namespace eng;
 using namespace room;
 
-namespace {
-constexpr int kIdle = -1;
-}  // namespace
-
 namespace room {
 
 void MiniGameBoard::build(Node* layer) {

@@ -16,8 +16,6 @@ using namespace room;
 
 namespace {
 
-constexpr int kBusy = 1, kIdle = -1;
-
 // Where the stitch spot goes after each of the first ten stitches, in the panel's space.
 const Vec2 kStitchPoints[10] = {{371, 345.17f},     {342.67f, 390.17f}, {307.67f, 448.5f}, {274.33f, 508.5f},
                                 {244.33f, 568.5f},  {207.67f, 620.17f}, {164.33f, 666.84f}, {117.67f, 721.84f},

@@ -1,7 +1,7 @@
 // The room's wishes and its ways out: the sequences of the nine wishes (the wishes and the
-// bubble themselves are room::WishBubble), the direct furniture taps, carrying the cat and
-// dropping it by the furniture, the push into an activity (through the loading screen when
-// online) and the ways back to the title.
+// bubble themselves are room::WishBubble), the direct furniture taps, the sleep after a drop on
+// the sofa (the carry itself is room::CatCarry), the push into an activity (through the loading
+// screen when online) and the ways back to the title.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -13,12 +13,14 @@
 #include "game/app/Routing.h"
 #include "game/kit/Effects.h"
 #include "game/room/LevelScreen.h"
+#include "game/room/Room_Build.h"
 
 using namespace eng;
+using room::kBusy;
+using room::kIdle;
 
 namespace {
 
-constexpr int kBusy = 1, kIdle = -1;
 constexpr int kBackKey = 6;
 
 // Named one-shot calls and sequences the room leaves pending; a room that leaves stops them.
@@ -71,7 +73,7 @@ void LevelScreen::Thinking_Popup_Open_Close() { wishes_.toggle(); }
 void LevelScreen::Thinking_Popup_Click(Button*, TouchPhase phase) {
   if (phase != TouchPhase::Ended) return;
   // Not while the cat (which the bubble rides on) is carried by another finger.
-  if (!wishes_.takesTap() || !roomScroll->enabled() || catCarried) return;
+  if (!wishes_.takesTap() || !roomScroll->enabled() || carry_.carried()) return;
   if (!beginFlow()) return;
   Tap_Sound();
   roomScroll->setEnabled(false);
@@ -227,18 +229,7 @@ bool LevelScreen::beginFlow() {
   if (Cat.Body->tag() == kBusy || leaving_) return false;
   Cat.Body->setTag(kBusy);
   // A carry in progress ends here without a drop: the flow has the cat now.
-  if (catCarried) {
-    catCarried = false;
-    catAutoScroll = false;
-    roomScroll->stopAutoScroll();
-    const Vec2 at = Cat.Body->position();
-    RefPtr<Node> keep(Cat.Body);
-    Cat.Body->removeFromParent(false);
-    Cat.Body->setPosition(Vec2(at.x - contentOffset.x, 102));
-    Cat.Body->setScale(0.5f);
-    Content->addChild(Cat.Body, 2);
-    Character_Expression(Cat, 2);
-  }
+  carry_.release();
   return true;
 }
 
@@ -297,95 +288,7 @@ void LevelScreen::MiniGameView_Click() {
   runOnCat({act::delay(0.5f), act::call([this] { Open_MiniGamePopup(); })});
 }
 
-// ---------------------------------------------------------------- carrying the cat
-
-void LevelScreen::Charcter_Click(Button* b, TouchPhase phase) {
-  // A carry that began always ends: by its finger, or when a flow takes the cat (a second
-  // finger on furniture), which puts it back into the content without a drop.
-  if (phase != TouchPhase::Began && !catCarried) return;
-  if (phase == TouchPhase::Began && Cat.Body->tag() != kIdle) return;
-  switch (phase) {
-    case TouchPhase::Began:
-      catCarried = true;
-      catAutoScroll = false;
-      liftToLayer(Cat.Body, toLayer(b->touchBeganPosition()) + Vec2(0, 100));
-      // At most one hit sound in 4 s, however often the cat is picked up.
-      if (timerHit->numberOfRunningActions() == 0) {
-        CatHit_SFX();
-        timerHit->runAction(act::delay(4.0f).get());
-      }
-      break;
-    case TouchPhase::Moved: {
-      roomScroll->stopDragScroll();
-      const float before = Cat.Body->position().y;
-      Vec2 p = toLayer(b->touchMovePosition()) + Vec2(0, 100);
-      logf("%0.02f", b->touchMovePosition().y);
-      if (p.y > 380) p.y = 380;
-      Cat.Body->setPosition(p);
-      float s = Cat.Body->scaleX();
-      if (p.y > before && s > 0.4f) s -= 0.005f;
-      else if (p.y < before && s < 0.5f) s += 0.005f;
-      Cat.Body->setScale(s);
-      const bool wasAuto = roomScroll->isAutoScrolling();
-      edgeScroll(Cat.Body->boundingBox());
-      if (!wasAuto && roomScroll->isAutoScrolling()) catAutoScroll = true;
-      break;
-    }
-    case TouchPhase::Ended:
-    case TouchPhase::Canceled: {
-      catCarried = false;
-      scrollEnable();
-      roomScroll->stopAutoScroll();
-      const Vec2 last = toLayer(b->touchEndPosition());
-      const float y = Cat.Body->position().y;
-      RefPtr<Node> keep(Cat.Body);
-      Cat.Body->removeFromParent(false);
-      Cat.Body->setPosition(Vec2(last.x - contentOffset.x, y));
-      Content->addChild(Cat.Body, 2);
-      Character_Expression(Cat, 2);
-      // Let go behind an open board, the cat lands on the floor: no drop target starts a
-      // sequence under the board.
-      if (catAutoScroll || boardOpen()) {
-        Cat.Body->runAction(act::moveTo(0.5f, Vec2(Cat.Body->position().x, 102)).get());
-        Cat.Body->setScale(0.5f);
-      } else {
-        Check_Level_Call();
-      }
-      catAutoScroll = false;
-      break;
-    }
-  }
-}
-
-void LevelScreen::Check_Level_Call() {
-  struct Target {
-    Node* zone;
-    Node* furniture;
-    int wish;  // its spot; 8 is the sleep on the sofa
-    bool sound;
-  };
-  const Target targets[] = {
-      {bathTubFront, bathTubFront, 1, true}, {dressupDrop, dressupCupboard, 5, true},
-      {makeupDrop, makeupTable, 4, false},   {nailArtDrop, nailArtTable, 6, false},
-      {dentistDrop, dentistDoor, 7, false},  {ovenDrop, Oven, 2, false},
-      {jugFront, jugFront, 3, false},        {gameDrop, gameMachine, 9, false},
-      {sofaDrop, orangeSofa, 8, false},
-  };
-  const Rect cat = Cat.Body->boundingBox();
-  for (const Target& t : targets) {
-    if (!cat.intersects(t.zone->boundingBox()) || t.furniture->tag() != kIdle) continue;
-    if (t.wish == 8) {
-      sofaSleep();
-      return;
-    }
-    if (t.wish == 1) logf("BathView....");
-    if (t.sound) Tap_Sound();
-    Cat.Body->setPosition(wishes_.wishFor(t.wish)->spot);
-    return;
-  }
-  Cat.Body->runAction(act::moveTo(0.5f, Vec2(Cat.Body->position().x, 102)).get());
-  Cat.Body->setScale(0.5f);
-}
+// ---------------------------------------------------------------- the sleep after a drop
 
 void LevelScreen::sofaSleep() {
   if (!beginFlow()) return;
@@ -403,9 +306,7 @@ void LevelScreen::Replace_Scene() {
   // Covered or replaced meanwhile, the room has no way to push from.
   if (!roomOnTop()) return;
   BridgeClass::Hide_Icon_Ad();
-  if (notesSoundId) Audio::instance().stopEffect(notesSoundId);
-  if (spraySoundId) Audio::instance().stopEffect(spraySoundId);
-  notesSoundId = spraySoundId = 0;
+  toys_.silence();
   const bool online = InternetStatus::hasInternetConnection();
   Director& d = Director::instance();
   // A code whose scene is not in the game leads nowhere, online too: the loading screen would

@@ -16,10 +16,14 @@ using eng::Sprite;
 using eng::Vec2;
 
 constexpr float kContentWidth = 4000;
+// A node's tag marks it busy (a sequence that involves it runs) or idle.
+constexpr int kBusy = 1, kIdle = -1;
 // The dragged objects' homes in the content.
 inline const Vec2 kExtinguisherHome(3364.01f, 339);
 inline const Vec2 kTissueHome(489, 109);
 inline const Vec2 kTrashHome[4] = {{634, 163}, {754, 273}, {1044, 228}, {707, 83}};
+// The dustbin waits below the view; it rises by 500 when a trash object is picked up.
+inline const Vec2 kDustbinHome(143, -427);
 using kit::kFar;
 using kit::numbered;
 

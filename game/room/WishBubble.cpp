@@ -1,25 +1,13 @@
 #include "game/room/WishBubble.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "engine/base/Clock.h"
 #include "game/kit/Effects.h"
+#include "game/room/Room_Build.h"
 
 using namespace eng;
-
-namespace {
-
-constexpr int kBusy = 1, kIdle = -1;
-
-std::string thinkImage(int wish) {
-  char buf[48];
-  std::snprintf(buf, sizeof buf, "LS_Think_Item_%d.png", wish);
-  return buf;
-}
-
-}  // namespace
 
 namespace room {
 
@@ -94,7 +82,7 @@ void WishBubble::toggle() {
     // Positions 1..8 in turn: the first number drawn (position 0) is never shown.
     cursor_ = cursor_ == 8 ? 1 : cursor_ + 1;
     b->setName("OPEN");
-    const std::string img = thinkImage(currentWish());
+    const std::string img = numbered("LS_Think_Item_%d.png", currentWish());
     b->loadTextures(img, img);
     b->stopAllActions();
     Audio::instance().playEffect("PanelIn.mp3");

@@ -1504,13 +1504,20 @@ TEST(MonkeyInvariants, TheRoomAndTheTouchesWithEveryFingerUp) {
   EXPECT_EQ(driver::Monkey::checkRoom(scene, false), "");
 
   // A toy left where no hand holds it.
-  const eng::Vec2 home = room->fireExtinguisher->position();
-  room->fireExtinguisher->setPosition(home + eng::Vec2(10, 0));
+  const std::vector<eng::Node*> found = driver::nodesShowing(room, "LS_Fire_Extinguisher.png", false);
+  ASSERT_EQ(found.size(), 1u);
+  eng::Node* extinguisher = found[0];
+  const eng::Vec2 home = extinguisher->position();
+  extinguisher->setPosition(home + eng::Vec2(10, 0));
   EXPECT_NE(driver::Monkey::checkRoom(scene, false).find("fire extinguisher"), std::string::npos);
-  room->fireExtinguisher->setPosition(home);
+  extinguisher->setPosition(home);
 
   // Scrolled away from the cat: fine in play, wrong right after a return.
-  room->roomScroll->jumpToRight();
+  eng::ScrollView* view = nullptr;
+  for (const auto& c : room->children())
+    if (auto* v = dynamic_cast<eng::ScrollView*>(c.get())) view = v;
+  ASSERT_NE(view, nullptr);
+  view->jumpToRight();
   EXPECT_EQ(driver::Monkey::checkRoom(scene, false), "");
   EXPECT_NE(driver::Monkey::checkRoom(scene, true).find("off the screen"), std::string::npos);
 }

@@ -5,6 +5,7 @@
 #include <random>
 
 #include "GameFixture.h"
+#include "driver/Dump.h"
 #include "game/kit/Hand_Indication.h"
 #include "game/kitchen/CupcakeDecoration_View.h"
 #include "game/kitchen/FoodMaking_View.h"
@@ -539,13 +540,16 @@ TEST_F(KitchenTest, TheRoomServesTheCupcakeWithTheStoredToppings) {
   Director::instance().replaceScene(scene.get());
   step(0.1);
   auto* room = static_cast<LevelScreen*>(scene->children().front().get());
-  EXPECT_FALSE(room->CupCake->visible());
+  // The room's cupcake and its toppings, found by what they show.
+  Node* cupCake = driver::nodesShowing(room, "CUDV_CupCake.png", false).at(0);
+  EXPECT_FALSE(cupCake->visible());
   room->Change_Cacke_Texure();
-  EXPECT_TRUE(room->CupCake->visible());
+  EXPECT_TRUE(cupCake->visible());
   for (int c = 0; c < 4; ++c) {
-    EXPECT_TRUE(room->Topping[c]->visible());
-    EXPECT_EQ(room->Topping[c]->imageFile(),
-              "CUDV_Use_" + std::to_string(c + 1) + "_" + std::to_string(chosen[c]) + ".png");
+    const std::string topping = "CUDV_Use_" + std::to_string(c + 1) + "_" + std::to_string(chosen[c]) + ".png";
+    const std::vector<Node*> shown = driver::nodesShowing(room, topping, false);
+    ASSERT_EQ(shown.size(), 1u) << topping;
+    EXPECT_TRUE(shown[0]->visible());
   }
 }
 

@@ -6,11 +6,13 @@
 #include <vector>
 
 #include "GameFixture.h"
+#include "RoomHandles.h"
 #include "engine/base/Clock.h"
 #include "game/app/Routing.h"
 #include "game/room/LevelScreen.h"
 
 using namespace eng;
+using namespace roomtest;
 
 namespace {
 
@@ -48,6 +50,14 @@ class WishTest : public GameFixture {
     std::vector<std::string> out;
     for (Scene* s : Director::instance().sceneStack()) out.push_back(s->sceneName());
     return out;
+  }
+  // The orange sofa's drop zone: the hidden "BT_Done.png" standing where the sofa stands.
+  static Node* sofaDrop(LevelScreen* room) {
+    const Node* sofa = button(room, "LS_Orange_Sofa.png");
+    for (Node* zone : driver::nodesShowing(room, "BT_Done.png", false))
+      if (zone->parent() == sofa->parent() && zone->position() == sofa->position()) return zone;
+    ADD_FAILURE() << "no drop zone at the orange sofa";
+    return nullptr;
   }
   int meows() const {
     int n = 0;
@@ -98,18 +108,18 @@ TEST_F(WishTest, TheBubbleShowsPositionsOneToEightAndNeverTheFirstNumberDrawn) {
 struct Way {
   int wish;
   const char* what;
-  std::function<Node*(LevelScreen*)> furniture;  // tapped for the direct way
+  const char* furniture;  // the picture tapped for the direct way
 };
 
 const std::vector<Way>& ways() {
   static const std::vector<Way> w = {
-      {1, "bath", [](LevelScreen* r) -> Node* { return r->bathTubFront; }},
-      {2, "cake", [](LevelScreen* r) -> Node* { return r->ovenDoor; }},
-      {3, "water", [](LevelScreen* r) -> Node* { return r->jugFront; }},  // its lower part: the tap covers the middle
-      {4, "makeup", [](LevelScreen* r) -> Node* { return r->makeupTable; }},
-      {5, "dress-up", [](LevelScreen* r) -> Node* { return r->dressupCupboard; }},
-      {6, "nail art", [](LevelScreen* r) -> Node* { return r->nailArtTable; }},
-      {7, "dentist", [](LevelScreen* r) -> Node* { return r->dentistDoor; }},
+      {1, "bath", "BTV_BathTub_Front_1.png"},
+      {2, "cake", "LS_OvenDoorClose.png"},
+      {3, "water", "LS_Water_Jug_Up.png"},  // its lower part: the tap covers the middle
+      {4, "makeup", "LS_Makeup_Table.png"},
+      {5, "dress-up", "LS_Dressup_Cupboard.png"},
+      {6, "nail art", "LS_NailArt_Table.png"},
+      {7, "dentist", "LS_Dentist_Door.png"},
   };
   return w;
 }
@@ -122,15 +132,19 @@ void chooseInActivity(int wish) {
   if (wish == 5) STORE_DRESSUP1 = 2;
 }
 
-// The picture the room shows for the choice (empty when the wish chooses nothing).
+// The pictures the room shows for the choice, joined (empty when the wish chooses nothing).
 std::string shownFile(LevelScreen* room, int wish) {
+  std::vector<std::string> files;
   switch (wish) {
-    case 1: return room->bathroomFloor->file();
-    case 2: return room->Topping[0]->file();
-    case 4: return room->makeupSlot[0]->file();
-    case 5: return room->dressupSlot[0]->file();
-    default: return "";
+    case 1: files = filesShown(room, "LS_Bathroom_Floor_"); break;
+    case 2: files = filesShown(room, "CUDV_Use_1_"); break;  // the first topping
+    case 4: files = filesShown(catOf(room), "CMKPV_Use_Item_1_"); break;
+    case 5: files = filesShown(catOf(room), "CDRSV_Use_Item_1_"); break;
+    default: break;
   }
+  std::string out;
+  for (const std::string& f : files) out += (out.empty() ? "" : " ") + f;
+  return out;
 }
 const char* const kChosenFile[] = {"", "LS_Bathroom_Floor_5.png", "CUDV_Use_1_2.png", "", "CMKPV_Use_Item_1_3.png",
                                    "CDRSV_Use_Item_1_2.png", "", ""};
@@ -153,19 +167,19 @@ TEST_F(WishTest, EveryActivityIsReachedByItsWishAndItsFurnitureOfflineAndOnlineA
         // Every activity the room leads to is in the game now; a row that stops building is a fault.
         EXPECT_TRUE(exists) << "no scene for code " << w->level;
         // Scroll the furniture into view for the direct tap, as a child would.
-        room->roomScroll->scrollToContainerPosition(Vec2(-(w->spot.x - 568), 0), 0, false);
+        scrollOf(room)->scrollToContainerPosition(Vec2(-(w->spot.x - 568), 0), 0, false);
         step(0.1);
         mark();
         if (bubble) {
           room->wishes().setCurrentWish(way.wish);
           tap(centre(room->wishes().node()));
         } else {
-          Node* f = way.furniture(room);
+          Node* f = button(room, way.furniture);
           Vec2 at = centre(f);
           if (way.wish == 3) at = f->parent()->toWorldSpace(Vec2(f->boundingBox().midX(), f->boundingBox().minY() + 8));
           tap(at);
         }
-        EXPECT_EQ(room->Cat.Body->tag(), 1) << "the cat is busy from the tap on";
+        EXPECT_EQ(catOf(room)->tag(), 1) << "the cat is busy from the tap on";
         step(w->curtain ? 6.5 : 4.0);
         if (exists) {
           if (online) {
@@ -185,11 +199,11 @@ TEST_F(WishTest, EveryActivityIsReachedByItsWishAndItsFurnitureOfflineAndOnlineA
           step(way.wish == 2 ? 7.0 : 4.0);
         }
         EXPECT_GE(meows(), 1) << "the cat meows when it is back";
-        EXPECT_EQ(room->Cat.Body->tag(), -1);
+        EXPECT_EQ(catOf(room)->tag(), -1);
         EXPECT_EQ(w->furniture->tag(), -1);
         EXPECT_EQ(room->wishes().node()->name(), "OPEN") << "the bubble shows the next wish";
         EXPECT_TRUE(Director::instance().events().enabled());
-        EXPECT_TRUE(room->roomScroll->enabled());
+        EXPECT_TRUE(scrollOf(room)->enabled());
       }
     }
   }
@@ -201,7 +215,7 @@ TEST_F(WishTest, EveryActivityIsReachedByItsWishAndItsFurnitureOfflineAndOnlineA
 // back in the content, whatever lies under it.
 TEST_F(WishTest, ACarriedCatStaysLowAndAfterAnEdgeScrollLandsOnTheFloorLine) {
   LevelScreen* room = buildAndOpen();
-  Node* cat = room->Cat.Body;
+  Node* cat = catOf(room);
   Vec2 at = centre(cat);
   down(at);
   EXPECT_EQ(cat->parent(), static_cast<Node*>(room)) << "carried on the layer";
@@ -220,13 +234,13 @@ TEST_F(WishTest, ACarriedCatStaysLowAndAfterAnEdgeScrollLandsOnTheFloorLine) {
   EXPECT_LT(lowest, 0.41f) << "carried high it shrinks";
   EXPECT_GT(cat->scaleX(), 0.45f) << "carried low it grows again";
 
-  const float before = room->roomScroll->innerContainer()->position().x;
+  const float before = contentOf(room)->position().x;
   move(Vec2(1128, 250));
   step(1.0);
-  EXPECT_LT(room->roomScroll->innerContainer()->position().x, before - 100) << "the right edge scrolls the room";
+  EXPECT_LT(contentOf(room)->position().x, before - 100) << "the right edge scrolls the room";
   up(Vec2(1128, 250));
   step(0.7);
-  EXPECT_EQ(cat->parent(), static_cast<Node*>(room->Content));
+  EXPECT_EQ(cat->parent(), static_cast<Node*>(contentOf(room)));
   EXPECT_FLOAT_EQ(cat->position().y, 102);
   EXPECT_FLOAT_EQ(cat->scaleX(), 0.5f);
   EXPECT_EQ(cat->tag(), -1);
@@ -237,31 +251,31 @@ TEST_F(WishTest, ACarriedCatStaysLowAndAfterAnEdgeScrollLandsOnTheFloorLine) {
 // longer carry it, and its lift over another drop zone starts nothing.
 TEST_F(WishTest, ASecondFingerOnFurnitureTakesTheCatFromTheCarryWithoutADrop) {
   LevelScreen* room = buildAndOpen();
-  room->roomScroll->scrollToContainerPosition(Vec2(-600, 0), 0, false);
+  scrollOf(room)->scrollToContainerPosition(Vec2(-600, 0), 0, false);
   step(0.1);
-  Node* cat = room->Cat.Body;
+  Node* cat = catOf(room);
   down(centre(cat));
   move(centre(cat) + Vec2(-30, 60));
   step(0.1);
-  ASSERT_TRUE(room->catCarried);
-  ASSERT_NE(cat->parent(), static_cast<Node*>(room->Content));
+  ASSERT_TRUE(room->carry().carried());
+  ASSERT_NE(cat->parent(), static_cast<Node*>(contentOf(room)));
   mark();
   // A second finger on the dress-up cupboard while the first still carries the cat.
   down(Vec2(650, 550), 1);
   up(Vec2(650, 550), 1);
-  EXPECT_EQ(room->dressupCupboard->tag(), 1) << "the second finger started the dress-up";
+  EXPECT_EQ(button(room, "LS_Dressup_Cupboard.png")->tag(), 1) << "the second finger started the dress-up";
   EXPECT_EQ(cat->tag(), 1);
-  EXPECT_FALSE(room->catCarried);
-  EXPECT_EQ(cat->parent(), static_cast<Node*>(room->Content)) << "the flow has the cat";
+  EXPECT_FALSE(room->carry().carried());
+  EXPECT_EQ(cat->parent(), static_cast<Node*>(contentOf(room))) << "the flow has the cat";
   EXPECT_FLOAT_EQ(cat->position().y, 102);
   const Vec2 at = cat->position();
-  const Vec2 zone = centre(room->sofaDrop);
+  const Vec2 zone = centre(sofaDrop(room));
   move(zone);
   EXPECT_EQ(cat->position(), at) << "the finger no longer carries it";
   mark();
   up(zone);
   EXPECT_FALSE(played("Sparkle.mp3")) << "no drop";
-  EXPECT_EQ(room->orangeSofa->tag(), -1) << "the sofa took no drop";
+  EXPECT_EQ(button(room, "LS_Orange_Sofa.png")->tag(), -1) << "the sofa took no drop";
   step(0.6);
   EXPECT_FLOAT_EQ(cat->position().x, room->wishes().wishFor(5)->spot.x) << "the dress-up placed the cat";
 }
@@ -275,13 +289,13 @@ TEST_F(WishTest, OfTwoFlowsStartedInOneFrameOnlyTheFirstRuns) {
     game::resetGlobals();
     LevelScreen* room = buildAndOpen();
     // The sofa well clear of the left edge (a carry there scrolls the room), the cupboard in view.
-    room->roomScroll->scrollToContainerPosition(Vec2(-100, 0), 0, false);
+    scrollOf(room)->scrollToContainerPosition(Vec2(-100, 0), 0, false);
     step(0.1);
-    Node* cat = room->Cat.Body;
+    Node* cat = catOf(room);
     // The cupboard's upper part, clear of its drop zone.
-    const Vec2 wardrobe = centre(room->dressupCupboard) + Vec2(0, 117);
+    const Vec2 wardrobe = centre(button(room, "LS_Dressup_Cupboard.png")) + Vec2(0, 117);
     ASSERT_LT(wardrobe.x, 1100);
-    const Vec2 sofa = centre(room->sofaDrop) - Vec2(0, 100);
+    const Vec2 sofa = centre(sofaDrop(room)) - Vec2(0, 100);
     down(centre(cat));
     move(sofa);
     down(wardrobe, 1);
@@ -294,9 +308,9 @@ TEST_F(WishTest, OfTwoFlowsStartedInOneFrameOnlyTheFirstRuns) {
     }
     step(1.0 / 60);
     EXPECT_EQ(cat->tag(), 1);
-    EXPECT_EQ(room->orangeSofa->tag(), dropFirst ? 1 : -1);
-    EXPECT_EQ(room->dressupCupboard->tag(), dropFirst ? -1 : 1);
-    EXPECT_EQ(cat->parent(), static_cast<Node*>(room->Content));
+    EXPECT_EQ(button(room, "LS_Orange_Sofa.png")->tag(), dropFirst ? 1 : -1);
+    EXPECT_EQ(button(room, "LS_Dressup_Cupboard.png")->tag(), dropFirst ? -1 : 1);
+    EXPECT_EQ(cat->parent(), static_cast<Node*>(contentOf(room)));
   }
 }
 
@@ -308,9 +322,9 @@ TEST_F(WishTest, TheBathtubClosesTheBubbleOnlyWhenTheCatIsPlaced) {
     resetDirector();
     game::resetGlobals();
     LevelScreen* room = buildAndOpen();
-    Node* f = bath ? static_cast<Node*>(room->bathTubFront) : static_cast<Node*>(room->dressupCupboard);
+    Node* f = button(room, bath ? "BTV_BathTub_Front_1.png" : "LS_Dressup_Cupboard.png");
     const room::WishBubble::Wish* w = room->wishes().wishFor(bath ? 1 : 5);
-    room->roomScroll->scrollToContainerPosition(Vec2(-(w->spot.x - 568), 0), 0, false);
+    scrollOf(room)->scrollToContainerPosition(Vec2(-(w->spot.x - 568), 0), 0, false);
     step(0.1);
     ASSERT_EQ(room->wishes().node()->name(), "OPEN");
     tap(centre(f));
@@ -318,7 +332,7 @@ TEST_F(WishTest, TheBathtubClosesTheBubbleOnlyWhenTheCatIsPlaced) {
     EXPECT_EQ(room->wishes().node()->name(), bath ? "OPEN" : "CLOSE");
     step(0.2);
     EXPECT_EQ(room->wishes().node()->name(), "CLOSE");
-    EXPECT_FLOAT_EQ(room->Cat.Body->position().x, w->spot.x) << "the cat is placed at the furniture";
+    EXPECT_FLOAT_EQ(catOf(room)->position().x, w->spot.x) << "the cat is placed at the furniture";
   }
 }
 
@@ -326,21 +340,21 @@ TEST_F(WishTest, TheBathtubClosesTheBubbleOnlyWhenTheCatIsPlaced) {
 // bubble starts no wish.
 TEST_F(WishTest, TheBubbleOnACarriedCatStartsNoWish) {
   LevelScreen* room = buildAndOpen();
-  down(centre(room->Cat.Body));
-  move(centre(room->Cat.Body) + Vec2(-40, 30));
+  down(centre(catOf(room)));
+  move(centre(catOf(room)) + Vec2(-40, 30));
   step(0.1);
-  ASSERT_TRUE(room->catCarried);
+  ASSERT_TRUE(room->carry().carried());
   mark();
   const Vec2 bubble = centre(room->wishes().node());
   down(bubble, 1);
   up(bubble, 1);
   step(0.6);
   EXPECT_EQ(room->wishes().node()->name(), "OPEN");
-  EXPECT_EQ(room->Cat.Body->tag(), -1);
+  EXPECT_EQ(catOf(room)->tag(), -1);
   EXPECT_FALSE(played("Sparkle.mp3"));
-  up(centre(room->Cat.Body));
+  up(centre(catOf(room)));
   step(0.7);
-  EXPECT_EQ(room->Cat.Body->parent(), static_cast<Node*>(room->Content));
+  EXPECT_EQ(catOf(room)->parent(), static_cast<Node*>(contentOf(room)));
 }
 
 // A back key delivered in the very frame the room pushes its activity (the monkey found it) is
