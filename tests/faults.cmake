@@ -79,7 +79,7 @@ SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=no-such-device timeout -s INT -k 10 4 
 # fails its line and leaves no file; one at /dev/full fails and leaves the device alone.
 add_test(NAME faults_full_disk_keeps_the_earlier_picture
   COMMAND sh -c "d='${_flt_data}/fulldisk'; rm -rf \"$d\"; mkdir -p \"$d/data\" && cd \"$d\" && \
-sed '/^expect file nail_pic.png/q' '${CMAKE_SOURCE_DIR}/tests/scenarios/nailart_play.scn' > polish.scn && \
+sed '/^expect file nail_pic.png/q' '${CMAKE_SOURCE_DIR}/game/style/nailart_play.scn' > polish.scn && \
 '${_flt_bin}' --headless --assets '${CMAKE_BINARY_DIR}/assets' --data-dir \"$d/data\" --scenario polish.scn 2> err1 || exit 1; \
 grep -q 'file at _ 2' err1 || { echo 'the first picture was not saved'; exit 1; }; cp data/nail_pic.png first.png && \
 trap '' XFSZ && prlimit --fsize=8192 '${_flt_bin}' --headless --assets '${CMAKE_BINARY_DIR}/assets' --data-dir \"$d/data\" --scenario polish.scn 2> err2; \
