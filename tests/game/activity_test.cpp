@@ -241,26 +241,28 @@ TEST_F(ActivityTest, EveryActivityHasItsOwnValuesAndHandles) {
   for (const game::SceneRow& r : game::sceneRegistry())
     if (r.entry.config && std::string(r.name) != "Editing") names.push_back(r.name);
   ASSERT_FALSE(names.empty());
-  std::set<Setting_Panel**> overlays;
-  std::set<Hand_Indication**> hands;
+  std::vector<Setting_Panel**> overlays;
+  std::vector<Hand_Indication**> hands;
   for (const char* name : names) {
     SCOPED_TRACE(name);
     const ActivityConfig* c = game::activityConfigOf(name);
     ASSERT_NE(c, nullptr);
     EXPECT_STREQ(c->layerName, name);
-    overlays.insert(c->overlayGlobal);
-    hands.insert(c->handGlobal);
+    // The game names a global for both handles or for neither (a new activity keeps both as
+    // members).
+    EXPECT_EQ(c->overlayGlobal == nullptr, c->handGlobal == nullptr);
+    if (c->overlayGlobal) overlays.push_back(c->overlayGlobal);
+    if (c->handGlobal) hands.push_back(c->handGlobal);
     EXPECT_TRUE(c->progressSlide == 1000 || c->progressSlide == -1000);
     // Only the dress-up, makeup and pipe scenes report a screen name, and it is their class name.
     if (c->screenName) {
       EXPECT_STREQ(c->screenName, c->layerName);
     }
   }
-  // Each activity's overlay and hand have globals of their own.
-  overlays.erase(nullptr);
-  hands.erase(nullptr);
-  EXPECT_EQ(overlays.size(), names.size());
-  EXPECT_EQ(hands.size(), names.size());
+  // An activity's overlay and hand globals are its own: no two activities share one.
+  ASSERT_FALSE(overlays.empty());
+  EXPECT_EQ(std::set<Setting_Panel**>(overlays.begin(), overlays.end()).size(), overlays.size());
+  EXPECT_EQ(std::set<Hand_Indication**>(hands.begin(), hands.end()).size(), hands.size());
   const ActivityConfig* bath = game::activityConfigOf("Bath_View");
   ASSERT_NE(bath, nullptr);
   EXPECT_EQ(bath->overlayGlobal, &BTV_STN);
