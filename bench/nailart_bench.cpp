@@ -41,7 +41,7 @@ Vec2 screenOf(Vec2 layer) { return view->toWorldSpace(layer); }
 
 // A bottle taken (the capture lands in the canvas 0.1 s later) and put back (its 0.5 s flight).
 void bottleTap(int k) {
-  Rect b = view->polishBottle[k - 1]->boundingBox();
+  Rect b = view->polishBottles().item(k - 1)->boundingBox();
   const Vec2 at = screenOf(Vec2(b.midX(), b.midY()));
   Director::instance().events().touchDown(0, at);
   session()->frame();
@@ -73,11 +73,11 @@ void BM_BrushMove(benchmark::State& st) {
     st.SkipWithError("no GL context (SDL's offscreen driver)");
     return;
   }
-  Rect b = view->polishBottle[0]->boundingBox();
+  Rect b = view->polishBottles().item(0)->boundingBox();
   Director::instance().events().touchDown(0, screenOf(Vec2(b.midX(), b.midY())));
   session()->frame();
   session()->wait(0.15);
-  Rect nail = view->Nails[3].Shining->boundingBox();
+  Rect nail = view->paw().nail(3).Shining->boundingBox();
   const float y = nail.midY() + 120, step = float(st.range(0));
   float x = nail.minX();
   float dir = 1;
@@ -121,8 +121,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   // Straight to the polish, the bottles in place.
-  view->soapThumb->stopAllActions();
-  view->soapThumb->setVisible(false);
+  view->stageThumb(0)->stopAllActions();
+  view->stageThumb(0)->setVisible(false);
   view->Step_No = 6;
   view->Tool_Entry_Exit();
   session()->wait(2.4);

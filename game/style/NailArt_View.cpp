@@ -22,23 +22,10 @@ int stepOpacity(Node* n, int delta) {
   return o;
 }
 
-struct NailPlace {
-  Vec2 longNail, skin, dirt, trimmed, shining, shampoo, glitter, dimond;
-  float skinRot, shampooRot, glitterRot, dimondRot;
-};
-// Nails 1..6: where each layer sits and how it is turned.
-const NailPlace kPlaces[NailArt_View::kNails] = {
-    {{166, 331}, {185, 368}, {160, 331}, {169, 338}, {167, 340}, {159, 332}, {166, 337}, {164, 340}, 45, 45, 0, 30},
-    {{328, 254}, {331, 301}, {329, 249}, {328, 253}, {329, 261}, {328, 252}, {329, 264}, {327, 266}, 15, 15, -25, 0},
-    {{507, 321}, {487, 358}, {503, 318}, {500, 322}, {502, 331}, {512, 317}, {506, 331}, {502, 331}, -25, -25, -70, -40},
-    {{676, 321}, {695, 359}, {670, 318}, {677, 320}, {678, 329}, {668, 316}, {678, 328}, {675, 327}, 45, 45, 0, 30},
-    {{852, 254}, {850, 301}, {850, 263}, {854, 255}, {852, 265}, {855, 255}, {856, 270}, {852, 271}, 0, 0, -35, 0},
-    {{1015, 332}, {998, 368}, {1018, 335}, {1011, 339}, {1014, 338}, {1025, 327}, {1015, 342}, {1017, 339}, -25, -25, -70, -40},
-};
 // Where the shampoo bottle pours over each nail.
-const Vec2 kPour[NailArt_View::kNails] = {{225, 309}, {399, 250}, {573, 316}, {738, 306}, {924, 257}, {1080, 325}};
+const Vec2 kPour[style::kNails] = {{225, 309}, {399, 250}, {573, 316}, {738, 306}, {924, 257}, {1080, 325}};
 // Each glitter jar's colour, as 8-bit red, green, blue (the effect's own variance gives the alpha).
-const Color3 kGlitterColour[NailArt_View::kColours] = {
+const Color3 kGlitterColour[style::kColours] = {
     {212, 46, 52}, {160, 46, 212}, {252, 185, 49}, {252, 49, 207}, {88, 88, 88}};
 
 RefPtr<Sprite> sprite(const std::string& file, Vec2 at, float scale, float rotation = 0) {
@@ -48,6 +35,14 @@ RefPtr<Sprite> sprite(const std::string& file, Vec2 at, float scale, float rotat
   s->setRotation(rotation);
   return s;
 }
+
+// Stage 3 works with the sticks of the cotton box, which is that stage's tool.
+constexpr int kCottonStage = 3;
+
+using style::kColours;
+using style::kNails;
+using style::Nail;
+using style::Patch;
 
 }  // namespace
 
@@ -71,7 +66,7 @@ RefPtr<NailArt_View> NailArt_View::create() { return kit::createLayer<NailArt_Vi
 RefPtr<Scene> NailArt_View::createScene() { return kit::createScene<NailArt_View>(); }
 
 bool NailArt_View::init() {
-  shampooNail = 1;
+  shampooNail_ = 1;
   return initActivity();
 }
 
@@ -80,107 +75,52 @@ void NailArt_View::buildContent() {
   const float S2 = float(double(Item_Scale) - 0.2);
 
   auto bg = Sprite::create("NAV_BG.png");
-  Background = bg.get();
-  Background->setPosition(568, 320);
+  background_ = bg.get();
+  background_->setPosition(568, 320);
   addChild(bg.get(), 0);
-  Main_Node = Background;
+  Main_Node = background_;
 
-  auto paw = sprite(SEL_CHAR == 2 ? "NAV_Puppy_Hand.png" : "NAV_Cat_Hand.png", {590, 547}, S);
-  Paw = paw.get();
-  addChild(paw.get(), 0);
-
-  const Vec2 dirtAt[2] = {{330, 436}, {861, 479}};
-  const Vec2 foamAt[2] = {{349, 444}, {857, 475}};
-  for (int i = 0; i < 2; ++i) {
-    auto dirt = sprite(numbered("NAV_Hand_Dirt_%d.png", i + 1), dirtAt[i], S);
-    Patches[i].Dirt = dirt.get();
-    addChild(dirt.get(), 0);
-    auto foam = sprite("NAV_Sop_bubbls.png", foamAt[i], S);
-    foam->setOpacity(0);
-    Patches[i].Foam = foam.get();
-    addChild(foam.get(), 1);
-  }
-
-  for (int n = 0; n < kNails; ++n) {
-    const NailPlace& p = kPlaces[n];
-    Nail& nail = Nails[n];
-    auto lg = sprite(numbered("NAV_Long_Nail_%d.png", n + 1), p.longNail, S);
-    nail.Long = lg.get();
-    addChild(lg.get(), 0);
-    auto skin = sprite("NAV_Nail_Extra_Skin.png", p.skin, S, p.skinRot);
-    nail.Skin = skin.get();
-    addChild(skin.get(), 0);
-    auto dirt = sprite(numbered("NAV_Nail_Dirt_%d.png", n + 1), p.dirt, S);
-    nail.Dirt = dirt.get();
-    addChild(dirt.get(), 0);
-    auto trim = sprite(numbered("NAV_Nail_Trimm_%d.png", n + 1), p.trimmed, S);
-    trim->setOpacity(0);
-    nail.Trimmed = trim.get();
-    addChild(trim.get(), 0);
-    auto shine = sprite(numbered("NAV_Nail_Shining_%d.png", n + 1), p.shining, S);
-    shine->setOpacity(0);
-    nail.Shining = shine.get();
-    addChild(shine.get(), 0);
-    auto sh = sprite("NAV_Nail_Shmpoo.png", p.shampoo, S, p.shampooRot);
-    sh->setOpacity(0);
-    nail.Shampoo = sh.get();
-    addChild(sh.get(), 0);
-  }
-
-  buildPaintLayers();
+  paw_.build(this);
+  paw_.buildPaint(this);
+  canvas_.build(this);
 
   // Tools wait off screen at the right.
   struct ThumbRow {
-    Sprite** slot;
+    int stage;
     const char* file;
     Vec2 at;
     float scale;
   };
   const ThumbRow thumbs[] = {
-      {&soapThumb, "NAV_Soap_Thumb.png", {1979, 86}, S2},
-      {&tissueThumb, "NAV_Tissue_Thumb.png", {1993, 119}, S2},
-      {&shampooThumb, "NAV_Shampoo_Thumb.png", {2010, 103}, S2},
-      {&skinRemoverThumb, "NAV_Skin_Remover_Thumb.png", {1938, 77}, S2},
-      {&nailTrimmerThumb, "NAV_NailTrimmer_Thumb.png", {1937, 77}, S2},
-      {&shinerThumb, "NAV_Shiner_Thumb.png", {1954, 77}, S},
+      {0, "NAV_Soap_Thumb.png", {1979, 86}, S2},
+      {1, "NAV_Tissue_Thumb.png", {1993, 119}, S2},
+      {2, "NAV_Shampoo_Thumb.png", {2010, 103}, S2},
+      {4, "NAV_Skin_Remover_Thumb.png", {1938, 77}, S2},
+      {5, "NAV_NailTrimmer_Thumb.png", {1937, 77}, S2},
+      {6, "NAV_Shiner_Thumb.png", {1954, 77}, S},
   };
   for (const ThumbRow& t : thumbs) {
     auto s = sprite(t.file, t.at, t.scale);
-    *t.slot = s.get();
+    stageTools_[t.stage] = s.get();
     addChild(s.get(), 0);
   }
 
   auto box = sprite("NAV_CottonStick_Back.png", {2002, 84}, S2);
-  cottonBox = box.get();
+  stageTools_[kCottonStage] = box.get();
   addChild(box.get(), 0);
   const Vec2 stickAt[3] = {{115.51f, 386}, {198.01f, 391}, {278.01f, 393.5f}};
   for (int i = 0; i < 3; ++i) {
     auto st = sprite(numbered("NAV_Cotton_Stick_%d.png", i + 1), stickAt[i], 1);
-    cottonStick[i] = st.get();
+    cottonSticks_[i] = st.get();
     box->addChild(st.get(), 0);
   }
   Size bs = box->contentSize();
   auto front = sprite("NAV_CottonStick_Front.png", {bs.width / 2, bs.height / 2}, 1);
   box->addChild(front.get(), 0);
 
-  const float bottleX[kColours] = {1655, 1818, 1981, 2144, 2327};
-  const float jarX[kColours] = {1651, 1816, 1981, 2146, 2311};
-  const float dimondX[kColours] = {1664, 1846, 2028, 2210, 2392};
-  for (int k = 0; k < kColours; ++k) {
-    auto b = sprite(numbered("NAV_NailPolish_Thum_%d_1.png", k + 1), {bottleX[k], 82}, S2);
-    polishBottle[k] = b.get();
-    addChild(b.get(), 0);
-  }
-  for (int k = 0; k < kColours; ++k) {
-    auto j = sprite(numbered("NAV_Glitter_Thumb_%d.png", k + 1), {jarX[k], 72}, S);
-    glitterJar[k] = j.get();
-    addChild(j.get(), 0);
-  }
-  for (int k = 0; k < kColours; ++k) {
-    auto d = sprite(numbered("NAV_Dimond_Thumb_%d.png", k + 1), {dimondX[k], 60}, S);
-    diamondThumb[k] = d.get();
-    addChild(d.get(), 0);
-  }
+  polish_.build(this, "NAV_NailPolish_Thum_%d_1.png", {1655, 1818, 1981, 2144, 2327}, 82, S2);
+  glitter_.build(this, "NAV_Glitter_Thumb_%d.png", {1651, 1816, 1981, 2146, 2311}, 72, S);
+  diamonds_.build(this, "NAV_Dimond_Thumb_%d.png", {1664, 1846, 2028, 2210, 2392}, 60, S);
 
   // The picked tool comes after the content in the drawing order.
   Drag_Tool->setZOrder(2);
@@ -188,35 +128,35 @@ void NailArt_View::buildContent() {
   Drag_Tool->setScale(S);
 
   struct FxRow {
-    ParticleSystem** slot;
+    Effect slot;
     const char* file;
     Vec2 at;
     int z;
   };
   const FxRow fx[] = {
-      {&soapFx, "NAV_Soap_Bubbls.plist", {194.84f, 128.34f}, -1},
-      {&tissueFx, "NAV_TissueDust_Particls.plist", {177, 226.67f}, -1},
-      {&cottonFx, "NAV_CottonDust_Particls.plist", {30.34f, 294.17f}, -1},
-      {&skinFx, "NAV_EXtraSkinNail_Particle.plist", {16.5f, 297}, -1},
-      {&trimFx, "NDV_Nail_Trim_particls.plist", {56.47f, 398.6f}, -1},
-      {&glitterFx, "NAV_Glitter_Particls.plist", {88.32f, 171.77f}, 0},
+      {soapFx, "NAV_Soap_Bubbls.plist", {194.84f, 128.34f}, -1},
+      {tissueFx, "NAV_TissueDust_Particls.plist", {177, 226.67f}, -1},
+      {cottonFx, "NAV_CottonDust_Particls.plist", {30.34f, 294.17f}, -1},
+      {skinFx, "NAV_EXtraSkinNail_Particle.plist", {16.5f, 297}, -1},
+      {trimFx, "NDV_Nail_Trim_particls.plist", {56.47f, 398.6f}, -1},
+      {glitterFx, "NAV_Glitter_Particls.plist", {88.32f, 171.77f}, 0},
   };
   for (const FxRow& f : fx) {
     auto ps = ParticleSystem::create(f.file);
     ps->setPosition(f.at);
     ps->setScale(1 / S);
     ps->stopSystem();
-    *f.slot = ps.get();
+    effects_[f.slot] = ps.get();
     Drag_Tool->addChild(ps.get(), f.z);
   }
-  glitterFx->setRotation(110);
+  effects_[glitterFx]->setRotation(110);
 
   auto drop = sprite("NAV_Use_Shampoo_Drop.png", {39.5f, 340}, 1);
   drop->setVisible(false);
-  shampooDrop = drop.get();
+  shampooDrop_ = drop.get();
   Drag_Tool->addChild(drop.get(), 0);
 
-  for (Sprite** probe : {&Probe1, &Probe2}) {
+  for (Sprite** probe : {&probe1_, &probe2_}) {
     auto p = sprite("NAV_Use_Shampoo_Drop.png", kit::kFar, S);
     p->setVisible(false);
     *probe = p.get();
@@ -225,23 +165,18 @@ void NailArt_View::buildContent() {
 
   auto done = sprite("BT_Done.png", {259, 482}, 1);
   done->setOpacity(0);
-  doneBtn = done.get();
+  doneBtn_ = done.get();
   addChild(done.get(), 2);
 }
 
 // ---------------------------------------------------------------- stages
 
-Sprite* NailArt_View::stageThumb(int stage) const {
-  switch (stage) {
-    case 0: return soapThumb;
-    case 1: return tissueThumb;
-    case 2: return shampooThumb;
-    case 3: return cottonBox;
-    case 4: return skinRemoverThumb;
-    case 5: return nailTrimmerThumb;
-    case 6: return shinerThumb;
-    default: return nullptr;
-  }
+Sprite* NailArt_View::stageThumb(int stage) const { return stage >= 0 && stage <= 6 ? stageTools_[stage] : nullptr; }
+
+bool NailArt_View::allNails(bool (*done)(const Nail&)) const {
+  for (const Nail& nail : paw_.nails())
+    if (!done(nail)) return false;
+  return true;
 }
 
 void NailArt_View::scheduleHint(float delay) {
@@ -252,56 +187,40 @@ void NailArt_View::scheduleNextStage(float delay) {
   scheduleOnce([this] { Tool_Entry_Exit(); }, delay, "Tool_Entry_Exit");
 }
 
-// A row of five comes in from the right by `by`; its sound plays as the first one starts.
-void NailArt_View::toolsArrive(Sprite* const* row, float delay, float by, float duration) {
-  for (int k = 0; k < kColours; ++k) {
-    std::vector<ActionPtr> seq = {act::delay(delay), act::show()};
-    if (k == 0) seq.push_back(act::call([] { Audio::instance().playEffect("Tool_Exit.mp3"); }));
-    seq.push_back(act::easeBackOut(act::moveBy(duration, Vec2(by, 0))));
-    row[k]->runAction(act::sequence(std::move(seq)).get());
-  }
-}
-
-// The row moves on to the left and out of the screen.
-void NailArt_View::toolsLeave(Sprite* const* row) {
-  for (int k = 0; k < kColours; ++k)
-    row[k]->runAction(act::sequence({act::delay(0.2f), act::easeBackIn(act::moveBy(2.0f, Vec2(-1400, 0)))}).get());
-}
-
 void NailArt_View::runStep(int step) {
   switch (step) {
     case -1:
       Audio::instance().playEffect("Tool_Exit.mp3");
-      soapThumb->setVisible(true);
-      soapThumb->runAction(act::easeBackOut(act::moveBy(1.0f, Vec2(-1000, 0))).get());
+      stageTools_[0]->setVisible(true);
+      stageTools_[0]->runAction(act::easeBackOut(act::moveBy(1.0f, Vec2(-1000, 0))).get());
       scheduleHint(1.1f);
       break;
-    case 0: Commom_Tool_Done(soapThumb, tissueThumb); scheduleHint(2.52f); break;
-    case 1: Commom_Tool_Done(tissueThumb, shampooThumb); scheduleHint(2.52f); break;
-    case 2: Commom_Tool_Done(shampooThumb, cottonBox); scheduleHint(2.52f); break;
-    case 3: Commom_Tool_Done(cottonBox, skinRemoverThumb); scheduleHint(2.52f); break;
-    case 4: Commom_Tool_Done(skinRemoverThumb, nailTrimmerThumb); scheduleHint(2.52f); break;
-    case 5: Commom_Tool_Done(nailTrimmerThumb, shinerThumb); scheduleHint(2.52f); break;
+    case 0: Commom_Tool_Done(stageTools_[0], stageTools_[1]); scheduleHint(2.52f); break;
+    case 1: Commom_Tool_Done(stageTools_[1], stageTools_[2]); scheduleHint(2.52f); break;
+    case 2: Commom_Tool_Done(stageTools_[2], stageTools_[kCottonStage]); scheduleHint(2.52f); break;
+    case 3: Commom_Tool_Done(stageTools_[kCottonStage], stageTools_[4]); scheduleHint(2.52f); break;
+    case 4: Commom_Tool_Done(stageTools_[4], stageTools_[5]); scheduleHint(2.52f); break;
+    case 5: Commom_Tool_Done(stageTools_[5], stageTools_[6]); scheduleHint(2.52f); break;
     case 6:
-      shinerThumb->runAction(
+      stageTools_[6]->runAction(
           act::sequence({act::delay(0.2f), act::easeBackIn(act::moveBy(1.0f, Vec2(1000, 0)))}).get());
-      toolsArrive(polishBottle, 1.2f, -1400, 1.0f);
+      polish_.arrive(1.2f);
       scheduleHint(2.2f);
       break;
     case 7:
-      doneBtn->setOpacity(0);
-      toolsLeave(polishBottle);
-      toolsArrive(glitterJar, 2.2f, -1400, 1.0f);
+      doneBtn_->setOpacity(0);
+      polish_.leave();
+      glitter_.arrive(2.2f);
       scheduleHint(3.3f);
       break;
     case 8:
-      doneBtn->setOpacity(0);
-      toolsLeave(glitterJar);
-      toolsArrive(diamondThumb, 2.2f, -1400, 1.0f);
+      doneBtn_->setOpacity(0);
+      glitter_.leave();
+      diamonds_.arrive(2.2f);
       scheduleHint(3.3f);
       break;
     case 9:
-      toolsLeave(diamondThumb);
+      diamonds_.leave();
       scheduleOnce([this] { View_Done(); }, 3.2f, "View_Done");
       break;
     default: break;
@@ -353,7 +272,7 @@ void NailArt_View::Tap_Indication() {
   Hand_Indication* h = hand();
   if (!h) return;
   auto firstNail = [this](auto unfinished) -> Sprite* {
-    for (Nail& n : Nails)
+    for (Nail& n : paw_.nails())
       if (Sprite* s = unfinished(n)) return s;
     return nullptr;
   };
@@ -362,7 +281,7 @@ void NailArt_View::Tap_Indication() {
     case 0:
     case 1:
       for (int i = 0; i < 2; ++i) {
-        int foam = Patches[i].Foam->opacity();
+        int foam = paw_.patch(i).Foam->opacity();
         if (Step_No == 0 ? foam != 255 : foam != 0) {
           if (i == 0)
             h->TowWayMove({231, 461}, {442, 461}, 180, 0, 0.5f, unsigned(-1));
@@ -392,8 +311,8 @@ bool NailArt_View::propsBusy() const {
 }
 
 void NailArt_View::touchBegan(Vec2 p, const Touch&) {
-  prevPoint = p;
-  cottonPoint = cottonBox->toNodeSpace(toWorldSpace(p));
+  prevPoint_ = p;
+  cottonPoint_ = stageTools_[kCottonStage]->toNodeSpace(toWorldSpace(p));
   auto takes = [&](Sprite* s) {
     return s && s->boundingBox().contains(p) && s->numberOfRunningActions() == 0 && s->visible();
   };
@@ -407,7 +326,7 @@ void NailArt_View::touchBegan(Vec2 p, const Touch&) {
     if (takes(thumb)) {
       if (Step_No != 2 && thumb->tag() == -1) {
         thumb->setTag(1);
-        progressReached = 0;
+        progressReached_ = 0;
         Progress_Entry_Exit();
       }
       Click_Common_Action(thumb, kUse[Step_No], p);
@@ -416,55 +335,51 @@ void NailArt_View::touchBegan(Vec2 p, const Touch&) {
   }
   // 2. Polish bottles.
   if (Step_No == 7) {
-    for (int k = 0; k < kColours; ++k) {
-      Sprite* b = polishBottle[k];
-      if (b->boundingBox().contains(p) && b->numberOfRunningActions() == 0) {
-        takeBottle(k + 1, p);
-        return;
-      }
+    // A bottle stays shown while it is open.
+    if (int k = polish_.hit(p, true); k >= 0) {
+      takeBottle(k + 1, p);
+      return;
     }
   }
   // 3. Glitter jars.
   if (Step_No == 8) {
-    for (int k = 0; k < kColours; ++k) {
-      if (!takes(glitterJar[k])) continue;
+    if (int k = glitter_.hit(p); k >= 0) {
       Tap_Sound();
-      selGlitter = k + 1;
+      selGlitter_ = k + 1;
       const Color3 c = kGlitterColour[k];
-      glitterFx->setStartColor(Color4F{c.r / 255.f, c.g / 255.f, c.b / 255.f, 0});
-      Click_Common_Action(glitterJar[k], numbered("NAV_Glitter_Thumb_%d.png", k + 1), p);
+      effects_[glitterFx]->setStartColor(Color4F{c.r / 255.f, c.g / 255.f, c.b / 255.f, 0});
+      Click_Common_Action(glitter_.item(k), numbered("NAV_Glitter_Thumb_%d.png", k + 1), p);
       return;
     }
   }
   // 4. Diamonds.
   if (Step_No == 9) {
-    for (int k = 0; k < kColours; ++k) {
-      if (!takes(diamondThumb[k])) continue;
-      selDiamond = k + 1;
-      Click_Common_Action(diamondThumb[k], numbered("NAV_Dimond_Use_%d.png", k + 1), p);
+    if (int k = diamonds_.hit(p); k >= 0) {
+      selDiamond_ = k + 1;
+      Click_Common_Action(diamonds_.item(k), numbered("NAV_Dimond_Use_%d.png", k + 1), p);
       return;
     }
   }
   // 5. Cotton sticks, hit in their box's space.
   if (Step_No == 3) {
     for (int k = 0; k < 3; ++k) {
-      Sprite* st = cottonStick[k];
-      if (!(st->boundingBox().contains(cottonPoint) && st->numberOfRunningActions() == 0 && st->visible())) continue;
-      if (cottonBox->tag() == -1) {
-        cottonBox->setTag(1);
-        progressReached = 0;
+      Sprite* st = cottonSticks_[k];
+      if (!(st->boundingBox().contains(cottonPoint_) && st->numberOfRunningActions() == 0 && st->visible())) continue;
+      if (stageTools_[kCottonStage]->tag() == -1) {
+        stageTools_[kCottonStage]->setTag(1);
+        progressReached_ = 0;
         Progress_Entry_Exit();
       }
-      selCotton = k + 1;
+      selCotton_ = k + 1;
       Click_Common_Action(st, numbered("NAV_Cotton_Stick_%d.png", k + 1), p);
       return;
     }
   }
   // 6. Done.
-  if (doneBtn->boundingBox().contains(p) && doneBtn->opacity() == 255 && doneBtn->visible()) {
+  if (doneBtn_->boundingBox().contains(p) && doneBtn_->opacity() == 255 && doneBtn_->visible()) {
     Tap_Sound();
-    doneBtn->setOpacity(254);  // fires once
-    doneBtn->runAction(act::sequence({act::scaleTo(0.1f, 0.9f), act::scaleTo(0.1f, 1.0f)}).get());
+    doneBtn_->setOpacity(254);  // fires once
+    doneBtn_->runAction(act::sequence({act::scaleTo(0.1f, 0.9f), act::scaleTo(0.1f, 1.0f)}).get());
     scheduleNextStage(0.52f);
   }
 }
@@ -484,7 +399,7 @@ void NailArt_View::Click_Common_Action(Sprite* thumb, const std::string& file, V
   Drag_Tool->setPosition(point);
   Drag_Tool->setFlipX(false);
   Drag_Tool->setFlipY(false);
-  shampooDrop->setVisible(false);
+  shampooDrop_->setVisible(false);
   switch (Step_No) {
     case 0: Drag_Tool->setScale(S2); break;
     case 2:
@@ -501,7 +416,7 @@ void NailArt_View::Click_Common_Action(Sprite* thumb, const std::string& file, V
     case 7:
       if (thumb) {
         thumb->setVisible(true);
-        thumb->setImage(numbered("NAV_NailPolish_Thum_%d_2.png", selPolish));
+        thumb->setImage(numbered("NAV_NailPolish_Thum_%d_2.png", selPolish_));
       }
       Drag_Tool->setAnchor(Vec2(0.5f, 0.8f));
       break;
@@ -513,7 +428,7 @@ void NailArt_View::Click_Common_Action(Sprite* thumb, const std::string& file, V
   }
   Tap_Indication();
   if (Setting_Panel* o = overlay()) o->Hide_All_Btn();
-  doneBtn->setVisible(false);
+  doneBtn_->setVisible(false);
 }
 
 void NailArt_View::toolMove(Vec2 p, const Touch&) {
@@ -522,28 +437,28 @@ void NailArt_View::toolMove(Vec2 p, const Touch&) {
     case 1: Tissue_Action(); break;
     case 2: Shampoo_Action(); break;
     case 3:
-      Probe1->setPosition(p + Vec2(0, 90));
-      Probe2->setPosition(p + Vec2(0, -90));
+      probe1_->setPosition(p + Vec2(0, 90));
+      probe2_->setPosition(p + Vec2(0, -90));
       CottonStick_Action();
       break;
     case 4:
-      Probe1->setPosition(p + Vec2(-70, 70));
+      probe1_->setPosition(p + Vec2(-70, 70));
       SkinRemover_Action();
       break;
     case 5:
-      Probe1->setPosition(p + Vec2(-100, 150));
+      probe1_->setPosition(p + Vec2(-100, 150));
       NailTrimmer_Action();
       break;
     case 6:
-      Probe1->setPosition(p + Vec2(-50, 100));
+      probe1_->setPosition(p + Vec2(-50, 100));
       NailShiner_Action();
       break;
     case 7:
-      Probe1->setPosition(p + Vec2(0, -120));
-      paintMove(p, prevPoint);
+      probe1_->setPosition(p + Vec2(0, -120));
+      paintMove(p, prevPoint_);
       break;
     case 8:
-      Probe1->setPosition(p + Vec2(-50, -50));
+      probe1_->setPosition(p + Vec2(-50, -50));
       NailGlitter_Action();
       break;
     case 9:
@@ -552,29 +467,29 @@ void NailArt_View::toolMove(Vec2 p, const Touch&) {
       break;
     default: break;
   }
-  prevPoint = p;
+  prevPoint_ = p;
 }
 
 // ---------------------------------------------------------------- release
 
 void NailArt_View::Tool_End() {
   Drag_Tool->stopAllActions();
-  for (Sprite* probe : {Probe1, Probe2}) probe->setPosition(kit::kFar);
-  for (ParticleSystem* fx : {soapFx, tissueFx, cottonFx, skinFx, trimFx, glitterFx}) fx->stopSystem();
+  for (Sprite* probe : {probe1_, probe2_}) probe->setPosition(kit::kFar);
+  for (ParticleSystem* fx : effects_) fx->stopSystem();
   Sprite* home = nullptr;
   Vec2 homeAt;
   if (Step_No >= 0 && Step_No <= 6 && Step_No != 3) {
     home = stageThumb(Step_No);
     homeAt = home->position();
   } else if (Step_No == 3) {
-    home = cottonStick[selCotton - 1];
-    homeAt = toNodeSpace(cottonBox->toWorldSpace(home->position()));
+    home = cottonSticks_[selCotton_ - 1];
+    homeAt = toNodeSpace(stageTools_[kCottonStage]->toWorldSpace(home->position()));
   } else if (Step_No == 7) {
-    home = polishBottle[selPolish - 1];
+    home = polish_.item(selPolish_ - 1);
   } else if (Step_No == 8) {
-    home = glitterJar[selGlitter - 1];
+    home = glitter_.item(selGlitter_ - 1);
   } else if (Step_No == 9) {
-    home = diamondThumb[selDiamond - 1];
+    home = diamonds_.item(selDiamond_ - 1);
   }
   if (home) {
     if (Step_No >= 7) homeAt = home->position();
@@ -582,7 +497,7 @@ void NailArt_View::Tool_End() {
     Drag_Tool->runAction(act::sequence({act::moveTo(0.5f, homeAt), act::hide()}).get());
     std::vector<ActionPtr> back = {act::delay(0.5f), act::show()};
     if (Step_No == 7) {
-      const std::string closed = numbered("NAV_NailPolish_Thum_%d_1.png", selPolish);
+      const std::string closed = numbered("NAV_NailPolish_Thum_%d_1.png", selPolish_);
       back.push_back(act::call([home, closed] { home->setImage(closed); }));
     }
     home->runAction(act::sequence(std::move(back)).get());
@@ -592,11 +507,11 @@ void NailArt_View::Tool_End() {
 
 void NailArt_View::Reset_Began() {
   ActivityView::Reset_Began();
-  doneBtn->setVisible(true);  // its opacity still decides whether it can be used
+  doneBtn_->setVisible(true);  // its opacity still decides whether it can be used
 }
 
 void NailArt_View::View_Done() {
-  doneBtn->setVisible(false);
+  doneBtn_->setVisible(false);
   ActivityView::View_Done();
 }
 
@@ -610,7 +525,7 @@ void NailArt_View::rubSound(const char* file, float gateDelay) {
 
 bool NailArt_View::rubProgress(double step, const char* sound, float soundDelay, float threshold) {
   const float to = float(double(Progress_Bar->percentage()) + step);
-  progressReached = to;
+  progressReached_ = to;
   Progress_Bar->runAction(act::progressTo(0.02f, to).get());
   rubSound(sound, soundDelay);
   // The move that brought the bar to the threshold ends the stage: the bar itself only gets there
@@ -629,15 +544,15 @@ void NailArt_View::Soap_Action() {
   if (Progress_Bar->numberOfRunningActions() > 0) return;
   Rect box = Drag_Tool->boundingBox();
   Rect tool(box.midX(), box.midY(), 100, 100);
-  for (Patch& patch : Patches) {
+  for (Patch& patch : paw_.patches()) {
     Rect d = patch.Dirt->boundingBox();
     if (!tool.intersects(Rect(d.midX(), d.midY(), 100, 100)) || patch.Foam->opacity() == 255) continue;
-    if (!soapFx->isActive()) soapFx->resetSystem();
+    if (!effects_[soapFx]->isActive()) effects_[soapFx]->resetSystem();
     if (Hand_Indication* h = hand()) h->HideHand();
     int o = stepOpacity(patch.Foam, +5);
     bool done = rubProgress(kStep102, "snd_Soap_Rub.mp3", 1.28f, 100);
     if (o == 255) {
-      soapFx->stopSystem();
+      effects_[soapFx]->stopSystem();
       Tool_Done_Particle(patch.Dirt->position());
       Tap_Indication();
     }
@@ -650,13 +565,13 @@ void NailArt_View::Tissue_Action() {
   if (Progress_Bar->numberOfRunningActions() > 0) return;
   Rect box = Drag_Tool->boundingBox();
   Rect tool(box.midX(), box.midY(), 100, 100);
-  for (Patch& patch : Patches) {
+  for (Patch& patch : paw_.patches()) {
     Rect d = patch.Dirt->boundingBox();
     if (!tool.intersects(Rect(d.midX(), d.midY(), 100, 100)) || patch.Foam->opacity() == 0) {
-      tissueFx->stopSystem();
+      effects_[tissueFx]->stopSystem();
       continue;
     }
-    if (!tissueFx->isActive()) tissueFx->resetSystem();
+    if (!effects_[tissueFx]->isActive()) effects_[tissueFx]->resetSystem();
     if (Hand_Indication* h = hand()) h->HideHand();
     int o = stepOpacity(patch.Foam, -5);
     if (patch.Dirt->opacity() != 0) stepOpacity(patch.Dirt, -5);
@@ -673,9 +588,9 @@ void NailArt_View::Tissue_Action() {
 void NailArt_View::Shampoo_Action() {
   Rect box = Drag_Tool->boundingBox();
   Rect tip(box.midX(), box.maxY(), 20, 20);
-  const int n = shampooNail - 1;
+  const int n = shampooNail_ - 1;
   if (n < 0 || n >= kNails) return;
-  Sprite* layer = Nails[n].Shampoo;
+  Sprite* layer = paw_.nails()[n].Shampoo;
   if (!tip.intersects(layer->boundingBox()) || layer->tag() != -1) return;
   Reset_Began();
   layer->setTag(1);
@@ -685,9 +600,9 @@ void NailArt_View::Shampoo_Action() {
           {act::delay(0.2f), act::call([this, layer] {
              Audio::instance().playEffect("drop_12.mp3");
              Drag_Tool->setImage("NAV_Use_Shampoo_2.png");
-             shampooDrop->setPosition(39.5f, 340);
-             shampooDrop->setVisible(true);
-             shampooDrop->runAction(act::sequence({act::moveBy(0.5f, Vec2(-20, -30)), act::hide(),
+             shampooDrop_->setPosition(39.5f, 340);
+             shampooDrop_->setVisible(true);
+             shampooDrop_->runAction(act::sequence({act::moveBy(0.5f, Vec2(-20, -30)), act::hide(),
                                                     act::call([layer] { layer->setOpacity(255); })})
                                          .get());
            }),
@@ -695,13 +610,11 @@ void NailArt_View::Shampoo_Action() {
            act::call([this, layer] {
              Tool_Done_Particle(layer->position());
              Tool_End();
-             bool all = true;
-             for (Nail& nail : Nails) all = all && nail.Shampoo->tag() == 1;
-             if (all) {
+             if (allNails([](const Nail& nail) { return nail.Shampoo->tag() == 1; })) {
                BridgeClass::Vibrate(15);
                scheduleNextStage(0.52f);
              } else {
-               shampooNail++;
+               shampooNail_++;
                scheduleHint(0.52f);
              }
            })})
@@ -710,17 +623,17 @@ void NailArt_View::Shampoo_Action() {
 
 void NailArt_View::CottonStick_Action() {
   if (Progress_Bar->numberOfRunningActions() > 0) return;
-  Rect p1 = Probe1->boundingBox(), p2 = Probe2->boundingBox();
-  for (Nail& nail : Nails) {
+  Rect p1 = probe1_->boundingBox(), p2 = probe2_->boundingBox();
+  for (Nail& nail : paw_.nails()) {
     Rect target = nail.Shampoo->boundingBox();
     if (!(p1.intersects(target) || p2.intersects(target)) || nail.Shampoo->opacity() == 0) continue;
-    if (!cottonFx->isActive()) cottonFx->resetSystem();
+    if (!effects_[cottonFx]->isActive()) effects_[cottonFx]->resetSystem();
     if (Hand_Indication* h = hand()) h->HideArrow1();
     int o = stepOpacity(nail.Shampoo, -15);
     if (nail.Dirt->opacity() != 0) stepOpacity(nail.Dirt, -15);
     bool done = rubProgress(kStep102, "cotton bud.mp3", 1.26f, 99.99f);
     if (o == 0) {
-      cottonFx->stopSystem();
+      effects_[cottonFx]->stopSystem();
       Tool_Done_Particle(nail.Shampoo->position());
       Tap_Indication();
     }
@@ -731,10 +644,10 @@ void NailArt_View::CottonStick_Action() {
 
 void NailArt_View::SkinRemover_Action() {
   if (Progress_Bar->numberOfRunningActions() > 0) return;
-  Rect p1 = Probe1->boundingBox();
-  for (Nail& nail : Nails) {
+  Rect p1 = probe1_->boundingBox();
+  for (Nail& nail : paw_.nails()) {
     if (!p1.intersects(nail.Skin->boundingBox()) || nail.Skin->opacity() == 0) continue;
-    if (!skinFx->isActive()) skinFx->resetSystem();
+    if (!effects_[skinFx]->isActive()) effects_[skinFx]->resetSystem();
     if (Hand_Indication* h = hand()) h->HideArrow1();
     int o = stepOpacity(nail.Skin, -5);
     bool done = rubProgress(kStep306, "Nail_Filer.mp3", 0.16f, 99.99f);
@@ -749,16 +662,16 @@ void NailArt_View::SkinRemover_Action() {
 
 void NailArt_View::NailTrimmer_Action() {
   if (Progress_Bar->numberOfRunningActions() > 0) return;
-  Rect p1 = Probe1->boundingBox();
-  for (Nail& nail : Nails) {
+  Rect p1 = probe1_->boundingBox();
+  for (Nail& nail : paw_.nails()) {
     if (!p1.intersects(nail.Trimmed->boundingBox()) || nail.Trimmed->opacity() == 255) continue;
-    if (!trimFx->isActive()) trimFx->resetSystem();
+    if (!effects_[trimFx]->isActive()) effects_[trimFx]->resetSystem();
     if (Hand_Indication* h = hand()) h->HideArrow1();
     int o = stepOpacity(nail.Trimmed, +15);
     if (nail.Long->opacity() != 0) stepOpacity(nail.Long, -15);
     bool done = rubProgress(kStep102, "Nail_Filer.mp3", 0.16f, 99.99f);
     if (o == 255) {
-      trimFx->stopSystem();
+      effects_[trimFx]->stopSystem();
       Tool_Done_Particle(nail.Trimmed->position());
       Tap_Indication();
     }
@@ -769,8 +682,8 @@ void NailArt_View::NailTrimmer_Action() {
 
 void NailArt_View::NailShiner_Action() {
   if (Progress_Bar->numberOfRunningActions() > 0) return;
-  Rect p1 = Probe1->boundingBox();
-  for (Nail& nail : Nails) {
+  Rect p1 = probe1_->boundingBox();
+  for (Nail& nail : paw_.nails()) {
     if (!p1.intersects(nail.Shining->boundingBox()) || nail.Shining->opacity() == 255) continue;
     if (Hand_Indication* h = hand()) h->HideArrow1();
     int o = stepOpacity(nail.Shining, +15);
@@ -786,16 +699,16 @@ void NailArt_View::NailShiner_Action() {
 }
 
 void NailArt_View::NailGlitter_Action() {
-  Rect p1 = Probe1->boundingBox();
-  for (Nail& nail : Nails) {
-    Sprite* layer = nail.Glitter[selGlitter - 1];
+  Rect p1 = probe1_->boundingBox();
+  for (Nail& nail : paw_.nails()) {
+    Sprite* layer = nail.Glitter[selGlitter_ - 1];
     Rect b = layer->boundingBox();
     if (!p1.intersects(Rect(b.midX(), b.midY(), 50, 50)) || layer->opacity() == 255) continue;
-    if (!glitterFx->isActive()) glitterFx->resetSystem();
+    if (!effects_[glitterFx]->isActive()) effects_[glitterFx]->resetSystem();
     rubSound("Salt.mp3", 0.34f);
     if (stepOpacity(layer, +15) == 255) {
-      doneBtn->setOpacity(255);
-      glitterFx->stopSystem();
+      doneBtn_->setOpacity(255);
+      effects_[glitterFx]->stopSystem();
       Tool_Done_Particle(layer->position());
     }
     return;
@@ -804,21 +717,19 @@ void NailArt_View::NailGlitter_Action() {
 
 void NailArt_View::Dimond_Action() {
   Rect tool = Drag_Tool->boundingBox();
-  for (Nail& nail : Nails) {
+  for (Nail& nail : paw_.nails()) {
     Sprite* slot = nail.Dimond;
     if (slot->tag() != -1 || !tool.intersects(slot->boundingBox())) continue;
     Reset_Began();
     slot->setTag(1);
     BridgeClass::Vibrate(15);
     Drag_Tool->setVisible(false);
-    slot->setImage(numbered("NAV_Dimond_Use_%d.png", selDiamond));
+    slot->setImage(numbered("NAV_Dimond_Use_%d.png", selDiamond_));
     slot->setVisible(true);
-    diamondThumb[selDiamond - 1]->setVisible(true);
+    diamonds_.item(selDiamond_ - 1)->setVisible(true);
     Scale_In_out(slot, 0, 1);
     Tool_Done_Particle(slot->position());
-    bool all = true;
-    for (Nail& n : Nails) all = all && n.Dimond->tag() == 1;
-    if (all)
+    if (allNails([](const Nail& n) { return n.Dimond->tag() == 1; }))
       scheduleNextStage(0.52f);
     else
       scheduleHint(0.2f);

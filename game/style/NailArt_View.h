@@ -1,10 +1,12 @@
 // The manicure: a paw with six nails, ten tools in a fixed order (soap, tissue, shampoo,
 // cotton sticks, skin remover, trimmer, shiner, polish, glitter, diamonds), then back to the room.
-// The polish painting's share of the class lives in NailArt_Painting.cpp.
+// The polish painting's share of the class lives in NailArt_Painting.cpp; the paw, the canvas
+// and the rows of five are parts of their own (NailArtParts.h).
 #pragma once
 #include <string>
 
 #include "game/kit/Activity_View.h"
+#include "game/style/NailArtParts.h"
 
 class NailArt_View : public ActivityView {
  public:
@@ -16,66 +18,9 @@ class NailArt_View : public ActivityView {
   bool init() override;
   const char* className() const override { return "NailArt_View"; }
 
-  static constexpr int kNails = 6;
-  static constexpr int kColours = 5;
   // Progress per accepted move: two patches or six nails cleared in 102 moves, the skin in 306.
   static constexpr double kStep102 = 0.9803921569;
   static constexpr double kStep306 = 0.3267973856;
-
-  struct Nail {
-    eng::Sprite* Long = nullptr;
-    eng::Sprite* Skin = nullptr;
-    eng::Sprite* Dirt = nullptr;
-    eng::Sprite* Trimmed = nullptr;
-    eng::Sprite* Shining = nullptr;
-    eng::Sprite* Shampoo = nullptr;
-    eng::Sprite* Polish = nullptr;
-    eng::Sprite* Glitter[kColours] = {};
-    eng::Sprite* Dimond = nullptr;
-  };
-  struct Patch {
-    eng::Sprite* Dirt = nullptr;
-    eng::Sprite* Foam = nullptr;
-  };
-
-  // ---- state ----
-  int shampooNail = 1;  // the nail the shampoo bottle serves next, 1..6
-  int selCotton = 1, selPolish = 1, selGlitter = 1, selDiamond = 1;
-  int paintedNail = 0;  // the last nail the brush tip touched, 0 before the first
-  // Where the last accepted move sent the bar (added in double, kept as float); the bar itself
-  // gets there 0.02 s later and shows at most 100.
-  float progressReached = 0;
-  eng::Vec2 prevPoint;   // the finger's previous point, layer space
-  eng::Vec2 cottonPoint;  // the finger-down point in the cotton-stick box's space
-
-  // ---- nodes (the scene graph owns them) ----
-  eng::Sprite* Background = nullptr;  // also the sound gate (Main_Node)
-  eng::Sprite* Paw = nullptr;
-  Patch Patches[2];
-  Nail Nails[kNails];
-  eng::RenderTexture* Canvas = nullptr;
-  eng::Sprite* soapThumb = nullptr;
-  eng::Sprite* tissueThumb = nullptr;
-  eng::Sprite* shampooThumb = nullptr;
-  eng::Sprite* skinRemoverThumb = nullptr;
-  eng::Sprite* nailTrimmerThumb = nullptr;
-  eng::Sprite* shinerThumb = nullptr;
-  eng::Sprite* cottonBox = nullptr;
-  eng::Sprite* cottonStick[3] = {};
-  eng::Sprite* polishBottle[kColours] = {};
-  eng::Sprite* glitterJar[kColours] = {};
-  eng::Sprite* diamondThumb[kColours] = {};
-  eng::ParticleSystem* soapFx = nullptr;
-  eng::ParticleSystem* tissueFx = nullptr;
-  eng::ParticleSystem* cottonFx = nullptr;
-  eng::ParticleSystem* skinFx = nullptr;
-  eng::ParticleSystem* trimFx = nullptr;
-  eng::ParticleSystem* glitterFx = nullptr;
-  eng::Sprite* shampooDrop = nullptr;
-  eng::Sprite* Probe1 = nullptr;
-  eng::Sprite* Probe2 = nullptr;
-  eng::Sprite* doneBtn = nullptr;
-  eng::Sprite* Snapshot = nullptr;  // between a capture and Visit_Data only
 
   // ---- stages ----
   void Enter_Effect() override {}
@@ -105,9 +50,28 @@ class NailArt_View : public ActivityView {
   void Visit_Data();
   void paintMove(eng::Vec2 current, eng::Vec2 previous);
   void Move_Smooth(eng::Vec2 current, eng::Vec2 previous);
-  // Where "nail_pic.png" goes: the writable directory and the file name.
-  static std::string picturePath();
 
+  // ---- the parts the nail art is made of, and a few of its things, for a look from outside ----
+  const style::NailArtPaw& paw() const { return paw_; }
+  const style::NailArtCanvas& canvas() const { return canvas_; }
+  const style::NailArtToolRow& polishBottles() const { return polish_; }
+  const style::NailArtToolRow& glitterJars() const { return glitter_; }
+  const style::NailArtToolRow& diamonds() const { return diamonds_; }
+  // The tool of stage 0..6 (the cotton box for stage 3).
+  eng::Sprite* stageThumb(int stage) const;
+  eng::Sprite* cottonStick(int k) const { return cottonSticks_[k]; }  // 0..2, in the box's space
+  eng::Sprite* doneButton() const { return doneBtn_; }
+  const eng::Sprite* background() const { return background_; }
+  // The effects the picked tool carries.
+  enum Effect { soapFx, tissueFx, cottonFx, skinFx, trimFx, glitterFx, kEffects };
+  const eng::ParticleSystem* effect(Effect e) const { return effects_[e]; }
+  int selectedCotton() const { return selCotton_; }
+  int selectedPolish() const { return selPolish_; }
+  int selectedGlitter() const { return selGlitter_; }
+  int paintedNail() const { return paintedNail_; }
+  // As before the first stroke: no nail touched yet.
+  void forgetPaintedNail() { paintedNail_ = 0; }
+  float progressReached() const { return progressReached_; }
   eng::Vec2 progressClosedPosition() const override { return eng::Vec2(-954, 236); }
 
  protected:
@@ -118,10 +82,6 @@ class NailArt_View : public ActivityView {
   bool propsBusy() const override;
 
  private:
-  void buildPaintLayers();
-  void toolsArrive(eng::Sprite* const* row, float delay, float by, float duration);
-  void toolsLeave(eng::Sprite* const* row);
-  eng::Sprite* stageThumb(int stage) const;
   // One accepted rubbing move: the bar moves on by `step`, the rub sound starts if the gate is
   // idle; true when the move brought the bar to `threshold` (the stage then ends).
   bool rubProgress(double step, const char* sound, float soundDelay, float threshold);
@@ -131,6 +91,30 @@ class NailArt_View : public ActivityView {
   void arrowAt(eng::Vec2 p);
   void scheduleHint(float delay);
   void scheduleNextStage(float delay);
+  bool allNails(bool (*done)(const style::Nail&)) const;
 
-  eng::RefPtr<eng::Sprite> stamp_;  // the brush stamp, drawn into the canvas, never in the scene
+  eng::Sprite* background_ = nullptr;  // also the sound gate (Main_Node)
+  // The tools of stages 0..6, waiting off screen at the right; stage 3's is the cotton box.
+  eng::Sprite* stageTools_[7] = {};
+  eng::Sprite* cottonSticks_[3] = {};
+  eng::ParticleSystem* effects_[kEffects] = {};
+  eng::Sprite* shampooDrop_ = nullptr;
+  // Where the tools work: points kept at a tool's working end.
+  eng::Sprite* probe1_ = nullptr;
+  eng::Sprite* probe2_ = nullptr;
+  eng::Sprite* doneBtn_ = nullptr;
+
+  // ---- its parts ----
+  style::NailArtPaw paw_;
+  style::NailArtCanvas canvas_;
+  style::NailArtToolRow polish_, glitter_, diamonds_;
+
+  int shampooNail_ = 1;  // the nail the shampoo bottle serves next, 1..6
+  int selCotton_ = 1, selPolish_ = 1, selGlitter_ = 1, selDiamond_ = 1;
+  int paintedNail_ = 0;  // the last nail the brush tip touched, 0 before the first
+  // Where the last accepted move sent the bar (added in double, kept as float); the bar itself
+  // gets there 0.02 s later and shows at most 100.
+  float progressReached_ = 0;
+  eng::Vec2 prevPoint_;    // the finger's previous point, layer space
+  eng::Vec2 cottonPoint_;  // the finger-down point in the cotton-stick box's space
 };

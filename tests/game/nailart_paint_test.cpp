@@ -58,13 +58,13 @@ class NailArtPaint : public ::testing::Test {
   }
   // Straight to the polish, bottles in place.
   void toPolish() {
-    view->soapThumb->stopAllActions();
-    view->soapThumb->setVisible(false);
+    view->stageThumb(0)->stopAllActions();
+    view->stageThumb(0)->setVisible(false);
     view->Step_No = 6;
     view->Tool_Entry_Exit();
     session->wait(2.4);
     ASSERT_EQ(view->Step_No, 7);
-    ASSERT_EQ(view->polishBottle[4]->numberOfRunningActions(), 0);
+    ASSERT_EQ(view->polishBottles().item(4)->numberOfRunningActions(), 0);
   }
   Vec2 screenOf(Vec2 layer) { return view->toWorldSpace(layer); }
   void down(Vec2 layer) {
@@ -80,10 +80,10 @@ class NailArtPaint : public ::testing::Test {
     session->frame();
   }
   void takeBottle(int k) {
-    Rect b = view->polishBottle[k - 1]->boundingBox();
+    Rect b = view->polishBottles().item(k - 1)->boundingBox();
     down(Vec2(b.midX(), b.midY()));
     ASSERT_EQ(view->Tool_Held, 1);
-    ASSERT_EQ(view->selPolish, k);
+    ASSERT_EQ(view->selectedPolish(), k);
     session->wait(0.15);  // the capture lands in the canvas
   }
   // Brush strokes (finger points, layer space) from x0 to x1 at each finger height, held down.
@@ -110,7 +110,7 @@ class NailArtPaint : public ::testing::Test {
   }
   // The canvas's alpha at a point of the layer (the canvas is 1136 x 640 in the layer's space).
   int canvasAlpha(Vec2 layer) {
-    std::vector<uint8_t> px = view->Canvas->readPixels();
+    std::vector<uint8_t> px = view->canvas().texture()->readPixels();
     if (px.empty()) return -1;
     int x = int(layer.x), y = int(layer.y);
     return px[(size_t(639 - y) * 1136 + size_t(x)) * 4 + 3];
@@ -131,7 +131,7 @@ TEST_F(NailArtPaint, PaintLandsUnderTheBrushOnEveryScreenShape) {
     open(Size(float(shape.w), float(shape.h)), "shape");
     if (IsSkipped()) return;
     toPolish();
-    Sprite* shine = view->Nails[3].Shining;
+    Sprite* shine = view->paw().nail(3).Shining;
     Rect box = shine->boundingBox();
     const Vec2 tip(box.midX(), box.midY());
     const Vec2 above(box.midX(), tip.y + 30), below(box.midX(), tip.y - 30);  // on the nail, out of the brush's reach
@@ -140,7 +140,7 @@ TEST_F(NailArtPaint, PaintLandsUnderTheBrushOnEveryScreenShape) {
     EXPECT_EQ(canvasAlpha(tip), 255) << "the canvas holds the nail as it was";
     // One stroke across the nail's middle, the brush tip 120 below the finger.
     strokes(box.minX() - 10, box.maxX() + 10, {tip.y + 120});
-    EXPECT_EQ(view->paintedNail, 4);
+    EXPECT_EQ(view->paintedNail(), 4);
     EXPECT_EQ(canvasAlpha(tip), 0) << "erased where the tip passed";
     EXPECT_EQ(canvasAlpha(above), 255);
     EXPECT_EQ(canvasAlpha(below), 255);
@@ -156,7 +156,7 @@ TEST_F(NailArtPaint, ASecondColourOnHalfANailLeavesTheOtherHalfInTheFirst) {
   open(Size(1136, 640), "colours");
   if (IsSkipped()) return;
   toPolish();
-  Rect box = view->Nails[3].Shining->boundingBox();
+  Rect box = view->paw().nail(3).Shining->boundingBox();
   const Vec2 left(box.minX() + 8, box.midY()), right(box.maxX() - 8, box.midY());
   const RGBA bare = screenPixel(right);
   // Colour 1 over the whole nail.
@@ -170,7 +170,7 @@ TEST_F(NailArtPaint, ASecondColourOnHalfANailLeavesTheOtherHalfInTheFirst) {
   takeBottle(3);
   EXPECT_LE(diff(screenPixel(right), colour1), 2) << "taking a bottle changes nothing yet";
   strokes(box.minX() - 30, box.minX() + 12, {box.minY() + 120, box.midY() + 120, box.maxY() + 120});
-  EXPECT_EQ(view->Nails[3].Polish->file(), "NAV_NailPolish_Nail_3_4.png");
+  EXPECT_EQ(view->paw().nail(3).Polish->file(), "NAV_NailPolish_Nail_3_4.png");
   putBack();
   const RGBA l = screenPixel(left), r = screenPixel(right);
   EXPECT_GT(diff(l, colour1), 30) << "the painted half shows colour 2";
@@ -178,11 +178,11 @@ TEST_F(NailArtPaint, ASecondColourOnHalfANailLeavesTheOtherHalfInTheFirst) {
   EXPECT_LE(diff(r, colour1), 2) << "the other half keeps colour 1";
   // Moving off the nail after touching it still erases along the path and counts for it.
   takeBottle(2);
-  view->paintedNail = 0;
+  view->forgetPaintedNail();
   strokes(box.minX() + 20, box.minX() + 24, {box.midY() + 120});
-  EXPECT_EQ(view->paintedNail, 4);
+  EXPECT_EQ(view->paintedNail(), 4);
   strokes(box.maxX() + 60, box.maxX() + 100, {box.midY() + 120});
-  EXPECT_EQ(view->paintedNail, 4);
+  EXPECT_EQ(view->paintedNail(), 4);
   EXPECT_EQ(canvasAlpha(Vec2(box.maxX() + 80, box.midY())), 0);
 }
 
@@ -190,16 +190,16 @@ TEST_F(NailArtPaint, MovesOfOnePointDrawNothingButLongerOnesDo) {
   open(Size(1136, 640), "tiny");
   if (IsSkipped()) return;
   toPolish();
-  Rect box = view->Nails[3].Shining->boundingBox();
+  Rect box = view->paw().nail(3).Shining->boundingBox();
   const float y = box.midY(), x0 = box.minX() + 10;
   takeBottle(1);
   moveTo(Vec2(x0, y + 120));  // onto the nail: drawn from the bottle up to here
-  ASSERT_EQ(view->paintedNail, 4);
+  ASSERT_EQ(view->paintedNail(), 4);
   ASSERT_EQ(canvasAlpha(Vec2(x0 + 40, y)), 255);
   // Forty moves of one point each, along the nail: nothing is drawn.
   for (int i = 1; i <= 40; ++i) moveTo(Vec2(x0 + float(i), y + 120));
   EXPECT_EQ(canvasAlpha(Vec2(x0 + 40, y)), 255) << "a move of one point draws nothing";
-  EXPECT_EQ(view->Nails[3].Polish->tag(), 1) << "yet the nail counts as painted";
+  EXPECT_EQ(view->paw().nail(3).Polish->tag(), 1) << "yet the nail counts as painted";
   // Moves of two points draw.
   for (int i = 1; i <= 20; ++i) moveTo(Vec2(x0 + 40 + 2.f * float(i), y + 120));
   EXPECT_EQ(canvasAlpha(Vec2(x0 + 70, y)), 0);
@@ -229,7 +229,7 @@ TEST_F(NailArtPaint, TakingABottleSavesTheNailsAsAPngWithAlphaAndLogsIt) {
     const uint8_t* row = static_cast<uint8_t*>(s->pixels) + size_t(639 - int(p.y)) * size_t(s->pitch);
     return int(row[size_t(int(p.x)) * 4 + 3]);
   };
-  Rect nail = view->Nails[2].Shining->boundingBox();
+  Rect nail = view->paw().nail(2).Shining->boundingBox();
   EXPECT_EQ(alpha(Vec2(nail.midX(), nail.midY())), 255) << "the nails are in the picture";
   EXPECT_EQ(alpha(Vec2(568, 600)), 0) << "the paw and the background are not";
   SDL_FreeSurface(s);
@@ -248,10 +248,10 @@ TEST_F(NailArtPaint, AnUnwritableDirectoryFailsTheSaveQuietlyAndPaintingGoesOn) 
     EXPECT_EQ(rec.fields.find("file at _ 2"), std::string::npos) << "no success reported: " << rec.fields;
   EXPECT_FALSE(std::filesystem::exists(dataDir + "/nail_pic.png"));
   EXPECT_EQ(view->Tool_Held, 1) << "the stage goes on";
-  Rect box = view->Nails[0].Shining->boundingBox();
+  Rect box = view->paw().nail(0).Shining->boundingBox();
   strokes(box.minX(), box.maxX(), {box.midY() + 120});
   EXPECT_EQ(canvasAlpha(Vec2(box.midX(), box.midY())), 0) << "and paints";
-  EXPECT_EQ(view->Nails[0].Polish->tag(), 1);
+  EXPECT_EQ(view->paw().nail(0).Polish->tag(), 1);
 }
 
 TEST_F(NailArtPaint, TwentyBottleTapsLeaveNoPicturesBehind) {
@@ -261,7 +261,7 @@ TEST_F(NailArtPaint, TwentyBottleTapsLeaveNoPicturesBehind) {
   long after1 = 0;
   for (int i = 0; i < 20; ++i) {
     takeBottle(i % 5 + 1);
-    EXPECT_EQ(view->Snapshot, nullptr) << "served and dropped";
+    EXPECT_FALSE(view->canvas().holdsCapture()) << "served and dropped";
     putBack();
     if (i == 0) after1 = Node::liveCount();
     EXPECT_EQ(Node::liveCount(), after1) << "tap " << i + 1;
