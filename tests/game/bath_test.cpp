@@ -526,7 +526,7 @@ class WashbasinTest : public GameFixture {
   void playToRinse() {
     build();
     step(1.6);
-    down(wash->Soap->position());
+    down(wash->soap()->position());
     frame();
     for (int i = 0; i < 120 && wash->Step_No == 0; ++i) {
       Vec2 paw = i < 40 ? Vec2(540, 62) : Vec2(758, 62);
@@ -536,9 +536,9 @@ class WashbasinTest : public GameFixture {
     up(Vec2(700, 400));
     step(0.5);
     ASSERT_EQ(wash->Step_No, 1);
-    down(wash->Tap->position());
+    down(wash->tap()->position());
     frame();
-    up(wash->Tap->position());
+    up(wash->tap()->position());
     step(0.8);
     ASSERT_EQ(wash->Step_No, 2);
   }
@@ -553,21 +553,21 @@ class WashbasinTest : public GameFixture {
 TEST_F(WashbasinTest, OnceAPawIsRinsedCleanTheHintPointsAtTheOtherPaw) {
   playToRinse();
   EXPECT_TRUE(arrowShown());
-  EXPECT_NEAR(arrowX(), wash->leftHand->position().x, 0.5);
-  down(wash->leftHand->position());
+  EXPECT_NEAR(arrowX(), wash->paw(1)->position().x, 0.5);
+  down(wash->paw(1)->position());
   frame();
   ASSERT_EQ(wash->Tool_Held, 1);
-  rinse(wash->leftDirt, Vec2(600, 104), Vec2(610, 110));
-  ASSERT_EQ(wash->leftDirt->opacity(), 0);
+  rinse(wash->dirtOn(1), Vec2(600, 104), Vec2(610, 110));
+  ASSERT_EQ(wash->dirtOn(1)->opacity(), 0);
   // The clean paw went home; with nothing in hand the lift brings no hint, so it comes by itself.
   EXPECT_EQ(wash->Tool_Held, 0);
   step(0.25);
   EXPECT_TRUE(arrowShown());
-  EXPECT_NEAR(arrowX(), wash->rightHand->position().x, 0.5);
+  EXPECT_NEAR(arrowX(), wash->paw(2)->position().x, 0.5);
   up(Vec2(610, 110));
   step(0.3);
   // The right paw dropped away: the hint comes back over it, not over the clean left paw.
-  down(wash->rightHand->position());
+  down(wash->paw(2)->position());
   frame();
   ASSERT_EQ(wash->Tool_Held, 1);
   move(Vec2(900, 300));
@@ -576,5 +576,5 @@ TEST_F(WashbasinTest, OnceAPawIsRinsedCleanTheHintPointsAtTheOtherPaw) {
   step(0.25);
   EXPECT_TRUE(arrowShown());
   EXPECT_NEAR(arrowX(), 763, 0.5);
-  EXPECT_NE(wash->rightDirt->opacity(), 0);
+  EXPECT_NE(wash->dirtOn(2)->opacity(), 0);
 }
