@@ -38,6 +38,8 @@ class GLRenderer : public Renderer {
   // transparent, squashed flat, or hidden behind opaque ones).
   unsigned culledLastFrame() const override { return lastCulled_; }
   float overdrawLastFrame() const override { return lastOverdraw_; }
+  float shadedLastFrame() const override { return lastShaded_; }
+  void setClearSkip(bool on) override { clearSkip_ = on; }
   // On by default; off draws every quad (for measuring what culling saves).
   void setCulling(bool on) override { list_.setCulling(on); }
   void prefetch(Texture* t) override;
@@ -72,6 +74,10 @@ class GLRenderer : public Renderer {
   // The window framebuffer in the view's coordinate space.
   DrawList::Space screen() const { return {0, fbW_, fbH_, view_.width, view_.height}; }
   void applyScissor(int clip);
+  // A clear of what is drawn into, done when its first segment is drawn (and left out when
+  // that segment paints over every pixel), or when it is left with nothing drawn.
+  void askClear(Color4F c);
+  void clearNow();
   void applyBlend(BlendFunc b);
   void bindTarget(const DrawList::Space& t);
   void setProjection(float w, float h);
@@ -96,6 +102,10 @@ class GLRenderer : public Renderer {
   unsigned drawCalls_ = 0, lastDrawCalls_ = 0;
   unsigned lastCulled_ = 0;
   float lastOverdraw_ = 0;
+  float lastShaded_ = 0;
+  double cleared_ = 0;  // pixels cleared this frame
+  bool clearSkip_ = true;
+  std::vector<Texture*> targets_;  // the canvases drawn into, innermost last
   bool prefetch_ = true;
   int maxSide_ = 0;  // GL_MAX_TEXTURE_SIZE
   std::unique_ptr<DecodePool> pool_;

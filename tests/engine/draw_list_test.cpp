@@ -139,10 +139,17 @@ TEST(Occlusion, AQuadUnderTheSolidBoxesIsHiddenAndOnePartlyUnderIsCutKeepingItsO
 TEST(Occlusion, ATurnedQuadIsNeverCutAndBoxesThatMeetHideWhatTheirUnionHolds) {
   Occlusion o;
   o.add(pixels(0, 0, 99, 29));   // a floor
-  o.add(pixels(0, 30, 99, 99));  // a wall on it: together the whole 100 x 100
+  o.add(pixels(10, 30, 89, 99));  // a narrower wall on it
   EXPECT_EQ(o.solids().size(), 3u) << "the union is kept beside the two";
-  DrawnQuad across = quadOver(10, 20, 90, 40);
+  DrawnQuad across = quadOver(20, 20, 80, 40);
   EXPECT_TRUE(o.hide(across, {1, 1})) << "neither box holds it, their union does";
+  Occlusion wide;
+  wide.add(pixels(0, 0, 99, 29));
+  wide.add(pixels(0, 30, 99, 99));  // as wide as the floor: together exactly the whole 100 x 100
+  ASSERT_EQ(wide.solids().size(), 1u) << "boxes of one width that meet become one";
+  EXPECT_EQ(wide.solids()[0].y1, 99);
+  DrawnQuad whole = quadOver(10, 20, 90, 40);
+  EXPECT_TRUE(wide.hide(whole, {1, 1}));
 
   Occlusion half;
   half.add(pixels(0, 0, 29, 99));
@@ -152,6 +159,95 @@ TEST(Occlusion, ATurnedQuadIsNeverCutAndBoxesThatMeetHideWhatTheirUnionHolds) {
   const Quad before = turned.q;
   EXPECT_FALSE(half.hide(turned, {1, 1}));
   EXPECT_EQ(turned.q.v[0].x, before.v[0].x) << "left whole";
+}
+
+// How many of the pieces cover each pixel of a 200 x 200 target.
+std::vector<int> coverage(const DrawnQuad& first, const std::vector<DrawnQuad>& more) {
+  std::vector<int> n(200 * 200, 0);
+  auto mark = [&](const DrawnQuad& p) {
+    for (int y = std::max(0, p.px.y0); y <= std::min(199, p.px.y1); ++y)
+      for (int x = std::max(0, p.px.x0); x <= std::min(199, p.px.x1); ++x) ++n[size_t(y * 200 + x)];
+  };
+  mark(first);
+  for (const DrawnQuad& p : more) mark(p);
+  return n;
+}
+
+TEST(Occlusion, ABoardOverTheMiddleOfALayerCutsAHoleAndThePiecesDrawTheRestOnce) {
+  struct Case {
+    const char* name;
+    std::vector<PixelBox> solids;
+    bool punched;
+  };
+  const std::vector<Case> cases = {
+      {"a board in the middle", {pixels(50, 50, 149, 149)}, true},
+      {"two boards", {pixels(20, 20, 89, 89), pixels(110, 110, 179, 179)}, true},
+      {"a board over a corner", {pixels(120, 120, 250, 250)}, true},
+      {"a board across it, spanning neither way", {pixels(-10, 40, 150, 160)}, true},
+      {"a badge too small to be worth the pieces", {pixels(90, 90, 99, 99)}, false},
+      {"nothing over it", {}, false},
+  };
+  for (const Case& c : cases) {
+    Occlusion o;
+    for (const PixelBox& b : c.solids) o.add(b);
+    const DrawnQuad whole = quadOver(0, 0, 200, 200);
+    DrawnQuad p = whole;
+    std::vector<DrawnQuad> more;
+    ASSERT_EQ(o.punch(p, {1, 1}, more), c.punched) << c.name;
+    const std::vector<int> n = coverage(p, more);
+    for (int y = 0; y < 200; ++y)
+      for (int x = 0; x < 200; ++x) {
+        bool hidden = false;
+        for (const PixelBox& b : c.solids) hidden |= c.punched && b.holds(pixels(x, y, x, y));
+        ASSERT_EQ(n[size_t(y * 200 + x)], hidden ? 0 : 1) << c.name << " at " << x << "," << y;
+      }
+    // Each piece shows the picture where the whole quad did: its sides along the quad's keep
+    // their coordinates, the others lie on pixel edges with the texture following them.
+    for (const DrawnQuad* q : [&] {
+           std::vector<const DrawnQuad*> all{&p};
+           for (const DrawnQuad& m : more) all.push_back(&m);
+           return all;
+         }()) {
+      const DrawBox b = DrawBox::of(q->q);
+      if (q->px.x0 == whole.px.x0) EXPECT_EQ(b.x0, whole.box.x0) << c.name;
+      else EXPECT_FLOAT_EQ(b.x0, float(q->px.x0)) << c.name;
+      if (q->px.y1 == whole.px.y1) EXPECT_EQ(b.y1, whole.box.y1) << c.name;
+      else EXPECT_FLOAT_EQ(b.y1, float(q->px.y1 + 1)) << c.name;
+      EXPECT_FLOAT_EQ(q->q.v[0].u, b.x0 / 200.f) << c.name;
+      EXPECT_FLOAT_EQ(q->q.v[0].v, 1.f - b.y0 / 200.f) << c.name;
+    }
+  }
+}
+
+TEST(Occlusion, BoxesCoverAScreenOnlyWhenNoPixelIsLeftBetweenThem) {
+  struct Case {
+    const char* name;
+    std::vector<PixelBox> solids;
+    bool covers;
+  };
+  const std::vector<Case> cases = {
+      {"one box over it all", {pixels(-5, -5, 120, 120)}, true},
+      {"three boxes of different shapes", {pixels(0, 0, 49, 99), pixels(50, 50, 99, 99), pixels(40, 0, 99, 49)}, true},
+      {"a column of pixels between two", {pixels(0, 0, 48, 99), pixels(50, 0, 99, 99)}, false},
+      {"a corner left out", {pixels(0, 0, 99, 98), pixels(0, 99, 98, 99)}, false},
+      {"no box", {}, false},
+  };
+  for (const Case& c : cases) {
+    Occlusion o;
+    for (const PixelBox& b : c.solids) o.add(b);
+    EXPECT_EQ(o.covers(pixels(0, 0, 99, 99)), c.covers) << c.name;
+  }
+}
+
+TEST(Occlusion, ARowOfTilesBecomesOneBoxThatCanHideAWideQuad) {
+  Occlusion o;
+  // Tiles added back to front, right to left, as a transition's tiles are: each joins the row.
+  for (int i = 20; i >= 0; --i) o.add(pixels(i * 10, 0, i * 10 + 9, 9));
+  ASSERT_EQ(o.solids().size(), 1u);
+  EXPECT_EQ(o.solids()[0].x0, 0);
+  EXPECT_EQ(o.solids()[0].x1, 209);
+  DrawnQuad under = quadOver(5, 2, 200, 8);
+  EXPECT_TRUE(o.hide(under, {1, 1})) << "no single tile holds it, the row does";
 }
 
 // ---------------------------------------------------------------- batching

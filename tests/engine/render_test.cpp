@@ -1095,6 +1095,147 @@ TEST_F(RenderTest, FadeTilesUncoverTheIncomingSceneFromTheirCorner) {
   }
 }
 
+// A full-screen layer of the given picture, from the bottom-left corner.
+RefPtr<Sprite> layer(const char* file, float side = kSize) {
+  RefPtr<Sprite> s = Sprite::create(file);
+  s->setAnchor({0, 0});
+  s->setScale(side / s->contentSize().width, side / s->contentSize().height);
+  return s;
+}
+
+TEST_F(RenderTest, TheClearIsLeftOutOnlyUnderOpaqueQuadsOverEveryPixel) {
+  struct Case {
+    const char* name;
+    std::vector<RefPtr<Node>> nodes;
+    bool clearLeftOut;
+    int x, y;  // a pixel to look at
+    RGBA want;
+  };
+  RefPtr<Sprite> small = Sprite::create("green.png");
+  small->setPosition(32, 32);
+  RefPtr<Sprite> left = layer("white.png");
+  left->setScale(32.f / 4, 16);
+  RefPtr<Sprite> right = layer("green.png");
+  right->setScale(32.f / 4, 16);
+  right->setPosition(32, 0);
+  RefPtr<Sprite> short_ = layer("white.png");
+  short_->setScale(16, 63.f / 4);  // a row of pixels at the top stays uncovered
+  const std::vector<Case> cases = {
+      {"an opaque background", {layer("green.png")}, true, 5, 5, kGreen},
+      {"two opaque halves side by side", {left, right}, true, 40, 5, kGreen},
+      {"a background at half opacity", {layer("halfwhite.png")}, false, 5, 5, {128, 128, 128, 255}},
+      {"a small picture: the rest is cleared", {small}, false, 2, 2, kBlack},
+      {"a background a row short", {short_}, false, 5, 63, kBlack},
+      {"nothing drawn", {}, false, 5, 5, kBlack},
+  };
+  RefPtr<Sprite> dirt = layer("white.png");
+  for (const Case& c : cases) {
+    std::vector<uint8_t> got[2];
+    float shaded[2] = {0, 0};
+    for (int skip = 1; skip >= 0; --skip) {
+      r_->setClearSkip(skip != 0);
+      frame({dirt.get()});  // what an uncleared frame would still show
+      r_->beginFrame();
+      for (const RefPtr<Node>& n : c.nodes) n->visit(*r_, Affine{}, 255);
+      r_->endFrame();
+      int w = 0, h = 0;
+      pixels_ = r_->readFrame(w, h);
+      got[skip] = pixels_;
+      shaded[skip] = r_->shadedLastFrame();
+      expectNear(at(c.x, c.y), c.want, 2, c.name);
+    }
+    r_->setClearSkip(true);
+    EXPECT_EQ(got[1], got[0]) << c.name << ": the same picture either way";
+    EXPECT_NEAR(shaded[0] - shaded[1], c.clearLeftOut ? 1.f : 0.f, 0.01f) << c.name;
+  }
+}
+
+TEST_F(RenderTest, ACanvasIsDrawnOnlyWhereSomethingWasDrawnIntoItAndShowsTheSame) {
+  RefPtr<Sprite> bg = layer("green.png");
+  RefPtr<RenderTexture> rt = RenderTexture::create(kSize, kSize);
+  rt->setPosition(kSize / 2.f, kSize / 2.f);
+  RefPtr<Sprite> stroke = Sprite::create("white.png");  // 4 x 4
+  auto show = [&](const std::string& what) {
+    frame({bg.get(), rt.get()});
+    const std::vector<uint8_t> trimmed = pixels_;
+    const float drawn = r_->overdrawLastFrame();
+    r_->setCulling(false);
+    frame({bg.get(), rt.get()});
+    r_->setCulling(true);
+    EXPECT_EQ(trimmed, pixels_) << what;
+    EXPECT_FLOAT_EQ(r_->overdrawLastFrame(), 2.f) << what << ": all of it without the savings";
+    return drawn;
+  };
+  EXPECT_FLOAT_EQ(show("a new canvas"), 1.f) << "nothing of an empty canvas is drawn";
+
+  rt->beginWithClear(0, 0, 0, 0);
+  stroke->setPosition(6, 6);
+  rt->drawNode(stroke.get());
+  rt->end();
+  const float one = show("one stroke");
+  EXPECT_FLOAT_EQ(one, 1.f + 8.f * 8.f / (kSize * kSize)) << "the stroke's 4 x 4 and the 2 texels filtering reaches";
+  expectNear(at(6, 6), kWhite, 2, "the stroke");
+
+  // Drawn over without a clear: what was there stays, and shows.
+  rt->begin();
+  stroke->setPosition(58, 58);
+  rt->drawNode(stroke.get());
+  rt->end();
+  show("a second stroke");
+  expectNear(at(6, 6), kWhite, 2, "the first stroke");
+  expectNear(at(58, 58), kWhite, 2, "the second stroke");
+  expectNear(at(32, 32), kGreen, 2, "between them");
+
+  rt->beginWithClear(1, 0, 0, 1);
+  rt->end();
+  EXPECT_FLOAT_EQ(show("cleared to red"), 1.f) << "an opaque canvas hides the background";
+  expectNear(at(32, 32), kRed, 2, "cleared to red");
+}
+
+TEST_F(RenderTest, FadeTilesOfAnOpaqueSceneDrawTheSameInLittleMoreThanTwoScreens) {
+  writePng(dir_ + "/stripes.png", 16, 16, [](int x, int y) { return (x / 4 + y / 4) % 2 ? kRed : kBlue; });
+  RefPtr<Scene> out = Scene::create();
+  out->addChild(layer("stripes.png").get());
+  RefPtr<Sprite> badge = Sprite::create("halfwhite.png");
+  badge->setPosition(20, 40);
+  badge->setScale(3);
+  out->addChild(badge.get());
+  RefPtr<Scene> in = Scene::create();
+  in->addChild(layer("quad.png").get());
+  for (bool fromBottomLeft : {true, false}) {
+    for (float p : {0.f, 0.3f, 0.6f, 0.9f}) {
+      TransitionState t;
+      t.active = true;
+      t.transition = fromBottomLeft ? Transition::fadeTilesBottomLeft(1) : Transition::fadeTilesTopRight(1);
+      t.outgoing = out.get();
+      t.incoming = in.get();
+      t.elapsed = p;
+      std::vector<uint8_t> got[2];
+      float shaded[2] = {0, 0};
+      for (int savings = 1; savings >= 0; --savings) {
+        r_->setCulling(savings != 0);
+        r_->setClearSkip(savings != 0);
+        for (int twice = 0; twice < 2; ++twice) {
+          r_->beginFrame();
+          drawTransition(*r_, t, {float(kSize), float(kSize)});
+          r_->endFrame();
+        }
+        int w = 0, h = 0;
+        got[savings] = r_->readFrame(w, h);
+        shaded[savings] = r_->shadedLastFrame();
+      }
+      r_->setCulling(true);
+      r_->setClearSkip(true);
+      const std::string at = std::string(fromBottomLeft ? "from the bottom left" : "from the top right") +
+                             " at " + std::to_string(p);
+      EXPECT_EQ(got[1], got[0]) << at;
+      // The old scene's copy, then each pixel about once more: by the new scene or a tile.
+      EXPECT_LT(shaded[1], 2.75f) << at;
+      EXPECT_GT(shaded[0], 3.9f) << at << ": two clears, the copy, the new scene and the tiles";
+    }
+  }
+}
+
 TEST_F(RenderTest, TexturesAndCanvasesSurviveARendererChange) {
   RefPtr<Sprite> s = Sprite::create("quad.png");
   s->setAnchor({0, 0});
