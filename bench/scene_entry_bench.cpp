@@ -17,6 +17,9 @@
 // play tap, "ask" the frame whose pause ends (it asks for the room), "first" the room's first
 // drawn frame, "worst" the slowest frame from the tap to a second after the room shows.
 //   scene_entry_bench [--cycles N] [--runs R] [--activity NAME]
+//   scene_entry_bench --all-activities [--cycles N] [--runs R]
+// The second runs the cycles through every activity in turn (ActivityCycles.cpp) and ends
+// with the peak memory and its growth after the first round.
 // With R runs of each way, each figure is the median over them.
 #include <GLES2/gl2.h>
 #include <sys/resource.h>
@@ -40,6 +43,7 @@
 #include "game/app/Globals.h"
 #include "game/screens/MainScreen.h"
 #include "game/app/Routing.h"
+#include "bench/ActivityCycles.h"
 #include "bench/Memory.h"
 
 using bench::peakRssMiB;
@@ -248,13 +252,22 @@ int main(int argc, char** argv) {
   int cycles = 50, runs = 1;
   std::string activity = "Bath_View";
   const char* childWay = nullptr;
-  for (int i = 1; i + 1 < argc; i += 2) {
-    if (!std::strcmp(argv[i], "--cycles")) cycles = std::max(1, std::atoi(argv[i + 1]));
+  const char* cyclesWay = nullptr;
+  bool allActivities = false;
+  for (int i = 1; i < argc; i += 2) {
+    if (!std::strcmp(argv[i], "--all-activities")) {
+      allActivities = true;
+      --i;
+    } else if (i + 1 >= argc) break;
+    else if (!std::strcmp(argv[i], "--activity-cycles")) cyclesWay = argv[i + 1];
+    else if (!std::strcmp(argv[i], "--cycles")) cycles = std::max(1, std::atoi(argv[i + 1]));
     else if (!std::strcmp(argv[i], "--runs")) runs = std::max(1, std::atoi(argv[i + 1]));
     else if (!std::strcmp(argv[i], "--activity")) activity = argv[i + 1];
     else if (!std::strcmp(argv[i], "--child")) childWay = argv[i + 1];
   }
   if (childWay) return child(childWay, cycles, activity);
+  if (cyclesWay) return bench::activityCyclesChild(cyclesWay, cycles);
+  if (allActivities) return bench::activityCycles(argv[0], cycles, runs);
 
   std::printf("scene entry, %d drawn cycles title -> room -> %s -> room (milliseconds, MiB)", cycles,
               activity.c_str());

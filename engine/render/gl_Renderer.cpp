@@ -165,7 +165,8 @@ GLRenderer::~GLRenderer() {
   pool_.reset();  // jobs still queued are decoded by whoever draws them later
   closeFonts();
   if (!program_) return;
-  for (AtlasPage& p : pages_) glDeleteTextures(1, &p.tex);
+  for (AtlasPage& p : pages_)
+    if (p.tex) glDeleteTextures(1, &p.tex);
   glDeleteTextures(1, &white_);
   glDeleteBuffers(1, &vbo_);
   glDeleteBuffers(1, &ibo_);
@@ -424,9 +425,16 @@ void GLRenderer::flush() {
 }
 
 GLRenderer::AtlasPage* GLRenderer::pageOf(unsigned tex) {
+  if (tex == 0) return nullptr;
   for (AtlasPage& p : pages_)
     if (p.tex == tex) return &p;
   return nullptr;
+}
+
+size_t GLRenderer::atlasPages() const {
+  size_t n = 0;
+  for (const AtlasPage& p : pages_) n += p.tex != 0;
+  return n;
 }
 
 bool GLRenderer::placeInAtlas(Texture* t, const uint8_t* px, int w, int h) {
@@ -436,26 +444,41 @@ bool GLRenderer::placeInAtlas(Texture* t, const uint8_t* px, int w, int h) {
   if (P <= 0 || pw > P || ph > P / 2) return false;
   AtlasPage* page = nullptr;
   int x = 0, y = 0;
-  for (AtlasPage& p : pages_)
-    if (p.packer.place(pw, ph, x, y)) {
-      page = &p;
-      break;
+  // A picture back where it lay, while its place is free: drawn as it was, to the texel.
+  if (auto spot = spots_.find(t->file); atlasReuse_ && spot != spots_.end()) {
+    const Spot& s = spot->second;
+    if (s.w == pw && s.h == ph && s.page < pages_.size() && pages_[s.page].packer.take(s.x, s.y, pw, ph)) {
+      page = &pages_[s.page];
+      x = s.x;
+      y = s.y;
     }
+  }
+  // Then on the first skyline with room, then in the space pictures that went gave back.
+  for (AtlasPage& p : pages_)
+    if (!page && p.packer.placeOnSkyline(pw, ph, x, y)) page = &p;
+  if (atlasReuse_)
+    for (AtlasPage& p : pages_)
+      if (!page && p.packer.placeInFreed(pw, ph, x, y)) page = &p;
   if (!page) {
     AtlasPage p;
-    // What lies between the pictures is never sampled (the gutters see to that), so a new
-    // page is left unwritten but for the white block in its corner; memory is taken as
-    // pictures arrive.
-    p.tex = makeTexture(P, P, nullptr);
-    if (!p.tex) return false;
-    const std::vector<uint8_t> white(size_t(kWhiteBlock) * kWhiteBlock * 4, 255);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kWhiteBlock, kWhiteBlock, GL_RGBA, GL_UNSIGNED_BYTE, white.data());
     p.packer = AtlasPacker(P);
     int wx = 0, wy = 0;
     p.packer.place(kWhiteBlock, kWhiteBlock, wx, wy);
+    if (!p.packer.place(pw, ph, x, y)) return false;
     pages_.push_back(std::move(p));
     page = &pages_.back();
-    if (!page->packer.place(pw, ph, x, y)) return false;
+  }
+  if (!page->tex) {
+    // What lies between the pictures is never sampled (the gutters see to that), so a page is
+    // left unwritten but for the white block in its corner; memory is taken as pictures
+    // arrive.
+    page->tex = makeTexture(P, P, nullptr);
+    if (!page->tex) {
+      page->packer.release(x, y, pw, ph);
+      return false;
+    }
+    const std::vector<uint8_t> white(size_t(kWhiteBlock) * kWhiteBlock * 4, 255);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kWhiteBlock, kWhiteBlock, GL_RGBA, GL_UNSIGNED_BYTE, white.data());
   }
   const std::vector<uint8_t> padded = withGutter(px, w, h, kGutter);
   glBindTexture(GL_TEXTURE_2D, page->tex);
@@ -474,10 +497,24 @@ void GLRenderer::releaseFromAtlas(Texture* t) {
   t->glTexture = 0;
   t->inAtlas = false;
   t->glOwner = 0;
-  if (!p || --p->live > 0) return;
+  if (!p) return;
+  // Its place, gutter included, given back; remembered for the picture coming back.
+  const float P = float(pageSize_);
+  const Rect& uv = t->atlasUV;
+  const Spot s{size_t(p - pages_.data()), int(std::lround(uv.origin.x * P)) - kGutter,
+               int(std::lround(uv.origin.y * P)) - kGutter, int(std::lround(uv.size.width * P)) + 2 * kGutter,
+               int(std::lround(uv.size.height * P)) + 2 * kGutter};
+  if (atlasReuse_) {
+    p->packer.release(s.x, s.y, s.w, s.h);
+    if (!t->file.empty()) spots_[t->file] = s;
+  }
+  if (--p->live > 0) return;
+  // The page's memory goes with its last picture; where its pictures lay is kept, so what
+  // comes back, and what comes new, go where they would have gone.
   flush();  // quads recorded on the page are drawn before it goes
   glDeleteTextures(1, &p->tex);
-  pages_.erase(pages_.begin() + (p - pages_.data()));
+  p->tex = 0;
+  if (!atlasReuse_) pages_.erase(pages_.begin() + (p - pages_.data()));
 }
 
 void GLRenderer::prefetch(Texture* t) {

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/render/AtlasPacker.h"
@@ -52,8 +53,12 @@ class GLRenderer : public Renderer {
   // What a frame may wait in all for the pictures it draws into canvases, window included.
   static constexpr std::chrono::steady_clock::duration kCanvasDecodeWait = std::chrono::seconds(5);
   void setAtlas(bool on) override { atlas_ = on; }
-  // Atlas pages in use.
-  size_t atlasPages() const { return pages_.size(); }
+  // Atlas pages in use (holding a picture).
+  size_t atlasPages() const;
+  // On by default: the place of a picture that goes is taken again, by the same picture
+  // coming back or, once no page's skyline has room, by another (off: a page's space is used
+  // once, and the page is forgotten with its last picture).
+  void setAtlasReuse(bool on) { atlasReuse_ = on; }
   // Decode jobs no worker has picked up yet.
   size_t decodesWaiting() const { return pool_ ? pool_->waiting() : 0; }
   void pushClip(const Rect& designRect) override;
@@ -112,15 +117,22 @@ class GLRenderer : public Renderer {
   std::chrono::steady_clock::duration decodeWait_{0};
   std::optional<std::chrono::steady_clock::time_point> decodeDeadline_;
 
-  // A page goes when its last picture does.
+  // A page's texture goes when its last picture does.
   struct AtlasPage {
     unsigned tex = 0;
     AtlasPacker packer;
     int live = 0;
   };
   bool atlas_ = true;
+  bool atlasReuse_ = true;
   int pageSize_ = 0;
   std::vector<AtlasPage> pages_;
+  // Where each picture that went lay (page index, place with gutter).
+  struct Spot {
+    size_t page;
+    int x, y, w, h;
+  };
+  std::unordered_map<std::string, Spot> spots_;
   bool placeInAtlas(Texture* t, const uint8_t* px, int w, int h);
   void releaseFromAtlas(Texture* t);
   AtlasPage* pageOf(unsigned tex);

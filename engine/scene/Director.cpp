@@ -214,6 +214,7 @@ void Director::popScene(Transition t) {
     if (t.kind == TransitionKind::None) {
       retire(out.get());
       out.reset();
+      replacedDue_ = true;
     } else {
       outgoingHold_ = out;
       startTransition(t, out.get(), top, TransitionOp::Pop);
@@ -265,7 +266,7 @@ void Director::finishTransition() {
   }
   events_->setEnabled(true);
   inputWasSwitchedByTransition_ = false;
-  if (op == TransitionOp::Replace && st.outgoing) replacedDue_ = true;
+  if (op != TransitionOp::Push && st.outgoing) replacedDue_ = true;
 }
 
 void Director::applyPending() {

@@ -100,7 +100,8 @@ class Director {
   Renderer& renderer();
   // Makes `r` the renderer in use (Renderer::current()), drawing in the design size.
   void setRenderer(std::unique_ptr<Renderer> r);
-  // Called when a scene is replaced, so the renderer can drop unused textures.
+  // Called when a scene has left the stack for good (replaced or popped), so the renderer can
+  // drop unused textures.
   void setOnSceneReplaced(std::function<void()> fn) { onReplaced_ = std::move(fn); }
 
  private:

@@ -83,6 +83,125 @@ TEST(AtlasPacker, ABlockThatDoesNotFitTakesNothingAndBlocksNeverOverlapOrLeaveTh
   }
 }
 
+// A freed block's space is taken again: the smallest freed space a block fits in, at its
+// corner, the rest split off for later blocks; freed neighbours sharing a whole side join.
+TEST(AtlasPacker, FreedSpaceIsTakenAgainSmallestFirstAndNeighboursJoin) {
+  struct Step {
+    bool place;  // or release
+    int x, y, w, h;  // for a place: where it must go (x < 0: nowhere, it does not fit)
+  };
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+  };
+  // Each case starts from a 16 x 16 page filled by four 8 x 8 blocks.
+  const std::vector<Case> cases = {
+      {"the same size where one went", {{false, 8, 0, 8, 8}, {true, 8, 0, 8, 8}, {true, -1, 0, 1, 1}}},
+      {"two neighbours joined take a block of both",
+       {{false, 0, 0, 8, 8}, {false, 8, 0, 8, 8}, {true, 0, 0, 16, 8}, {true, -1, 0, 1, 1}}},
+      {"one above the other joined",
+       {{false, 8, 8, 8, 8}, {false, 8, 0, 8, 8}, {true, 8, 0, 8, 16}}},
+      {"diagonal spaces do not join", {{false, 0, 0, 8, 8}, {false, 8, 8, 8, 8}, {true, -1, 0, 16, 8}}},
+      {"the rest of a space taken by smaller blocks",
+       {{false, 8, 8, 8, 8}, {true, 8, 8, 4, 4}, {true, 8, 12, 8, 4}, {true, 12, 8, 4, 4}, {true, -1, 0, 1, 1}}},
+      {"the smallest space that fits, not the first",
+       {{false, 0, 0, 8, 8}, {false, 8, 8, 8, 8}, {true, 0, 0, 4, 4}, {true, 4, 0, 4, 4}, {true, 0, 4, 8, 4},
+        {true, 8, 8, 8, 8}, {true, -1, 0, 1, 1}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    AtlasPacker p(16);
+    for (int i = 0; i < 4; ++i) {
+      int x = -1, y = -1;
+      ASSERT_TRUE(p.place(8, 8, x, y));
+    }
+    int x = -1, y = -1;
+    ASSERT_FALSE(p.place(1, 1, x, y)) << "full";
+    for (const Step& s : c.steps) {
+      if (!s.place) {
+        p.release(s.x, s.y, s.w, s.h);
+        continue;
+      }
+      const bool fits = p.place(s.w, s.h, x, y);
+      ASSERT_EQ(fits, s.x >= 0) << s.w << "x" << s.h;
+      if (!fits) continue;
+      EXPECT_EQ(x, s.x) << s.w << "x" << s.h;
+      EXPECT_EQ(y, s.y) << s.w << "x" << s.h;
+    }
+  }
+}
+
+// While the skyline has room a freed space waits (a picture coming back may take exactly its
+// old place); once it has none, the freed space is used.
+TEST(AtlasPacker, AFreedSpaceWaitsWhileTheSkylineHasRoomAndCanBeTakenExactly) {
+  AtlasPacker p(16);
+  int x = -1, y = -1;
+  ASSERT_TRUE(p.place(8, 8, x, y));
+  p.release(0, 0, 8, 8);
+  const std::vector<std::pair<int, int>> onTheSkyline = {{8, 0}, {0, 8}, {8, 8}};
+  for (auto [wx, wy] : onTheSkyline) {
+    ASSERT_TRUE(p.place(8, 8, x, y));
+    EXPECT_EQ(x, wx);
+    EXPECT_EQ(y, wy);
+  }
+  EXPECT_FALSE(p.take(0, 0, 9, 8)) << "larger than the freed space";
+  EXPECT_FALSE(p.take(8, 8, 8, 8)) << "not freed";
+  EXPECT_TRUE(p.take(4, 0, 4, 4)) << "within the freed space";
+  EXPECT_FALSE(p.take(4, 0, 4, 4)) << "taken already";
+  EXPECT_EQ(p.freeArea(), 64 - 16);
+  // The rest of the space, around the block taken: a strip to its left, what lies below it.
+  ASSERT_TRUE(p.place(4, 8, x, y));
+  EXPECT_EQ(x, 0);
+  EXPECT_EQ(y, 0);
+  ASSERT_TRUE(p.place(4, 4, x, y));
+  EXPECT_EQ(x, 4);
+  EXPECT_EQ(y, 4);
+  EXPECT_FALSE(p.place(1, 1, x, y));
+  EXPECT_EQ(p.freeArea(), 0);
+}
+
+// Blocks placed and freed at random never overlap what is still placed nor leave the page,
+// and a page kept busy that way keeps taking blocks in the space freed.
+TEST(AtlasPacker, BlocksPlacedAndFreedAtRandomNeverOverlap) {
+  std::mt19937 rng(11);
+  const int size = 256;
+  AtlasPacker p(size);
+  std::vector<std::vector<int>> owner(size, std::vector<int>(size, -1));
+  struct Placed {
+    int x, y, w, h;
+  };
+  std::vector<Placed> live;
+  int placedAfterFull = 0;
+  bool full = false;
+  for (int i = 0; i < 3000; ++i) {
+    if (!live.empty() && rng() % 3 == 0) {
+      const size_t k = rng() % live.size();
+      const Placed b = live[k];
+      p.release(b.x, b.y, b.w, b.h);
+      for (int yy = b.y; yy < b.y + b.h; ++yy)
+        for (int xx = b.x; xx < b.x + b.w; ++xx) owner[size_t(yy)][size_t(xx)] = -1;
+      live.erase(live.begin() + std::ptrdiff_t(k));
+      continue;
+    }
+    const int w = 1 + int(rng() % 40), h = 1 + int(rng() % 40);
+    int x = -1, y = -1;
+    if (!p.place(w, h, x, y)) {
+      full = true;
+      continue;
+    }
+    if (full) ++placedAfterFull;
+    ASSERT_TRUE(x >= 0 && y >= 0 && x + w <= size && y + h <= size) << "inside the page";
+    for (int yy = y; yy < y + h; ++yy)
+      for (int xx = x; xx < x + w; ++xx) {
+        ASSERT_EQ(owner[size_t(yy)][size_t(xx)], -1) << "overlap at " << xx << "," << yy;
+        owner[size_t(yy)][size_t(xx)] = i;
+      }
+    live.push_back({x, y, w, h});
+  }
+  EXPECT_TRUE(full) << "the run reached a full page";
+  EXPECT_GT(placedAfterFull, 100) << "blocks went into freed space";
+}
+
 // ---------------------------------------------------------------- occlusion
 
 // An upright quad over pixels x0..x1, y0..y1 of a target drawn at one pixel a point.

@@ -638,6 +638,89 @@ TEST_F(RenderTest, PicturesOnAnAtlasPageBatchAndDrawAsTheirOwnTexturesDo) {
   EXPECT_EQ(r_->atlasPages(), 0u) << "a page goes with its last picture";
 }
 
+// Four pictures of 1000 x 1000 fill a page. One of them goes: with reuse a fifth takes its
+// place and shows its own colour there; without, it needs a page of its own, which goes again
+// with it. A page goes when its last picture does.
+TEST_F(RenderTest, APicturesPlaceOnItsPageIsTakenAgainAndAPageGoesWithItsLastPicture) {
+  constexpr int kSide = 1000;
+  const RGBA colours[5] = {kRed, kGreen, kBlue, kWhite, RGBA{200, 100, 30, 255}};
+  for (int i = 0; i < 5; ++i)
+    writePng(dir_ + "/big" + std::to_string(i) + ".png", kSide, kSide, [c = colours[i]](int, int) { return c; });
+  struct Case {
+    bool reuse;
+    size_t pagesWithTheFifth;
+  };
+  for (const Case& c : {Case{true, 1}, Case{false, 2}}) {
+    SCOPED_TRACE(c.reuse ? "reused" : "not reused");
+    TextureCache::instance().clear();
+    r_->setAtlasReuse(c.reuse);
+    std::vector<RefPtr<Sprite>> big;
+    auto show = [&](int i) {
+      RefPtr<Sprite> s = Sprite::create("big" + std::to_string(i) + ".png");
+      s->setAnchor({0, 0});
+      s->setScale(float(kSize) / kSide);
+      frame({s.get()});
+      EXPECT_TRUE(s->texture()->inAtlas);
+      expectNear(at(kSize / 2, kSize / 2), colours[i], 2, "picture " + std::to_string(i));
+      return s;
+    };
+    for (int i = 0; i < 4; ++i) big.push_back(show(i));
+    ASSERT_EQ(r_->atlasPages(), 1u) << "four fill one page";
+    const Rect freedAt = big[1]->texture()->atlasUV;
+    big[1].reset();
+    TextureCache::instance().dropUnused();
+    EXPECT_EQ(r_->atlasPages(), 1u);
+    big[1] = show(4);
+    EXPECT_EQ(r_->atlasPages(), c.pagesWithTheFifth);
+    if (c.reuse) {
+      EXPECT_EQ(big[1]->texture()->atlasUV.origin.x, freedAt.origin.x) << "where the one that went lay";
+      EXPECT_EQ(big[1]->texture()->atlasUV.origin.y, freedAt.origin.y);
+    }
+    for (int i : {0, 2, 3}) {
+      frame({big[size_t(i)].get()});
+      expectNear(at(kSize / 2, kSize / 2), colours[i], 2, "picture " + std::to_string(i) + " as it was");
+    }
+    big[1].reset();
+    TextureCache::instance().dropUnused();
+    EXPECT_EQ(r_->atlasPages(), 1u) << "the fifth's page, if it had one, went with it";
+    big.clear();
+    TextureCache::instance().dropUnused();
+    EXPECT_EQ(r_->atlasPages(), 0u);
+  }
+  r_->setAtlasReuse(true);
+}
+
+// A picture that went and comes back while its place is free lies where it lay, so it is drawn
+// to the texel as before; a new picture meanwhile goes on the skyline, not into that place.
+TEST_F(RenderTest, APictureComingBackLiesWhereItLay) {
+  for (const char* f : {"back0.png", "back1.png", "back2.png"}) writePng(dir_ + "/" + f, 8, 8, [](int, int) { return kGreen; });
+  TextureCache::instance().clear();
+  auto show = [&](const char* file) {
+    RefPtr<Sprite> s = Sprite::create(file);
+    s->setAnchor({0, 0});
+    s->setScale(4);
+    frame({s.get()});
+    EXPECT_TRUE(s->texture()->inAtlas);
+    expectNear(at(16, 16), kGreen, 2, file);
+    return s;
+  };
+  RefPtr<Sprite> a = show("back0.png"), b = show("back1.png");
+  const Rect was = a->texture()->atlasUV;
+  a.reset();
+  TextureCache::instance().dropUnused();
+  RefPtr<Sprite> c = show("back2.png");
+  EXPECT_FALSE(c->texture()->atlasUV.origin.x == was.origin.x && c->texture()->atlasUV.origin.y == was.origin.y)
+      << "a new picture does not take the place while the skyline has room";
+  a = show("back0.png");
+  EXPECT_EQ(a->texture()->atlasUV.origin.x, was.origin.x);
+  EXPECT_EQ(a->texture()->atlasUV.origin.y, was.origin.y);
+  EXPECT_EQ(r_->atlasPages(), 1u);
+  a.reset();
+  b.reset();
+  c.reset();
+  TextureCache::instance().clear();
+}
+
 TEST_F(RenderTest, PicturesOfEverySizeShareFewPagesWithoutOverlapAndDrawTheirOwnColours) {
   // Wide and tall, large and small, in an order that leaves room beside the large ones; the
   // last is taller than half a page and keeps a texture of its own.
