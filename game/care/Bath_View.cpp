@@ -399,7 +399,7 @@ void Bath_View::touchMoved(Vec2 p, const Touch&) {
   // The move that dropped the plunger into the bowl does not also plunge.
   bool held = movedHolding_;
   movedHolding_ = false;
-  if (!held && !Tool_Held && Step_No == 10) Plunge(p);
+  if (!held && !Tool_Held && Step_No == 10) plunge(p);
 }
 
 void Bath_View::touchEnded(Vec2, const Touch&) {
@@ -530,7 +530,7 @@ void Bath_View::FlushTool_Action() {
   Tool_Done_Particle(toilet_.bowlPlunger()->position());
 }
 
-void Bath_View::Plunge(Vec2 p) {
+void Bath_View::plunge(Vec2 p) {
   if (toilet_.plungerState() != 1) return;
   if (toilet_.plungeTowards(p) && idle(Main_Node)) {
     Loop_Sound_Id = Audio::instance().playEffect("Spray1.mp3");
@@ -605,15 +605,15 @@ void Bath_View::nextStepIn(float seconds) {
 
 const Node* Bath_View::thing(Thing t) const {
   switch (t) {
-    case Thing::sponge: return sponge_;
-    case Thing::tap: return water_.tap();
-    case Thing::towel: return towel_;
-    case Thing::toothbrush: return toothbrush_;
-    case Thing::plunger: return plunger_;
-    case Thing::washbasin: return washbasin_;
-    case Thing::tubFront: return tubFront_;
-    case Thing::shower: return water_.shower();
-    case Thing::mouth: return mouthTarget_;
+    case Thing::Sponge: return sponge_;
+    case Thing::Tap: return water_.tap();
+    case Thing::Towel: return towel_;
+    case Thing::Toothbrush: return toothbrush_;
+    case Thing::Plunger: return plunger_;
+    case Thing::Washbasin: return washbasin_;
+    case Thing::TubFront: return tubFront_;
+    case Thing::Shower: return water_.shower();
+    case Thing::Mouth: return mouthTarget_;
   }
   return nullptr;
 }

@@ -206,12 +206,12 @@ void NailArtToolRig::build(Node* layer, Node* dragTool) {
     int z;
   };
   const FxRow fx[] = {
-      {soap, "NAV_Soap_Bubbls.plist", {194.84f, 128.34f}, -1},
-      {tissue, "NAV_TissueDust_Particls.plist", {177, 226.67f}, -1},
-      {cotton, "NAV_CottonDust_Particls.plist", {30.34f, 294.17f}, -1},
-      {skin, "NAV_EXtraSkinNail_Particle.plist", {16.5f, 297}, -1},
-      {trim, "NDV_Nail_Trim_particls.plist", {56.47f, 398.6f}, -1},
-      {glitter, "NAV_Glitter_Particls.plist", {88.32f, 171.77f}, 0},
+      {Soap, "NAV_Soap_Bubbls.plist", {194.84f, 128.34f}, -1},
+      {Tissue, "NAV_TissueDust_Particls.plist", {177, 226.67f}, -1},
+      {Cotton, "NAV_CottonDust_Particls.plist", {30.34f, 294.17f}, -1},
+      {Skin, "NAV_EXtraSkinNail_Particle.plist", {16.5f, 297}, -1},
+      {Trim, "NDV_Nail_Trim_particls.plist", {56.47f, 398.6f}, -1},
+      {Glitter, "NAV_Glitter_Particls.plist", {88.32f, 171.77f}, 0},
   };
   for (const FxRow& f : fx) {
     auto ps = ParticleSystem::create(f.file);
@@ -221,7 +221,7 @@ void NailArtToolRig::build(Node* layer, Node* dragTool) {
     effects_[f.slot] = ps.get();
     dragTool->addChild(ps.get(), f.z);
   }
-  effects_[glitter]->setRotation(110);
+  effects_[Glitter]->setRotation(110);
 
   drop_ = kit::addSprite(dragTool, "NAV_Use_Shampoo_Drop.png", {39.5f, 340}, 1);
   drop_->setVisible(false);

@@ -102,7 +102,8 @@ class NailArtToolRow {
 // at its working ends while it moves.
 class NailArtToolRig {
  public:
-  enum Effect { soap, tissue, cotton, skin, trim, glitter, kEffects };
+  enum Effect { Soap, Tissue, Cotton, Skin, Trim, Glitter };
+  static constexpr int kEffects = 6;
 
   // The effects and the drop on the picked tool, the probes on the layer (z 2).
   void build(eng::Node* layer, eng::Node* dragTool);

@@ -295,7 +295,7 @@ void NailArt_View::touchBegan(Vec2 p, const Touch&) {
       Tap_Sound();
       selGlitter_ = k + 1;
       const Color3 c = kGlitterColour[k];
-      toolRig_.effect(Rig::glitter)->setStartColor(Color4F{c.r / 255.f, c.g / 255.f, c.b / 255.f, 0});
+      toolRig_.effect(Rig::Glitter)->setStartColor(Color4F{c.r / 255.f, c.g / 255.f, c.b / 255.f, 0});
       Click_Common_Action(glitter_.item(k), numbered("NAV_Glitter_Thumb_%d.png", k + 1), p);
       return;
     }
@@ -494,12 +494,12 @@ void NailArt_View::Soap_Action() {
   for (Patch& patch : paw_.patches()) {
     Rect d = patch.dirt->boundingBox();
     if (!tool.intersects(Rect(d.midX(), d.midY(), 100, 100)) || patch.foam->opacity() == 255) continue;
-    toolRig_.run(Rig::soap);
+    toolRig_.run(Rig::Soap);
     if (Hand_Indication* h = hand()) h->HideHand();
     int o = stepOpacity(patch.foam, +5);
     bool done = rubProgress(kStep102, "snd_Soap_Rub.mp3", 1.28f, 100);
     if (o == 255) {
-      toolRig_.effect(Rig::soap)->stopSystem();
+      toolRig_.effect(Rig::Soap)->stopSystem();
       Tool_Done_Particle(patch.dirt->position());
       Tap_Indication();
     }
@@ -515,10 +515,10 @@ void NailArt_View::Tissue_Action() {
   for (Patch& patch : paw_.patches()) {
     Rect d = patch.dirt->boundingBox();
     if (!tool.intersects(Rect(d.midX(), d.midY(), 100, 100)) || patch.foam->opacity() == 0) {
-      toolRig_.effect(Rig::tissue)->stopSystem();
+      toolRig_.effect(Rig::Tissue)->stopSystem();
       continue;
     }
-    toolRig_.run(Rig::tissue);
+    toolRig_.run(Rig::Tissue);
     if (Hand_Indication* h = hand()) h->HideHand();
     int o = stepOpacity(patch.foam, -5);
     if (patch.dirt->opacity() != 0) stepOpacity(patch.dirt, -5);
@@ -570,13 +570,13 @@ void NailArt_View::CottonStick_Action() {
   for (Nail& nail : paw_.nails()) {
     Rect target = nail.shampoo->boundingBox();
     if (!(p1.intersects(target) || p2.intersects(target)) || nail.shampoo->opacity() == 0) continue;
-    toolRig_.run(Rig::cotton);
+    toolRig_.run(Rig::Cotton);
     if (Hand_Indication* h = hand()) h->HideArrow1();
     int o = stepOpacity(nail.shampoo, -15);
     if (nail.dirt->opacity() != 0) stepOpacity(nail.dirt, -15);
     bool done = rubProgress(kStep102, "cotton bud.mp3", 1.26f, 99.99f);
     if (o == 0) {
-      toolRig_.effect(Rig::cotton)->stopSystem();
+      toolRig_.effect(Rig::Cotton)->stopSystem();
       Tool_Done_Particle(nail.shampoo->position());
       Tap_Indication();
     }
@@ -590,7 +590,7 @@ void NailArt_View::SkinRemover_Action() {
   Rect p1 = toolRig_.tip();
   for (Nail& nail : paw_.nails()) {
     if (!p1.intersects(nail.skin->boundingBox()) || nail.skin->opacity() == 0) continue;
-    toolRig_.run(Rig::skin);
+    toolRig_.run(Rig::Skin);
     if (Hand_Indication* h = hand()) h->HideArrow1();
     int o = stepOpacity(nail.skin, -5);
     bool done = rubProgress(kStep306, "Nail_Filer.mp3", 0.16f, 99.99f);
@@ -608,13 +608,13 @@ void NailArt_View::NailTrimmer_Action() {
   Rect p1 = toolRig_.tip();
   for (Nail& nail : paw_.nails()) {
     if (!p1.intersects(nail.trimmed->boundingBox()) || nail.trimmed->opacity() == 255) continue;
-    toolRig_.run(Rig::trim);
+    toolRig_.run(Rig::Trim);
     if (Hand_Indication* h = hand()) h->HideArrow1();
     int o = stepOpacity(nail.trimmed, +15);
     if (nail.longNail->opacity() != 0) stepOpacity(nail.longNail, -15);
     bool done = rubProgress(kStep102, "Nail_Filer.mp3", 0.16f, 99.99f);
     if (o == 255) {
-      toolRig_.effect(Rig::trim)->stopSystem();
+      toolRig_.effect(Rig::Trim)->stopSystem();
       Tool_Done_Particle(nail.trimmed->position());
       Tap_Indication();
     }
@@ -647,11 +647,11 @@ void NailArt_View::NailGlitter_Action() {
     Sprite* layer = nail.glitter[selGlitter_ - 1];
     Rect b = layer->boundingBox();
     if (!p1.intersects(Rect(b.midX(), b.midY(), 50, 50)) || layer->opacity() == 255) continue;
-    toolRig_.run(Rig::glitter);
+    toolRig_.run(Rig::Glitter);
     rubSound("Salt.mp3", 0.34f);
     if (stepOpacity(layer, +15) == 255) {
       doneBtn_->setOpacity(255);
-      toolRig_.effect(Rig::glitter)->stopSystem();
+      toolRig_.effect(Rig::Glitter)->stopSystem();
       Tool_Done_Particle(layer->position());
     }
     return;

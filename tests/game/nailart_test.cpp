@@ -306,7 +306,7 @@ TEST_F(NailArtTest, RubbingSoundStartsOnlyWhenTheGateIsIdleAndStopsOnRelease) {
   int rubs = 0;
   for (auto& s : sounds()) rubs += s == "snd_Soap_Rub.mp3";
   EXPECT_EQ(rubs, 1) << "not restarted while the gate's 1.28 s delay runs";
-  EXPECT_TRUE(view->toolRig().effect(style::NailArtToolRig::soap)->isActive());
+  EXPECT_TRUE(view->toolRig().effect(style::NailArtToolRig::Soap)->isActive());
   unsigned id = view->Loop_Sound_Id;
   ASSERT_NE(id, 0u);
   mark();
@@ -314,7 +314,7 @@ TEST_F(NailArtTest, RubbingSoundStartsOnlyWhenTheGateIsIdleAndStopsOnRelease) {
   bool stopped = false;
   for (auto& e : events) stopped = stopped || (e.type == "sound-stop" && e.has(std::to_string(id)));
   EXPECT_TRUE(stopped) << "the rub sound stops when the tool is put back";
-  EXPECT_FALSE(view->toolRig().effect(style::NailArtToolRig::soap)->isActive());
+  EXPECT_FALSE(view->toolRig().effect(style::NailArtToolRig::Soap)->isActive());
   EXPECT_EQ(view->background()->numberOfRunningActions(), 0) << "the gate is reset";
 }
 
@@ -326,7 +326,7 @@ TEST_F(NailArtTest, GlitterTakesItsJarsColourAndOneFullLayerEnablesDone) {
   pick(view->glitterJars().item(2));
   ASSERT_EQ(view->Tool_Held, 1);
   EXPECT_EQ(view->selectedGlitter(), 3);
-  Color4F c = view->toolRig().effect(style::NailArtToolRig::glitter)->startColor();
+  Color4F c = view->toolRig().effect(style::NailArtToolRig::Glitter)->startColor();
   EXPECT_FLOAT_EQ(c.r, 252 / 255.f);
   EXPECT_FLOAT_EQ(c.g, 185 / 255.f);
   EXPECT_FLOAT_EQ(c.b, 49 / 255.f);
@@ -338,14 +338,14 @@ TEST_F(NailArtTest, GlitterTakesItsJarsColourAndOneFullLayerEnablesDone) {
   EXPECT_EQ(moves, 17);
   // The jar's colour comes with alpha 0; the effect's own alpha spread makes the glitter show.
   int shown = 0;
-  for (const Particle& g : view->toolRig().effect(style::NailArtToolRig::glitter)->particles()) {
+  for (const Particle& g : view->toolRig().effect(style::NailArtToolRig::Glitter)->particles()) {
     EXPECT_NEAR(g.color.g, 185 / 255.f, 0.21f);
     shown += g.color.a > 0.05f;
   }
   EXPECT_GT(shown, 0) << "some glitter is seen";
   EXPECT_EQ(view->paw().nail(3).glitter[0]->opacity(), 0) << "only the chosen colour";
   EXPECT_EQ(view->doneButton()->opacity(), 255);
-  EXPECT_FALSE(view->toolRig().effect(style::NailArtToolRig::glitter)->isActive());
+  EXPECT_FALSE(view->toolRig().effect(style::NailArtToolRig::Glitter)->isActive());
   release();
   step(0.6);
   // Another colour on the same nail.
