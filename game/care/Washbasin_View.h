@@ -11,35 +11,6 @@ class Washbasin_View : public ActivityView {
   static eng::RefPtr<eng::Scene> createScene();
   static const ActivityConfig& activityConfig();
 
-  // What a test or a tool asks of the washbasin, whatever its members are: the soap, the tap,
-  // and each paw (1 left, 2 right) with the dirt on it.
-  eng::Sprite* soap() const { return Soap; }
-  eng::Sprite* tap() const { return Tap; }
-  eng::Sprite* paw(int which) const { return which == 1 ? leftHand : rightHand; }
-  eng::Sprite* dirtOn(int which) const { return which == 1 ? leftDirt : rightDirt; }
-
-  void Tool_Indication() override;
-  void Tap_Indication() override;
-  void Tool_End() override;
-  eng::Vec2 progressClosedPosition() const override;
-  void Soap_Action();
-  void HandWash_Action();
-  void progressStep(float delta);
-  bool progressFull() const;
-  // Ends the soap step once its bar is full.
-  void soapStepDone();
-
- protected:
-  void buildContent() override;
-  void runStep(int step) override;
-  void touchBegan(eng::Vec2 p, const eng::Touch& t) override;
-  void toolMove(eng::Vec2 p, const eng::Touch& t) override;
-  bool propsBusy() const override;
-  void completionPath() override;
-  void onExit() override;
-
- private:
-  // Its pictures and state are its own; tests and tools go through the queries above.
   eng::Sprite* Background = nullptr;
   eng::Sprite* Cupboard = nullptr;
   eng::Sprite* Washbasin = nullptr;
@@ -62,6 +33,27 @@ class Washbasin_View : public ActivityView {
   int draggedHand = 0;  // 1 left, 2 right
   unsigned waterSoundId = 0;
 
+  void Tool_Indication() override;
+  void Tap_Indication() override;
+  void Tool_End() override;
+  eng::Vec2 progressClosedPosition() const override;
+  void Soap_Action();
+  void HandWash_Action();
+  void progressStep(float delta);
+  bool progressFull() const;
+  // Ends the soap step once its bar is full.
+  void soapStepDone();
+
+ protected:
+  void buildContent() override;
+  void runStep(int step) override;
+  void touchBegan(eng::Vec2 p, const eng::Touch& t) override;
+  void toolMove(eng::Vec2 p, const eng::Touch& t) override;
+  bool propsBusy() const override;
+  void completionPath() override;
+  void onExit() override;
+
+ private:
   bool On(eng::Node* n, eng::Vec2 p) const { return n && n->boundingBox().contains(p); }
   void soapHand(eng::Sprite* hand, eng::Sprite* counter, eng::Sprite* bubbles);
   bool pickHand(int which, eng::Vec2 p);
