@@ -77,7 +77,7 @@ void BM_BrushMove(benchmark::State& st) {
   Director::instance().events().touchDown(0, screenOf(Vec2(b.midX(), b.midY())));
   session()->frame();
   session()->wait(0.15);
-  Rect nail = view->paw().nail(3).Shining->boundingBox();
+  Rect nail = view->paw().nail(3).shining->boundingBox();
   const float y = nail.midY() + 120, step = float(st.range(0));
   float x = nail.minX();
   float dir = 1;

@@ -231,7 +231,7 @@ std::string Monkey::checkRoom(eng::Node* roomScene, bool returned) {
   if (room->carry().carried()) return "the cat is carried with no finger down" + after;
   if (!room->catInContent()) return "the cat is not in the room's content" + after;
   if (returned && !catOnScreen(room)) return "the cat is off the screen after the room came back";
-  if (room->roomScroll && room->roomScroll->isDragging()) return "the room's scroll view drags with no finger down" + after;
+  if (room->viewDragging()) return "the room's scroll view drags with no finger down" + after;
   const std::string toy = room->toyAway();
   if (!toy.empty()) return toy + " is neither at home nor in a hand" + after;
   return {};

@@ -4,11 +4,13 @@
 #include <algorithm>
 
 #include "engine/audio/Audio.h"
+#include "engine/base/FreedMemory.h"
 #include "engine/input/Events.h"
 #include "engine/render/NullRenderer.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/Sprite.h"
 #include "engine/store/Store.h"
 
 namespace eng {
@@ -41,9 +43,14 @@ bool PlatformCore::start() {
   // every frame on a software rasteriser would slow long scenarios down for nothing).
   drawEveryFrame_ = rendererInstalled_ && !cfg_.headless;
   d.setWindowSize(cfg_.window);
-  // Pictures no running scene uses any more go when a scene is replaced, but for the most
-  // recently drawn within the keep budget (going back to the room decodes nothing again).
-  d.setOnSceneReplaced([] { TextureCache::instance().trimUnused(); });
+  // Pictures no running scene uses any more go when a scene leaves (replaced or popped), but
+  // for the hub's and the most recently drawn within the keep budget (going back to the room
+  // decodes nothing again). What they free goes back to the system (see FreedMemory.h).
+  if (mapLargeBlocksAtStart) mapLargeBlocks();
+  d.setOnSceneReplaced([&d] {
+    const std::vector<Scene*> stack = d.sceneStack();
+    TextureCache::instance().sceneLeft(stack.empty() ? std::string() : stack.back()->sceneName(), stack.size() == 1);
+  });
   // Sound goes to the device when there is one; otherwise the back end stays silent.
   if (std::unique_ptr<AudioBackend> a = backend_.openAudio()) Audio::instance().setBackend(std::move(a));
   if (recorder_) recorder_->started();

@@ -25,6 +25,8 @@ struct PictureShape {
   // The largest box sampled from fully opaque texels only, filtering included; empty when none.
   Rect solid{0, 0, 0, 0};
   bool allOpaque = false;
+  // Every pixel the same colour: sampled anywhere, it gives that colour.
+  bool uniform = false;
 };
 
 // Decodes the picture at `path` to RGBA ready for upload, with its shape; anything but Decoded

@@ -36,6 +36,12 @@ struct PixelBox {
   // half a pixel inside it (what a quad over it surely writes), `scale` pixels a point.
   static PixelBox touched(const DrawBox& b, Vec2 scale);
   static PixelBox inside(const DrawBox& b, Vec2 scale);
+  // Pixels whose centres lie clearly inside the box: what a quad over it writes, when every
+  // sample it takes is opaque (a picture opaque throughout, a flat colour).
+  static PixelBox centred(const DrawBox& b, Vec2 scale);
+  PixelBox meet(const PixelBox& o) const {
+    return {x0 > o.x0 ? x0 : o.x0, y0 > o.y0 ? y0 : o.y0, x1 < o.x1 ? x1 : o.x1, y1 < o.y1 ? y1 : o.y1};
+  }
 };
 
 }  // namespace eng

@@ -22,12 +22,20 @@ void DrawList::beginFrame(const Space& screen) {
   resetSpace(screen);
   culled_ = 0;
   covered_ = 0;
+  shaded_ = 0;
 }
 
 void DrawList::resetSpace(const Space& screen) {
+  const Space& was = saved_.empty() ? space_ : saved_.front().space;
+  const bool due = was.target == screen.target && was.clearDue;
+  const Color4F clear = was.clear;
   saved_.clear();
   clips_.clear();
   space_ = screen;
+  if (due) {
+    space_.clearDue = true;
+    space_.clear = clear;
+  }
 }
 
 void DrawList::enterSpace(const Space& s) {
@@ -130,6 +138,12 @@ void DrawList::record(const Texture* tex, unsigned id, const Quad& q, BlendFunc 
   p.flat = !tex;
   p.page = tex && tex->inAtlas;
   p.upright = isUpright(*quad);
+  p.uniform = !tex || tex->uniform;
+  // Alpha after = source alpha x its factor + 1 x the destination factor: 1 when that factor
+  // is one, or "one minus source alpha" with a source factor of one; written as it is without
+  // blending, so 1 only from a picture opaque throughout (or a flat colour) at full alpha.
+  p.keepsAlpha = b.dst == BlendFunc::kOne || (b.src == BlendFunc::kOne && b.dst == BlendFunc::kOneMinusSrcAlpha) ||
+                 (b == BlendFunc::none() && fullAlpha && (!tex || tex->opaque));
   p.box = box;
   const Vec2 scale = pixelsPerPoint();
   p.px = PixelBox::touched(p.box, scale);
@@ -147,7 +161,9 @@ void DrawList::record(const Texture* tex, unsigned id, const Quad& q, BlendFunc 
                            std::max(xAt(o.minX()), xAt(o.maxX())), std::max(yAt(o.minY()), yAt(o.maxY()))};
       solid = solid.within(mapped);
     }
-    p.solid = PixelBox::inside(solid, scale);
+    // Every sample of a picture opaque throughout is opaque, so it writes each pixel whose
+    // centre it covers as it is; of one opaque only in part, the pixels wholly inside.
+    p.solid = !tex || tex->opaque ? PixelBox::centred(solid, scale) : PixelBox::inside(solid, scale);
   }
   if (tex && tex->inAtlas) {
     // Its own 0..1 coordinates onto its place on the page (clamped, as its own texture's
@@ -164,29 +180,98 @@ void DrawList::record(const Texture* tex, unsigned id, const Quad& q, BlendFunc 
 void DrawList::finish() {
   const size_t n = quads_.size();
   // Back to front: a quad entirely under the solid part of quads drawn after it is not drawn,
-  // and one partly under is cut back to what shows.
+  // one partly under is cut back to what shows, and one with a large solid box over its
+  // middle is drawn in pieces around it.
+  pieces_.clear();
+  pieceOf_.clear();
   if (culling_) {
     occlusion_.clear();
     const Vec2 scale = pixelsPerPoint();
     for (size_t i = n; i-- > 0;) {
       DrawnQuad& p = quads_[i];
+      const PixelBox solid = p.solid;
+      const size_t had = pieces_.size();
       if (p.px.empty() || occlusion_.hide(p, scale)) {
         p.tex = 0;
         ++culled_;
         continue;
       }
-      if (!p.solid.empty()) occlusion_.add(p.solid);
+      const DrawnQuad whole = p;
+      // A piece of a picture drawn scissored is a draw call of its own: worth it only for a
+      // large hole (a board over a full-screen layer).
+      const long screen = long(space_.w) * long(space_.h);
+      const bool layer = whole.px.area() * 2 >= screen;
+      const bool punched = whole.uniform ? occlusion_.punch(p, scale, pieces_)
+                           : layer       ? occlusion_.punch(p, scale, pieces_, std::max(Occlusion::kMinHole, screen / kScissorHoleShare),
+                                                            kMaxScissoredPieces)
+                                         : false;
+      if (punched) {
+        if (p.px.empty()) {
+          p.tex = 0;
+          ++culled_;
+          continue;
+        }
+        // New corners would sample a picture a hair apart from where the whole quad does: one
+        // of more than one colour is drawn whole in each piece, scissored to it.
+        if (!whole.uniform) {
+          scissorTo(p, whole, scale);
+          for (size_t k = had; k < pieces_.size(); ++k) scissorTo(pieces_[k], whole, scale);
+        }
+      }
+      pieceOf_.insert(pieceOf_.end(), pieces_.size() - had, uint32_t(i));
+      if (!solid.empty()) occlusion_.add(solid);
     }
   }
   batcher_.clear();
   order_.clear();
-  for (size_t i = 0; i < n; ++i) {
-    if (!quads_[i].tex) continue;
+  // The pieces go after the quads, each drawn right after the quad it was cut from.
+  const size_t firstPiece = quads_.size();
+  quads_.insert(quads_.end(), pieces_.begin(), pieces_.end());
+  std::vector<uint32_t>& after = pieceOrder_;
+  after.clear();
+  for (size_t k = 0; k < pieces_.size(); ++k) after.push_back(uint32_t(k));
+  std::stable_sort(after.begin(), after.end(), [&](uint32_t a, uint32_t b) { return pieceOf_[a] < pieceOf_[b]; });
+  size_t next = 0;
+  const Vec2 px = pixelsPerPoint();
+  auto take = [&](size_t i) {
+    if (!quads_[i].tex) return;
     if (!inTarget()) covered_ += double(quads_[i].box.area());
+    shaded_ += double(quads_[i].box.area()) * double(px.x) * double(px.y);
+    const PixelBox& t = quads_[i].px;
+    space_.drawn = space_.drawn.empty() ? t : space_.drawn.joined(t);
     order_.push_back(uint32_t(i));
+  };
+  for (size_t i = 0; i < n; ++i) {
+    take(i);
+    for (; next < after.size() && pieceOf_[after[next]] == i; ++next) take(firstPiece + after[next]);
   }
   if (culling_ && order_.size() <= kMaxOrdered) batcher_.byOverlap(quads_, order_);
   else batcher_.inOrder(quads_, order_, culling_);
+}
+
+void DrawList::scissorTo(DrawnQuad& piece, const DrawnQuad& whole, Vec2 scale) {
+  const PixelBox& n = piece.px;
+  Rect r(float(n.x0) / scale.x, float(n.y0) / scale.y, float(n.x1 + 1 - n.x0) / scale.x, float(n.y1 + 1 - n.y0) / scale.y);
+  if (whole.clip >= 0) {
+    const Rect& c = segClips_[size_t(whole.clip)];
+    const float x0 = std::max(r.minX(), c.minX()), y0 = std::max(r.minY(), c.minY());
+    const float x1 = std::min(r.maxX(), c.maxX()), y1 = std::min(r.maxY(), c.maxY());
+    r = Rect(x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0));
+  }
+  piece.q = whole.q;
+  piece.clip = int(segClips_.size());
+  segClips_.push_back(r);
+}
+
+bool DrawList::coversSpace() const {
+  if (!culling_ || space_.w <= 0 || space_.h <= 0) return false;
+  return occlusion_.covers(PixelBox{0, 0, space_.w - 1, space_.h - 1});
+}
+
+bool DrawList::keepsAlpha() const {
+  for (uint32_t i : order_)
+    if (!quads_[i].keepsAlpha) return false;
+  return true;
 }
 
 void DrawList::endSegment() {

@@ -18,6 +18,12 @@ struct DrawnQuad {
   DrawBox box;        // its bounds within the clip and the view
   PixelBox px;        // the pixels it can touch
   PixelBox solid;     // the pixels it paints over whatever was there; empty for none
+  // Drawn over pixels of full alpha it leaves them at full alpha (so a canvas painted over
+  // with opaque quads stays opaque).
+  bool keepsAlpha = false;
+  // Its colour is the same wherever it is sampled (a flat colour, a picture of one colour), so
+  // it can be drawn in pieces of new corners without a pixel changing.
+  bool uniform = false;
 };
 
 }  // namespace eng

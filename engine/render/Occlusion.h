@@ -18,6 +18,17 @@ class Occlusion {
   // True when the quad is entirely under the solid boxes; cuts what they hide off its ends
   // (`scale`: pixels a point).
   bool hide(DrawnQuad& p, Vec2 scale) const;
+  // A hole in it: the solid boxes over a large part of an upright quad that span it neither
+  // way (a board in the middle of a full-screen layer) are cut out of it, the quad made the
+  // first of the pieces around them and the rest added to `more`. False when it is left whole.
+  // Holes smaller than `minHole` pixels (and than a sixteenth of the quad) are not worth the
+  // pieces; a quad is cut into at most `maxPieces`.
+  bool punch(DrawnQuad& p, Vec2 scale, std::vector<DrawnQuad>& more, long minHole = kMinHole,
+             size_t maxPieces = kMaxPieces) const;
+  static constexpr long kMinHole = 64 * 64;
+  static constexpr size_t kMaxPieces = 32;
+  // The solid boxes together paint over every pixel of `all`.
+  bool covers(const PixelBox& all) const;
   // A box of pixels painted over by a quad in front of those still to come.
   void add(const PixelBox& box);
   const std::vector<PixelBox>& solids() const { return solids_; }

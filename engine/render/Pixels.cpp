@@ -75,6 +75,8 @@ PictureShape pictureShape(const uint8_t* px, int w, int h) {
   s.allOpaque = true;
   for (size_t i = 0, n = size_t(w) * size_t(h); i < n && s.allOpaque; ++i) s.allOpaque = px[i * 4 + 3] == 255;
   s.solid = s.allOpaque ? Rect(0, 0, 1, 1) : solidBox(px, w, h);
+  s.uniform = true;
+  for (size_t i = 1, n = size_t(w) * size_t(h); i < n && s.uniform; ++i) s.uniform = std::memcmp(px, px + i * 4, 4) == 0;
   return s;
 }
 

@@ -35,6 +35,12 @@ class Renderer {
   // What the quads drawn to the screen last frame covered, over the screen's area: how many
   // times over each pixel was drawn on average.
   virtual float overdrawLastFrame() const { return 0; }
+  // Every pixel written last frame (clears, and quads drawn into canvases too) over the
+  // screen's pixels.
+  virtual float shadedLastFrame() const { return 0; }
+  // On by default: a clear is left out where the quads drawn after it paint over every pixel
+  // with opaque ones. Off clears at once, always (for measuring what it saves).
+  virtual void setClearSkip(bool on) { (void)on; }
   virtual void setCulling(bool on) { (void)on; }
   // A texture just loaded by file name: a drawing renderer may start decoding it now, off the
   // main thread, so its first draw only uploads.

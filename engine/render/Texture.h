@@ -32,6 +32,8 @@ class Texture : public Ref {
   // Every pixel of its picture is opaque (known once uploaded): drawn at full opacity with the
   // usual blend it needs no blending.
   bool opaque = false;
+  // Every pixel of its picture the same colour (known once uploaded).
+  bool uniform = false;
   // Where its picture is not fully transparent, two texels wider all round, in its own 0..1
   // coordinates (v = 0 at the top row); known once uploaded. Quads are drawn trimmed to it.
   Rect content{0, 0, 1, 1};

@@ -3,6 +3,7 @@
 #include "engine/render/TextureCache.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -18,6 +19,8 @@ namespace eng {
 
 struct TextureCache::Impl {
   std::unordered_map<std::string, RefPtr<Texture>> byFile;
+  // The hub's pictures by file, with what each takes decoded.
+  std::unordered_map<std::string, size_t> hubFiles;
 };
 
 TextureCache& TextureCache::instance() {
@@ -26,12 +29,24 @@ TextureCache& TextureCache::instance() {
   return *cache;
 }
 
-// Enough for the room (the hub, about 64 MiB of pictures), the title and an activity, so the
-// usual round trips decode nothing twice; far less than what a whole run would show.
+// Without a hub to size it by: enough for a hub of the room's size (about 64 MiB of pictures),
+// a title and an activity, so the usual round trips decode nothing twice.
 constexpr size_t kDefaultKeepBudget = size_t(192) << 20;
 
 TextureCache::TextureCache() : impl_(new Impl), keepBudget_(kDefaultKeepBudget) {
   DecodedMemory::instance().setReclaimer([this](size_t bytes) { reclaim(bytes); });
+  // A device with memory to spare may keep more (or less) than what the hub needs.
+  if (const char* mib = std::getenv("PAWFOLIO_KEEP_MIB")) setKeepBudgetMiB(mib);
+}
+
+bool TextureCache::setKeepBudgetMiB(const char* mib) {
+  if (!mib || *mib < '0' || *mib > '9') return false;
+  char* end = nullptr;
+  const unsigned long long n = std::strtoull(mib, &end, 10);
+  // A terabyte of pictures is no setting but a typo.
+  if (*end != '\0' || n > (1ull << 20)) return false;
+  setKeepBudget(size_t(n) << 20);
+  return true;
 }
 
 Texture* TextureCache::load(const std::string& file) {
@@ -66,26 +81,66 @@ bool costly(const Texture& t) { return t.glTexture != 0 || t.decode != nullptr; 
 
 void TextureCache::trimUnused() {
   auto& m = impl_->byFile;
+  const size_t budget = keepBudget();
   std::vector<std::unordered_map<std::string, RefPtr<Texture>>::iterator> kept;
   for (auto it = m.begin(); it != m.end();) {
     if (it->second->refCount() != 1) {
       ++it;
-    } else if (!costly(*it->second) || keepBudget_ == 0) {
+    } else if (!costly(*it->second) || budget == 0) {
       it = m.erase(it);
     } else {
       kept.push_back(it++);
     }
   }
-  // The most recently drawn first; what was decoded ahead and never drawn goes first.
-  std::sort(kept.begin(), kept.end(), [](auto a, auto b) {
+  // The hub's pictures first, then the most recently drawn; what was decoded ahead and never
+  // drawn goes first.
+  const auto& hub = impl_->hubFiles;
+  std::sort(kept.begin(), kept.end(), [&hub](auto a, auto b) {
+    const bool ha = hub.count(a->first) != 0, hb = hub.count(b->first) != 0;
+    if (ha != hb) return ha;
     if (a->second->lastDrawn != b->second->lastDrawn) return a->second->lastDrawn > b->second->lastDrawn;
     return a->first < b->first;  // the same order on every run
   });
   size_t sum = 0;
   for (auto it : kept) {
     sum += it->second->bytes();
-    if (sum > keepBudget_) m.erase(it);
+    if (sum > budget) m.erase(it);
   }
+}
+
+void TextureCache::sceneLeft(const std::string& running, bool alone) {
+  // Alone on the stack, what the hub holds is its own; kept from one visit to the next, so a
+  // picture it shows only now and then (a wish) counts once it has been held.
+  if (!hub_.empty() && alone && running == hub_)
+    for (auto& [file, t] : impl_->byFile)
+      if (t->refCount() > 1) impl_->hubFiles[file] = t->bytes();
+  trimUnused();
+}
+
+size_t TextureCache::hubNeed() const {
+  size_t sum = 0;
+  for (auto& [file, bytes] : impl_->hubFiles) sum += bytes;
+  return sum;
+}
+
+size_t TextureCache::nextNeed() const {
+  size_t sum = 0;
+  for (auto& [file, t] : impl_->byFile)
+    if (t->refCount() > 1 && !impl_->hubFiles.count(file)) sum += t->bytes();
+  return sum;
+}
+
+size_t TextureCache::heldBytes() const {
+  size_t sum = 0;
+  for (auto& [file, t] : impl_->byFile)
+    if (t->refCount() > 1) sum += t->bytes();
+  return sum;
+}
+
+size_t TextureCache::keepBudget() const {
+  if (fixedBudget_ || hub_.empty()) return keepBudget_;
+  const size_t need = hubNeed() + nextNeed(), held = heldBytes();
+  return need > held ? need - held : 0;
 }
 
 void TextureCache::reclaim(size_t bytes) {
@@ -115,6 +170,7 @@ size_t TextureCache::keptBytes() const {
 
 void TextureCache::clear() {
   impl_->byFile.clear();
+  impl_->hubFiles.clear();
   ahead_.clear();
 }
 

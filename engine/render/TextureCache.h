@@ -20,13 +20,41 @@ class TextureCache {
   // Releases cached textures that nothing but the cache holds.
   void dropUnused();
   // The same, but keeps the most recently drawn of them that were decoded or uploaded, up to
-  // the keep budget in bytes: going back to a scene (the room) then costs no decoding.
+  // the keep budget in bytes, the hub's pictures first: going back to the room then costs no
+  // decoding, while a scene left behind is decoded again only when the child comes back.
   void trimUnused();
-  void setKeepBudget(size_t bytes) { keepBudget_ = bytes; }
+  // A scene has left the stack for good; `running` is the scene on top now, `alone` when
+  // nothing lies under it. Learns the hub's pictures (what it holds while it runs alone),
+  // then trims.
+  void sceneLeft(const std::string& running, bool alone);
+  // The scene a child keeps coming back to (the room); "" for none.
+  void setHubScene(const std::string& name) { hub_ = name; }
+  const std::string& hubScene() const { return hub_; }
+  // A fixed keep budget in bytes, in place of the one sized by need (what the hub's pictures
+  // and the next scene's take, less what is held anyway). PAWFOLIO_KEEP_MIB sets one too.
+  void setKeepBudget(size_t bytes) {
+    keepBudget_ = bytes;
+    fixedBudget_ = true;
+  }
+  // The same from a setting's text (PAWFOLIO_KEEP_MIB's): whole MiB; anything else (empty,
+  // not a number, absurdly large) leaves the budget as it is. True when taken.
+  bool setKeepBudgetMiB(const char* mib);
+  // Back to the budget sized by need.
+  void sizeKeepBudgetByNeed() { fixedBudget_ = false; }
+  bool keepBudgetSizedByNeed() const { return !fixedBudget_; }
+  // What the hub needs: the bytes of its pictures, decoded.
+  size_t hubNeed() const;
+  // What the next scene needs: the bytes of the pictures the scenes now shown or built ahead
+  // hold, the hub's left out.
+  size_t nextNeed() const;
+  // The bytes of pictures something holds (decoded or on the GPU).
+  size_t heldBytes() const;
   // Lets go of kept textures that nothing uses, the least recently drawn first, until `bytes`
   // of the decoded-memory budget are given back or none is left.
   void reclaim(size_t bytes);
-  size_t keepBudget() const { return keepBudget_; }
+  // The budget in use: the fixed one, or the hub's and the next scene's needs less what is
+  // held anyway (all of them are decoded then, and no more).
+  size_t keepBudget() const;
   // What the kept textures that nothing uses take, in bytes.
   size_t keptBytes() const;
   void clear();
@@ -51,6 +79,8 @@ class TextureCache {
   struct Impl;
   Impl* impl_ = nullptr;
   size_t keepBudget_;
+  bool fixedBudget_ = false;
+  std::string hub_;
   UploadAhead ahead_;
   TextureCache();
 };

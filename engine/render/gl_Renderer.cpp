@@ -88,6 +88,17 @@ constexpr int kWhiteBlock = 4;
 // stamps stay in order across a change of renderer.
 uint64_t frameNumber = 0;
 
+// A canvas's pixels touched since its clear as a content box of 0..1 coordinates, with the
+// texels linear filtering reaches around them.
+Rect contentOf(const PixelBox& b, int w, int h) {
+  if (b.empty() || w <= 0 || h <= 0) return Rect(0, 0, 0, 0);
+  constexpr int kReach = 2;
+  const int x0 = std::max(0, b.x0 - kReach), x1 = std::min(w - 1, b.x1 + kReach);
+  const int y0 = std::max(0, b.y0 - kReach), y1 = std::min(h - 1, b.y1 + kReach);
+  if (x0 > x1 || y0 > y1) return Rect(0, 0, 0, 0);
+  return Rect(float(x0) / float(w), float(y0) / float(h), float(x1 + 1 - x0) / float(w), float(y1 + 1 - y0) / float(h));
+}
+
 int decodeThreads() {
   // A few: the main thread keeps its core, and a phone has four to eight. Counted from the
   // CPUs the process may use, so two allowed cores get one worker, not half the machine's.
@@ -154,7 +165,8 @@ GLRenderer::~GLRenderer() {
   pool_.reset();  // jobs still queued are decoded by whoever draws them later
   closeFonts();
   if (!program_) return;
-  for (AtlasPage& p : pages_) glDeleteTextures(1, &p.tex);
+  for (AtlasPage& p : pages_)
+    if (p.tex) glDeleteTextures(1, &p.tex);
   glDeleteTextures(1, &white_);
   glDeleteBuffers(1, &vbo_);
   glDeleteBuffers(1, &ibo_);
@@ -224,20 +236,42 @@ void GLRenderer::beginFrame() {
   decodeDeadline_.reset();
   list_.beginFrame(screen());
   bindTarget(list_.space());
-  glClearColor(0, 0, 0, 1);
-  glClear(GL_COLOR_BUFFER_BIT);  // nothing of ours uses depth or stencil
+  cleared_ = 0;
+  targets_.clear();
+  askClear(Color4F{0, 0, 0, 1});
   drawCalls_ = 0;
   ++frameNumber;
+}
+
+void GLRenderer::askClear(Color4F c) {
+  DrawList::Space& s = list_.space();
+  s.clearDue = true;
+  s.clear = c;
+  // The old way clears at once.
+  if (!clearSkip_) clearNow();
+}
+
+void GLRenderer::clearNow() {
+  DrawList::Space& s = list_.space();
+  if (!s.clearDue) return;
+  s.clearDue = false;
+  glDisable(GL_SCISSOR_TEST);
+  scissorKnown_ = false;
+  glClearColor(s.clear.r, s.clear.g, s.clear.b, s.clear.a);
+  glClear(GL_COLOR_BUFFER_BIT);  // nothing of ours uses depth or stencil
+  cleared_ += double(s.w) * double(s.h);
 }
 
 void GLRenderer::endFrame() {
   if (!ok()) return;
   flush();
+  clearNow();
   decodeDeadline_.reset();
   lastDrawCalls_ = drawCalls_;
   lastCulled_ = list_.culled();
   const Size d = view_;
   lastOverdraw_ = d.width > 0 && d.height > 0 ? float(list_.covered() / (double(d.width) * double(d.height))) : 0.f;
+  lastShaded_ = fbW_ > 0 && fbH_ > 0 ? float((list_.shaded() + cleared_) / (double(fbW_) * double(fbH_))) : 0.f;
 }
 
 void GLRenderer::adopt(Texture* t) {
@@ -305,6 +339,7 @@ bool GLRenderer::upload(Texture* t) {
   const bool onPage = atlas_ && !t->file.empty() && placeInAtlas(t, px.data(), w, h);
   if (!onPage) t->glTexture = makeTexture(w, h, px.data());
   t->opaque = !t->file.empty() && shape.allOpaque;
+  t->uniform = !t->file.empty() && shape.uniform;
   t->glOwner = id_;
   if (t->width == 0 || t->height == 0) {
     t->width = w;
@@ -353,6 +388,12 @@ void GLRenderer::applyBlend(BlendFunc b) {
 void GLRenderer::flush() {
   if (!ok() || list_.empty()) return;
   list_.finish();
+  // Opaque quads over every pixel: what a clear would leave is painted over anyway.
+  DrawList::Space& space = list_.space();
+  const bool covers = list_.coversSpace();
+  if (space.clearDue && covers) space.clearDue = false;
+  clearNow();
+  space.opaque = (space.opaque || covers) && list_.keepsAlpha();
   const std::vector<DrawnQuad>& quads = list_.quads();
   const Batcher& batches = list_.batches();
   // Batches in order, as many to an upload as the buffer holds, one draw call each.
@@ -384,9 +425,16 @@ void GLRenderer::flush() {
 }
 
 GLRenderer::AtlasPage* GLRenderer::pageOf(unsigned tex) {
+  if (tex == 0) return nullptr;
   for (AtlasPage& p : pages_)
     if (p.tex == tex) return &p;
   return nullptr;
+}
+
+size_t GLRenderer::atlasPages() const {
+  size_t n = 0;
+  for (const AtlasPage& p : pages_) n += p.tex != 0;
+  return n;
 }
 
 bool GLRenderer::placeInAtlas(Texture* t, const uint8_t* px, int w, int h) {
@@ -396,26 +444,41 @@ bool GLRenderer::placeInAtlas(Texture* t, const uint8_t* px, int w, int h) {
   if (P <= 0 || pw > P || ph > P / 2) return false;
   AtlasPage* page = nullptr;
   int x = 0, y = 0;
-  for (AtlasPage& p : pages_)
-    if (p.packer.place(pw, ph, x, y)) {
-      page = &p;
-      break;
+  // A picture back where it lay, while its place is free: drawn as it was, to the texel.
+  if (auto spot = spots_.find(t->file); atlasReuse_ && spot != spots_.end()) {
+    const Spot& s = spot->second;
+    if (s.w == pw && s.h == ph && s.page < pages_.size() && pages_[s.page].packer.take(s.x, s.y, pw, ph)) {
+      page = &pages_[s.page];
+      x = s.x;
+      y = s.y;
     }
+  }
+  // Then on the first skyline with room, then in the space pictures that went gave back.
+  for (AtlasPage& p : pages_)
+    if (!page && p.packer.placeOnSkyline(pw, ph, x, y)) page = &p;
+  if (atlasReuse_)
+    for (AtlasPage& p : pages_)
+      if (!page && p.packer.placeInFreed(pw, ph, x, y)) page = &p;
   if (!page) {
     AtlasPage p;
-    // What lies between the pictures is never sampled (the gutters see to that), so a new
-    // page is left unwritten but for the white block in its corner; memory is taken as
-    // pictures arrive.
-    p.tex = makeTexture(P, P, nullptr);
-    if (!p.tex) return false;
-    const std::vector<uint8_t> white(size_t(kWhiteBlock) * kWhiteBlock * 4, 255);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kWhiteBlock, kWhiteBlock, GL_RGBA, GL_UNSIGNED_BYTE, white.data());
     p.packer = AtlasPacker(P);
     int wx = 0, wy = 0;
     p.packer.place(kWhiteBlock, kWhiteBlock, wx, wy);
+    if (!p.packer.place(pw, ph, x, y)) return false;
     pages_.push_back(std::move(p));
     page = &pages_.back();
-    if (!page->packer.place(pw, ph, x, y)) return false;
+  }
+  if (!page->tex) {
+    // What lies between the pictures is never sampled (the gutters see to that), so a page is
+    // left unwritten but for the white block in its corner; memory is taken as pictures
+    // arrive.
+    page->tex = makeTexture(P, P, nullptr);
+    if (!page->tex) {
+      page->packer.release(x, y, pw, ph);
+      return false;
+    }
+    const std::vector<uint8_t> white(size_t(kWhiteBlock) * kWhiteBlock * 4, 255);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kWhiteBlock, kWhiteBlock, GL_RGBA, GL_UNSIGNED_BYTE, white.data());
   }
   const std::vector<uint8_t> padded = withGutter(px, w, h, kGutter);
   glBindTexture(GL_TEXTURE_2D, page->tex);
@@ -434,10 +497,24 @@ void GLRenderer::releaseFromAtlas(Texture* t) {
   t->glTexture = 0;
   t->inAtlas = false;
   t->glOwner = 0;
-  if (!p || --p->live > 0) return;
+  if (!p) return;
+  // Its place, gutter included, given back; remembered for the picture coming back.
+  const float P = float(pageSize_);
+  const Rect& uv = t->atlasUV;
+  const Spot s{size_t(p - pages_.data()), int(std::lround(uv.origin.x * P)) - kGutter,
+               int(std::lround(uv.origin.y * P)) - kGutter, int(std::lround(uv.size.width * P)) + 2 * kGutter,
+               int(std::lround(uv.size.height * P)) + 2 * kGutter};
+  if (atlasReuse_) {
+    p->packer.release(s.x, s.y, s.w, s.h);
+    if (!t->file.empty()) spots_[t->file] = s;
+  }
+  if (--p->live > 0) return;
+  // The page's memory goes with its last picture; where its pictures lay is kept, so what
+  // comes back, and what comes new, go where they would have gone.
   flush();  // quads recorded on the page are drawn before it goes
   glDeleteTextures(1, &p->tex);
-  pages_.erase(pages_.begin() + (p - pages_.data()));
+  p->tex = 0;
+  if (!atlasReuse_) pages_.erase(pages_.begin() + (p - pages_.data()));
 }
 
 void GLRenderer::prefetch(Texture* t) {
@@ -480,6 +557,11 @@ bool GLRenderer::createTarget(Texture* t, int w, int h) {
   t->height = h;
   t->isRenderTarget = true;
   t->uploadFailed = false;
+  t->opaque = false;
+  t->uniform = false;
+  t->solid = Rect(0, 0, 0, 0);
+  // Made clear: a quad showing it draws nothing until something is drawn into it.
+  t->content = clearSkip_ ? Rect(0, 0, 0, 0) : Rect(0, 0, 1, 1);
   return true;
 }
 
@@ -491,16 +573,39 @@ void GLRenderer::beginTarget(Texture* t, bool clear, Color4F c) {
   flush();
   // A canvas is drawn in its own pixels, origin bottom-left.
   list_.enterSpace({t->glFramebuffer, t->width, t->height, float(t->width), float(t->height)});
+  DrawList::Space& space = list_.space();
+  space.opaque = clear ? c.a >= 1.f : t->opaque;
+  // What was drawn into it before: all of it after a clear to a colour, none after one to
+  // clear black, its content box when it is drawn over.
+  const Rect& was = t->content;
+  if (clear) space.drawn = c.a == 0 && c.r == 0 && c.g == 0 && c.b == 0 ? PixelBox{} : PixelBox{0, 0, t->width - 1, t->height - 1};
+  else if (was.size.width <= 0 || was.size.height <= 0) space.drawn = PixelBox{};
+  else
+    space.drawn = PixelBox{int(std::floor(was.minX() * float(t->width))), int(std::floor(was.minY() * float(t->height))),
+                           int(std::ceil(was.maxX() * float(t->width))) - 1, int(std::ceil(was.maxY() * float(t->height))) - 1};
+  targets_.push_back(t);
   bindTarget(list_.space());
-  if (clear) {
-    glClearColor(c.r * c.a, c.g * c.a, c.b * c.a, c.a);
-    glClear(GL_COLOR_BUFFER_BIT);
-  }
+  if (clear) askClear(Color4F{c.r * c.a, c.g * c.a, c.b * c.a, c.a});
 }
 
 void GLRenderer::endTarget() {
   if (!ok() || !list_.inTarget()) return;
   flush();
+  clearNow();
+  if (!targets_.empty()) {
+    // A canvas painted over with opaque quads hides what is drawn under it, as an opaque
+    // picture does (the outgoing scene's copy in a tile transition).
+    Texture* t = targets_.back();
+    targets_.pop_back();
+    const DrawList::Space& space = list_.space();
+    const bool opaque = space.opaque && clearSkip_;
+    t->opaque = opaque;
+    t->solid = opaque ? Rect(0, 0, 1, 1) : Rect(0, 0, 0, 0);
+    // Beyond what was drawn the canvas is clear, and a quad showing it is cut to the rest
+    // (the reach of linear filtering included, as for a picture's content box).
+    t->content = Rect(0, 0, 1, 1);
+    if (clearSkip_ && !opaque) t->content = contentOf(space.drawn, t->width, t->height);
+  }
   list_.leaveSpace();
   bindTarget(list_.space());
   // The wait for a canvas\'s pictures is its own (a canvas is mostly drawn between frames).
@@ -510,6 +615,7 @@ void GLRenderer::endTarget() {
 std::vector<uint8_t> GLRenderer::readTarget(Texture* t) {
   if (!ok() || !t || t->glOwner != id_ || !t->glFramebuffer || t->width <= 0 || t->height <= 0) return {};
   flush();
+  if (list_.space().target == t->glFramebuffer) clearNow();
   std::vector<uint8_t> px(size_t(t->width) * size_t(t->height) * 4);
   glBindFramebuffer(GL_FRAMEBUFFER, t->glFramebuffer);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -542,6 +648,7 @@ void GLRenderer::releaseTexture(Texture* t) {
     if (list_.space().target == f) {
       // Released while drawing into it: fall back to the window.
       list_.resetSpace(screen());
+      targets_.clear();
       bindTarget(list_.space());
     }
     glDeleteFramebuffers(1, &f);
@@ -559,6 +666,7 @@ std::vector<uint8_t> GLRenderer::readFrame(int& w, int& h) {
   w = h = 0;
   if (!ok() || fbW_ <= 0 || fbH_ <= 0) return {};
   flush();
+  if (list_.space().target == 0) clearNow();
   std::vector<uint8_t> px(size_t(fbW_) * size_t(fbH_) * 4);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/render/AtlasPacker.h"
@@ -38,6 +39,8 @@ class GLRenderer : public Renderer {
   // transparent, squashed flat, or hidden behind opaque ones).
   unsigned culledLastFrame() const override { return lastCulled_; }
   float overdrawLastFrame() const override { return lastOverdraw_; }
+  float shadedLastFrame() const override { return lastShaded_; }
+  void setClearSkip(bool on) override { clearSkip_ = on; }
   // On by default; off draws every quad (for measuring what culling saves).
   void setCulling(bool on) override { list_.setCulling(on); }
   void prefetch(Texture* t) override;
@@ -50,8 +53,12 @@ class GLRenderer : public Renderer {
   // What a frame may wait in all for the pictures it draws into canvases, window included.
   static constexpr std::chrono::steady_clock::duration kCanvasDecodeWait = std::chrono::seconds(5);
   void setAtlas(bool on) override { atlas_ = on; }
-  // Atlas pages in use.
-  size_t atlasPages() const { return pages_.size(); }
+  // Atlas pages in use (holding a picture).
+  size_t atlasPages() const;
+  // On by default: the place of a picture that goes is taken again, by the same picture
+  // coming back or, once no page's skyline has room, by another (off: a page's space is used
+  // once, and the page is forgotten with its last picture).
+  void setAtlasReuse(bool on) { atlasReuse_ = on; }
   // Decode jobs no worker has picked up yet.
   size_t decodesWaiting() const { return pool_ ? pool_->waiting() : 0; }
   void pushClip(const Rect& designRect) override;
@@ -72,6 +79,10 @@ class GLRenderer : public Renderer {
   // The window framebuffer in the view's coordinate space.
   DrawList::Space screen() const { return {0, fbW_, fbH_, view_.width, view_.height}; }
   void applyScissor(int clip);
+  // A clear of what is drawn into, done when its first segment is drawn (and left out when
+  // that segment paints over every pixel), or when it is left with nothing drawn.
+  void askClear(Color4F c);
+  void clearNow();
   void applyBlend(BlendFunc b);
   void bindTarget(const DrawList::Space& t);
   void setProjection(float w, float h);
@@ -96,21 +107,32 @@ class GLRenderer : public Renderer {
   unsigned drawCalls_ = 0, lastDrawCalls_ = 0;
   unsigned lastCulled_ = 0;
   float lastOverdraw_ = 0;
+  float lastShaded_ = 0;
+  double cleared_ = 0;  // pixels cleared this frame
+  bool clearSkip_ = true;
+  std::vector<Texture*> targets_;  // the canvases drawn into, innermost last
   bool prefetch_ = true;
   int maxSide_ = 0;  // GL_MAX_TEXTURE_SIZE
   std::unique_ptr<DecodePool> pool_;
   std::chrono::steady_clock::duration decodeWait_{0};
   std::optional<std::chrono::steady_clock::time_point> decodeDeadline_;
 
-  // A page goes when its last picture does.
+  // A page's texture goes when its last picture does.
   struct AtlasPage {
     unsigned tex = 0;
     AtlasPacker packer;
     int live = 0;
   };
   bool atlas_ = true;
+  bool atlasReuse_ = true;
   int pageSize_ = 0;
   std::vector<AtlasPage> pages_;
+  // Where each picture that went lay (page index, place with gutter).
+  struct Spot {
+    size_t page;
+    int x, y, w, h;
+  };
+  std::unordered_map<std::string, Spot> spots_;
   bool placeInAtlas(Texture* t, const uint8_t* px, int w, int h);
   void releaseFromAtlas(Texture* t);
   AtlasPage* pageOf(unsigned tex);

@@ -11,7 +11,6 @@
 #include "engine/input/Events.h"
 #include "engine/render/NullRenderer.h"
 #include "engine/render/TextureCache.h"
-#include "engine/scene/SceneAhead.h"
 #include "engine/scene/SceneDraw.h"
 #include "engine/scene/Sprite.h"
 
@@ -67,7 +66,6 @@ void Director::setDesignResolution(Size s) {
 }
 
 void Director::reset() {
-  SceneAhead::instance().drop();
   // Nothing is told on the way out: the touches in flight are forgotten with the listeners.
   events_->clear();
   transition_ = TransitionState{};
@@ -93,7 +91,6 @@ void Director::reset() {
   replacedDue_ = false;
   time_ = 0;
   frames_ = 0;
-  drawnFrame_ = 0;
   ended_ = false;
   uploadAheadMs_ = kDefaultUploadAheadMs;
   windowSize_ = Size();
@@ -217,6 +214,7 @@ void Director::popScene(Transition t) {
     if (t.kind == TransitionKind::None) {
       retire(out.get());
       out.reset();
+      replacedDue_ = true;
     } else {
       outgoingHold_ = out;
       startTransition(t, out.get(), top, TransitionOp::Pop);
@@ -268,7 +266,7 @@ void Director::finishTransition() {
   }
   events_->setEnabled(true);
   inputWasSwitchedByTransition_ = false;
-  if (op == TransitionOp::Replace && st.outgoing) replacedDue_ = true;
+  if (op != TransitionOp::Push && st.outgoing) replacedDue_ = true;
 }
 
 void Director::applyPending() {
@@ -277,7 +275,6 @@ void Director::applyPending() {
   std::vector<std::function<void()>> now;
   now.swap(pending_);
   for (auto& f : now) f();
-  SceneAhead::instance().scenesChanged(runningScene());
 }
 
 // ---- frame ----
@@ -368,7 +365,6 @@ void Director::prepareScene(Scene* s) {
 void Director::drawFrame() {
   Renderer& r = *renderer_;
   if (!r.draws()) return;
-  drawnFrame_ = frames_;
   // Between two frames the GPU has finished with the last one, so filling a page it drew
   // from does not wait for it.
   TextureCache::instance().uploadAhead(r, uploadAheadMs_);

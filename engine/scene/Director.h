@@ -91,9 +91,6 @@ class Director {
   // The same without drawing (tests).
   void stepLogic(float dt);
   void drawFrame();
-  // Whether the last frame stepped was drawn (a window draws every frame; a headless run
-  // only for its pictures).
-  bool drawsEveryFrame() const { return drawnFrame_ + 1 >= frames_ && drawnFrame_ > 0; }
   double time() const { return time_; }  // game time since reset
   unsigned long frames() const { return frames_; }
 
@@ -103,7 +100,8 @@ class Director {
   Renderer& renderer();
   // Makes `r` the renderer in use (Renderer::current()), drawing in the design size.
   void setRenderer(std::unique_ptr<Renderer> r);
-  // Called when a scene is replaced, so the renderer can drop unused textures.
+  // Called when a scene has left the stack for good (replaced or popped), so the renderer can
+  // drop unused textures.
   void setOnSceneReplaced(std::function<void()> fn) { onReplaced_ = std::move(fn); }
 
  private:
@@ -123,7 +121,6 @@ class Director {
   bool ended_ = false;
   double time_ = 0;
   unsigned long frames_ = 0;
-  unsigned long drawnFrame_ = 0;  // the frame last drawn (frames_ then)
   std::vector<RefPtr<Scene>> stack_;
   std::vector<std::function<void()>> pending_;
   TransitionState transition_;

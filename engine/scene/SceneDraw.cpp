@@ -81,18 +81,20 @@ Texture* canvasFor(Renderer& r, const TransitionState& t, Size design) {
 void drawFadeTiles(Renderer& r, const TransitionState& t, Size design, bool fromBottomLeft) {
   float p = smooth01(t.progress());
   // The incoming scene lies underneath; the outgoing one breaks up over it in tiles.
-  visitScene(r, t.incoming, Affine{});
-  if (!t.outgoing) return;
-  Texture* canvas = canvasFor(r, t, design);
+  Texture* canvas = t.outgoing ? canvasFor(r, t, design) : nullptr;
   if (!canvas) {
+    visitScene(r, t.incoming, Affine{});
     // No off-screen canvas: a plain cross-fade says the same.
-    if (p < 0.5f) visitScene(r, t.outgoing, Affine{});
+    if (t.outgoing && p < 0.5f) visitScene(r, t.outgoing, Affine{});
     return;
   }
+  // The outgoing scene's copy first, so that the incoming scene and the tiles over it are
+  // drawn together: what whole tiles of an opaque copy hide is not drawn.
   r.flush();
   r.beginTarget(canvas, true, Color4F{0, 0, 0, 0});
   visitScene(r, t.outgoing, Affine{});
   r.endTarget();
+  visitScene(r, t.incoming, Affine{});
 
   const int rows = 12;
   const int cols = std::max(1, int(std::lround(rows * design.width / std::max(1.f, design.height))));

@@ -1,6 +1,7 @@
 #include "game/app/AppDelegate.h"
 
 #include "engine/Engine.h"
+#include "engine/render/TextureCache.h"
 #include "game/app/Globals.h"
 #include "game/app/Routing.h"
 
@@ -41,6 +42,10 @@ bool PawfolioApp::applicationDidFinishLaunching() {
   eng::Audio::instance().playMusic("MainBgSound.mp3", true);
   applyStoredMusicVolume();
   applyStoredEffectsVolume();
+
+  // The room is where a child keeps coming back to: its pictures stay decoded while the title
+  // or an activity shows; an activity's go once it is left.
+  if (const Route* room = routeFor(0)) eng::TextureCache::instance().setHubScene(room->layerName);
 
   // 7. The first scene.
   // The loading screen sits above the shared state; it is reached through the registry.

@@ -32,7 +32,7 @@ constexpr float kPlungeMinX = 942, kPlungeMaxX = 1011, kPlungeMinY = 318, kPlung
 float unitRandom() { return float(double(random32()) / 4294967295.0); }
 
 bool readyAt(const Sprite* s, Vec2 p, int tag) {
-  return s->boundingBox().contains(p) && s->numberOfRunningActions() == 0 && s->visible() && s->tag() == tag;
+  return care::under(s, p) && care::idle(s) && s->visible() && s->tag() == tag;
 }
 
 }  // namespace
@@ -215,7 +215,7 @@ bool BathToilet::plungeTowards(Vec2 p) {
   at.x = std::min(std::max(at.x, kPlungeMinX), kPlungeMaxX);
   at.y = std::min(std::max(at.y, kPlungeMinY), kPlungeMaxY);
   plunger_->setPosition(at);
-  return plunger_->boundingBox().contains(p) && plunger_->visible();
+  return under(plunger_, p) && plunger_->visible();
 }
 
 void BathToilet::plungerOut() {

@@ -8,6 +8,11 @@
 
 namespace care {
 
+// A node's box holds p (in the node's parent's space).
+inline bool under(const eng::Node* n, eng::Vec2 p) { return n && n->boundingBox().contains(p); }
+// A node that runs no action; the bath's guards and sound gates test this.
+inline bool idle(const eng::Node* n) { return n && n->numberOfRunningActions() == 0; }
+
 // The foam the sponge lights on the pet's body and the water drops the shower leaves there.
 class BathFoam {
  public:

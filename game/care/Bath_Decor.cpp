@@ -4,6 +4,7 @@
 
 #include "game/app/Globals.h"
 #include "game/care/BathDecor.h"
+#include "game/care/BathParts.h"
 #include "game/care/Bath_View.h"
 #include "game/kit/Build.h"
 #include "game/kit/Effects.h"
@@ -37,8 +38,6 @@ void squeeze(Node* n, float to) {
   n->setScale(1);
   n->runAction(act::sequence({act::scaleTo(0.1f, to), act::scaleTo(0.2f, 1)}).get());
 }
-
-bool on(const Node* n, Vec2 p) { return n && n->boundingBox().contains(p); }
 
 }  // namespace
 
@@ -120,7 +119,7 @@ void BathDecor::touch(Vec2 p) {
   if (!panel_->visible()) {
     for (int i = 0; i < kPieces; ++i) {
       Sprite* point = points_[i];
-      if (!point->visible() || !on(point, p)) continue;
+      if (!point->visible() || !under(point, p)) continue;
       point->setTag(1);
       point->stopAllActions();
       bath_.Tap_Sound1();
@@ -142,17 +141,17 @@ void BathDecor::touch(Vec2 p) {
   Vec2 local = panel_->toNodeSpace(bath_.toWorldSpace(p));
   int& style = styles_[current_ - 1];
   int* global = kPieceTable[current_ - 1].global;
-  if (on(right_, local)) {
+  if (under(right_, local)) {
     bath_.Tap_Sound1();
     style = style == 8 ? 1 : style + 1;
     if (global) *global = style;
     restyle();
-  } else if (on(left_, local)) {
+  } else if (under(left_, local)) {
     bath_.Tap_Sound1();
     style = style == 1 ? 8 : style - 1;
     if (global) *global = style;
     restyle();
-  } else if (on(ok_, local)) {
+  } else if (under(ok_, local)) {
     bath_.Tap_Sound1();
     closePanel();
   }

@@ -33,9 +33,8 @@ void reorder(Node* n, int z) {
   if (n && n->zOrder() != z) n->setZOrder(z);
 }
 
-bool on(const Node* n, Vec2 p) { return n && n->boundingBox().contains(p); }
-
-bool idle(const Node* n) { return n && n->numberOfRunningActions() == 0; }
+using care::idle;
+using care::under;
 
 ActionPtr breath(float s) {
   return act::repeat(act::sequence({act::scaleTo(2, s, s - 0.02f), act::scaleTo(2, s)}), kUntilStopped);
@@ -312,7 +311,7 @@ void Bath_View::touchBegan(Vec2 p, const Touch&) {
 
   if (Step_No == 0 && onPet(p) && tag == -1 && petFree) {
     pickPet();
-  } else if (Step_No == 1 && on(sponge_, p) && idle(sponge_) && sponge_->visible()) {
+  } else if (Step_No == 1 && under(sponge_, p) && idle(sponge_) && sponge_->visible()) {
     spongeSuds_->resetSystem();
     pick(sponge_, "BTV_Use_Sponge.png");
   } else if (Step_No == 2 && water_.tapReady(p, -1)) {
@@ -330,7 +329,7 @@ void Bath_View::touchBegan(Vec2 p, const Touch&) {
     Loop_Sound_Id = water_.close([this] { Tool_Done_Particle(rig_.Body->position()); }, [this] { Tool_Entry_Exit(); });
   } else if (Step_No == 4 && onPet(p) && tag == 1 && petFree) {
     pickPet();
-  } else if (Step_No == 5 && on(towel_, p) && idle(towel_) && towel_->visible()) {
+  } else if (Step_No == 5 && under(towel_, p) && idle(towel_) && towel_->visible()) {
     reorder(rig_.Body, 1);
     reorder(tubFront_, 0);
     if (towel_->tag() == -1) {
@@ -338,7 +337,7 @@ void Bath_View::touchBegan(Vec2 p, const Touch&) {
       Progress_Entry_Exit();
     }
     pick(towel_, "BTV_Use_Towel.png");
-  } else if (Step_No == 6 && on(toothbrush_, p) && idle(toothbrush_) && toothbrush_->visible()) {
+  } else if (Step_No == 6 && under(toothbrush_, p) && idle(toothbrush_) && toothbrush_->visible()) {
     if (toothbrush_->tag() == -1) {
       toothbrush_->setTag(1);
       Progress_Entry_Exit();
@@ -353,7 +352,7 @@ void Bath_View::touchBegan(Vec2 p, const Touch&) {
     pickPet();
   } else if (Step_No == 9 && onPet(p) && tag == 3 && petFree) {
     pickPet();
-  } else if (Step_No == 10 && on(plunger_, p) && idle(plunger_) && plunger_->visible()) {
+  } else if (Step_No == 10 && under(plunger_, p) && idle(plunger_) && plunger_->visible()) {
     pick(plunger_, "BTV_FlushTool_Thumb.png");
     Drag_Tool->setAnchor(Vec2(0.5f, 1));  // the plunger hangs from the finger
   } else if (Step_No == 11 && toilet_.handleReady(p)) {
@@ -365,7 +364,7 @@ void Bath_View::touchBegan(Vec2 p, const Touch&) {
           Tool_Done_Particle(toilet_.dirtAt());
         },
         [this] { Tool_Entry_Exit(); });
-  } else if (Step_No == 12 && on(washbasin_, p) && idle(washbasin_) && washbasin_->visible() &&
+  } else if (Step_No == 12 && under(washbasin_, p) && idle(washbasin_) && washbasin_->visible() &&
              washbasin_->tag() == -1) {
     Tap_Sound();
     washbasin_->setTag(1);
@@ -400,7 +399,7 @@ void Bath_View::touchMoved(Vec2 p, const Touch&) {
   // The move that dropped the plunger into the bowl does not also plunge.
   bool held = movedHolding_;
   movedHolding_ = false;
-  if (!held && !Tool_Held && Step_No == 10) Plunge(p);
+  if (!held && !Tool_Held && Step_No == 10) plunge(p);
 }
 
 void Bath_View::touchEnded(Vec2, const Touch&) {
@@ -531,7 +530,7 @@ void Bath_View::FlushTool_Action() {
   Tool_Done_Particle(toilet_.bowlPlunger()->position());
 }
 
-void Bath_View::Plunge(Vec2 p) {
+void Bath_View::plunge(Vec2 p) {
   if (toilet_.plungerState() != 1) return;
   if (toilet_.plungeTowards(p) && idle(Main_Node)) {
     Loop_Sound_Id = Audio::instance().playEffect("Spray1.mp3");
@@ -606,15 +605,15 @@ void Bath_View::nextStepIn(float seconds) {
 
 const Node* Bath_View::thing(Thing t) const {
   switch (t) {
-    case Thing::sponge: return sponge_;
-    case Thing::tap: return water_.tap();
-    case Thing::towel: return towel_;
-    case Thing::toothbrush: return toothbrush_;
-    case Thing::plunger: return plunger_;
-    case Thing::washbasin: return washbasin_;
-    case Thing::tubFront: return tubFront_;
-    case Thing::shower: return water_.shower();
-    case Thing::mouth: return mouthTarget_;
+    case Thing::Sponge: return sponge_;
+    case Thing::Tap: return water_.tap();
+    case Thing::Towel: return towel_;
+    case Thing::Toothbrush: return toothbrush_;
+    case Thing::Plunger: return plunger_;
+    case Thing::Washbasin: return washbasin_;
+    case Thing::TubFront: return tubFront_;
+    case Thing::Shower: return water_.shower();
+    case Thing::Mouth: return mouthTarget_;
   }
   return nullptr;
 }

@@ -48,7 +48,7 @@ class Bath_View : public ActivityView {
   const care::BathFoam& foam() const { return foam_; }
   const care::BathToilet& toilet() const { return toilet_; }
   const PetRig& pet() const { return rig_; }
-  enum class Thing { sponge, tap, towel, toothbrush, plunger, washbasin, tubFront, shower, mouth };
+  enum class Thing { Sponge, Tap, Towel, Toothbrush, Plunger, Washbasin, TubFront, Shower, Mouth };
   const eng::Node* thing(Thing t) const;
 
  protected:
@@ -70,7 +70,7 @@ class Bath_View : public ActivityView {
   eng::Sprite* stepTool() const;
   void arrowOver(const eng::Node* n);
   void petLands(eng::Vec2 at, int jumps, std::function<void()> then);
-  void Plunge(eng::Vec2 p);
+  void plunge(eng::Vec2 p);
   void nextStepIn(float seconds);
   // The bar's fill for one counted rub; a sum that lands within rounding of 100 is 100.
   void progressStep(float delta);

@@ -249,9 +249,9 @@ void DentistMouth::close() {
 
 Sprite* const* DentistMouth::items(Dirt d) const {
   switch (d) {
-    case Dirt::cracks: return cracks_;
-    case Dirt::green: return greenDirt_;
-    case Dirt::yellow: return yellowDirt_;
+    case Dirt::Cracks: return cracks_;
+    case Dirt::Green: return greenDirt_;
+    case Dirt::Yellow: return yellowDirt_;
   }
   return cracks_;
 }
@@ -320,10 +320,10 @@ void DentistToolRig::spinHead() {
 
 ParticleSystem* DentistToolRig::effect(Effect e) const {
   switch (e) {
-    case Effect::crack: return crack_;
-    case Effect::brush: return brush_;
-    case Effect::green: return green_;
-    case Effect::yellow: return yellow_;
+    case Effect::Crack: return crack_;
+    case Effect::Brush: return brush_;
+    case Effect::Green: return green_;
+    case Effect::Yellow: return yellow_;
   }
   return crack_;
 }

@@ -95,7 +95,7 @@ class DentistMouth {
  public:
   static constexpr int kItems = 4;   // cracks and each kind of dirt, numbered from 1
   static constexpr int kSlots = 16;  // numbered from 1
-  enum class Dirt { cracks, green, yellow };
+  enum class Dirt { Cracks, Green, Yellow };
 
   explicit DentistMouth(eng::Node& scene) : scene_(scene) {}
   void build();
@@ -149,7 +149,7 @@ class DentistMouth {
 // head and the four tools' effects.
 class DentistToolRig {
  public:
-  enum class Effect { crack, brush, green, yellow };
+  enum class Effect { Crack, Brush, Green, Yellow };
 
   void build(eng::Node* dragTool);
   // A new pick: neither spray nor head shows.

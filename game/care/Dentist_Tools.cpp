@@ -71,7 +71,7 @@ void Dentist_View::Tap_Indication() {
     case 5:
     case 6: {
       using Dirt = care::DentistMouth::Dirt;
-      if (Sprite* s = mouth_.firstDirty(Step_No == 3 ? Dirt::cracks : Step_No == 5 ? Dirt::green : Dirt::yellow))
+      if (Sprite* s = mouth_.firstDirty(Step_No == 3 ? Dirt::Cracks : Step_No == 5 ? Dirt::Green : Dirt::Yellow))
         arrowOver(s, 0.7f);
       break;
     }
@@ -151,15 +151,15 @@ void Dentist_View::rubToolFinished(ParticleSystem* effect) {
 }
 
 void Dentist_View::Creck_Clean_Action() {
-  rubItems(mouth_.items(care::DentistMouth::Dirt::cracks), Vec2(-190, 150), toolRig_.effect(Effect::crack), "Scretch_remove_Machine.mp3", 3.73f);
+  rubItems(mouth_.items(care::DentistMouth::Dirt::Cracks), Vec2(-190, 150), toolRig_.effect(Effect::Crack), "Scretch_remove_Machine.mp3", 3.73f);
 }
 
 void Dentist_View::GreenDirt_Clean_Action() {
-  rubItems(mouth_.items(care::DentistMouth::Dirt::green), Vec2(-80, 120), toolRig_.effect(Effect::green), "steam_machine.mp3", 1.97f);
+  rubItems(mouth_.items(care::DentistMouth::Dirt::Green), Vec2(-80, 120), toolRig_.effect(Effect::Green), "steam_machine.mp3", 1.97f);
 }
 
 void Dentist_View::YellowDirt_Clean_Action() {
-  rubItems(mouth_.items(care::DentistMouth::Dirt::yellow), Vec2(-50, 180), toolRig_.effect(Effect::yellow), "Scretch_remove_Machine.mp3", 3.73f);
+  rubItems(mouth_.items(care::DentistMouth::Dirt::Yellow), Vec2(-50, 180), toolRig_.effect(Effect::Yellow), "Scretch_remove_Machine.mp3", 3.73f);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -170,7 +170,7 @@ void Dentist_View::Brush_Action() {
   const Rect box = Drag_Tool->boundingBox();
   const Rect bristles(box.minX() + 20, box.maxY() - 50, 25, 25);
   Sprite* const* yellowTeeth = mouth_.yellowTeeth();
-  ParticleSystem* brushEffect = toolRig_.effect(Effect::brush);
+  ParticleSystem* brushEffect = toolRig_.effect(Effect::Brush);
   bool rubbed = false;
   for (int i = 1; i <= 2; i++) {
     Sprite* teeth = yellowTeeth[i];

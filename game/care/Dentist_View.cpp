@@ -297,7 +297,7 @@ void Dentist_View::runStep(int step) {
 // ---------------------------------------------------------------------------------------
 // Touches
 
-void Dentist_View::Pick(Sprite* source, const std::string& file, Vec2 anchor) {
+void Dentist_View::pickUp(Sprite* source, const std::string& file, Vec2 anchor) {
   Click_Common_Action(source, file, Touch_Point);
   Drag_Tool->setAnchor(anchor);
   toolRig_.reset();
@@ -306,7 +306,7 @@ void Dentist_View::Pick(Sprite* source, const std::string& file, Vec2 anchor) {
 void Dentist_View::pickTool(int tool) {
   Sprite* thumb = sidePanel_.thumb(tool);
   const care::DentistSidePanel::InHand& held = care::DentistSidePanel::inHand(tool);
-  Pick(thumb, held.file, held.anchor);
+  pickUp(thumb, held.file, held.anchor);
   // The rub tools bring the bar in on their first pick.
   if (tool >= 3 && tool <= 6 && thumb->tag() == -1) {
     thumb->setTag(1);
@@ -323,7 +323,7 @@ void Dentist_View::pickDiamond(int i) {
   chosenDiamond_ = i;
   const std::string file = numbered("DEV_Dimond_Use_%d.png", i);
   mouth_.previewNext(file);
-  Pick(diamondPanel_.thumb(i), file, Vec2(0.5f, 0));
+  pickUp(diamondPanel_.thumb(i), file, Vec2(0.5f, 0));
 }
 
 void Dentist_View::touchBegan(Vec2 p, const Touch&) {
@@ -345,12 +345,12 @@ void Dentist_View::touchBegan(Vec2 p, const Touch&) {
     }
   } else if (Step_No == 8) {
     if (mouth_.dirtyTeethHit(world)) {
-      Pick(mouth_.dirtyTeeth(), "DEV_Dirty_White_Teeth.png", Vec2(0.5f, 0));
+      pickUp(mouth_.dirtyTeeth(), "DEV_Dirty_White_Teeth.png", Vec2(0.5f, 0));
       picked = true;
     }
   } else if (Step_No == 9) {
     if (plate_.cleanTeethHit(world)) {
-      Pick(plate_.cleanTeeth(), "DEV_White_Teeth.png", Vec2(0.5f, 0));
+      pickUp(plate_.cleanTeeth(), "DEV_White_Teeth.png", Vec2(0.5f, 0));
       picked = true;
     }
   }

@@ -71,7 +71,7 @@ class Dentist_View : public ActivityView {
 
  private:
   // Every pick: the source hides, Drag_Tool shows `file` at the finger with `anchor`.
-  void Pick(eng::Sprite* source, const std::string& file, eng::Vec2 anchor);
+  void pickUp(eng::Sprite* source, const std::string& file, eng::Vec2 anchor);
   // The tool pick of steps 1..7 and 10 (the thumbnail is that step's).
   void pickTool(int tool);
   void pickDiamond(int i);

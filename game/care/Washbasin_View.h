@@ -11,27 +11,12 @@ class Washbasin_View : public ActivityView {
   static eng::RefPtr<eng::Scene> createScene();
   static const ActivityConfig& activityConfig();
 
-  eng::Sprite* Background = nullptr;
-  eng::Sprite* Cupboard = nullptr;
-  eng::Sprite* Washbasin = nullptr;
-  eng::Sprite* Mug = nullptr;
-  eng::Sprite* Water = nullptr;
-  eng::Sprite* leftHand = nullptr;
-  eng::Sprite* leftDirt = nullptr;
-  eng::Sprite* leftBubbles = nullptr;
-  eng::Sprite* leftSoap = nullptr;
-  eng::Sprite* rightHand = nullptr;
-  eng::Sprite* rightDirt = nullptr;
-  eng::Sprite* rightBubbles = nullptr;
-  eng::Sprite* rightSoap = nullptr;
-  eng::Sprite* tapBody = nullptr;
-  eng::Sprite* waterStream = nullptr;
-  eng::Sprite* Tap = nullptr;
-  eng::Sprite* Soap = nullptr;
-  eng::ParticleSystem* soapFoam = nullptr;
-
-  int draggedHand = 0;  // 1 left, 2 right
-  unsigned waterSoundId = 0;
+  // What a test or a tool asks of the washbasin, whatever its members are: the soap, the tap,
+  // and each paw (1 left, 2 right) with the dirt on it.
+  eng::Sprite* soap() const { return Soap; }
+  eng::Sprite* tap() const { return Tap; }
+  eng::Sprite* paw(int which) const { return which == 1 ? leftHand : rightHand; }
+  eng::Sprite* dirtOn(int which) const { return which == 1 ? leftDirt : rightDirt; }
 
   void Tool_Indication() override;
   void Tap_Indication() override;
@@ -54,6 +39,29 @@ class Washbasin_View : public ActivityView {
   void onExit() override;
 
  private:
+  // Its pictures and state are its own; tests and tools go through the queries above.
+  eng::Sprite* Background = nullptr;
+  eng::Sprite* Cupboard = nullptr;
+  eng::Sprite* Washbasin = nullptr;
+  eng::Sprite* Mug = nullptr;
+  eng::Sprite* Water = nullptr;
+  eng::Sprite* leftHand = nullptr;
+  eng::Sprite* leftDirt = nullptr;
+  eng::Sprite* leftBubbles = nullptr;
+  eng::Sprite* leftSoap = nullptr;
+  eng::Sprite* rightHand = nullptr;
+  eng::Sprite* rightDirt = nullptr;
+  eng::Sprite* rightBubbles = nullptr;
+  eng::Sprite* rightSoap = nullptr;
+  eng::Sprite* tapBody = nullptr;
+  eng::Sprite* waterStream = nullptr;
+  eng::Sprite* Tap = nullptr;
+  eng::Sprite* Soap = nullptr;
+  eng::ParticleSystem* soapFoam = nullptr;
+
+  int draggedHand = 0;  // 1 left, 2 right
+  unsigned waterSoundId = 0;
+
   bool On(eng::Node* n, eng::Vec2 p) const { return n && n->boundingBox().contains(p); }
   void soapHand(eng::Sprite* hand, eng::Sprite* counter, eng::Sprite* bubbles);
   bool pickHand(int which, eng::Vec2 p);

@@ -16,6 +16,31 @@ class CupcakeDecoration_View : public ActivityView {
   static const ActivityConfig& activityConfig();
 
   // ---- props (the scene graph owns them) ----
+
+  void Panel_Entry_Exit();
+  void Apply_Items();
+
+  // What a test or a tool asks of the decoration, whatever its members are: the category
+  // chosen (1..4, 0 before the first), a category's button and what it put on the cupcake
+  // (0..3), the two panels and the done button.
+  int category() const { return selectedCategory; }
+  eng::Sprite* categoryButton(int c) const { return categoryThumb[c]; }
+  eng::Sprite* decorOn(int c) const { return Decor[c]; }
+  eng::Sprite* categoriesPanel() const { return sidePanel; }
+  eng::Sprite* itemsPanel() const { return itemPanel; }
+  eng::Sprite* doneButton() const { return doneBtn; }
+
+  void Tool_Indication() override;
+  void Tap_Indication() override;
+
+ protected:
+  void buildContent() override;
+  void runStep(int step) override;
+  void touchBegan(eng::Vec2 p, const eng::Touch& t) override;
+  bool propsBusy() const override;
+
+ private:
+  // Its pictures and state are its own; tests and tools go through the queries above.
   eng::Sprite* Background = nullptr;
   eng::Sprite* applyGuard = nullptr;  // never drawn; busy while an item is being applied
   eng::Sprite* bottomPanel = nullptr;
@@ -31,19 +56,6 @@ class CupcakeDecoration_View : public ActivityView {
   int selectedCategory = 0;  // 1..4, 0 before the first choice
   int selectedItem = 1;
 
-  void Panel_Entry_Exit();
-  void Apply_Items();
-
-  void Tool_Indication() override;
-  void Tap_Indication() override;
-
- protected:
-  void buildContent() override;
-  void runStep(int step) override;
-  void touchBegan(eng::Vec2 p, const eng::Touch& t) override;
-  bool propsBusy() const override;
-
- private:
   bool Hit(eng::Node* n, eng::Vec2 p) const;
   void Pulse(eng::Node* n);
   void setItemThumbs();

@@ -14,6 +14,46 @@ class FoodMaking_View : public ActivityView {
   static eng::RefPtr<eng::Scene> createScene();
   static const ActivityConfig& activityConfig();
 
+  // ---- the steps' actions ----
+  void Egg_Action();
+  void Cheese_Action();
+  void Flour_Action();
+  void Milk_Action();
+  void Blender_Action();
+  void CupcakeFill_Action();
+  void TrayPutOvan_Action();
+  void TrayOutOvan_Action();
+
+  void Tool_Indication() override;
+  void Tap_Indication() override;
+  void Tool_End() override;
+
+  // Where a prop sits in the layer's space, whatever its parent.
+  eng::Vec2 inLayer(eng::Node* n) const;
+
+  // What a test or a tool asks of the kitchen, whatever its members are: the eggs and their
+  // yolks in the bowl (0, 1), the tray's cups (0..6), the oven and its door, switch and tray.
+  eng::Sprite* egg(int i) const { return Egg[i]; }
+  eng::Sprite* yolk(int i) const { return Yolk[i]; }
+  eng::Sprite* cup(int i) const { return trayCup[i]; }
+  eng::Sprite* oven() const { return Oven; }
+  eng::Sprite* door() const { return ovenDoor; }
+  eng::Sprite* switchButton() const { return ovenSwitch; }
+  eng::Sprite* tray() const { return cupcakeTray; }
+  int eggHeld() const { return eggInFinger; }  // 1 or 2 while an egg is picked, else 0
+  int cupsFilled() const { return filledCups; }
+
+ protected:
+  void buildContent() override;
+  void runStep(int step) override;
+  void touchBegan(eng::Vec2 p, const eng::Touch& t) override;
+  void toolMove(eng::Vec2 p, const eng::Touch& t) override;
+  bool propsBusy() const override;
+  void completionPath() override;
+  void onExit() override;
+
+ private:
+  // Its pictures and state are its own; tests and tools go through the queries above.
   // ---- props (the scene graph owns them) ----
   eng::Sprite* Background = nullptr;
   eng::Sprite* bottomPanel = nullptr;
@@ -53,33 +93,6 @@ class FoodMaking_View : public ActivityView {
   int filledCups = 0;
   unsigned ovenSoundId = 0;
 
-  // ---- the steps' actions ----
-  void Egg_Action();
-  void Cheese_Action();
-  void Flour_Action();
-  void Milk_Action();
-  void Blender_Action();
-  void CupcakeFill_Action();
-  void TrayPutOvan_Action();
-  void TrayOutOvan_Action();
-
-  void Tool_Indication() override;
-  void Tap_Indication() override;
-  void Tool_End() override;
-
-  // Where a prop sits in the layer's space, whatever its parent.
-  eng::Vec2 inLayer(eng::Node* n) const;
-
- protected:
-  void buildContent() override;
-  void runStep(int step) override;
-  void touchBegan(eng::Vec2 p, const eng::Touch& t) override;
-  void toolMove(eng::Vec2 p, const eng::Touch& t) override;
-  bool propsBusy() const override;
-  void completionPath() override;
-  void onExit() override;
-
- private:
   // The prop is visible in the tree, idle, and its box holds the layer point `p`.
   bool Hit(eng::Node* n, eng::Vec2 p) const;
   void clearHints();

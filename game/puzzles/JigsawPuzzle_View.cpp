@@ -66,6 +66,7 @@ RefPtr<Scene> JigsawPuzzle_View::createScene() { return kit::createScene<JigsawP
 
 Vec2 JigsawPuzzle_View::Home(int n) { return kHomes[n - 1]; }
 Vec2 JigsawPuzzle_View::Slot(int s) { return kSlotsAt[s - 1]; }
+Vec2 JigsawPuzzle_View::thumbOnScreen(int piece) const { return thumbPanel->toWorldSpace(thumbOf(piece)->position()); }
 
 int JigsawPuzzle_View::Picture() const {
   // Selected_Puzzle names one of three pictures; anything else falls back to the first.

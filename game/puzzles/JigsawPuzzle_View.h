@@ -36,6 +36,28 @@ class JigsawPuzzle_View : public ActivityView {
   // Brings the thumb at order position `index` into slot `slot`.
   void Reset_PanelThumb(int index, int slot);
 
+  // What a test or a tool asks of the board, whatever its members are.
+  const std::vector<int>& order() const { return Order; }
+  // Piece n (1..12): its thumb in the panel and its picture on the board.
+  eng::Sprite* thumbOf(int piece) const { return Thumb[piece - 1]; }
+  eng::Sprite* pieceOnBoard(int piece) const { return Placed[piece - 1]; }
+  // Where the thumb of a piece is on the screen (the panel moves).
+  eng::Vec2 thumbOnScreen(int piece) const;
+  eng::Node* panel() const { return thumbPanel; }
+  eng::Sprite* wholePicture() const { return fullImage; }
+  int piecesPlaced() const { return placedCount; }
+  // The order position of the last thumb brought into the panel.
+  int lastOffered() const { return lastIndex; }
+
+ protected:
+  void buildContent() override;
+  void runStep(int step) override;
+  void touchBegan(eng::Vec2 p, const eng::Touch& t) override;
+  // A piece dropped on its target snaps home; anything else goes back to its thumb.
+  bool toolRelease(eng::Vec2 p, const eng::Touch& t) override;
+
+ private:
+  // Its pictures and state are its own; tests and tools go through the queries above.
   eng::Sprite* BG = nullptr;
   eng::Sprite* boardPanel = nullptr;
   eng::Sprite* Board = nullptr;
@@ -51,14 +73,6 @@ class JigsawPuzzle_View : public ActivityView {
   int heldPiece = 0;       // the piece in the finger (1..12), 0 for none
   int placedCount = 0;
 
- protected:
-  void buildContent() override;
-  void runStep(int step) override;
-  void touchBegan(eng::Vec2 p, const eng::Touch& t) override;
-  // A piece dropped on its target snaps home; anything else goes back to its thumb.
-  bool toolRelease(eng::Vec2 p, const eng::Touch& t) override;
-
- private:
   bool trySnap();
   int Picture() const;
 };

@@ -28,6 +28,21 @@ class MiniGame2_View : public ActivityView {
   // would otherwise die with the scene and leave the room deaf).
   void onExit() override;
 
+  // What a test or a tool asks of the game: the cat, the spot it is at (1..8), the finds so
+  // far (a test may start the game further on), and whether the fifth find is confirmed.
+  eng::Sprite* cat() const { return Cat; }
+  int spot() const { return currentSpot; }
+  int finds() const { return findCount; }
+  void setFinds(int n) { findCount = n; }
+  bool done() const { return gameDone; }
+
+ protected:
+  void buildContent() override;
+  void touchBegan(eng::Vec2 p, const eng::Touch& t) override;
+  bool propsBusy() const override;
+
+ private:
+  // Its pictures and state are its own; tests and tools go through the queries above.
   eng::Sprite* BG = nullptr;
   eng::Sprite* scorePanel = nullptr;
   eng::Label* findLabel = nullptr;
@@ -50,12 +65,6 @@ class MiniGame2_View : public ActivityView {
   // From the help's opening to the end of its closing: the scene answers no touch.
   bool helpShown = false;
 
- protected:
-  void buildContent() override;
-  void touchBegan(eng::Vec2 p, const eng::Touch& t) override;
-  bool propsBusy() const override;
-
- private:
   bool popupAnimating() const;
   bool overlayBoardOpen() const;
   void popupInputOff();

@@ -22,9 +22,24 @@ class Pipe_Join_View : public ActivityView {
   void Tap_Indication() override;
   void Tool_Indication() override;
 
+  // What a test or a tool asks of the layout: part i (0..4), its turn state (1..4), and
+  // whether it is solved.
+  eng::Sprite* part(int i) const { return Part[i]; }
+  int turnOf(int i) const { return partState[i]; }
+  bool solved() const { return layoutSolved; }
+
   // A water segment by its name ("up1".."up6", "left1".."left4", "down1".."down3", "A".."J").
   eng::ProgressBar* Segment(const std::string& name) const;
 
+ protected:
+  void buildContent() override;
+  void runStep(int step) override;
+  void touchBegan(eng::Vec2 p, const eng::Touch& t) override;
+  // The overlay's completion at once (the room returns 2 s later).
+  void completionPath() override;
+
+ private:
+  // Its pictures and state are its own; tests and tools go through the queries above.
   eng::Sprite* BG = nullptr;
   eng::Sprite* setPipes = nullptr;
   eng::Sprite* Part[kParts] = {};
@@ -35,14 +50,6 @@ class Pipe_Join_View : public ActivityView {
   // The win has been seen and the valve's step is on its way: it comes once.
   bool solveSeen = false;
 
- protected:
-  void buildContent() override;
-  void runStep(int step) override;
-  void touchBegan(eng::Vec2 p, const eng::Touch& t) override;
-  // The overlay's completion at once (the room returns 2 s later).
-  void completionPath() override;
-
- private:
   struct WaterSegment {
     std::string name;
     eng::ProgressBar* bar;

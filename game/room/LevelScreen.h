@@ -42,16 +42,61 @@ class LevelScreen : public eng::Layer {
   void ScrollCallback(eng::ScrollView* view, eng::ScrollEvent e);
   void Touch_Enable();
   void Touch_Disable();
-  // A board of the room (mini-game, sofa repair) is open.
-  bool boardOpen() const;
-  // Turns the scroll view (and with it the room's content) back on unless a board is open.
-  void scrollEnable();
   // The room's tap sound.
   void Tap_Sound();
   void Trashbin_IN_Out() { toys_.toggleDustbin(); }
-  // Edge auto-scroll while dragging: `box` is the dragged object's box on the layer.
-  void edgeScroll(const eng::Rect& box);
 
+  // ---- wishes and navigation (LevelScreen_Wishes.cpp) ----
+  // The wishes and the bubble, a part the room owns.
+  room::WishBubble& wishes() { return wishes_; }
+  const room::WishBubble& wishes() const { return wishes_; }
+  void generateRandom(int count) { wishes_.generateRandom(count); }
+  int getNum(std::vector<int>& candidates) { return wishes_.getNum(candidates); }
+  void Thinking_Popup_Open_Close();
+  void Thinking_Popup_Click(eng::Button* b, eng::TouchPhase phase);
+  void BathView_Click();
+  void DentistView_Click();
+  void MakeupView_Click();
+  void NailArtView_Click();
+  void DressupView_Click();
+  void CackeMakingView_Click();
+  void WaterDrinkView_Click();
+  void SleepingView_Click();
+  void MiniGameView_Click();
+  // Carrying the cat, a part the room owns.
+  const room::CatCarry& carry() const { return carry_; }
+  void Charcter_Click(eng::Button* b, eng::TouchPhase phase) { carry_.touch(b, phase); }
+  void Check_Level_Call() { carry_.drop(); }
+  // ---- the mini-game board (LevelScreen_MiniGame.cpp) ----
+  void Open_MiniGamePopup();
+  void Close_MiniGamePopup();
+  void MiniGame1_Button_Click(eng::MenuItem* item);
+  void MiniGame2_Button_Click(eng::MenuItem* item);
+  void Close_Button_Click(eng::MenuItem* item);
+  void Replace_Scene();
+  void Back_Button_Click(eng::MenuItem* item);
+  void onKeyReleased(int code);
+
+  // ---- the sofa repair board (LevelScreen_Repair.cpp) ----
+  void StichView_Click(eng::Button* b, eng::TouchPhase phase);
+  void Open_StichPopup();
+  void Close_StichPopup();
+
+  // The toys, a part the room owns.
+  const room::RoomToys& toys() const { return toys_; }
+
+  // ---- where things stand, for checks from outside the scene (the driver's monkey) ----
+  // The cat is in the scroll content, where it lives unless a finger carries it.
+  bool catInContent() const;
+  // The cat's box in design points on the screen.
+  eng::Rect catOnScreen() const;
+  // The first toy a finger can carry (the extinguisher, the tissue, a piece of trash) that is
+  // neither at home nor in a hand, named; "" when every one is.
+  std::string toyAway() const { return toys_.away(); }
+  // The room's scroll view follows a finger.
+  bool viewDragging() const { return roomScroll && roomScroll->isDragging(); }
+
+ private:
   // ---- layer children ----
   eng::Sprite* Backdrop = nullptr;
   eng::ScrollView* roomScroll = nullptr;
@@ -122,62 +167,6 @@ class LevelScreen : public eng::Layer {
   eng::Sprite* wholeLegBack = nullptr;
   eng::Sprite* wholeLegFront = nullptr;
 
-  // ---- wishes and navigation (LevelScreen_Wishes.cpp) ----
-  // The wishes and the bubble, a part the room owns.
-  room::WishBubble& wishes() { return wishes_; }
-  const room::WishBubble& wishes() const { return wishes_; }
-  void generateRandom(int count) { wishes_.generateRandom(count); }
-  int getNum(std::vector<int>& candidates) { return wishes_.getNum(candidates); }
-  void Thinking_Popup_Open_Close();
-  void Thinking_Popup_Click(eng::Button* b, eng::TouchPhase phase);
-  void BathView_Click();
-  void DentistView_Click();
-  void MakeupView_Click();
-  void NailArtView_Click();
-  void DressupView_Click();
-  void CackeMakingView_Click();
-  void WaterDrinkView_Click();
-  void SleepingView_Click();
-  void MiniGameView_Click();
-  // Carrying the cat, a part the room owns.
-  room::CatCarry& carry() { return carry_; }
-  const room::CatCarry& carry() const { return carry_; }
-  void Charcter_Click(eng::Button* b, eng::TouchPhase phase) { carry_.touch(b, phase); }
-  void Check_Level_Call() { carry_.drop(); }
-  // The room's two boards open and close alike: the board scales with a back ease, the dimmer
-  // fades, and input comes back when the dimmer is done (after `then` on the way out).
-  void boardIn(eng::Node* board, eng::Node* dimmer, float scale, std::function<void()> then);
-  void boardOut(eng::Node* board, eng::Node* dimmer, std::function<void()> then);
-  // The mini-game board (LevelScreen_MiniGame.cpp), a part the room owns.
-  room::MiniGameBoard miniGameBoard{*this};
-  void Open_MiniGamePopup();
-  void Close_MiniGamePopup();
-  void MiniGame1_Button_Click(eng::MenuItem* item);
-  void MiniGame2_Button_Click(eng::MenuItem* item);
-  void Close_Button_Click(eng::MenuItem* item);
-  void Replace_Scene();
-  void Back_Button_Click(eng::MenuItem* item);
-  void onKeyReleased(int code);
-
-  // ---- the sofa repair board (LevelScreen_Repair.cpp), a part the room owns ----
-  room::RepairBoard repairBoard{*this};
-  void StichView_Click(eng::Button* b, eng::TouchPhase phase);
-  void Open_StichPopup();
-  void Close_StichPopup();
-
-  // The toys, a part the room owns.
-  room::RoomToys& toys() { return toys_; }
-  const room::RoomToys& toys() const { return toys_; }
-
-  // ---- where things stand, for checks from outside the scene (the driver's monkey) ----
-  // The cat is in the scroll content, where it lives unless a finger carries it.
-  bool catInContent() const;
-  // The cat's box in design points on the screen.
-  eng::Rect catOnScreen() const;
-  // The first toy a finger can carry (the extinguisher, the tissue, a piece of trash) that is
-  // neither at home nor in a hand, named; "" when every one is.
-  std::string toyAway() const { return toys_.away(); }
-
   // ---- member state ----
   Hand_Indication* Hand = nullptr;  // the room's own hand; LS_Hand points at it once it shows
   bool Shown = false;               // it has entered once
@@ -186,7 +175,18 @@ class LevelScreen : public eng::Layer {
   unsigned eatSoundId = 0, wipeSoundId = 0;
   bool autoScrollJustEnded = false;  // the last scroll event was the end of an automatic scroll
 
- private:
+  // What the parts share with the room.
+  // A board of the room (mini-game, sofa repair) is open.
+  bool boardOpen() const;
+  // Turns the scroll view (and with it the room's content) back on unless a board is open.
+  void scrollEnable();
+  // Edge auto-scroll while dragging: `box` is the dragged object's box on the layer.
+  void edgeScroll(const eng::Rect& box);
+  // The room's two boards open and close alike: the board scales with a back ease, the dimmer
+  // fades, and input comes back when the dimmer is done (after `then` on the way out).
+  void boardIn(eng::Node* board, eng::Node* dimmer, float scale, std::function<void()> then);
+  void boardOut(eng::Node* board, eng::Node* dimmer, std::function<void()> then);
+
   void buildContent();
   void buildCat();
   void applySharedState();
@@ -218,9 +218,12 @@ class LevelScreen : public eng::Layer {
   void leaveRoom();
   bool roomOnTop() const;
 
+  // The parts.
   room::WishBubble wishes_;
   room::CatCarry carry_{*this};
   room::RoomToys toys_{*this};
+  room::MiniGameBoard miniGameBoard{*this};
+  room::RepairBoard repairBoard{*this};
   eng::RefPtr<eng::TouchListener> touchListener_;
   eng::RefPtr<eng::KeyListener> keyListener_;
   bool leaving_ = false;  // the back button or key: the title is on its way

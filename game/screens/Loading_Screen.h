@@ -18,6 +18,19 @@ class Loading_Screen : public eng::Layer {
   void Replace_Scene();
   void MainScreen_Scene();
 
+  // What a test or a tool asks of the loading screen, whatever its members are: the game's
+  // name, the play button and its burst, the ring that fills and the paw on it, the word that
+  // cycles, and the frame of the icon ad.
+  eng::Sprite* gameName() const { return Title; }
+  eng::Sprite* playButton() const { return playBtn; }
+  eng::ParticleSystem* playBurst() const { return playParticle; }
+  eng::Sprite* ring() const { return loadingBar; }
+  eng::Sprite* paw() const { return Paw; }
+  eng::Sprite* loadingWord() const { return loadingText; }
+  eng::Sprite* iconFrame() const { return Icon_Frame; }
+
+ private:
+  // Its pictures and state are its own; tests and tools go through the queries above.
   eng::Sprite* BG = nullptr;
   eng::Sprite* Title = nullptr;
   eng::Sprite* loadingBarBack = nullptr;
@@ -29,7 +42,6 @@ class Loading_Screen : public eng::Layer {
   eng::ParticleSystem* playParticle = nullptr;
   eng::Sprite* Icon_Frame = nullptr;
 
- private:
   bool onTouchBegan(eng::Touch& touch);
 
   eng::RefPtr<eng::TouchListener> listener_;

@@ -66,6 +66,8 @@ MainScreen::~MainScreen() {
     if (MS_STN == c.get()) MS_STN = nullptr;
 }
 
+bool MainScreen::takesTouches() const { return Touch_Listener && Touch_Listener->enabled(); }
+
 void MainScreen::cleanup() {
   dropNextRoom();
   Layer::cleanup();

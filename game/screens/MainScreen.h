@@ -22,6 +22,21 @@ class MainScreen : public eng::Layer {
   void Touch_Duration(float seconds);
   void Tap_Sound();
 
+  // What a test or a tool asks of the title, whatever its members are: its three buttons, the
+  // game's name, the two pets (1 the cat, 2 the puppy) with their eyes, the play button's
+  // burst, whether it takes touches, and the room built ahead of a tap on play.
+  eng::Sprite* playButton() const { return playBtn; }
+  eng::Sprite* moreButton() const { return moreBtn; }
+  eng::Sprite* privacyButton() const { return privacyBtn; }
+  eng::Sprite* gameName() const { return Title; }
+  eng::Sprite* pet(int which) const { return which == 1 ? char1 : char2; }
+  eng::Sprite* eyeball(int which) const { return which == 1 ? char1Eyeball : char2Eyeball; }
+  eng::Sprite* eyelash(int which) const { return which == 1 ? char1Eyelash : char2Eyelash; }
+  eng::Sprite* eyeblink(int which) const { return which == 1 ? char1Eyeblink : char2Eyeblink; }
+  eng::ParticleSystem* playBurst() const { return playParticle; }
+  bool takesTouches() const;
+  eng::Scene* roomAhead() const { return nextRoom.get(); }
+
   eng::Sprite* BG = nullptr;
   eng::Sprite* Title = nullptr;
   eng::Sprite* playBtn = nullptr;

@@ -31,6 +31,34 @@ class DressupView : public StyleView {
   const DressupPet& pet() const { return pet_; }
 
   // ---- props ----
+
+  void Enter_Effect() override;
+  void Tool_Indication() override;
+  // Every touch phase on a thumbnail of shelf `shelf`.
+  void Panel_Button_Click(int shelf, eng::Button* sender, eng::TouchPhase phase);
+
+  // What a test or a tool asks of the wardrobe: its door, a shelf's (1..5) thumbnail of an
+  // item (1..8) and the lock on it.
+  eng::Sprite* door() const { return Door; }
+  eng::Button* thumb(int shelf, int item) const { return Thumb[shelf][item]; }
+  eng::Sprite* lockOn(int shelf, int item) const { return lockBadge[shelf][item]; }
+
+ protected:
+  void buildContent() override;
+  void runStep(int step) override;
+  void touchBegan(eng::Vec2 p, const eng::Touch& t) override;
+  bool propsBusy() const override;
+
+  std::string useItemFile(int category, int item) const override;
+  eng::Button* Thumbnail(int category, int item) const override;
+  void resetThumbnails() override;
+  int* storeGlobal(int category) const override;
+  bool itemLocked(int category, int item) const override;
+  void Unlock(int category, int item) override;
+  void Arrival(int category, int item) override;
+
+ private:
+  // Its pictures and state are its own; tests and tools go through the queries above.
   eng::Sprite* Background = nullptr;
   eng::Sprite* Wardrobe = nullptr;
   eng::Sprite* Door = nullptr;  // tag -1 closed and never opened, 1 opened (or closed at the end)
@@ -53,26 +81,6 @@ class DressupView : public StyleView {
   eng::Sprite* Shade = nullptr;
   eng::ParticleSystem* starEffect = nullptr;
 
-  void Enter_Effect() override;
-  void Tool_Indication() override;
-  // Every touch phase on a thumbnail of shelf `shelf`.
-  void Panel_Button_Click(int shelf, eng::Button* sender, eng::TouchPhase phase);
-
- protected:
-  void buildContent() override;
-  void runStep(int step) override;
-  void touchBegan(eng::Vec2 p, const eng::Touch& t) override;
-  bool propsBusy() const override;
-
-  std::string useItemFile(int category, int item) const override;
-  eng::Button* Thumbnail(int category, int item) const override;
-  void resetThumbnails() override;
-  int* storeGlobal(int category) const override;
-  bool itemLocked(int category, int item) const override;
-  void Unlock(int category, int item) override;
-  void Arrival(int category, int item) override;
-
- private:
   void idleStart();
   void revealShelf(int shelf);
   void openWardrobe();

@@ -35,6 +35,34 @@ class MakeupView : public StyleView {
   static eng::RefPtr<eng::Scene> createPuppyScene();
   const MakeupPet& pet() const { return pet_; }
 
+  void Enter_Effect() override;
+  void Main_Panel_Entry_Exit();
+  void Panel_Entry_Exit();
+  void Panel_Button_Click(eng::Button* sender, eng::TouchPhase phase);
+
+  // What a test or a tool asks of the panels: the thumbnail of an item (1..8) of the category
+  // shown, where a category's icon (1..5) is on the screen, and whether a reward unlocked it.
+  eng::Button* thumb(int item) const { return Thumb[item]; }
+  eng::Vec2 iconOnScreen(int c) const { return iconPanel->toWorldSpace(Icon[c]->position()); }
+  bool unlocked(int c) const { return Unlocked[c]; }
+
+ protected:
+  void buildContent() override;
+  void runStep(int step) override;
+  void touchBegan(eng::Vec2 p, const eng::Touch& t) override;
+  bool propsBusy() const override;
+  void completionPath() override;
+
+  std::string useItemFile(int category, int item) const override;
+  eng::Button* Thumbnail(int category, int item) const override;
+  void resetThumbnails() override;
+  int* storeGlobal(int category) const override;
+  bool itemLocked(int category, int item) const override;
+  void Unlock(int category, int item) override;
+  void Arrival(int category, int item) override;
+
+ private:
+  // Its pictures and state are its own; tests and tools go through the queries above.
   // Item 6 of the category was unlocked by a reward during this visit.
   bool Unlocked[kCategories + 1] = {};
 
@@ -56,27 +84,6 @@ class MakeupView : public StyleView {
   eng::Sprite* Shade = nullptr;
   eng::ParticleSystem* starEffect = nullptr;
 
-  void Enter_Effect() override;
-  void Main_Panel_Entry_Exit();
-  void Panel_Entry_Exit();
-  void Panel_Button_Click(eng::Button* sender, eng::TouchPhase phase);
-
- protected:
-  void buildContent() override;
-  void runStep(int step) override;
-  void touchBegan(eng::Vec2 p, const eng::Touch& t) override;
-  bool propsBusy() const override;
-  void completionPath() override;
-
-  std::string useItemFile(int category, int item) const override;
-  eng::Button* Thumbnail(int category, int item) const override;
-  void resetThumbnails() override;
-  int* storeGlobal(int category) const override;
-  bool itemLocked(int category, int item) const override;
-  void Unlock(int category, int item) override;
-  void Arrival(int category, int item) override;
-
- private:
   void idleStart();
   void chooseCategory(int k);
   void Finish();

@@ -32,13 +32,10 @@ constexpr int kCanvasW = 1136, kCanvasH = 640;
 constexpr float kBrushBelow = 120;  // the brush tip is this far below the finger
 constexpr BlendFunc kErase{0 /* GL_ZERO */, 0x303 /* GL_ONE_MINUS_SRC_ALPHA */};
 
-Sprite* addTo(Node* layer, const std::string& file, Vec2 at, float scale, float rotation = 0, int z = 0) {
-  RefPtr<Sprite> s = Sprite::create(file);
-  s->setPosition(at);
-  s->setScale(scale);
+Sprite* addTurned(Node* layer, const std::string& file, Vec2 at, float scale, float rotation, int z = 0) {
+  Sprite* s = kit::addSprite(layer, file, at, scale, z);
   s->setRotation(rotation);
-  layer->addChild(s.get(), z);
-  return s.get();
+  return s;
 }
 
 }  // namespace
@@ -49,47 +46,47 @@ namespace style {
 
 void NailArtPaw::build(Node* layer) {
   const float S = Item_Scale;
-  paw_ = addTo(layer, SEL_CHAR == 2 ? "NAV_Puppy_Hand.png" : "NAV_Cat_Hand.png", {590, 547}, S);
+  paw_ = kit::addSprite(layer, SEL_CHAR == 2 ? "NAV_Puppy_Hand.png" : "NAV_Cat_Hand.png", {590, 547}, S);
   const Vec2 dirtAt[2] = {{330, 436}, {861, 479}};
   const Vec2 foamAt[2] = {{349, 444}, {857, 475}};
   for (int i = 0; i < 2; ++i) {
-    patches_[i].Dirt = addTo(layer, numbered("NAV_Hand_Dirt_%d.png", i + 1), dirtAt[i], S);
-    patches_[i].Foam = addTo(layer, "NAV_Sop_bubbls.png", foamAt[i], S, 0, 1);
-    patches_[i].Foam->setOpacity(0);
+    patches_[i].dirt = kit::addSprite(layer, numbered("NAV_Hand_Dirt_%d.png", i + 1), dirtAt[i], S);
+    patches_[i].foam = kit::addSprite(layer, "NAV_Sop_bubbls.png", foamAt[i], S, 1);
+    patches_[i].foam->setOpacity(0);
   }
   for (int n = 0; n < kNails; ++n) {
     const NailPlace& p = kPlaces[n];
     Nail& nail = nails_[n];
-    nail.Long = addTo(layer, numbered("NAV_Long_Nail_%d.png", n + 1), p.longNail, S);
-    nail.Skin = addTo(layer, "NAV_Nail_Extra_Skin.png", p.skin, S, p.skinRot);
-    nail.Dirt = addTo(layer, numbered("NAV_Nail_Dirt_%d.png", n + 1), p.dirt, S);
-    nail.Trimmed = addTo(layer, numbered("NAV_Nail_Trimm_%d.png", n + 1), p.trimmed, S);
-    nail.Trimmed->setOpacity(0);
-    nail.Shining = addTo(layer, numbered("NAV_Nail_Shining_%d.png", n + 1), p.shining, S);
-    nail.Shining->setOpacity(0);
-    nail.Shampoo = addTo(layer, "NAV_Nail_Shmpoo.png", p.shampoo, S, p.shampooRot);
-    nail.Shampoo->setOpacity(0);
+    nail.longNail = kit::addSprite(layer, numbered("NAV_Long_Nail_%d.png", n + 1), p.longNail, S);
+    nail.skin = addTurned(layer, "NAV_Nail_Extra_Skin.png", p.skin, S, p.skinRot);
+    nail.dirt = kit::addSprite(layer, numbered("NAV_Nail_Dirt_%d.png", n + 1), p.dirt, S);
+    nail.trimmed = kit::addSprite(layer, numbered("NAV_Nail_Trimm_%d.png", n + 1), p.trimmed, S);
+    nail.trimmed->setOpacity(0);
+    nail.shining = kit::addSprite(layer, numbered("NAV_Nail_Shining_%d.png", n + 1), p.shining, S);
+    nail.shining->setOpacity(0);
+    nail.shampoo = addTurned(layer, "NAV_Nail_Shmpoo.png", p.shampoo, S, p.shampooRot);
+    nail.shampoo->setOpacity(0);
   }
 }
 
 void NailArtPaw::buildPaint(Node* layer) {
   const float S = Item_Scale;
-  for (Nail& nail : nails_) nail.Polish = addTo(layer, "", nail.Shining->position(), S);
+  for (Nail& nail : nails_) nail.polish = kit::addSprite(layer, "", nail.shining->position(), S);
   // Glitter: all five colours of a nail at one point, above the canvas.
   static const Vec2 kGlitterAt[kNails] = {{166, 337}, {329, 264}, {506, 331}, {678, 328}, {856, 270}, {1015, 342}};
   static const float kGlitterRot[kNails] = {0, -25, -70, 0, -35, -70};
   for (int n = 0; n < kNails; ++n)
     for (int c = 0; c < kColours; ++c) {
-      Sprite* g = addTo(layer, numbered("NAV_Nail_Glitter_%d.png", c + 1), kGlitterAt[n], S, kGlitterRot[n], 1);
+      Sprite* g = addTurned(layer, numbered("NAV_Nail_Glitter_%d.png", c + 1), kGlitterAt[n], S, kGlitterRot[n], 1);
       g->setOpacity(0);
-      nails_[n].Glitter[c] = g;
+      nails_[n].glitter[c] = g;
     }
   static const Vec2 kDimondAt[kNails] = {{164, 340}, {327, 266}, {502, 331}, {675, 327}, {852, 271}, {1017, 339}};
   static const float kDimondRot[kNails] = {30, 0, -40, 30, 0, -40};
   for (int n = 0; n < kNails; ++n) {
-    Sprite* d = addTo(layer, "", kDimondAt[n], S, kDimondRot[n], 1);
+    Sprite* d = addTurned(layer, "", kDimondAt[n], S, kDimondRot[n], 1);
     d->setVisible(false);
-    nails_[n].Dimond = d;
+    nails_[n].diamond = d;
   }
 }
 
@@ -173,7 +170,7 @@ void NailArtCanvas::stroke(Vec2 a, Vec2 b) {
 // ---- a row of five ----
 
 void NailArtToolRow::build(Node* layer, const char* pattern, const float (&xs)[kColours], float y, float scale) {
-  for (int k = 0; k < kColours; ++k) items_[k] = addTo(layer, numbered(pattern, k + 1), {xs[k], y}, scale);
+  for (int k = 0; k < kColours; ++k) items_[k] = kit::addSprite(layer, numbered(pattern, k + 1), {xs[k], y}, scale);
 }
 
 void NailArtToolRow::arrive(float delay) {
@@ -196,6 +193,65 @@ int NailArtToolRow::hit(Vec2 p, bool hiddenToo) const {
     if (s->boundingBox().contains(p) && s->numberOfRunningActions() == 0 && (hiddenToo || s->visible())) return k;
   }
   return -1;
+}
+
+// ---- what the picked tool carries ----
+
+void NailArtToolRig::build(Node* layer, Node* dragTool) {
+  const float S = Item_Scale;
+  struct FxRow {
+    Effect slot;
+    const char* file;
+    Vec2 at;
+    int z;
+  };
+  const FxRow fx[] = {
+      {Soap, "NAV_Soap_Bubbls.plist", {194.84f, 128.34f}, -1},
+      {Tissue, "NAV_TissueDust_Particls.plist", {177, 226.67f}, -1},
+      {Cotton, "NAV_CottonDust_Particls.plist", {30.34f, 294.17f}, -1},
+      {Skin, "NAV_EXtraSkinNail_Particle.plist", {16.5f, 297}, -1},
+      {Trim, "NDV_Nail_Trim_particls.plist", {56.47f, 398.6f}, -1},
+      {Glitter, "NAV_Glitter_Particls.plist", {88.32f, 171.77f}, 0},
+  };
+  for (const FxRow& f : fx) {
+    auto ps = ParticleSystem::create(f.file);
+    ps->setPosition(f.at);
+    ps->setScale(1 / S);
+    ps->stopSystem();
+    effects_[f.slot] = ps.get();
+    dragTool->addChild(ps.get(), f.z);
+  }
+  effects_[Glitter]->setRotation(110);
+
+  drop_ = kit::addSprite(dragTool, "NAV_Use_Shampoo_Drop.png", {39.5f, 340}, 1);
+  drop_->setVisible(false);
+  for (Sprite*& probe : probes_) {
+    probe = kit::addSprite(layer, "NAV_Use_Shampoo_Drop.png", kit::kFar, S, 2);
+    probe->setVisible(false);
+  }
+}
+
+void NailArtToolRig::run(Effect e) {
+  if (!effects_[e]->isActive()) effects_[e]->resetSystem();
+}
+
+void NailArtToolRig::stopAll() {
+  for (ParticleSystem* fx : effects_) fx->stopSystem();
+}
+
+void NailArtToolRig::aim(Vec2 p, Vec2 tip, Vec2 secondTip) {
+  probes_[0]->setPosition(p + tip);
+  probes_[1]->setPosition(p + secondTip);
+}
+
+void NailArtToolRig::park() {
+  for (Sprite* probe : probes_) probe->setPosition(kit::kFar);
+}
+
+void NailArtToolRig::pour(std::function<void()> landed) {
+  drop_->setPosition(39.5f, 340);
+  drop_->setVisible(true);
+  drop_->runAction(act::sequence({act::moveBy(0.5f, Vec2(-20, -30)), act::hide(), act::call(std::move(landed))}).get());
 }
 
 }  // namespace style

@@ -3,6 +3,7 @@
 // rows of five (polish bottles, glitter jars, diamonds) that come in for the last stages.
 // NailArt_View composes them and runs the stages.
 #pragma once
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -16,21 +17,21 @@ inline constexpr int kColours = 5;
 
 // One nail's layers, bottom to top.
 struct Nail {
-  eng::Sprite* Long = nullptr;
-  eng::Sprite* Skin = nullptr;
-  eng::Sprite* Dirt = nullptr;
-  eng::Sprite* Trimmed = nullptr;
-  eng::Sprite* Shining = nullptr;
-  eng::Sprite* Shampoo = nullptr;
-  eng::Sprite* Polish = nullptr;
-  eng::Sprite* Glitter[kColours] = {};
-  eng::Sprite* Dimond = nullptr;
+  eng::Sprite* longNail = nullptr;
+  eng::Sprite* skin = nullptr;
+  eng::Sprite* dirt = nullptr;
+  eng::Sprite* trimmed = nullptr;
+  eng::Sprite* shining = nullptr;
+  eng::Sprite* shampoo = nullptr;
+  eng::Sprite* polish = nullptr;
+  eng::Sprite* glitter[kColours] = {};
+  eng::Sprite* diamond = nullptr;
 };
 
 // A dirty patch of the paw and the soap's foam over it.
 struct Patch {
-  eng::Sprite* Dirt = nullptr;
-  eng::Sprite* Foam = nullptr;
+  eng::Sprite* dirt = nullptr;
+  eng::Sprite* foam = nullptr;
 };
 
 class NailArtPaw {
@@ -95,6 +96,36 @@ class NailArtToolRow {
 
  private:
   eng::Sprite* items_[kColours] = {};
+};
+
+// What the picked tool carries (its effects, the shampoo's drop) and the two probes that stand
+// at its working ends while it moves.
+class NailArtToolRig {
+ public:
+  enum Effect { Soap, Tissue, Cotton, Skin, Trim, Glitter };
+  static constexpr int kEffects = 6;
+
+  // The effects and the drop on the picked tool, the probes on the layer (z 2).
+  void build(eng::Node* layer, eng::Node* dragTool);
+  eng::ParticleSystem* effect(Effect e) const { return effects_[e]; }
+  // Starts the effect unless it is running.
+  void run(Effect e);
+  void stopAll();
+  // The probes go to p + tip (and p + secondTip, the cotton stick's other end).
+  void aim(eng::Vec2 p, eng::Vec2 tip) { probes_[0]->setPosition(p + tip); }
+  void aim(eng::Vec2 p, eng::Vec2 tip, eng::Vec2 secondTip);
+  eng::Rect tip() const { return probes_[0]->boundingBox(); }
+  eng::Rect secondTip() const { return probes_[1]->boundingBox(); }
+  // The probes go far away, where they meet nothing.
+  void park();
+  // A drop falls from the shampoo bottle; then `landed`.
+  void pour(std::function<void()> landed);
+  void hideDrop() { drop_->setVisible(false); }
+
+ private:
+  eng::ParticleSystem* effects_[kEffects] = {};
+  eng::Sprite* drop_ = nullptr;
+  eng::Sprite* probes_[2] = {};
 };
 
 }  // namespace style

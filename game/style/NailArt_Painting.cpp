@@ -24,7 +24,7 @@ void NailArt_View::Screen_Capture() {
   if (canvas_.holdsCapture()) Visit_Data();
   // What is hidden for the picture: all but the nails, their polish, glitter and diamonds.
   std::vector<Node*> hidden = {overlay(), background_, paw_.paw(), doneBtn_};
-  for (const style::Patch& patch : paw_.patches()) hidden.insert(hidden.end(), {patch.Dirt, patch.Foam});
+  for (const style::Patch& patch : paw_.patches()) hidden.insert(hidden.end(), {patch.dirt, patch.foam});
   for (int k = 0; k < style::kColours; ++k) hidden.push_back(polish_.item(k));
   canvas_.capture(this, hidden);
 }
@@ -32,13 +32,13 @@ void NailArt_View::Screen_Capture() {
 void NailArt_View::Visit_Data() { canvas_.serve(); }
 
 void NailArt_View::paintMove(Vec2 current, Vec2 previous) {
-  Rect tip = probe1_->boundingBox();
+  Rect tip = toolRig_.tip();
   auto nails = paw_.nails();
   for (int n = 0; n < style::kNails; ++n) {
-    if (!tip.intersects(nails[n].Shining->boundingBox())) continue;
+    if (!tip.intersects(nails[n].shining->boundingBox())) continue;
     paintedNail_ = n + 1;
     const std::string file = kit::numbered("NAV_NailPolish_Nail_%d_%d.png", selPolish_, n + 1);
-    if (nails[n].Polish->file() != file) nails[n].Polish->setImage(file);
+    if (nails[n].polish->file() != file) nails[n].polish->setImage(file);
     if (Main_Node->numberOfRunningActions() == 0) {
       if (Loop_Sound_Id) Audio::instance().stopEffect(Loop_Sound_Id);
       Loop_Sound_Id = Audio::instance().playEffect("Apply_Color.mp3");
@@ -51,7 +51,7 @@ void NailArt_View::paintMove(Vec2 current, Vec2 previous) {
 
 void NailArt_View::Move_Smooth(Vec2 a, Vec2 b) {
   canvas_.stroke(a, b);
-  if (paintedNail_ >= 1 && paintedNail_ <= style::kNails) paw_.nails()[paintedNail_ - 1].Polish->setTag(1);
+  if (paintedNail_ >= 1 && paintedNail_ <= style::kNails) paw_.nails()[paintedNail_ - 1].polish->setTag(1);
   Director::instance().renderer().flush();
-  if (allNails([](const style::Nail& nail) { return nail.Polish->tag() == 1; })) doneBtn_->setOpacity(255);
+  if (allNails([](const style::Nail& nail) { return nail.polish->tag() == 1; })) doneBtn_->setOpacity(255);
 }

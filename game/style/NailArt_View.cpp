@@ -28,13 +28,6 @@ const Vec2 kPour[style::kNails] = {{225, 309}, {399, 250}, {573, 316}, {738, 306
 const Color3 kGlitterColour[style::kColours] = {
     {212, 46, 52}, {160, 46, 212}, {252, 185, 49}, {252, 49, 207}, {88, 88, 88}};
 
-RefPtr<Sprite> sprite(const std::string& file, Vec2 at, float scale, float rotation = 0) {
-  RefPtr<Sprite> s = Sprite::create(file);
-  s->setPosition(at);
-  s->setScale(scale);
-  s->setRotation(rotation);
-  return s;
-}
 
 // Stage 3 works with the sticks of the cotton box, which is that stage's tool.
 constexpr int kCottonStage = 3;
@@ -43,6 +36,7 @@ using style::kColours;
 using style::kNails;
 using style::Nail;
 using style::Patch;
+using Rig = style::NailArtToolRig;
 
 }  // namespace
 
@@ -99,24 +93,14 @@ void NailArt_View::buildContent() {
       {5, "NAV_NailTrimmer_Thumb.png", {1937, 77}, S2},
       {6, "NAV_Shiner_Thumb.png", {1954, 77}, S},
   };
-  for (const ThumbRow& t : thumbs) {
-    auto s = sprite(t.file, t.at, t.scale);
-    stageTools_[t.stage] = s.get();
-    addChild(s.get(), 0);
-  }
+  for (const ThumbRow& t : thumbs) stageTools_[t.stage] = kit::addSprite(this, t.file, t.at, t.scale);
 
-  auto box = sprite("NAV_CottonStick_Back.png", {2002, 84}, S2);
-  stageTools_[kCottonStage] = box.get();
-  addChild(box.get(), 0);
+  Sprite* box = kit::addSprite(this, "NAV_CottonStick_Back.png", {2002, 84}, S2);
+  stageTools_[kCottonStage] = box;
   const Vec2 stickAt[3] = {{115.51f, 386}, {198.01f, 391}, {278.01f, 393.5f}};
-  for (int i = 0; i < 3; ++i) {
-    auto st = sprite(numbered("NAV_Cotton_Stick_%d.png", i + 1), stickAt[i], 1);
-    cottonSticks_[i] = st.get();
-    box->addChild(st.get(), 0);
-  }
+  for (int i = 0; i < 3; ++i) cottonSticks_[i] = kit::addSprite(box, numbered("NAV_Cotton_Stick_%d.png", i + 1), stickAt[i]);
   Size bs = box->contentSize();
-  auto front = sprite("NAV_CottonStick_Front.png", {bs.width / 2, bs.height / 2}, 1);
-  box->addChild(front.get(), 0);
+  kit::addSprite(box, "NAV_CottonStick_Front.png", {bs.width / 2, bs.height / 2});
 
   polish_.build(this, "NAV_NailPolish_Thum_%d_1.png", {1655, 1818, 1981, 2144, 2327}, 82, S2);
   glitter_.build(this, "NAV_Glitter_Thumb_%d.png", {1651, 1816, 1981, 2146, 2311}, 72, S);
@@ -127,46 +111,10 @@ void NailArt_View::buildContent() {
   Drag_Tool->setAnchor(Vec2(0.5f, 0.5f));
   Drag_Tool->setScale(S);
 
-  struct FxRow {
-    Effect slot;
-    const char* file;
-    Vec2 at;
-    int z;
-  };
-  const FxRow fx[] = {
-      {soapFx, "NAV_Soap_Bubbls.plist", {194.84f, 128.34f}, -1},
-      {tissueFx, "NAV_TissueDust_Particls.plist", {177, 226.67f}, -1},
-      {cottonFx, "NAV_CottonDust_Particls.plist", {30.34f, 294.17f}, -1},
-      {skinFx, "NAV_EXtraSkinNail_Particle.plist", {16.5f, 297}, -1},
-      {trimFx, "NDV_Nail_Trim_particls.plist", {56.47f, 398.6f}, -1},
-      {glitterFx, "NAV_Glitter_Particls.plist", {88.32f, 171.77f}, 0},
-  };
-  for (const FxRow& f : fx) {
-    auto ps = ParticleSystem::create(f.file);
-    ps->setPosition(f.at);
-    ps->setScale(1 / S);
-    ps->stopSystem();
-    effects_[f.slot] = ps.get();
-    Drag_Tool->addChild(ps.get(), f.z);
-  }
-  effects_[glitterFx]->setRotation(110);
+  toolRig_.build(this, Drag_Tool);
 
-  auto drop = sprite("NAV_Use_Shampoo_Drop.png", {39.5f, 340}, 1);
-  drop->setVisible(false);
-  shampooDrop_ = drop.get();
-  Drag_Tool->addChild(drop.get(), 0);
-
-  for (Sprite** probe : {&probe1_, &probe2_}) {
-    auto p = sprite("NAV_Use_Shampoo_Drop.png", kit::kFar, S);
-    p->setVisible(false);
-    *probe = p.get();
-    addChild(p.get(), 2);
-  }
-
-  auto done = sprite("BT_Done.png", {259, 482}, 1);
-  done->setOpacity(0);
-  doneBtn_ = done.get();
-  addChild(done.get(), 2);
+  doneBtn_ = kit::addSprite(this, "BT_Done.png", {259, 482}, 1, 2);
+  doneBtn_->setOpacity(0);
 }
 
 // ---------------------------------------------------------------- stages
@@ -281,7 +229,7 @@ void NailArt_View::Tap_Indication() {
     case 0:
     case 1:
       for (int i = 0; i < 2; ++i) {
-        int foam = paw_.patch(i).Foam->opacity();
+        int foam = paw_.patch(i).foam->opacity();
         if (Step_No == 0 ? foam != 255 : foam != 0) {
           if (i == 0)
             h->TowWayMove({231, 461}, {442, 461}, 180, 0, 0.5f, unsigned(-1));
@@ -291,12 +239,12 @@ void NailArt_View::Tap_Indication() {
         }
       }
       return;
-    case 2: target = firstNail([](Nail& n) { return n.Shampoo->tag() == -1 ? n.Shampoo : nullptr; }); break;
-    case 3: target = firstNail([](Nail& n) { return n.Shampoo->opacity() != 0 ? n.Shampoo : nullptr; }); break;
-    case 4: target = firstNail([](Nail& n) { return n.Skin->opacity() != 0 ? n.Skin : nullptr; }); break;
-    case 5: target = firstNail([](Nail& n) { return n.Trimmed->opacity() != 255 ? n.Trimmed : nullptr; }); break;
-    case 6: target = firstNail([](Nail& n) { return n.Shining->opacity() != 255 ? n.Shining : nullptr; }); break;
-    case 9: target = firstNail([](Nail& n) { return n.Dimond->tag() == -1 ? n.Dimond : nullptr; }); break;
+    case 2: target = firstNail([](Nail& n) { return n.shampoo->tag() == -1 ? n.shampoo : nullptr; }); break;
+    case 3: target = firstNail([](Nail& n) { return n.shampoo->opacity() != 0 ? n.shampoo : nullptr; }); break;
+    case 4: target = firstNail([](Nail& n) { return n.skin->opacity() != 0 ? n.skin : nullptr; }); break;
+    case 5: target = firstNail([](Nail& n) { return n.trimmed->opacity() != 255 ? n.trimmed : nullptr; }); break;
+    case 6: target = firstNail([](Nail& n) { return n.shining->opacity() != 255 ? n.shining : nullptr; }); break;
+    case 9: target = firstNail([](Nail& n) { return n.diamond->tag() == -1 ? n.diamond : nullptr; }); break;
     default: return;
   }
   if (target) arrowAt(target->position());
@@ -347,7 +295,7 @@ void NailArt_View::touchBegan(Vec2 p, const Touch&) {
       Tap_Sound();
       selGlitter_ = k + 1;
       const Color3 c = kGlitterColour[k];
-      effects_[glitterFx]->setStartColor(Color4F{c.r / 255.f, c.g / 255.f, c.b / 255.f, 0});
+      toolRig_.effect(Rig::Glitter)->setStartColor(Color4F{c.r / 255.f, c.g / 255.f, c.b / 255.f, 0});
       Click_Common_Action(glitter_.item(k), numbered("NAV_Glitter_Thumb_%d.png", k + 1), p);
       return;
     }
@@ -399,7 +347,7 @@ void NailArt_View::Click_Common_Action(Sprite* thumb, const std::string& file, V
   Drag_Tool->setPosition(point);
   Drag_Tool->setFlipX(false);
   Drag_Tool->setFlipY(false);
-  shampooDrop_->setVisible(false);
+  toolRig_.hideDrop();
   switch (Step_No) {
     case 0: Drag_Tool->setScale(S2); break;
     case 2:
@@ -437,28 +385,27 @@ void NailArt_View::toolMove(Vec2 p, const Touch&) {
     case 1: Tissue_Action(); break;
     case 2: Shampoo_Action(); break;
     case 3:
-      probe1_->setPosition(p + Vec2(0, 90));
-      probe2_->setPosition(p + Vec2(0, -90));
+      toolRig_.aim(p, Vec2(0, 90), Vec2(0, -90));
       CottonStick_Action();
       break;
     case 4:
-      probe1_->setPosition(p + Vec2(-70, 70));
+      toolRig_.aim(p, Vec2(-70, 70));
       SkinRemover_Action();
       break;
     case 5:
-      probe1_->setPosition(p + Vec2(-100, 150));
+      toolRig_.aim(p, Vec2(-100, 150));
       NailTrimmer_Action();
       break;
     case 6:
-      probe1_->setPosition(p + Vec2(-50, 100));
+      toolRig_.aim(p, Vec2(-50, 100));
       NailShiner_Action();
       break;
     case 7:
-      probe1_->setPosition(p + Vec2(0, -120));
+      toolRig_.aim(p, Vec2(0, -120));
       paintMove(p, prevPoint_);
       break;
     case 8:
-      probe1_->setPosition(p + Vec2(-50, -50));
+      toolRig_.aim(p, Vec2(-50, -50));
       NailGlitter_Action();
       break;
     case 9:
@@ -474,8 +421,8 @@ void NailArt_View::toolMove(Vec2 p, const Touch&) {
 
 void NailArt_View::Tool_End() {
   Drag_Tool->stopAllActions();
-  for (Sprite* probe : {probe1_, probe2_}) probe->setPosition(kit::kFar);
-  for (ParticleSystem* fx : effects_) fx->stopSystem();
+  toolRig_.park();
+  toolRig_.stopAll();
   Sprite* home = nullptr;
   Vec2 homeAt;
   if (Step_No >= 0 && Step_No <= 6 && Step_No != 3) {
@@ -545,15 +492,15 @@ void NailArt_View::Soap_Action() {
   Rect box = Drag_Tool->boundingBox();
   Rect tool(box.midX(), box.midY(), 100, 100);
   for (Patch& patch : paw_.patches()) {
-    Rect d = patch.Dirt->boundingBox();
-    if (!tool.intersects(Rect(d.midX(), d.midY(), 100, 100)) || patch.Foam->opacity() == 255) continue;
-    if (!effects_[soapFx]->isActive()) effects_[soapFx]->resetSystem();
+    Rect d = patch.dirt->boundingBox();
+    if (!tool.intersects(Rect(d.midX(), d.midY(), 100, 100)) || patch.foam->opacity() == 255) continue;
+    toolRig_.run(Rig::Soap);
     if (Hand_Indication* h = hand()) h->HideHand();
-    int o = stepOpacity(patch.Foam, +5);
+    int o = stepOpacity(patch.foam, +5);
     bool done = rubProgress(kStep102, "snd_Soap_Rub.mp3", 1.28f, 100);
     if (o == 255) {
-      effects_[soapFx]->stopSystem();
-      Tool_Done_Particle(patch.Dirt->position());
+      toolRig_.effect(Rig::Soap)->stopSystem();
+      Tool_Done_Particle(patch.dirt->position());
       Tap_Indication();
     }
     if (done) rubStageDone();
@@ -566,18 +513,18 @@ void NailArt_View::Tissue_Action() {
   Rect box = Drag_Tool->boundingBox();
   Rect tool(box.midX(), box.midY(), 100, 100);
   for (Patch& patch : paw_.patches()) {
-    Rect d = patch.Dirt->boundingBox();
-    if (!tool.intersects(Rect(d.midX(), d.midY(), 100, 100)) || patch.Foam->opacity() == 0) {
-      effects_[tissueFx]->stopSystem();
+    Rect d = patch.dirt->boundingBox();
+    if (!tool.intersects(Rect(d.midX(), d.midY(), 100, 100)) || patch.foam->opacity() == 0) {
+      toolRig_.effect(Rig::Tissue)->stopSystem();
       continue;
     }
-    if (!effects_[tissueFx]->isActive()) effects_[tissueFx]->resetSystem();
+    toolRig_.run(Rig::Tissue);
     if (Hand_Indication* h = hand()) h->HideHand();
-    int o = stepOpacity(patch.Foam, -5);
-    if (patch.Dirt->opacity() != 0) stepOpacity(patch.Dirt, -5);
+    int o = stepOpacity(patch.foam, -5);
+    if (patch.dirt->opacity() != 0) stepOpacity(patch.dirt, -5);
     bool done = rubProgress(kStep102, "Towel_RUB.mp3", 0.79f, 100);
     if (o == 0) {
-      Tool_Done_Particle(patch.Dirt->position());
+      Tool_Done_Particle(patch.dirt->position());
       Tap_Indication();
     }
     if (done) rubStageDone();
@@ -590,7 +537,7 @@ void NailArt_View::Shampoo_Action() {
   Rect tip(box.midX(), box.maxY(), 20, 20);
   const int n = shampooNail_ - 1;
   if (n < 0 || n >= kNails) return;
-  Sprite* layer = paw_.nails()[n].Shampoo;
+  Sprite* layer = paw_.nails()[n].shampoo;
   if (!tip.intersects(layer->boundingBox()) || layer->tag() != -1) return;
   Reset_Began();
   layer->setTag(1);
@@ -600,17 +547,13 @@ void NailArt_View::Shampoo_Action() {
           {act::delay(0.2f), act::call([this, layer] {
              Audio::instance().playEffect("drop_12.mp3");
              Drag_Tool->setImage("NAV_Use_Shampoo_2.png");
-             shampooDrop_->setPosition(39.5f, 340);
-             shampooDrop_->setVisible(true);
-             shampooDrop_->runAction(act::sequence({act::moveBy(0.5f, Vec2(-20, -30)), act::hide(),
-                                                    act::call([layer] { layer->setOpacity(255); })})
-                                         .get());
+             toolRig_.pour([layer] { layer->setOpacity(255); });
            }),
            act::delay(0.7f), act::call([this] { Drag_Tool->setImage("NAV_Use_Shampoo_1.png"); }), act::delay(0.2f),
            act::call([this, layer] {
              Tool_Done_Particle(layer->position());
              Tool_End();
-             if (allNails([](const Nail& nail) { return nail.Shampoo->tag() == 1; })) {
+             if (allNails([](const Nail& nail) { return nail.shampoo->tag() == 1; })) {
                BridgeClass::Vibrate(15);
                scheduleNextStage(0.52f);
              } else {
@@ -623,18 +566,18 @@ void NailArt_View::Shampoo_Action() {
 
 void NailArt_View::CottonStick_Action() {
   if (Progress_Bar->numberOfRunningActions() > 0) return;
-  Rect p1 = probe1_->boundingBox(), p2 = probe2_->boundingBox();
+  Rect p1 = toolRig_.tip(), p2 = toolRig_.secondTip();
   for (Nail& nail : paw_.nails()) {
-    Rect target = nail.Shampoo->boundingBox();
-    if (!(p1.intersects(target) || p2.intersects(target)) || nail.Shampoo->opacity() == 0) continue;
-    if (!effects_[cottonFx]->isActive()) effects_[cottonFx]->resetSystem();
+    Rect target = nail.shampoo->boundingBox();
+    if (!(p1.intersects(target) || p2.intersects(target)) || nail.shampoo->opacity() == 0) continue;
+    toolRig_.run(Rig::Cotton);
     if (Hand_Indication* h = hand()) h->HideArrow1();
-    int o = stepOpacity(nail.Shampoo, -15);
-    if (nail.Dirt->opacity() != 0) stepOpacity(nail.Dirt, -15);
+    int o = stepOpacity(nail.shampoo, -15);
+    if (nail.dirt->opacity() != 0) stepOpacity(nail.dirt, -15);
     bool done = rubProgress(kStep102, "cotton bud.mp3", 1.26f, 99.99f);
     if (o == 0) {
-      effects_[cottonFx]->stopSystem();
-      Tool_Done_Particle(nail.Shampoo->position());
+      toolRig_.effect(Rig::Cotton)->stopSystem();
+      Tool_Done_Particle(nail.shampoo->position());
       Tap_Indication();
     }
     if (done) rubStageDone();
@@ -644,15 +587,15 @@ void NailArt_View::CottonStick_Action() {
 
 void NailArt_View::SkinRemover_Action() {
   if (Progress_Bar->numberOfRunningActions() > 0) return;
-  Rect p1 = probe1_->boundingBox();
+  Rect p1 = toolRig_.tip();
   for (Nail& nail : paw_.nails()) {
-    if (!p1.intersects(nail.Skin->boundingBox()) || nail.Skin->opacity() == 0) continue;
-    if (!effects_[skinFx]->isActive()) effects_[skinFx]->resetSystem();
+    if (!p1.intersects(nail.skin->boundingBox()) || nail.skin->opacity() == 0) continue;
+    toolRig_.run(Rig::Skin);
     if (Hand_Indication* h = hand()) h->HideArrow1();
-    int o = stepOpacity(nail.Skin, -5);
+    int o = stepOpacity(nail.skin, -5);
     bool done = rubProgress(kStep306, "Nail_Filer.mp3", 0.16f, 99.99f);
     if (o == 0) {
-      Tool_Done_Particle(nail.Skin->position());
+      Tool_Done_Particle(nail.skin->position());
       Tap_Indication();
     }
     if (done) rubStageDone();
@@ -662,17 +605,17 @@ void NailArt_View::SkinRemover_Action() {
 
 void NailArt_View::NailTrimmer_Action() {
   if (Progress_Bar->numberOfRunningActions() > 0) return;
-  Rect p1 = probe1_->boundingBox();
+  Rect p1 = toolRig_.tip();
   for (Nail& nail : paw_.nails()) {
-    if (!p1.intersects(nail.Trimmed->boundingBox()) || nail.Trimmed->opacity() == 255) continue;
-    if (!effects_[trimFx]->isActive()) effects_[trimFx]->resetSystem();
+    if (!p1.intersects(nail.trimmed->boundingBox()) || nail.trimmed->opacity() == 255) continue;
+    toolRig_.run(Rig::Trim);
     if (Hand_Indication* h = hand()) h->HideArrow1();
-    int o = stepOpacity(nail.Trimmed, +15);
-    if (nail.Long->opacity() != 0) stepOpacity(nail.Long, -15);
+    int o = stepOpacity(nail.trimmed, +15);
+    if (nail.longNail->opacity() != 0) stepOpacity(nail.longNail, -15);
     bool done = rubProgress(kStep102, "Nail_Filer.mp3", 0.16f, 99.99f);
     if (o == 255) {
-      effects_[trimFx]->stopSystem();
-      Tool_Done_Particle(nail.Trimmed->position());
+      toolRig_.effect(Rig::Trim)->stopSystem();
+      Tool_Done_Particle(nail.trimmed->position());
       Tap_Indication();
     }
     if (done) rubStageDone();
@@ -682,15 +625,15 @@ void NailArt_View::NailTrimmer_Action() {
 
 void NailArt_View::NailShiner_Action() {
   if (Progress_Bar->numberOfRunningActions() > 0) return;
-  Rect p1 = probe1_->boundingBox();
+  Rect p1 = toolRig_.tip();
   for (Nail& nail : paw_.nails()) {
-    if (!p1.intersects(nail.Shining->boundingBox()) || nail.Shining->opacity() == 255) continue;
+    if (!p1.intersects(nail.shining->boundingBox()) || nail.shining->opacity() == 255) continue;
     if (Hand_Indication* h = hand()) h->HideArrow1();
-    int o = stepOpacity(nail.Shining, +15);
-    if (nail.Trimmed->opacity() != 0) stepOpacity(nail.Trimmed, -15);
+    int o = stepOpacity(nail.shining, +15);
+    if (nail.trimmed->opacity() != 0) stepOpacity(nail.trimmed, -15);
     bool done = rubProgress(kStep102, "Nail_Filer.mp3", 0.16f, 99.99f);
     if (o == 255) {
-      Tool_Done_Particle(nail.Shining->position());
+      Tool_Done_Particle(nail.shining->position());
       Tap_Indication();
     }
     if (done) rubStageDone();
@@ -699,16 +642,16 @@ void NailArt_View::NailShiner_Action() {
 }
 
 void NailArt_View::NailGlitter_Action() {
-  Rect p1 = probe1_->boundingBox();
+  Rect p1 = toolRig_.tip();
   for (Nail& nail : paw_.nails()) {
-    Sprite* layer = nail.Glitter[selGlitter_ - 1];
+    Sprite* layer = nail.glitter[selGlitter_ - 1];
     Rect b = layer->boundingBox();
     if (!p1.intersects(Rect(b.midX(), b.midY(), 50, 50)) || layer->opacity() == 255) continue;
-    if (!effects_[glitterFx]->isActive()) effects_[glitterFx]->resetSystem();
+    toolRig_.run(Rig::Glitter);
     rubSound("Salt.mp3", 0.34f);
     if (stepOpacity(layer, +15) == 255) {
       doneBtn_->setOpacity(255);
-      effects_[glitterFx]->stopSystem();
+      toolRig_.effect(Rig::Glitter)->stopSystem();
       Tool_Done_Particle(layer->position());
     }
     return;
@@ -718,7 +661,7 @@ void NailArt_View::NailGlitter_Action() {
 void NailArt_View::Dimond_Action() {
   Rect tool = Drag_Tool->boundingBox();
   for (Nail& nail : paw_.nails()) {
-    Sprite* slot = nail.Dimond;
+    Sprite* slot = nail.diamond;
     if (slot->tag() != -1 || !tool.intersects(slot->boundingBox())) continue;
     Reset_Began();
     slot->setTag(1);
@@ -729,7 +672,7 @@ void NailArt_View::Dimond_Action() {
     diamonds_.item(selDiamond_ - 1)->setVisible(true);
     Scale_In_out(slot, 0, 1);
     Tool_Done_Particle(slot->position());
-    if (allNails([](const Nail& n) { return n.Dimond->tag() == 1; }))
+    if (allNails([](const Nail& n) { return n.diamond->tag() == 1; }))
       scheduleNextStage(0.52f);
     else
       scheduleHint(0.2f);

@@ -62,9 +62,7 @@ class NailArt_View : public ActivityView {
   eng::Sprite* cottonStick(int k) const { return cottonSticks_[k]; }  // 0..2, in the box's space
   eng::Sprite* doneButton() const { return doneBtn_; }
   const eng::Sprite* background() const { return background_; }
-  // The effects the picked tool carries.
-  enum Effect { soapFx, tissueFx, cottonFx, skinFx, trimFx, glitterFx, kEffects };
-  const eng::ParticleSystem* effect(Effect e) const { return effects_[e]; }
+  const style::NailArtToolRig& toolRig() const { return toolRig_; }
   int selectedCotton() const { return selCotton_; }
   int selectedPolish() const { return selPolish_; }
   int selectedGlitter() const { return selGlitter_; }
@@ -97,17 +95,13 @@ class NailArt_View : public ActivityView {
   // The tools of stages 0..6, waiting off screen at the right; stage 3's is the cotton box.
   eng::Sprite* stageTools_[7] = {};
   eng::Sprite* cottonSticks_[3] = {};
-  eng::ParticleSystem* effects_[kEffects] = {};
-  eng::Sprite* shampooDrop_ = nullptr;
-  // Where the tools work: points kept at a tool's working end.
-  eng::Sprite* probe1_ = nullptr;
-  eng::Sprite* probe2_ = nullptr;
   eng::Sprite* doneBtn_ = nullptr;
 
   // ---- its parts ----
   style::NailArtPaw paw_;
   style::NailArtCanvas canvas_;
   style::NailArtToolRow polish_, glitter_, diamonds_;
+  style::NailArtToolRig toolRig_;
 
   int shampooNail_ = 1;  // the nail the shampoo bottle serves next, 1..6
   int selCotton_ = 1, selPolish_ = 1, selGlitter_ = 1, selDiamond_ = 1;

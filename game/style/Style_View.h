@@ -17,17 +17,6 @@ class StyleView : public ActivityView {
   explicit StyleView(const ActivityConfig& cfg);
   ~StyleView() override;
 
-  // Arrays are indexed by category 1..5 (slot 0 unused), as the game counts them.
-  int currentCategory = 0;  // 0 until the first touch that names a category
-  int selectedItem[kCategories + 1] = {};  // 0 = none
-  bool Touched[kCategories + 1] = {};
-  eng::Vec2 sparklePoint[kCategories + 1];
-  eng::Sprite* wornItem[kCategories + 1] = {};
-  eng::Node* figureLayer = nullptr;
-  // While it runs an action, thumbnails and touches are ignored.
-  eng::Sprite* busyMarker = nullptr;
-  eng::Sprite* doneBtn = nullptr;
-
   // Commits the selected item of the current category: pulse, store, fly, maybe Done.
   void APPLY_ITEM_FUNCTION_CALL();
   // Flies a copy of the selected item from its thumbnail onto the pet.
@@ -40,7 +29,35 @@ class StyleView : public ActivityView {
   bool allTouched() const;
   bool Busy() const { return busyMarker && busyMarker->numberOfRunningActions() > 0; }
 
+  // What a test or a tool asks of the scene, whatever its members are: the category shown
+  // (0 before the first), the item chosen in a category (1..8; 0 for none) and whether the
+  // child chose in it this visit, the picture worn for it, and the done button.
+  int category() const { return currentCategory; }
+  int chosen(int c) const { return selectedItem[c]; }
+  bool tried(int c) const { return Touched[c]; }
+  eng::Sprite* worn(int c) const { return wornItem[c]; }
+  eng::Sprite* doneButton() const { return doneBtn; }
+  // Category c shown and tried with `item` chosen, as if the child had (a test that starts
+  // where every category is tried).
+  void markChosen(int c, int item) {
+    currentCategory = c;
+    selectedItem[c] = item;
+    Touched[c] = true;
+  }
+
  protected:
+  // The state the dress-up and the makeup share; tests and tools go through the queries above.
+  // Arrays are indexed by category 1..5 (slot 0 unused), as the game counts them.
+  int currentCategory = 0;  // 0 until the first touch that names a category
+  int selectedItem[kCategories + 1] = {};  // 0 = none
+  bool Touched[kCategories + 1] = {};
+  eng::Vec2 sparklePoint[kCategories + 1];
+  eng::Sprite* wornItem[kCategories + 1] = {};
+  eng::Node* figureLayer = nullptr;
+  // While it runs an action, thumbnails and touches are ignored.
+  eng::Sprite* busyMarker = nullptr;
+  eng::Sprite* doneBtn = nullptr;
+
   // The worn picture of an item.
   virtual std::string useItemFile(int category, int item) const = 0;
   // The thumbnail that shows `item` of `category` now (nullptr if none).

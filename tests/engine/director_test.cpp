@@ -123,6 +123,35 @@ TEST_F(DirectorTest, ReplaceDestroysTheOldSceneDirectOrThroughATransition) {
   }
 }
 
+// A scene popped has left for good, as a replaced one has (its pictures may go); one pushed
+// over lies waiting beneath and has not.
+TEST_F(DirectorTest, APoppedSceneHasLeftAsAReplacedOneHasAndACoveredOneHasNot) {
+  for (Transition t : {Transition::none(), Transition::fade(0.5f)}) {
+    SCOPED_TRACE(t.name());
+    d().reset();
+    int left = 0;
+    d().setOnSceneReplaced([&] { ++left; });
+    Built room = build("Room");
+    d().runScene(room.scene);
+    frames(1);
+    Built activity = build("Activity");
+    d().pushScene(activity.scene, t);
+    frames(int(t.duration * 60) + 3);
+    EXPECT_EQ(stackNames(), (std::vector<std::string>{"Room", "Activity"}));
+    EXPECT_EQ(left, 0) << "the room waits beneath";
+    d().popScene(t);
+    frames(1);
+    if (t.duration > 0) {
+      EXPECT_EQ(left, 0) << "the activity still shows in the transition";
+    }
+    frames(int(t.duration * 60) + 2);
+    EXPECT_EQ(stackNames(), std::vector<std::string>{"Room"});
+    EXPECT_EQ(left, 1);
+    d().setOnSceneReplaced(nullptr);
+    d().reset();
+  }
+}
+
 TEST_F(DirectorTest, ReplaceAndReleaseBelowLeavesOnlyTheNewScene) {
   // Room, activity pushed over it, then the activity leaves for a new title: the paused room
   // must go too, directly or when a transition has run.

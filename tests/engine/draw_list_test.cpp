@@ -83,6 +83,125 @@ TEST(AtlasPacker, ABlockThatDoesNotFitTakesNothingAndBlocksNeverOverlapOrLeaveTh
   }
 }
 
+// A freed block's space is taken again: the smallest freed space a block fits in, at its
+// corner, the rest split off for later blocks; freed neighbours sharing a whole side join.
+TEST(AtlasPacker, FreedSpaceIsTakenAgainSmallestFirstAndNeighboursJoin) {
+  struct Step {
+    bool place;  // or release
+    int x, y, w, h;  // for a place: where it must go (x < 0: nowhere, it does not fit)
+  };
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+  };
+  // Each case starts from a 16 x 16 page filled by four 8 x 8 blocks.
+  const std::vector<Case> cases = {
+      {"the same size where one went", {{false, 8, 0, 8, 8}, {true, 8, 0, 8, 8}, {true, -1, 0, 1, 1}}},
+      {"two neighbours joined take a block of both",
+       {{false, 0, 0, 8, 8}, {false, 8, 0, 8, 8}, {true, 0, 0, 16, 8}, {true, -1, 0, 1, 1}}},
+      {"one above the other joined",
+       {{false, 8, 8, 8, 8}, {false, 8, 0, 8, 8}, {true, 8, 0, 8, 16}}},
+      {"diagonal spaces do not join", {{false, 0, 0, 8, 8}, {false, 8, 8, 8, 8}, {true, -1, 0, 16, 8}}},
+      {"the rest of a space taken by smaller blocks",
+       {{false, 8, 8, 8, 8}, {true, 8, 8, 4, 4}, {true, 8, 12, 8, 4}, {true, 12, 8, 4, 4}, {true, -1, 0, 1, 1}}},
+      {"the smallest space that fits, not the first",
+       {{false, 0, 0, 8, 8}, {false, 8, 8, 8, 8}, {true, 0, 0, 4, 4}, {true, 4, 0, 4, 4}, {true, 0, 4, 8, 4},
+        {true, 8, 8, 8, 8}, {true, -1, 0, 1, 1}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    AtlasPacker p(16);
+    for (int i = 0; i < 4; ++i) {
+      int x = -1, y = -1;
+      ASSERT_TRUE(p.place(8, 8, x, y));
+    }
+    int x = -1, y = -1;
+    ASSERT_FALSE(p.place(1, 1, x, y)) << "full";
+    for (const Step& s : c.steps) {
+      if (!s.place) {
+        p.release(s.x, s.y, s.w, s.h);
+        continue;
+      }
+      const bool fits = p.place(s.w, s.h, x, y);
+      ASSERT_EQ(fits, s.x >= 0) << s.w << "x" << s.h;
+      if (!fits) continue;
+      EXPECT_EQ(x, s.x) << s.w << "x" << s.h;
+      EXPECT_EQ(y, s.y) << s.w << "x" << s.h;
+    }
+  }
+}
+
+// While the skyline has room a freed space waits (a picture coming back may take exactly its
+// old place); once it has none, the freed space is used.
+TEST(AtlasPacker, AFreedSpaceWaitsWhileTheSkylineHasRoomAndCanBeTakenExactly) {
+  AtlasPacker p(16);
+  int x = -1, y = -1;
+  ASSERT_TRUE(p.place(8, 8, x, y));
+  p.release(0, 0, 8, 8);
+  const std::vector<std::pair<int, int>> onTheSkyline = {{8, 0}, {0, 8}, {8, 8}};
+  for (auto [wx, wy] : onTheSkyline) {
+    ASSERT_TRUE(p.place(8, 8, x, y));
+    EXPECT_EQ(x, wx);
+    EXPECT_EQ(y, wy);
+  }
+  EXPECT_FALSE(p.take(0, 0, 9, 8)) << "larger than the freed space";
+  EXPECT_FALSE(p.take(8, 8, 8, 8)) << "not freed";
+  EXPECT_TRUE(p.take(4, 0, 4, 4)) << "within the freed space";
+  EXPECT_FALSE(p.take(4, 0, 4, 4)) << "taken already";
+  EXPECT_EQ(p.freeArea(), 64 - 16);
+  // The rest of the space, around the block taken: a strip to its left, what lies below it.
+  ASSERT_TRUE(p.place(4, 8, x, y));
+  EXPECT_EQ(x, 0);
+  EXPECT_EQ(y, 0);
+  ASSERT_TRUE(p.place(4, 4, x, y));
+  EXPECT_EQ(x, 4);
+  EXPECT_EQ(y, 4);
+  EXPECT_FALSE(p.place(1, 1, x, y));
+  EXPECT_EQ(p.freeArea(), 0);
+}
+
+// Blocks placed and freed at random never overlap what is still placed nor leave the page,
+// and a page kept busy that way keeps taking blocks in the space freed.
+TEST(AtlasPacker, BlocksPlacedAndFreedAtRandomNeverOverlap) {
+  std::mt19937 rng(11);
+  const int size = 256;
+  AtlasPacker p(size);
+  std::vector<std::vector<int>> owner(size, std::vector<int>(size, -1));
+  struct Placed {
+    int x, y, w, h;
+  };
+  std::vector<Placed> live;
+  int placedAfterFull = 0;
+  bool full = false;
+  for (int i = 0; i < 3000; ++i) {
+    if (!live.empty() && rng() % 3 == 0) {
+      const size_t k = rng() % live.size();
+      const Placed b = live[k];
+      p.release(b.x, b.y, b.w, b.h);
+      for (int yy = b.y; yy < b.y + b.h; ++yy)
+        for (int xx = b.x; xx < b.x + b.w; ++xx) owner[size_t(yy)][size_t(xx)] = -1;
+      live.erase(live.begin() + std::ptrdiff_t(k));
+      continue;
+    }
+    const int w = 1 + int(rng() % 40), h = 1 + int(rng() % 40);
+    int x = -1, y = -1;
+    if (!p.place(w, h, x, y)) {
+      full = true;
+      continue;
+    }
+    if (full) ++placedAfterFull;
+    ASSERT_TRUE(x >= 0 && y >= 0 && x + w <= size && y + h <= size) << "inside the page";
+    for (int yy = y; yy < y + h; ++yy)
+      for (int xx = x; xx < x + w; ++xx) {
+        ASSERT_EQ(owner[size_t(yy)][size_t(xx)], -1) << "overlap at " << xx << "," << yy;
+        owner[size_t(yy)][size_t(xx)] = i;
+      }
+    live.push_back({x, y, w, h});
+  }
+  EXPECT_TRUE(full) << "the run reached a full page";
+  EXPECT_GT(placedAfterFull, 100) << "blocks went into freed space";
+}
+
 // ---------------------------------------------------------------- occlusion
 
 // An upright quad over pixels x0..x1, y0..y1 of a target drawn at one pixel a point.
@@ -139,10 +258,17 @@ TEST(Occlusion, AQuadUnderTheSolidBoxesIsHiddenAndOnePartlyUnderIsCutKeepingItsO
 TEST(Occlusion, ATurnedQuadIsNeverCutAndBoxesThatMeetHideWhatTheirUnionHolds) {
   Occlusion o;
   o.add(pixels(0, 0, 99, 29));   // a floor
-  o.add(pixels(0, 30, 99, 99));  // a wall on it: together the whole 100 x 100
+  o.add(pixels(10, 30, 89, 99));  // a narrower wall on it
   EXPECT_EQ(o.solids().size(), 3u) << "the union is kept beside the two";
-  DrawnQuad across = quadOver(10, 20, 90, 40);
+  DrawnQuad across = quadOver(20, 20, 80, 40);
   EXPECT_TRUE(o.hide(across, {1, 1})) << "neither box holds it, their union does";
+  Occlusion wide;
+  wide.add(pixels(0, 0, 99, 29));
+  wide.add(pixels(0, 30, 99, 99));  // as wide as the floor: together exactly the whole 100 x 100
+  ASSERT_EQ(wide.solids().size(), 1u) << "boxes of one width that meet become one";
+  EXPECT_EQ(wide.solids()[0].y1, 99);
+  DrawnQuad whole = quadOver(10, 20, 90, 40);
+  EXPECT_TRUE(wide.hide(whole, {1, 1}));
 
   Occlusion half;
   half.add(pixels(0, 0, 29, 99));
@@ -152,6 +278,95 @@ TEST(Occlusion, ATurnedQuadIsNeverCutAndBoxesThatMeetHideWhatTheirUnionHolds) {
   const Quad before = turned.q;
   EXPECT_FALSE(half.hide(turned, {1, 1}));
   EXPECT_EQ(turned.q.v[0].x, before.v[0].x) << "left whole";
+}
+
+// How many of the pieces cover each pixel of a 200 x 200 target.
+std::vector<int> coverage(const DrawnQuad& first, const std::vector<DrawnQuad>& more) {
+  std::vector<int> n(200 * 200, 0);
+  auto mark = [&](const DrawnQuad& p) {
+    for (int y = std::max(0, p.px.y0); y <= std::min(199, p.px.y1); ++y)
+      for (int x = std::max(0, p.px.x0); x <= std::min(199, p.px.x1); ++x) ++n[size_t(y * 200 + x)];
+  };
+  mark(first);
+  for (const DrawnQuad& p : more) mark(p);
+  return n;
+}
+
+TEST(Occlusion, ABoardOverTheMiddleOfALayerCutsAHoleAndThePiecesDrawTheRestOnce) {
+  struct Case {
+    const char* name;
+    std::vector<PixelBox> solids;
+    bool punched;
+  };
+  const std::vector<Case> cases = {
+      {"a board in the middle", {pixels(50, 50, 149, 149)}, true},
+      {"two boards", {pixels(20, 20, 89, 89), pixels(110, 110, 179, 179)}, true},
+      {"a board over a corner", {pixels(120, 120, 250, 250)}, true},
+      {"a board across it, spanning neither way", {pixels(-10, 40, 150, 160)}, true},
+      {"a badge too small to be worth the pieces", {pixels(90, 90, 99, 99)}, false},
+      {"nothing over it", {}, false},
+  };
+  for (const Case& c : cases) {
+    Occlusion o;
+    for (const PixelBox& b : c.solids) o.add(b);
+    const DrawnQuad whole = quadOver(0, 0, 200, 200);
+    DrawnQuad p = whole;
+    std::vector<DrawnQuad> more;
+    ASSERT_EQ(o.punch(p, {1, 1}, more), c.punched) << c.name;
+    const std::vector<int> n = coverage(p, more);
+    for (int y = 0; y < 200; ++y)
+      for (int x = 0; x < 200; ++x) {
+        bool hidden = false;
+        for (const PixelBox& b : c.solids) hidden |= c.punched && b.holds(pixels(x, y, x, y));
+        ASSERT_EQ(n[size_t(y * 200 + x)], hidden ? 0 : 1) << c.name << " at " << x << "," << y;
+      }
+    // Each piece shows the picture where the whole quad did: its sides along the quad's keep
+    // their coordinates, the others lie on pixel edges with the texture following them.
+    for (const DrawnQuad* q : [&] {
+           std::vector<const DrawnQuad*> all{&p};
+           for (const DrawnQuad& m : more) all.push_back(&m);
+           return all;
+         }()) {
+      const DrawBox b = DrawBox::of(q->q);
+      if (q->px.x0 == whole.px.x0) EXPECT_EQ(b.x0, whole.box.x0) << c.name;
+      else EXPECT_FLOAT_EQ(b.x0, float(q->px.x0)) << c.name;
+      if (q->px.y1 == whole.px.y1) EXPECT_EQ(b.y1, whole.box.y1) << c.name;
+      else EXPECT_FLOAT_EQ(b.y1, float(q->px.y1 + 1)) << c.name;
+      EXPECT_FLOAT_EQ(q->q.v[0].u, b.x0 / 200.f) << c.name;
+      EXPECT_FLOAT_EQ(q->q.v[0].v, 1.f - b.y0 / 200.f) << c.name;
+    }
+  }
+}
+
+TEST(Occlusion, BoxesCoverAScreenOnlyWhenNoPixelIsLeftBetweenThem) {
+  struct Case {
+    const char* name;
+    std::vector<PixelBox> solids;
+    bool covers;
+  };
+  const std::vector<Case> cases = {
+      {"one box over it all", {pixels(-5, -5, 120, 120)}, true},
+      {"three boxes of different shapes", {pixels(0, 0, 49, 99), pixels(50, 50, 99, 99), pixels(40, 0, 99, 49)}, true},
+      {"a column of pixels between two", {pixels(0, 0, 48, 99), pixels(50, 0, 99, 99)}, false},
+      {"a corner left out", {pixels(0, 0, 99, 98), pixels(0, 99, 98, 99)}, false},
+      {"no box", {}, false},
+  };
+  for (const Case& c : cases) {
+    Occlusion o;
+    for (const PixelBox& b : c.solids) o.add(b);
+    EXPECT_EQ(o.covers(pixels(0, 0, 99, 99)), c.covers) << c.name;
+  }
+}
+
+TEST(Occlusion, ARowOfTilesBecomesOneBoxThatCanHideAWideQuad) {
+  Occlusion o;
+  // Tiles added back to front, right to left, as a transition's tiles are: each joins the row.
+  for (int i = 20; i >= 0; --i) o.add(pixels(i * 10, 0, i * 10 + 9, 9));
+  ASSERT_EQ(o.solids().size(), 1u);
+  EXPECT_EQ(o.solids()[0].x0, 0);
+  EXPECT_EQ(o.solids()[0].x1, 209);
+  DrawnQuad under = quadOver(5, 2, 200, 8);
+  EXPECT_TRUE(o.hide(under, {1, 1})) << "no single tile holds it, the row does";
 }
 
 // ---------------------------------------------------------------- batching

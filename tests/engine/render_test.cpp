@@ -638,6 +638,89 @@ TEST_F(RenderTest, PicturesOnAnAtlasPageBatchAndDrawAsTheirOwnTexturesDo) {
   EXPECT_EQ(r_->atlasPages(), 0u) << "a page goes with its last picture";
 }
 
+// Four pictures of 1000 x 1000 fill a page. One of them goes: with reuse a fifth takes its
+// place and shows its own colour there; without, it needs a page of its own, which goes again
+// with it. A page goes when its last picture does.
+TEST_F(RenderTest, APicturesPlaceOnItsPageIsTakenAgainAndAPageGoesWithItsLastPicture) {
+  constexpr int kSide = 1000;
+  const RGBA colours[5] = {kRed, kGreen, kBlue, kWhite, RGBA{200, 100, 30, 255}};
+  for (int i = 0; i < 5; ++i)
+    writePng(dir_ + "/big" + std::to_string(i) + ".png", kSide, kSide, [c = colours[i]](int, int) { return c; });
+  struct Case {
+    bool reuse;
+    size_t pagesWithTheFifth;
+  };
+  for (const Case& c : {Case{true, 1}, Case{false, 2}}) {
+    SCOPED_TRACE(c.reuse ? "reused" : "not reused");
+    TextureCache::instance().clear();
+    r_->setAtlasReuse(c.reuse);
+    std::vector<RefPtr<Sprite>> big;
+    auto show = [&](int i) {
+      RefPtr<Sprite> s = Sprite::create("big" + std::to_string(i) + ".png");
+      s->setAnchor({0, 0});
+      s->setScale(float(kSize) / kSide);
+      frame({s.get()});
+      EXPECT_TRUE(s->texture()->inAtlas);
+      expectNear(at(kSize / 2, kSize / 2), colours[i], 2, "picture " + std::to_string(i));
+      return s;
+    };
+    for (int i = 0; i < 4; ++i) big.push_back(show(i));
+    ASSERT_EQ(r_->atlasPages(), 1u) << "four fill one page";
+    const Rect freedAt = big[1]->texture()->atlasUV;
+    big[1].reset();
+    TextureCache::instance().dropUnused();
+    EXPECT_EQ(r_->atlasPages(), 1u);
+    big[1] = show(4);
+    EXPECT_EQ(r_->atlasPages(), c.pagesWithTheFifth);
+    if (c.reuse) {
+      EXPECT_EQ(big[1]->texture()->atlasUV.origin.x, freedAt.origin.x) << "where the one that went lay";
+      EXPECT_EQ(big[1]->texture()->atlasUV.origin.y, freedAt.origin.y);
+    }
+    for (int i : {0, 2, 3}) {
+      frame({big[size_t(i)].get()});
+      expectNear(at(kSize / 2, kSize / 2), colours[i], 2, "picture " + std::to_string(i) + " as it was");
+    }
+    big[1].reset();
+    TextureCache::instance().dropUnused();
+    EXPECT_EQ(r_->atlasPages(), 1u) << "the fifth's page, if it had one, went with it";
+    big.clear();
+    TextureCache::instance().dropUnused();
+    EXPECT_EQ(r_->atlasPages(), 0u);
+  }
+  r_->setAtlasReuse(true);
+}
+
+// A picture that went and comes back while its place is free lies where it lay, so it is drawn
+// to the texel as before; a new picture meanwhile goes on the skyline, not into that place.
+TEST_F(RenderTest, APictureComingBackLiesWhereItLay) {
+  for (const char* f : {"back0.png", "back1.png", "back2.png"}) writePng(dir_ + "/" + f, 8, 8, [](int, int) { return kGreen; });
+  TextureCache::instance().clear();
+  auto show = [&](const char* file) {
+    RefPtr<Sprite> s = Sprite::create(file);
+    s->setAnchor({0, 0});
+    s->setScale(4);
+    frame({s.get()});
+    EXPECT_TRUE(s->texture()->inAtlas);
+    expectNear(at(16, 16), kGreen, 2, file);
+    return s;
+  };
+  RefPtr<Sprite> a = show("back0.png"), b = show("back1.png");
+  const Rect was = a->texture()->atlasUV;
+  a.reset();
+  TextureCache::instance().dropUnused();
+  RefPtr<Sprite> c = show("back2.png");
+  EXPECT_FALSE(c->texture()->atlasUV.origin.x == was.origin.x && c->texture()->atlasUV.origin.y == was.origin.y)
+      << "a new picture does not take the place while the skyline has room";
+  a = show("back0.png");
+  EXPECT_EQ(a->texture()->atlasUV.origin.x, was.origin.x);
+  EXPECT_EQ(a->texture()->atlasUV.origin.y, was.origin.y);
+  EXPECT_EQ(r_->atlasPages(), 1u);
+  a.reset();
+  b.reset();
+  c.reset();
+  TextureCache::instance().clear();
+}
+
 TEST_F(RenderTest, PicturesOfEverySizeShareFewPagesWithoutOverlapAndDrawTheirOwnColours) {
   // Wide and tall, large and small, in an order that leaves room beside the large ones; the
   // last is taller than half a page and keeps a texture of its own.
@@ -1092,6 +1175,147 @@ TEST_F(RenderTest, FadeTilesUncoverTheIncomingSceneFromTheirCorner) {
     RGBA nearEnd = fromBottomLeft ? at(62, 62) : at(1, 1);
     expectNear(nearStart, kGreen, 2, "the starting corner shows the incoming scene");
     expectNear(nearEnd, kWhite, 2, "the far corner still shows the outgoing scene");
+  }
+}
+
+// A full-screen layer of the given picture, from the bottom-left corner.
+RefPtr<Sprite> layer(const char* file, float side = kSize) {
+  RefPtr<Sprite> s = Sprite::create(file);
+  s->setAnchor({0, 0});
+  s->setScale(side / s->contentSize().width, side / s->contentSize().height);
+  return s;
+}
+
+TEST_F(RenderTest, TheClearIsLeftOutOnlyUnderOpaqueQuadsOverEveryPixel) {
+  struct Case {
+    const char* name;
+    std::vector<RefPtr<Node>> nodes;
+    bool clearLeftOut;
+    int x, y;  // a pixel to look at
+    RGBA want;
+  };
+  RefPtr<Sprite> small = Sprite::create("green.png");
+  small->setPosition(32, 32);
+  RefPtr<Sprite> left = layer("white.png");
+  left->setScale(32.f / 4, 16);
+  RefPtr<Sprite> right = layer("green.png");
+  right->setScale(32.f / 4, 16);
+  right->setPosition(32, 0);
+  RefPtr<Sprite> short_ = layer("white.png");
+  short_->setScale(16, 63.f / 4);  // a row of pixels at the top stays uncovered
+  const std::vector<Case> cases = {
+      {"an opaque background", {layer("green.png")}, true, 5, 5, kGreen},
+      {"two opaque halves side by side", {left, right}, true, 40, 5, kGreen},
+      {"a background at half opacity", {layer("halfwhite.png")}, false, 5, 5, {128, 128, 128, 255}},
+      {"a small picture: the rest is cleared", {small}, false, 2, 2, kBlack},
+      {"a background a row short", {short_}, false, 5, 63, kBlack},
+      {"nothing drawn", {}, false, 5, 5, kBlack},
+  };
+  RefPtr<Sprite> dirt = layer("white.png");
+  for (const Case& c : cases) {
+    std::vector<uint8_t> got[2];
+    float shaded[2] = {0, 0};
+    for (int skip = 1; skip >= 0; --skip) {
+      r_->setClearSkip(skip != 0);
+      frame({dirt.get()});  // what an uncleared frame would still show
+      r_->beginFrame();
+      for (const RefPtr<Node>& n : c.nodes) n->visit(*r_, Affine{}, 255);
+      r_->endFrame();
+      int w = 0, h = 0;
+      pixels_ = r_->readFrame(w, h);
+      got[skip] = pixels_;
+      shaded[skip] = r_->shadedLastFrame();
+      expectNear(at(c.x, c.y), c.want, 2, c.name);
+    }
+    r_->setClearSkip(true);
+    EXPECT_EQ(got[1], got[0]) << c.name << ": the same picture either way";
+    EXPECT_NEAR(shaded[0] - shaded[1], c.clearLeftOut ? 1.f : 0.f, 0.01f) << c.name;
+  }
+}
+
+TEST_F(RenderTest, ACanvasIsDrawnOnlyWhereSomethingWasDrawnIntoItAndShowsTheSame) {
+  RefPtr<Sprite> bg = layer("green.png");
+  RefPtr<RenderTexture> rt = RenderTexture::create(kSize, kSize);
+  rt->setPosition(kSize / 2.f, kSize / 2.f);
+  RefPtr<Sprite> stroke = Sprite::create("white.png");  // 4 x 4
+  auto show = [&](const std::string& what) {
+    frame({bg.get(), rt.get()});
+    const std::vector<uint8_t> trimmed = pixels_;
+    const float drawn = r_->overdrawLastFrame();
+    r_->setCulling(false);
+    frame({bg.get(), rt.get()});
+    r_->setCulling(true);
+    EXPECT_EQ(trimmed, pixels_) << what;
+    EXPECT_FLOAT_EQ(r_->overdrawLastFrame(), 2.f) << what << ": all of it without the savings";
+    return drawn;
+  };
+  EXPECT_FLOAT_EQ(show("a new canvas"), 1.f) << "nothing of an empty canvas is drawn";
+
+  rt->beginWithClear(0, 0, 0, 0);
+  stroke->setPosition(6, 6);
+  rt->drawNode(stroke.get());
+  rt->end();
+  const float one = show("one stroke");
+  EXPECT_FLOAT_EQ(one, 1.f + 8.f * 8.f / (kSize * kSize)) << "the stroke's 4 x 4 and the 2 texels filtering reaches";
+  expectNear(at(6, 6), kWhite, 2, "the stroke");
+
+  // Drawn over without a clear: what was there stays, and shows.
+  rt->begin();
+  stroke->setPosition(58, 58);
+  rt->drawNode(stroke.get());
+  rt->end();
+  show("a second stroke");
+  expectNear(at(6, 6), kWhite, 2, "the first stroke");
+  expectNear(at(58, 58), kWhite, 2, "the second stroke");
+  expectNear(at(32, 32), kGreen, 2, "between them");
+
+  rt->beginWithClear(1, 0, 0, 1);
+  rt->end();
+  EXPECT_FLOAT_EQ(show("cleared to red"), 1.f) << "an opaque canvas hides the background";
+  expectNear(at(32, 32), kRed, 2, "cleared to red");
+}
+
+TEST_F(RenderTest, FadeTilesOfAnOpaqueSceneDrawTheSameInLittleMoreThanTwoScreens) {
+  writePng(dir_ + "/stripes.png", 16, 16, [](int x, int y) { return (x / 4 + y / 4) % 2 ? kRed : kBlue; });
+  RefPtr<Scene> out = Scene::create();
+  out->addChild(layer("stripes.png").get());
+  RefPtr<Sprite> badge = Sprite::create("halfwhite.png");
+  badge->setPosition(20, 40);
+  badge->setScale(3);
+  out->addChild(badge.get());
+  RefPtr<Scene> in = Scene::create();
+  in->addChild(layer("quad.png").get());
+  for (bool fromBottomLeft : {true, false}) {
+    for (float p : {0.f, 0.3f, 0.6f, 0.9f}) {
+      TransitionState t;
+      t.active = true;
+      t.transition = fromBottomLeft ? Transition::fadeTilesBottomLeft(1) : Transition::fadeTilesTopRight(1);
+      t.outgoing = out.get();
+      t.incoming = in.get();
+      t.elapsed = p;
+      std::vector<uint8_t> got[2];
+      float shaded[2] = {0, 0};
+      for (int savings = 1; savings >= 0; --savings) {
+        r_->setCulling(savings != 0);
+        r_->setClearSkip(savings != 0);
+        for (int twice = 0; twice < 2; ++twice) {
+          r_->beginFrame();
+          drawTransition(*r_, t, {float(kSize), float(kSize)});
+          r_->endFrame();
+        }
+        int w = 0, h = 0;
+        got[savings] = r_->readFrame(w, h);
+        shaded[savings] = r_->shadedLastFrame();
+      }
+      r_->setCulling(true);
+      r_->setClearSkip(true);
+      const std::string at = std::string(fromBottomLeft ? "from the bottom left" : "from the top right") +
+                             " at " + std::to_string(p);
+      EXPECT_EQ(got[1], got[0]) << at;
+      // The old scene's copy, then each pixel about once more: by the new scene or a tile.
+      EXPECT_LT(shaded[1], 2.75f) << at;
+      EXPECT_GT(shaded[0], 3.9f) << at << ": two clears, the copy, the new scene and the tiles";
+    }
   }
 }
 

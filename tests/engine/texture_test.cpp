@@ -341,6 +341,85 @@ TEST_F(TextureCacheTest, TrimmingKeepsTheMostRecentlyDrawnUploadsWithinTheBudget
   }
 }
 
+// With a hub (the room), the keep budget is what the hub's pictures and the next scene's take,
+// less what is held anyway: the hub's pictures stay while the child is away, and an
+// activity's go once it is left, however recently they were drawn. The hub's pictures are
+// learned only while it runs alone. A fixed budget takes the place of the one sized by need.
+TEST_F(TextureCacheTest, TheKeepBudgetIsSizedByTheHubsAndTheNextScenesNeedsOrSet) {
+  struct Picture {
+    const char* file;
+    uint32_t w, h;  // 4 bytes a pixel decoded
+  };
+  const Picture pictures[] = {{"hub1.png", 8, 8}, {"hub2.png", 16, 8}, {"act.png", 8, 8}, {"title.png", 4, 4}};
+  for (const Picture& p : pictures) writeBytes(dir_ + "/first/" + p.file, pngHeader(p.w, p.h));
+  TextureCache& cache = TextureCache::instance();
+  cache.clear();
+  cache.sizeKeepBudgetByNeed();
+  cache.setHubScene("Hub");
+  auto hold = [&](const char* file, uint64_t drawn) {
+    RefPtr<Texture> t(cache.load(file));
+    t->glTexture = 1;  // as if uploaded (the null renderer lets it go quietly)
+    t->lastDrawn = drawn;
+    return t;
+  };
+  RefPtr<Texture> hub1 = hold("hub1.png", 5), hub2 = hold("hub2.png", 6);
+  cache.sceneLeft("Title", true);
+  cache.sceneLeft("Hub", false);
+  EXPECT_EQ(cache.hubNeed(), 0u) << "learned only from the hub running alone";
+  cache.sceneLeft("Hub", true);
+  EXPECT_EQ(cache.hubNeed(), 256u + 512u);
+  EXPECT_EQ(cache.nextNeed(), 0u);
+  EXPECT_EQ(cache.keepBudget(), 0u) << "all of it held";
+  // An activity over the hub.
+  RefPtr<Texture> act = hold("act.png", 10);
+  EXPECT_EQ(cache.nextNeed(), 256u);
+  EXPECT_EQ(cache.keepBudget(), 0u);
+  // Left for the title: the hub and the activity let go, the title held.
+  hub1.reset();
+  hub2.reset();
+  act.reset();
+  RefPtr<Texture> title = hold("title.png", 12);
+  EXPECT_EQ(cache.nextNeed(), 64u);
+  EXPECT_EQ(cache.heldBytes(), 64u);
+  EXPECT_EQ(cache.keepBudget(), 256u + 512u) << "room for the hub's pictures, and no more";
+  cache.sceneLeft("Title", true);
+  EXPECT_TRUE(cache.contains("hub1.png"));
+  EXPECT_TRUE(cache.contains("hub2.png"));
+  EXPECT_FALSE(cache.contains("act.png")) << "drawn last, but left behind";
+  EXPECT_EQ(cache.keptBytes(), 256u + 512u);
+
+  // Set: the fixed budget, in bytes or from the setting's MiB.
+  struct Setting {
+    const char* mib;
+    bool taken;
+    size_t budget;
+  };
+  const Setting settings[] = {{"0", true, 0},      {"64", true, size_t(64) << 20}, {"", false, 1000},
+                              {"12x", false, 1000}, {"-3", false, 1000},           {"99999999", false, 1000}};
+  for (const Setting& st : settings) {
+    SCOPED_TRACE(st.mib);
+    cache.setKeepBudget(1000);
+    EXPECT_EQ(cache.setKeepBudgetMiB(st.mib), st.taken);
+    EXPECT_FALSE(cache.keepBudgetSizedByNeed());
+    EXPECT_EQ(cache.keepBudget(), st.budget);
+  }
+  // A fixed budget of the hub's pictures alone keeps them before a more recently drawn one.
+  hold("act.png", 20).reset();
+  cache.setKeepBudget(256u + 512u);
+  cache.trimUnused();
+  EXPECT_TRUE(cache.contains("hub1.png") && cache.contains("hub2.png"));
+  EXPECT_FALSE(cache.contains("act.png"));
+  cache.setKeepBudget(1u << 20);
+  hold("act.png", 20).reset();
+  cache.trimUnused();
+  EXPECT_TRUE(cache.contains("act.png")) << "a larger budget keeps more than the hub's";
+  cache.sizeKeepBudgetByNeed();
+  EXPECT_EQ(cache.keepBudget(), 0u + 256u + 512u);
+  title.reset();
+  cache.setHubScene("");
+  cache.clear();
+}
+
 TEST_F(TextureCacheTest, ForgettingUploadsLeavesTexturesToUploadAgain) {
   writeBytes(dir_ + "/first/a.png", pngHeader(8, 4));
   Texture* t = TextureCache::instance().load("a.png");
@@ -592,6 +671,64 @@ TEST_F(TextureCacheTest, ReplacingASceneDropsThePicturesOnlyItShowed) {
     EXPECT_TRUE(TextureCache::instance().contains("new.png"));
     Director::instance().setOnSceneReplaced(nullptr);
   }
+}
+
+namespace {
+
+RefPtr<Scene> sceneShowing(const std::string& name, const std::string& file) {
+  RefPtr<Scene> s = Scene::create();
+  s->setSceneName(name);
+  RefPtr<Sprite> shown = Sprite::create(file);
+  // As if uploaded (the null renderer lets it go quietly): worth keeping.
+  if (shown->texture()) shown->texture()->glTexture = 1;
+  s->addChild(shown.get());
+  return s;
+}
+
+struct HubApp : AppDelegate {
+  bool applicationDidFinishLaunching() override {
+    Director::instance().runScene(sceneShowing("Hub", "hub.png").get());
+    return true;
+  }
+  void applicationDidEnterBackground() override {}
+  void applicationWillEnterForeground() override {}
+};
+
+}  // namespace
+
+// Through the frame loop: an activity popped back to the hub lets its pictures go at once; the
+// hub's, learned as it ran alone, stay once the title replaces it.
+TEST_F(TextureCacheTest, LeavingAnActivityDropsItsPicturesAndTheHubsStayForItsReturn) {
+  for (const char* f : {"hub.png", "act.png", "title.png"}) writeBytes(dir_ + "/first/" + f, pngHeader(8, 8));
+  Director::instance().reset();
+  TextureCache& cache = TextureCache::instance();
+  cache.clear();
+  cache.sizeKeepBudgetByNeed();
+  cache.setHubScene("Hub");
+  HubApp app;
+  HeadlessLoop loop([] {
+    LoopConfig c;
+    c.window = {1136, 640};
+    return c;
+  }());
+  ASSERT_TRUE(loop.init(app));
+  loop.frame();
+  Director::instance().pushScene(sceneShowing("Act", "act.png").get(), Transition::fade(0.5f));
+  loop.advance(1);
+  ASSERT_TRUE(cache.contains("act.png"));
+  Director::instance().popScene(Transition::fade(0.5f));
+  loop.advance(1);
+  EXPECT_FALSE(cache.contains("act.png")) << "left behind";
+  EXPECT_EQ(cache.hubNeed(), 256u);
+  Director::instance().replaceScene(sceneShowing("Title", "title.png").get(), Transition::fade(0.5f));
+  loop.advance(1);
+  EXPECT_EQ(Director::instance().runningScene()->sceneName(), "Title");
+  EXPECT_TRUE(cache.contains("hub.png")) << "kept for the hub's return";
+  EXPECT_EQ(cache.keptBytes(), 256u);
+  Director::instance().setOnSceneReplaced(nullptr);
+  Director::instance().reset();
+  cache.setHubScene("");
+  cache.clear();
 }
 
 // ---------------------------------------------------------------- quads and handles

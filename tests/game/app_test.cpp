@@ -482,25 +482,25 @@ TEST_F(AppTest, FirstLoadingScreenRaisesThePlayButtonAndGoesToTheTitle) {
   Loading_Screen* ls = loading();
   ASSERT_NE(ls, nullptr);
   EXPECT_TRUE(First_Time_Enter);
-  EXPECT_FALSE(ls->loadingText->visible());
-  EXPECT_GT(ls->Title->numberOfRunningActions(), 0);  // wobbling
-  EXPECT_EQ(ls->playBtn->position(), eng::Vec2(568, -400));
+  EXPECT_FALSE(ls->loadingWord()->visible());
+  EXPECT_GT(ls->gameName()->numberOfRunningActions(), 0);  // wobbling
+  EXPECT_EQ(ls->playButton()->position(), eng::Vec2(568, -400));
   step(3.0);
-  EXPECT_EQ(ls->Title->numberOfRunningActions(), 0);
-  EXPECT_FLOAT_EQ(ls->Title->scaleX(), Item_Scale);
+  EXPECT_EQ(ls->gameName()->numberOfRunningActions(), 0);
+  EXPECT_FLOAT_EQ(ls->gameName()->scaleX(), Item_Scale);
   step(0.35);
-  EXPECT_NEAR(ls->playBtn->position().y, 100, 1e-3);
-  EXPECT_EQ(ls->playBtn->position().x, 568);
-  EXPECT_GT(ls->playBtn->numberOfRunningActions(), 0);  // pulsing
+  EXPECT_NEAR(ls->playButton()->position().y, 100, 1e-3);
+  EXPECT_EQ(ls->playButton()->position().x, 568);
+  EXPECT_GT(ls->playButton()->numberOfRunningActions(), 0);  // pulsing
   // No icon ad on the first visit, whatever the SDK says.
   for (auto& c : hostCalls()) EXPECT_TRUE(c == "showIconAd 0 0 0 0") << c;
 
   mark();
   tap({568, 100});
   EXPECT_TRUE(played("Tap_Button.mp3"));
-  EXPECT_EQ(ls->playBtn->tag(), 1);
-  EXPECT_FLOAT_EQ(ls->playBtn->scaleX(), 1.0f);
-  EXPECT_TRUE(ls->playParticle->isActive());
+  EXPECT_EQ(ls->playButton()->tag(), 1);
+  EXPECT_FLOAT_EQ(ls->playButton()->scaleX(), 1.0f);
+  EXPECT_TRUE(ls->playBurst()->isActive());
   tap({568, 100});  // ignored
   EXPECT_EQ(sounds().size(), 1u);
   double tapAt = eng::Director::instance().time();
@@ -511,20 +511,20 @@ TEST_F(AppTest, FirstLoadingScreenRaisesThePlayButtonAndGoesToTheTitle) {
   EXPECT_TRUE(change->has("\"transition\":\"fade\""));
   EXPECT_TRUE(change->has("\"duration\":1"));
   EXPECT_NEAR(change->t - tapAt, 0.1, 1.5 / 60);
-  EXPECT_EQ(ls->loadingBar->numberOfRunningActions(), 0);
+  EXPECT_EQ(ls->ring()->numberOfRunningActions(), 0);
 }
 
 TEST_F(AppTest, TapWhileTheButtonRisesIsAccepted) {
   launch();
   Loading_Screen* ls = loading();
   step(3.0 + 1.0 / 60);
-  eng::Vec2 midway = ls->playBtn->position();
+  eng::Vec2 midway = ls->playButton()->position();
   ASSERT_GT(midway.y, -400);
   ASSERT_LT(midway.y, 0);
   tap(midway);
-  EXPECT_EQ(ls->playBtn->tag(), 1);
+  EXPECT_EQ(ls->playButton()->tag(), 1);
   step(0.05);
-  EXPECT_EQ(ls->playBtn->position().y, midway.y);  // stopped where it was
+  EXPECT_EQ(ls->playButton()->position().y, midway.y);  // stopped where it was
   EXPECT_EQ(eng::Director::instance().runningScene()->sceneName(), "Loading_Screen");
   step(0.1);
   EXPECT_NE(firstEvent("scene", "\"name\":\"MainScreen\""), nullptr);
@@ -543,9 +543,9 @@ class LaterVisitTest : public AppTest {
 TEST_F(LaterVisitTest, RoutesByLevelAfterAskingForTheInterstitial) {
   Loading_Screen* ls = visit(0);
   ASSERT_NE(ls, nullptr);
-  EXPECT_FALSE(ls->Title->visible());
-  EXPECT_EQ(ls->Paw->position(), eng::Vec2(578, 179));
-  EXPECT_EQ(ls->loadingBar->position(), eng::Vec2(578, 179));
+  EXPECT_FALSE(ls->gameName()->visible());
+  EXPECT_EQ(ls->paw()->position(), eng::Vec2(578, 179));
+  EXPECT_EQ(ls->ring()->position(), eng::Vec2(578, 179));
   step(2.9);
   EXPECT_EQ(firstEvent("scene", "\"op\":\"replace\""), nullptr);
   mark();
@@ -566,16 +566,16 @@ TEST_F(LaterVisitTest, CaptionRunsItsFramesFourTimes) {
   for (int i : {1, 2, 4}) std::ofstream(dir + "/LD_Loading_" + std::to_string(i) + ".png") << "x";
   eng::Files::instance().setSearchPaths({dir});
   Loading_Screen* ls = visit(0);
-  std::vector<std::string> seen{ls->loadingText->file()};
+  std::vector<std::string> seen{ls->loadingWord()->file()};
   for (int i = 0; i < int(2.95 * 60); ++i) {
     step(1.f / 60);
-    if (seen.back() != ls->loadingText->file()) seen.push_back(ls->loadingText->file());
+    if (seen.back() != ls->loadingWord()->file()) seen.push_back(ls->loadingWord()->file());
   }
   std::vector<std::string> expected;
   for (int round = 0; round < 4; ++round)
     for (int i : {1, 2, 4}) expected.push_back("LD_Loading_" + std::to_string(i) + ".png");
   EXPECT_EQ(seen, expected);
-  EXPECT_EQ(ls->loadingText->numberOfRunningActions(), 0);  // 3 frames x 0.18 s x 4 = 2.16 s
+  EXPECT_EQ(ls->loadingWord()->numberOfRunningActions(), 0);  // 3 frames x 0.18 s x 4 = 2.16 s
 }
 
 TEST_F(LaterVisitTest, UnknownCodeLeavesTheScreenStandingStill) {
@@ -587,8 +587,8 @@ TEST_F(LaterVisitTest, UnknownCodeLeavesTheScreenStandingStill) {
     EXPECT_EQ(firstEvent("scene", "\"op\":\"replace\""), nullptr) << level;
     EXPECT_NE(firstEvent("host", "interstitialAd"), nullptr) << level;
     EXPECT_EQ(eng::Director::instance().runningScene()->sceneName(), "Loading_Screen");
-    EXPECT_EQ(ls->loadingBar->numberOfRunningActions(), 0);
-    EXPECT_EQ(ls->Paw->numberOfRunningActions(), 0);
+    EXPECT_EQ(ls->ring()->numberOfRunningActions(), 0);
+    EXPECT_EQ(ls->paw()->numberOfRunningActions(), 0);
     tap({568, 100});  // nothing to press: the button is below the screen
     EXPECT_FALSE(played("Tap_Button.mp3"));
   }
@@ -614,7 +614,7 @@ TEST_F(LaterVisitTest, IconAdOnlyWhenLoadedAndTheBannerIsTallEnough) {
     bool asked = false;
     for (auto& call : hostCalls()) asked |= call == "showIconAd 568 413 100 95";
     EXPECT_EQ(asked, c.shown) << c.loaded << " " << c.height;
-    EXPECT_EQ(ls->Icon_Frame->visible(), c.shown) << c.loaded << " " << c.height;
+    EXPECT_EQ(ls->iconFrame()->visible(), c.shown) << c.loaded << " " << c.height;
   }
 }
 

@@ -108,7 +108,7 @@ class BathTest : public GameFixture {
     ASSERT_EQ(bath->Step_No, 1);
     if (target == 1) return;
 
-    down(at(Bath_View::Thing::sponge));
+    down(at(Bath_View::Thing::Sponge));
     frame();
     for (int pass = 0; pass < 3 && bath->Step_No == 1; ++pass)
       for (int i = 0; i < kBlobs && bath->foam().lit() < kBlobs; ++i) {
@@ -120,11 +120,11 @@ class BathTest : public GameFixture {
     ASSERT_EQ(bath->Step_No, 2);
     if (target == 2) return;
 
-    tap(at(Bath_View::Thing::tap));
+    tap(at(Bath_View::Thing::Tap));
     step(6.0);
     ASSERT_EQ(bath->Step_No, 3);
     if (target == 3) return;
-    tap(at(Bath_View::Thing::tap));
+    tap(at(Bath_View::Thing::Tap));
     step(0.8);
     ASSERT_EQ(bath->Step_No, 4);
     if (target == 4) return;
@@ -134,7 +134,7 @@ class BathTest : public GameFixture {
     ASSERT_EQ(bath->Step_No, 5);
     if (target == 5) return;
 
-    down(at(Bath_View::Thing::towel));
+    down(at(Bath_View::Thing::Towel));
     frame();
     rubUntil(Vec2(380, 20), Vec2(392, 26), 6, 30);
     up(Vec2(380, 20));
@@ -142,7 +142,7 @@ class BathTest : public GameFixture {
     ASSERT_EQ(bath->Step_No, 6);
     if (target == 6) return;
 
-    down(at(Bath_View::Thing::toothbrush));
+    down(at(Bath_View::Thing::Toothbrush));
     frame();
     rubUntil(Vec2(367, 60), Vec2(371, 63), 7, 30);
     up(Vec2(367, 60));
@@ -165,7 +165,7 @@ class BathTest : public GameFixture {
     ASSERT_EQ(bath->Step_No, 10);
     if (target == 10) return;
 
-    down(at(Bath_View::Thing::plunger));
+    down(at(Bath_View::Thing::Plunger));
     frame();
     move(Vec2(1000, 350));
     frame();
@@ -187,7 +187,7 @@ class BathTest : public GameFixture {
 
 TEST_F(BathTest, SpongeLightsOneBlobPerMoveAndTheFortyFifthEndsTheStep) {
   playTo(1);
-  down(at(Bath_View::Thing::sponge));
+  down(at(Bath_View::Thing::Sponge));
   frame();
   ASSERT_EQ(bath->Tool_Held, 1);
   // The sponge over blob 1 also covers blobs 2 and 3: each move lights only the first unlit one.
@@ -233,7 +233,7 @@ TEST_F(BathTest, SpongeLightsOneBlobPerMoveAndTheFortyFifthEndsTheStep) {
   EXPECT_TRUE(played("Tool_Exit.mp3"));
   step(0.25);
   EXPECT_EQ(bath->Step_No, 2);
-  EXPECT_TRUE(bath->thing(Bath_View::Thing::sponge)->visible());
+  EXPECT_TRUE(bath->thing(Bath_View::Thing::Sponge)->visible());
   up(Vec2(500, 300));
   frame();
 }
@@ -242,15 +242,15 @@ TEST_F(BathTest, WhileThePetSitsInTheTubTheTapTheSpongeAndTheShowerDrawOverTheTu
   playTo(1);
   // In the water, behind the rim.
   EXPECT_EQ(bath->pet().Body->zOrder(), 1);
-  EXPECT_TRUE(Node::drawsAfter(bath->thing(Bath_View::Thing::tubFront), bath->pet().Body));
+  EXPECT_TRUE(Node::drawsAfter(bath->thing(Bath_View::Thing::TubFront), bath->pet().Body));
   // The tap (steps 2 and 3), the sponge in the finger and the shower are in front of the rim,
   // as they were built.
-  EXPECT_TRUE(Node::drawsAfter(bath->thing(Bath_View::Thing::tap), bath->thing(Bath_View::Thing::tubFront)));
-  down(at(Bath_View::Thing::sponge));
+  EXPECT_TRUE(Node::drawsAfter(bath->thing(Bath_View::Thing::Tap), bath->thing(Bath_View::Thing::TubFront)));
+  down(at(Bath_View::Thing::Sponge));
   frame();
   ASSERT_EQ(bath->Tool_Held, 1);
-  EXPECT_TRUE(Node::drawsAfter(bath->Drag_Tool, bath->thing(Bath_View::Thing::tubFront)));
-  EXPECT_TRUE(Node::drawsAfter(bath->thing(Bath_View::Thing::shower), bath->thing(Bath_View::Thing::tubFront)));
+  EXPECT_TRUE(Node::drawsAfter(bath->Drag_Tool, bath->thing(Bath_View::Thing::TubFront)));
+  EXPECT_TRUE(Node::drawsAfter(bath->thing(Bath_View::Thing::Shower), bath->thing(Bath_View::Thing::TubFront)));
   up(Vec2(800, 500));
   frame();
 }
@@ -289,14 +289,14 @@ TEST_F(BathTest, PickingThePetOrAToolHidesTheDecorAndPuttingItDownShowsIt) {
   drag(petAt(), Vec2(560, 240));
   step(0.8);
   ASSERT_EQ(bath->Step_No, 1);
-  down(at(Bath_View::Thing::sponge));
+  down(at(Bath_View::Thing::Sponge));
   frame();
   ASSERT_EQ(bath->Tool_Held, 1);
   EXPECT_TRUE(everyPointShown(false));
   up(Vec2(800, 500));
   step(0.3);
   EXPECT_TRUE(everyPointShown(true));
-  EXPECT_TRUE(bath->thing(Bath_View::Thing::sponge)->visible());
+  EXPECT_TRUE(bath->thing(Bath_View::Thing::Sponge)->visible());
 }
 
 TEST_F(BathTest, TheTowelCountsOneRubPerFillAndSeventeenFillTheBar) {
@@ -307,7 +307,7 @@ TEST_F(BathTest, TheTowelCountsOneRubPerFillAndSeventeenFillTheBar) {
     GameFixture::TearDown();
     GameFixture::SetUp();
     playTo(5);
-    down(at(Bath_View::Thing::towel));
+    down(at(Bath_View::Thing::Towel));
     frame();
     ASSERT_EQ(bath->Tool_Held, 1);
     step(0.6);  // the bar slides in
@@ -343,7 +343,7 @@ TEST_F(BathTest, TheTowelCountsOneRubPerFillAndSeventeenFillTheBar) {
 
 TEST_F(BathTest, ThePlungerNeverLeavesItsBoxAndTwentySpacedMovesFillTheBar) {
   playTo(10);
-  down(at(Bath_View::Thing::plunger));
+  down(at(Bath_View::Thing::Plunger));
   frame();
   move(Vec2(974, 400));
   frame();
@@ -375,7 +375,7 @@ TEST_F(BathTest, ThePlungerNeverLeavesItsBoxAndTwentySpacedMovesFillTheBar) {
   EXPECT_FALSE(bath->toilet().bowlPlunger()->visible());
   step(0.3);
   EXPECT_EQ(bath->Step_No, 11);
-  EXPECT_TRUE(bath->thing(Bath_View::Thing::plunger)->visible());
+  EXPECT_TRUE(bath->thing(Bath_View::Thing::Plunger)->visible());
   up(Vec2(970, 330));
   frame();
 }
@@ -402,15 +402,15 @@ TEST_F(BathTest, OnTheToiletThePetTiltsBy45AndAnAbandonedLiftSeatsItBackAt75) {
 TEST_F(BathTest, TheWashbasinOpensOnlyAtTheLastStepAndTheBathFinishesAfterTheReturn) {
   playTo(11);
   size_t before = depth();
-  tap(at(Bath_View::Thing::washbasin));
+  tap(at(Bath_View::Thing::Washbasin));
   step(1.2);
   EXPECT_EQ(depth(), before);
-  EXPECT_EQ(bath->thing(Bath_View::Thing::washbasin)->tag(), -1);
+  EXPECT_EQ(bath->thing(Bath_View::Thing::Washbasin)->tag(), -1);
 
   tap(Vec2(880, 380));
   step(2.5);
   ASSERT_EQ(bath->Step_No, 12);
-  tap(at(Bath_View::Thing::washbasin));
+  tap(at(Bath_View::Thing::Washbasin));
   EXPECT_EQ(depth(), before + 1);
   step(30);
   // However long the washbasin takes, the bath waits.
@@ -437,7 +437,7 @@ TEST_F(BathTest, LeavingTheBathStopsTheShowerAndTheWalk) {
 
 TEST_F(BathTest, LeavingDuringTheShowerStopsItsLoop) {
   playTo(2);
-  tap(at(Bath_View::Thing::tap));
+  tap(at(Bath_View::Thing::Tap));
   step(1.0);
   unsigned shower = idOf("HV_shower.mp3");
   ASSERT_NE(shower, 0u);
@@ -526,7 +526,7 @@ class WashbasinTest : public GameFixture {
   void playToRinse() {
     build();
     step(1.6);
-    down(wash->Soap->position());
+    down(wash->soap()->position());
     frame();
     for (int i = 0; i < 120 && wash->Step_No == 0; ++i) {
       Vec2 paw = i < 40 ? Vec2(540, 62) : Vec2(758, 62);
@@ -536,9 +536,9 @@ class WashbasinTest : public GameFixture {
     up(Vec2(700, 400));
     step(0.5);
     ASSERT_EQ(wash->Step_No, 1);
-    down(wash->Tap->position());
+    down(wash->tap()->position());
     frame();
-    up(wash->Tap->position());
+    up(wash->tap()->position());
     step(0.8);
     ASSERT_EQ(wash->Step_No, 2);
   }
@@ -553,21 +553,21 @@ class WashbasinTest : public GameFixture {
 TEST_F(WashbasinTest, OnceAPawIsRinsedCleanTheHintPointsAtTheOtherPaw) {
   playToRinse();
   EXPECT_TRUE(arrowShown());
-  EXPECT_NEAR(arrowX(), wash->leftHand->position().x, 0.5);
-  down(wash->leftHand->position());
+  EXPECT_NEAR(arrowX(), wash->paw(1)->position().x, 0.5);
+  down(wash->paw(1)->position());
   frame();
   ASSERT_EQ(wash->Tool_Held, 1);
-  rinse(wash->leftDirt, Vec2(600, 104), Vec2(610, 110));
-  ASSERT_EQ(wash->leftDirt->opacity(), 0);
+  rinse(wash->dirtOn(1), Vec2(600, 104), Vec2(610, 110));
+  ASSERT_EQ(wash->dirtOn(1)->opacity(), 0);
   // The clean paw went home; with nothing in hand the lift brings no hint, so it comes by itself.
   EXPECT_EQ(wash->Tool_Held, 0);
   step(0.25);
   EXPECT_TRUE(arrowShown());
-  EXPECT_NEAR(arrowX(), wash->rightHand->position().x, 0.5);
+  EXPECT_NEAR(arrowX(), wash->paw(2)->position().x, 0.5);
   up(Vec2(610, 110));
   step(0.3);
   // The right paw dropped away: the hint comes back over it, not over the clean left paw.
-  down(wash->rightHand->position());
+  down(wash->paw(2)->position());
   frame();
   ASSERT_EQ(wash->Tool_Held, 1);
   move(Vec2(900, 300));
@@ -576,5 +576,5 @@ TEST_F(WashbasinTest, OnceAPawIsRinsedCleanTheHintPointsAtTheOtherPaw) {
   step(0.25);
   EXPECT_TRUE(arrowShown());
   EXPECT_NEAR(arrowX(), 763, 0.5);
-  EXPECT_NE(wash->rightDirt->opacity(), 0);
+  EXPECT_NE(wash->dirtOn(2)->opacity(), 0);
 }

@@ -76,11 +76,11 @@ TEST_F(DentistTest, EachRubToolEndsAfterItsCountOfRubs) {
     int rubs;
   };
   const Row rows[] = {
-      {"crack remover", 3, Dirt::cracks, {-190, 150},
+      {"crack remover", 3, Dirt::Cracks, {-190, 150},
        &Dentist_View::Creck_Clean_Action, 68},
-      {"green-dirt remover", 5, Dirt::green, {-80, 120},
+      {"green-dirt remover", 5, Dirt::Green, {-80, 120},
        &Dentist_View::GreenDirt_Clean_Action, 68},
-      {"yellow-dirt remover", 6, Dirt::yellow, {-50, 180},
+      {"yellow-dirt remover", 6, Dirt::Yellow, {-50, 180},
        &Dentist_View::YellowDirt_Clean_Action, 68},
   };
   for (const Row& row : rows) {
@@ -142,7 +142,7 @@ TEST_F(DentistTest, TheBrushTakes102StrokesAndTheTongue51) {
 TEST_F(DentistTest, ARubToolWithNothingLeftEndsThoughTheBarRoundedShortOf100) {
   build();
   hold(3, "DEV_CreckRemover_Use.png", {0.7f, 0.4f});
-  for (int i = 1; i <= 4; i++) dv->mouth().items(care::DentistMouth::Dirt::cracks)[i]->setOpacity(0);
+  for (int i = 1; i <= 4; i++) dv->mouth().items(care::DentistMouth::Dirt::Cracks)[i]->setOpacity(0);
   dv->Progress_Bar->setPercentage(99.999f);
   dv->Touch_Point = Vec2(600, 300);
   dv->Creck_Clean_Action();
@@ -152,7 +152,7 @@ TEST_F(DentistTest, ARubToolWithNothingLeftEndsThoughTheBarRoundedShortOf100) {
   // Dirt left and the bar short of 100: the tool goes on.
   build();
   hold(3, "DEV_CreckRemover_Use.png", {0.7f, 0.4f});
-  for (int i = 1; i <= 3; i++) dv->mouth().items(care::DentistMouth::Dirt::cracks)[i]->setOpacity(0);
+  for (int i = 1; i <= 3; i++) dv->mouth().items(care::DentistMouth::Dirt::Cracks)[i]->setOpacity(0);
   dv->Progress_Bar->setPercentage(99.999f);
   dv->Touch_Point = Vec2(600, 300);
   dv->Creck_Clean_Action();

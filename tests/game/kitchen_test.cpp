@@ -61,8 +61,8 @@ class KitchenTest : public GameFixture {
       double wait;
     };
     auto always = [] { return true; };
-    auto egg = [v](int i) { return [v, i] { return v->Egg[i]->tag() == -1; }; };
-    auto cup = [v](int i) { return [v, i] { return v->trayCup[i]->tag() == -1; }; };
+    auto egg = [v](int i) { return [v, i] { return v->egg(i)->tag() == -1; }; };
+    auto cup = [v](int i) { return [v, i] { return v->cup(i)->tag() == -1; }; };
     std::vector<Move> moves = {
         {0, egg(0), [&] { carry(kEgg[0], kStrip); }, 3},
         {0, egg(1), [&] { carry(kEgg[1], kStrip); }, 7.2},
@@ -91,7 +91,7 @@ class KitchenTest : public GameFixture {
     switch (v->Step_No) {
       case 0:
         for (int i = 0; i < 2; ++i)
-          if (v->Egg[i]->tag() == -1) return carry(kEgg[i], kStrip);
+          if (v->egg(i)->tag() == -1) return carry(kEgg[i], kStrip);
         return;
       case 1: return carry({914, 180}, {610, 220});
       case 2: return carry({922, 192}, {610, 251});
@@ -99,7 +99,7 @@ class KitchenTest : public GameFixture {
       case 4: return carry({940, 213}, {610, 300});
       case 5:
         for (int i = 0; i < 7; ++i)
-          if (v->trayCup[i]->tag() == -1) return carry({591, 187}, kCupAim[i]);
+          if (v->cup(i)->tag() == -1) return carry({591, 187}, kCupAim[i]);
         return;
       case 6:
       case 11: return tap(kDoor);
@@ -166,16 +166,16 @@ TEST_F(KitchenTest, TheEggThatCracksIsTheOneDroppedEvenWithTheOtherInTheFinger) 
   step(1.f / 60);
   move(kStrip);
   step(1.f / 60);
-  ASSERT_EQ(v->eggInFinger, 2);
+  ASSERT_EQ(v->eggHeld(), 2);
   EXPECT_EQ(v->Tool_Held, 1);
   EXPECT_FALSE(played("egg_crack.mp3"));
   move(kStrip + Vec2(0, 400));
   step(1.8);
   // The first crack (0.8 s of jump and lift, 1.8 s of frames and wait) is over: the first egg is marked and its yolk shows.
-  EXPECT_EQ(v->Egg[0]->tag(), 1);
-  EXPECT_EQ(v->Egg[1]->tag(), -1);
-  EXPECT_TRUE(v->Yolk[0]->visible());
-  EXPECT_FALSE(v->Yolk[1]->visible());
+  EXPECT_EQ(v->egg(0)->tag(), 1);
+  EXPECT_EQ(v->egg(1)->tag(), -1);
+  EXPECT_TRUE(v->yolk(0)->visible());
+  EXPECT_FALSE(v->yolk(1)->visible());
   EXPECT_EQ(v->Drag_Tool->tag(), -1);
   EXPECT_EQ(v->Step_No, 0);
   // The hint that follows the crack points where the egg in the finger goes, not at the
@@ -186,8 +186,8 @@ TEST_F(KitchenTest, TheEggThatCracksIsTheOneDroppedEvenWithTheOtherInTheFinger) 
   EXPECT_TRUE(played("egg_crack.mp3"));
   up(kStrip);
   step(3.0);
-  EXPECT_EQ(v->Egg[1]->tag(), 1);
-  EXPECT_TRUE(v->Yolk[1]->visible());
+  EXPECT_EQ(v->egg(1)->tag(), 1);
+  EXPECT_TRUE(v->yolk(1)->visible());
   EXPECT_EQ(v->Step_No, 1);
 }
 
@@ -235,36 +235,36 @@ TEST_F(KitchenTest, StateFlagsFollowTheOvenAndTheTrayThroughTheirSteps) {
   FoodMaking_View* v = buildFood();
   playTo(v, 6);
   ASSERT_EQ(v->Step_No, 6);
-  EXPECT_EQ(v->filledCups, 7);
-  for (Sprite* c : v->trayCup) EXPECT_EQ(c->tag(), 1);
-  EXPECT_EQ(v->ovenDoor->tag(), -1);
+  EXPECT_EQ(v->cupsFilled(), 7);
+  for (int i = 0; i < FoodMaking_View::kCups; ++i) EXPECT_EQ(v->cup(i)->tag(), 1);
+  EXPECT_EQ(v->door()->tag(), -1);
   tap(kDoor);
-  EXPECT_EQ(v->ovenDoor->tag(), 1);
+  EXPECT_EQ(v->door()->tag(), 1);
   step(0.5);
   carry({418, 191}, {776, 249});
-  EXPECT_EQ(v->cupcakeTray->tag(), 1);
+  EXPECT_EQ(v->tray()->tag(), 1);
   step(0.5);
   tap(kOpenDoor);
-  EXPECT_EQ(v->ovenDoor->tag(), 2);
+  EXPECT_EQ(v->door()->tag(), 2);
   step(0.5);
   ASSERT_EQ(v->Step_No, 9);
   tap(kSwitch);
-  EXPECT_EQ(v->ovenSwitch->tag(), 1);
-  EXPECT_GT(v->Oven->numberOfRunningActions(), 0);
+  EXPECT_EQ(v->switchButton()->tag(), 1);
+  EXPECT_GT(v->oven()->numberOfRunningActions(), 0);
   step(2.2);
   ASSERT_EQ(v->Step_No, 10);
   tap(kSwitch);
-  EXPECT_EQ(v->ovenSwitch->tag(), 2);
-  EXPECT_EQ(v->Oven->numberOfRunningActions(), 0);
-  EXPECT_FLOAT_EQ(v->Oven->scaleX(), 1.0f);
+  EXPECT_EQ(v->switchButton()->tag(), 2);
+  EXPECT_EQ(v->oven()->numberOfRunningActions(), 0);
+  EXPECT_FLOAT_EQ(v->oven()->scaleX(), 1.0f);
   step(0.5);
   tap(kDoor);
-  EXPECT_EQ(v->ovenDoor->tag(), 3);
+  EXPECT_EQ(v->door()->tag(), 3);
   step(0.5);
   ASSERT_EQ(v->Step_No, 12);
   carry(kOvenTray, kMarker);
-  EXPECT_EQ(v->cupcakeTray->tag(), 2);
-  EXPECT_EQ(v->cupcakeTray->position(), Vec2(418, 191));
+  EXPECT_EQ(v->tray()->tag(), 2);
+  EXPECT_EQ(v->tray()->position(), Vec2(418, 191));
 }
 
 TEST_F(KitchenTest, LoopingSoundsStopWithTheirStep) {
@@ -420,19 +420,19 @@ TEST_F(KitchenTest, AFlyingItemLandsAsTheCategorysDecorAndGoes) {
   // The panel is still coming out: another category waits.
   step(0.2);
   tap({1057, 323});
-  EXPECT_EQ(v->selectedCategory, 1);
+  EXPECT_EQ(v->category(), 1);
   step(0.5);
   tap({329, 339});
-  EXPECT_EQ(v->categoryThumb[0]->tag(), 1);
+  EXPECT_EQ(v->categoryButton(0)->tag(), 1);
   step(0.1);
   EXPECT_EQ(countImage(v, "CUDV_Use_1_2.png"), 1);  // the flight; the decor still shows item 1
-  EXPECT_FALSE(v->Decor[0]->visible());
+  EXPECT_FALSE(v->decorOn(0)->visible());
   step(0.5);
   EXPECT_EQ(countImage(v, "CUDV_Use_1_2.png"), 1);  // the decor; the flight has removed itself
-  EXPECT_TRUE(v->Decor[0]->visible());
-  EXPECT_EQ(v->Decor[0]->imageFile(), "CUDV_Use_1_2.png");
+  EXPECT_TRUE(v->decorOn(0)->visible());
+  EXPECT_EQ(v->decorOn(0)->imageFile(), "CUDV_Use_1_2.png");
   EXPECT_EQ(STORE_CACK1, 2);
-  for (int c = 1; c < 4; ++c) EXPECT_EQ(v->categoryThumb[c]->tag(), -1);
+  for (int c = 1; c < 4; ++c) EXPECT_EQ(v->categoryButton(c)->tag(), -1);
 }
 
 TEST_F(KitchenTest, ASecondPickInEachCategoryReplacesTheFirstOnTheCupcakeAndInItsGlobal) {
@@ -454,17 +454,17 @@ TEST_F(KitchenTest, ASecondPickInEachCategoryReplacesTheFirstOnTheCupcakeAndInIt
     tap(item[picks[c].first - 1]);
     step(0.7);
     ASSERT_EQ(*stored[c], picks[c].first);
-    EXPECT_EQ(v->Decor[c]->imageFile(), first);
+    EXPECT_EQ(v->decorOn(c)->imageFile(), first);
     tap(item[picks[c].second - 1]);
     step(0.7);
     EXPECT_EQ(*stored[c], picks[c].second);
-    EXPECT_TRUE(v->Decor[c]->visible());
-    EXPECT_EQ(v->Decor[c]->imageFile(), second);
+    EXPECT_TRUE(v->decorOn(c)->visible());
+    EXPECT_EQ(v->decorOn(c)->imageFile(), second);
     // The first item is gone from the cupcake and no flight is left over.
     EXPECT_EQ(countImage(v, first), 0);
     EXPECT_EQ(countImage(v, second), 1);
     // Two picks in one category count once towards Done.
-    EXPECT_EQ(v->doneBtn->opacity(), c < 3 ? 0 : 255);
+    EXPECT_EQ(v->doneButton()->opacity(), c < 3 ? 0 : 255);
   }
 }
 
@@ -495,28 +495,28 @@ TEST_F(KitchenTest, HammeredDecorationStaysConsistentWhenItRests) {
       if (rng() % 3) continue;
       step(1.2);  // at rest
       if (v->Step_No != 0) break;
-      const bool out = v->itemPanel->position().x == 235;
-      EXPECT_TRUE(out || v->itemPanel->position().x == -765) << v->itemPanel->position().x;
-      EXPECT_EQ(out, v->itemPanel->name() == "OPEN");
+      const bool out = v->itemsPanel()->position().x == 235;
+      EXPECT_TRUE(out || v->itemsPanel()->position().x == -765) << v->itemsPanel()->position().x;
+      EXPECT_EQ(out, v->itemsPanel()->name() == "OPEN");
       bool all = true;
       for (int c = 0; c < 4; ++c) {
-        const bool used = v->categoryThumb[c]->tag() == 1;
+        const bool used = v->categoryButton(c)->tag() == 1;
         all = all && used;
-        EXPECT_EQ(v->Decor[c]->visible(), used);
+        EXPECT_EQ(v->decorOn(c)->visible(), used);
         if (used) {
-          EXPECT_EQ(v->Decor[c]->imageFile(),
+          EXPECT_EQ(v->decorOn(c)->imageFile(),
                     "CUDV_Use_" + std::to_string(c + 1) + "_" + std::to_string(*stored[c]) + ".png");
         }
       }
-      EXPECT_EQ(v->doneBtn->opacity(), all ? 255 : 0);
+      EXPECT_EQ(v->doneButton()->opacity(), all ? 255 : 0);
     }
     step(1.2);
     if (v->Step_No == 0) continue;
     // Done was tapped: the panels have left and Done stays used.
     EXPECT_EQ(v->Step_No, 1);
-    EXPECT_EQ(v->doneBtn->opacity(), 254);
-    EXPECT_EQ(v->sidePanel->position(), Vec2(2057, 252));
-    EXPECT_LT(v->itemPanel->position().x, -700);
+    EXPECT_EQ(v->doneButton()->opacity(), 254);
+    EXPECT_EQ(v->categoriesPanel()->position(), Vec2(2057, 252));
+    EXPECT_LT(v->itemsPanel()->position().x, -700);
   }
 }
 
@@ -532,7 +532,7 @@ TEST_F(KitchenTest, TheRoomServesTheCupcakeWithTheStoredToppings) {
     tap(item[chosen[c] - 1]);
     step(0.7);
   }
-  EXPECT_EQ(v->doneBtn->opacity(), 255);
+  EXPECT_EQ(v->doneButton()->opacity(), 255);
   const int stored[4] = {STORE_CACK1, STORE_CACK2, STORE_CACK3, STORE_CACK4};
   for (int c = 0; c < 4; ++c) EXPECT_EQ(stored[c], chosen[c]);
 

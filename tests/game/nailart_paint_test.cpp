@@ -131,7 +131,7 @@ TEST_F(NailArtPaint, PaintLandsUnderTheBrushOnEveryScreenShape) {
     open(Size(float(shape.w), float(shape.h)), "shape");
     if (IsSkipped()) return;
     toPolish();
-    Sprite* shine = view->paw().nail(3).Shining;
+    Sprite* shine = view->paw().nail(3).shining;
     Rect box = shine->boundingBox();
     const Vec2 tip(box.midX(), box.midY());
     const Vec2 above(box.midX(), tip.y + 30), below(box.midX(), tip.y - 30);  // on the nail, out of the brush's reach
@@ -156,7 +156,7 @@ TEST_F(NailArtPaint, ASecondColourOnHalfANailLeavesTheOtherHalfInTheFirst) {
   open(Size(1136, 640), "colours");
   if (IsSkipped()) return;
   toPolish();
-  Rect box = view->paw().nail(3).Shining->boundingBox();
+  Rect box = view->paw().nail(3).shining->boundingBox();
   const Vec2 left(box.minX() + 8, box.midY()), right(box.maxX() - 8, box.midY());
   const RGBA bare = screenPixel(right);
   // Colour 1 over the whole nail.
@@ -170,7 +170,7 @@ TEST_F(NailArtPaint, ASecondColourOnHalfANailLeavesTheOtherHalfInTheFirst) {
   takeBottle(3);
   EXPECT_LE(diff(screenPixel(right), colour1), 2) << "taking a bottle changes nothing yet";
   strokes(box.minX() - 30, box.minX() + 12, {box.minY() + 120, box.midY() + 120, box.maxY() + 120});
-  EXPECT_EQ(view->paw().nail(3).Polish->file(), "NAV_NailPolish_Nail_3_4.png");
+  EXPECT_EQ(view->paw().nail(3).polish->file(), "NAV_NailPolish_Nail_3_4.png");
   putBack();
   const RGBA l = screenPixel(left), r = screenPixel(right);
   EXPECT_GT(diff(l, colour1), 30) << "the painted half shows colour 2";
@@ -190,7 +190,7 @@ TEST_F(NailArtPaint, MovesOfOnePointDrawNothingButLongerOnesDo) {
   open(Size(1136, 640), "tiny");
   if (IsSkipped()) return;
   toPolish();
-  Rect box = view->paw().nail(3).Shining->boundingBox();
+  Rect box = view->paw().nail(3).shining->boundingBox();
   const float y = box.midY(), x0 = box.minX() + 10;
   takeBottle(1);
   moveTo(Vec2(x0, y + 120));  // onto the nail: drawn from the bottle up to here
@@ -199,7 +199,7 @@ TEST_F(NailArtPaint, MovesOfOnePointDrawNothingButLongerOnesDo) {
   // Forty moves of one point each, along the nail: nothing is drawn.
   for (int i = 1; i <= 40; ++i) moveTo(Vec2(x0 + float(i), y + 120));
   EXPECT_EQ(canvasAlpha(Vec2(x0 + 40, y)), 255) << "a move of one point draws nothing";
-  EXPECT_EQ(view->paw().nail(3).Polish->tag(), 1) << "yet the nail counts as painted";
+  EXPECT_EQ(view->paw().nail(3).polish->tag(), 1) << "yet the nail counts as painted";
   // Moves of two points draw.
   for (int i = 1; i <= 20; ++i) moveTo(Vec2(x0 + 40 + 2.f * float(i), y + 120));
   EXPECT_EQ(canvasAlpha(Vec2(x0 + 70, y)), 0);
@@ -229,7 +229,7 @@ TEST_F(NailArtPaint, TakingABottleSavesTheNailsAsAPngWithAlphaAndLogsIt) {
     const uint8_t* row = static_cast<uint8_t*>(s->pixels) + size_t(639 - int(p.y)) * size_t(s->pitch);
     return int(row[size_t(int(p.x)) * 4 + 3]);
   };
-  Rect nail = view->paw().nail(2).Shining->boundingBox();
+  Rect nail = view->paw().nail(2).shining->boundingBox();
   EXPECT_EQ(alpha(Vec2(nail.midX(), nail.midY())), 255) << "the nails are in the picture";
   EXPECT_EQ(alpha(Vec2(568, 600)), 0) << "the paw and the background are not";
   SDL_FreeSurface(s);
@@ -248,10 +248,10 @@ TEST_F(NailArtPaint, AnUnwritableDirectoryFailsTheSaveQuietlyAndPaintingGoesOn) 
     EXPECT_EQ(rec.fields.find("file at _ 2"), std::string::npos) << "no success reported: " << rec.fields;
   EXPECT_FALSE(std::filesystem::exists(dataDir + "/nail_pic.png"));
   EXPECT_EQ(view->Tool_Held, 1) << "the stage goes on";
-  Rect box = view->paw().nail(0).Shining->boundingBox();
+  Rect box = view->paw().nail(0).shining->boundingBox();
   strokes(box.minX(), box.maxX(), {box.midY() + 120});
   EXPECT_EQ(canvasAlpha(Vec2(box.midX(), box.midY())), 0) << "and paints";
-  EXPECT_EQ(view->paw().nail(0).Polish->tag(), 1);
+  EXPECT_EQ(view->paw().nail(0).polish->tag(), 1);
 }
 
 TEST_F(NailArtPaint, TwentyBottleTapsLeaveNoPicturesBehind) {

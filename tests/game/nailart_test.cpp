@@ -108,21 +108,21 @@ TEST_F(NailArtTest, BuildsThePawSixNailsAndWaitingToolsAsLaidOut) {
   EXPECT_EQ(view->Main_Node, view->background());
   for (int n = 0; n < style::kNails; ++n) {
     const auto& nail = view->paw().nail(n);
-    EXPECT_EQ(nail.Long->opacity(), 255);
-    EXPECT_EQ(nail.Trimmed->opacity(), 0);
-    EXPECT_EQ(nail.Shining->opacity(), 0);
-    EXPECT_EQ(nail.Shampoo->opacity(), 0);
-    EXPECT_EQ(nail.Polish->file(), "");
-    EXPECT_FALSE(nail.Dimond->visible());
-    for (Sprite* g : nail.Glitter) {
+    EXPECT_EQ(nail.longNail->opacity(), 255);
+    EXPECT_EQ(nail.trimmed->opacity(), 0);
+    EXPECT_EQ(nail.shining->opacity(), 0);
+    EXPECT_EQ(nail.shampoo->opacity(), 0);
+    EXPECT_EQ(nail.polish->file(), "");
+    EXPECT_FALSE(nail.diamond->visible());
+    for (Sprite* g : nail.glitter) {
       EXPECT_EQ(g->opacity(), 0);
       EXPECT_EQ(g->zOrder(), 1);
-      EXPECT_EQ(g->position(), nail.Glitter[0]->position()) << "all five colours at one point";
+      EXPECT_EQ(g->position(), nail.glitter[0]->position()) << "all five colours at one point";
     }
     // The canvas covers every z-0 layer of the nail and lies under the glitter.
-    EXPECT_TRUE(Node::drawsAfter(view->canvas().texture(), nail.Polish));
-    EXPECT_TRUE(Node::drawsAfter(view->canvas().texture(), nail.Shining));
-    EXPECT_TRUE(Node::drawsAfter(nail.Glitter[0], view->canvas().texture()));
+    EXPECT_TRUE(Node::drawsAfter(view->canvas().texture(), nail.polish));
+    EXPECT_TRUE(Node::drawsAfter(view->canvas().texture(), nail.shining));
+    EXPECT_TRUE(Node::drawsAfter(nail.glitter[0], view->canvas().texture()));
   }
   EXPECT_EQ(view->canvas().texture()->width(), 1136);
   EXPECT_EQ(view->canvas().texture()->height(), 640);
@@ -176,7 +176,7 @@ TEST_F(NailArtTest, TheSoapCannotBeTakenBeforeItHasArrivedNorInAnotherStage) {
 TEST_F(NailArtTest, EveryStageTakesItsRubsAndTheLastAcceptedMoveEndsIt) {
   build();
   NailArt_View* v = view;
-  auto patchFoam = std::vector<Sprite*>{v->paw().patch(0).Foam, v->paw().patch(1).Foam};
+  auto patchFoam = std::vector<Sprite*>{v->paw().patch(0).foam, v->paw().patch(1).foam};
   auto nails = [&](Sprite* style::Nail::*layer) {
     std::vector<Sprite*> out;
     for (auto& n : v->paw().nails()) out.push_back(n.*layer);
@@ -189,7 +189,7 @@ TEST_F(NailArtTest, EveryStageTakesItsRubsAndTheLastAcceptedMoveEndsIt) {
   std::vector<int> soap;
   for (int i = 0; i < 2; ++i) {
     Sprite* foam = patchFoam[size_t(i)];
-    Vec2 f = fingerFor(v, 0, v->paw().patch(i).Dirt);
+    Vec2 f = fingerFor(v, 0, v->paw().patch(i).dirt);
     soap.push_back(rubUntil(f, [&] { return foam->opacity() == 255; }, [&] { return barMoves(); }));
   }
   EXPECT_EQ(soap, (std::vector<int>{51, 51}));
@@ -205,7 +205,7 @@ TEST_F(NailArtTest, EveryStageTakesItsRubsAndTheLastAcceptedMoveEndsIt) {
 
   // Tissue takes foam and dirt off together.
   EXPECT_EQ(rubStage(1, v->stageThumb(1), patchFoam, 0), (std::vector<int>{51, 51}));
-  for (auto& p : v->paw().patches()) EXPECT_EQ(p.Dirt->opacity(), 0);
+  for (auto& p : v->paw().patches()) EXPECT_EQ(p.dirt->opacity(), 0);
 
   // Shampoo: one nail a drag, in order; another nail's layer does nothing.
   waitForStage(2, v->stageThumb(2));
@@ -214,16 +214,16 @@ TEST_F(NailArtTest, EveryStageTakesItsRubsAndTheLastAcceptedMoveEndsIt) {
     pick(v->stageThumb(2));
     ASSERT_EQ(v->Tool_Held, 1) << "nail " << n + 1;
     if (n < 5) {
-      rubAt(fingerFor(v, 2, v->paw().nail(n + 1).Shampoo));
-      EXPECT_EQ(v->paw().nail(n + 1).Shampoo->tag(), -1) << "not its turn";
+      rubAt(fingerFor(v, 2, v->paw().nail(n + 1).shampoo));
+      EXPECT_EQ(v->paw().nail(n + 1).shampoo->tag(), -1) << "not its turn";
       EXPECT_EQ(v->Tool_Held, 1);
     }
-    rubAt(fingerFor(v, 2, v->paw().nail(n).Shampoo));
+    rubAt(fingerFor(v, 2, v->paw().nail(n).shampoo));
     EXPECT_EQ(v->Tool_Held, 0) << "the pour ends the drag";
-    EXPECT_EQ(v->paw().nail(n).Shampoo->tag(), 1);
-    EXPECT_EQ(v->paw().nail(n).Shampoo->opacity(), 0) << "the drop has not landed yet";
+    EXPECT_EQ(v->paw().nail(n).shampoo->tag(), 1);
+    EXPECT_EQ(v->paw().nail(n).shampoo->opacity(), 0) << "the drop has not landed yet";
     step(1.2);
-    EXPECT_EQ(v->paw().nail(n).Shampoo->opacity(), 255);
+    EXPECT_EQ(v->paw().nail(n).shampoo->opacity(), 255);
     up(at(v->Touch_Point));
     step(0.6);
   }
@@ -235,20 +235,20 @@ TEST_F(NailArtTest, EveryStageTakesItsRubsAndTheLastAcceptedMoveEndsIt) {
   EXPECT_EQ(v->selectedCotton(), 2);
   std::vector<int> cotton;
   for (int n = 0; n < 6; ++n) {
-    Sprite* sh = v->paw().nail(n).Shampoo;
+    Sprite* sh = v->paw().nail(n).shampoo;
     Vec2 c = nailart::centreOf(v, sh);
     // Odd nails with the lower end (probe 2, 90 below the finger), even ones with the upper.
     Vec2 f = n % 2 ? c + Vec2(0, 90) : c + Vec2(0, -90);
     cotton.push_back(rubUntil(f, [&] { return sh->opacity() == 0; }, [&] { return barMoves(); }));
-    EXPECT_EQ(v->paw().nail(n).Dirt->opacity(), 0);
+    EXPECT_EQ(v->paw().nail(n).dirt->opacity(), 0);
   }
   EXPECT_EQ(cotton, (std::vector<int>(6, 17)));
   EXPECT_EQ(v->Tool_Held, 0);
 
   const RubCase rubs[] = {{4, 51, 0}, {5, 17, 255}, {6, 17, 255}};
   Sprite* tools[] = {v->stageThumb(4), v->stageThumb(5), v->stageThumb(6)};
-  Sprite* style::Nail::*layers[] = {&style::Nail::Skin, &style::Nail::Trimmed,
-                                           &style::Nail::Shining};
+  Sprite* style::Nail::*layers[] = {&style::Nail::skin, &style::Nail::trimmed,
+                                           &style::Nail::shining};
   for (int i = 0; i < 3; ++i) {
     std::vector<int> got = rubStage(rubs[i].stage, tools[i], nails(layers[i]), rubs[i].end);
     EXPECT_EQ(got, std::vector<int>(6, rubs[i].perTarget)) << "stage " << rubs[i].stage;
@@ -256,9 +256,9 @@ TEST_F(NailArtTest, EveryStageTakesItsRubsAndTheLastAcceptedMoveEndsIt) {
     EXPECT_GT(v->progressReached(), 99.99f);
   }
   for (auto& n : v->paw().nails()) {
-    EXPECT_EQ(n.Long->opacity(), 0);
-    EXPECT_EQ(n.Trimmed->opacity(), 0);
-    EXPECT_EQ(n.Shining->opacity(), 255);
+    EXPECT_EQ(n.longNail->opacity(), 0);
+    EXPECT_EQ(n.trimmed->opacity(), 0);
+    EXPECT_EQ(n.shining->opacity(), 255);
   }
   waitForStage(7, v->polishBottles().item(0));
   EXPECT_LT(v->polishBottles().item(0)->position().x, 1136) << "the bottles came in";
@@ -268,8 +268,8 @@ TEST_F(NailArtTest, ReleasingKeepsTheProgressAndRubbingADoneTargetChangesNothing
   build();
   waitForStage(0, view->stageThumb(0));
   pick(view->stageThumb(0));
-  Vec2 f = fingerFor(view, 0, view->paw().patch(0).Dirt);
-  Sprite* foam = view->paw().patch(0).Foam;
+  Vec2 f = fingerFor(view, 0, view->paw().patch(0).dirt);
+  Sprite* foam = view->paw().patch(0).foam;
   rubUntil(f, [&] { return foam->opacity() >= 100; }, [&] { return barMoves(); });
   const int foamBefore = foam->opacity();
   const float barBefore = view->progressReached();
@@ -286,7 +286,7 @@ TEST_F(NailArtTest, ReleasingKeepsTheProgressAndRubbingADoneTargetChangesNothing
   pick(view->stageThumb(0));
   EXPECT_EQ(view->Progress_Back->name(), "OPEN") << "the bar stays open, not reset by a second pick";
   EXPECT_FLOAT_EQ(view->Progress_Bar->percentage(), barBefore);
-  f = fingerFor(view, 0, view->paw().patch(0).Dirt);
+  f = fingerFor(view, 0, view->paw().patch(0).dirt);
   int more = rubUntil(f, [&] { return foam->opacity() == 255; }, [&] { return barMoves(); });
   EXPECT_EQ(more, 51 - foamBefore / 5);
   // The full patch takes no more.
@@ -301,12 +301,12 @@ TEST_F(NailArtTest, RubbingSoundStartsOnlyWhenTheGateIsIdleAndStopsOnRelease) {
   waitForStage(0, view->stageThumb(0));
   pick(view->stageThumb(0));
   mark();
-  Vec2 f = fingerFor(view, 0, view->paw().patch(0).Dirt);
+  Vec2 f = fingerFor(view, 0, view->paw().patch(0).dirt);
   for (int i = 0; i < 40; ++i) rubAt(f + Vec2(float(i % 2), 0));  // 0.67 s of rubbing
   int rubs = 0;
   for (auto& s : sounds()) rubs += s == "snd_Soap_Rub.mp3";
   EXPECT_EQ(rubs, 1) << "not restarted while the gate's 1.28 s delay runs";
-  EXPECT_TRUE(view->effect(NailArt_View::soapFx)->isActive());
+  EXPECT_TRUE(view->toolRig().effect(style::NailArtToolRig::Soap)->isActive());
   unsigned id = view->Loop_Sound_Id;
   ASSERT_NE(id, 0u);
   mark();
@@ -314,7 +314,7 @@ TEST_F(NailArtTest, RubbingSoundStartsOnlyWhenTheGateIsIdleAndStopsOnRelease) {
   bool stopped = false;
   for (auto& e : events) stopped = stopped || (e.type == "sound-stop" && e.has(std::to_string(id)));
   EXPECT_TRUE(stopped) << "the rub sound stops when the tool is put back";
-  EXPECT_FALSE(view->effect(NailArt_View::soapFx)->isActive());
+  EXPECT_FALSE(view->toolRig().effect(style::NailArtToolRig::Soap)->isActive());
   EXPECT_EQ(view->background()->numberOfRunningActions(), 0) << "the gate is reset";
 }
 
@@ -326,31 +326,31 @@ TEST_F(NailArtTest, GlitterTakesItsJarsColourAndOneFullLayerEnablesDone) {
   pick(view->glitterJars().item(2));
   ASSERT_EQ(view->Tool_Held, 1);
   EXPECT_EQ(view->selectedGlitter(), 3);
-  Color4F c = view->effect(NailArt_View::glitterFx)->startColor();
+  Color4F c = view->toolRig().effect(style::NailArtToolRig::Glitter)->startColor();
   EXPECT_FLOAT_EQ(c.r, 252 / 255.f);
   EXPECT_FLOAT_EQ(c.g, 185 / 255.f);
   EXPECT_FLOAT_EQ(c.b, 49 / 255.f);
   EXPECT_FLOAT_EQ(c.a, 0.f);
   EXPECT_FLOAT_EQ(view->Drag_Tool->rotation(), -115);
-  Sprite* layer = view->paw().nail(3).Glitter[2];
+  Sprite* layer = view->paw().nail(3).glitter[2];
   Vec2 f = fingerFor(view, 8, layer);
   int moves = rubUntil(f, [&] { return layer->opacity() == 255; }, [&] { return layer->opacity(); });
   EXPECT_EQ(moves, 17);
   // The jar's colour comes with alpha 0; the effect's own alpha spread makes the glitter show.
   int shown = 0;
-  for (const Particle& g : view->effect(NailArt_View::glitterFx)->particles()) {
+  for (const Particle& g : view->toolRig().effect(style::NailArtToolRig::Glitter)->particles()) {
     EXPECT_NEAR(g.color.g, 185 / 255.f, 0.21f);
     shown += g.color.a > 0.05f;
   }
   EXPECT_GT(shown, 0) << "some glitter is seen";
-  EXPECT_EQ(view->paw().nail(3).Glitter[0]->opacity(), 0) << "only the chosen colour";
+  EXPECT_EQ(view->paw().nail(3).glitter[0]->opacity(), 0) << "only the chosen colour";
   EXPECT_EQ(view->doneButton()->opacity(), 255);
-  EXPECT_FALSE(view->effect(NailArt_View::glitterFx)->isActive());
+  EXPECT_FALSE(view->toolRig().effect(style::NailArtToolRig::Glitter)->isActive());
   release();
   step(0.6);
   // Another colour on the same nail.
   pick(view->glitterJars().item(0));
-  Sprite* red = view->paw().nail(3).Glitter[0];
+  Sprite* red = view->paw().nail(3).glitter[0];
   rubUntil(fingerFor(view, 8, red), [&] { return red->opacity() == 255; }, [&] { return red->opacity(); });
   EXPECT_EQ(red->opacity(), 255);
   EXPECT_EQ(layer->opacity(), 255);
@@ -379,19 +379,19 @@ TEST_F(NailArtTest, OneDiamondASlotAndTheLastOneLeadsBackToTheRoom) {
     ASSERT_EQ(view->Tool_Held, 1);
     if (n > 0) {
       // Over a slot that already has one: nothing.
-      rubAt(fingerFor(view, 9, view->paw().nail(0).Dimond));
+      rubAt(fingerFor(view, 9, view->paw().nail(0).diamond));
       EXPECT_EQ(view->Tool_Held, 1);
     }
-    rubAt(fingerFor(view, 9, view->paw().nail(n).Dimond));
+    rubAt(fingerFor(view, 9, view->paw().nail(n).diamond));
     EXPECT_EQ(view->Tool_Held, 0);
-    EXPECT_EQ(view->paw().nail(n).Dimond->tag(), 1);
-    EXPECT_TRUE(view->paw().nail(n).Dimond->visible());
-    EXPECT_EQ(view->paw().nail(n).Dimond->file(), "NAV_Dimond_Use_" + std::to_string(n % 5 + 1) + ".png");
+    EXPECT_EQ(view->paw().nail(n).diamond->tag(), 1);
+    EXPECT_TRUE(view->paw().nail(n).diamond->visible());
+    EXPECT_EQ(view->paw().nail(n).diamond->file(), "NAV_Dimond_Use_" + std::to_string(n % 5 + 1) + ".png");
     EXPECT_TRUE(view->diamonds().item(n % 5)->visible());
     up(at(view->Touch_Point));
     step(0.4);
   }
-  EXPECT_EQ(view->paw().nail(0).Dimond->file(), "NAV_Dimond_Use_1.png") << "a slot takes one diamond only";
+  EXPECT_EQ(view->paw().nail(0).diamond->file(), "NAV_Dimond_Use_1.png") << "a slot takes one diamond only";
   step(0.2);
   EXPECT_EQ(view->Step_No, 10) << "the diamonds leave without a Done";
   mark();
@@ -424,12 +424,12 @@ TEST_F(NailArtTest, ABottleTakenWithoutPaintingDoesNotEnableDoneAndTinyMovesStil
   // Touch each nail with moves of at most one point: nothing drawn, yet each counts as painted.
   pick(view->polishBottles().item(0));
   for (int n = 0; n < 6; ++n) {
-    Vec2 f = fingerFor(view, 7, view->paw().nail(n).Shining);
+    Vec2 f = fingerFor(view, 7, view->paw().nail(n).shining);
     rubAt(f);
     EXPECT_EQ(view->paintedNail(), n + 1);
     rubAt(f + Vec2(1, 0));
-    EXPECT_EQ(view->paw().nail(n).Polish->tag(), 1) << "nail " << n + 1;
-    EXPECT_EQ(view->paw().nail(n).Polish->file(), "NAV_NailPolish_Nail_1_" + std::to_string(n + 1) + ".png");
+    EXPECT_EQ(view->paw().nail(n).polish->tag(), 1) << "nail " << n + 1;
+    EXPECT_EQ(view->paw().nail(n).polish->file(), "NAV_NailPolish_Nail_1_" + std::to_string(n + 1) + ".png");
     EXPECT_EQ(view->doneButton()->opacity(), n == 5 ? 255 : 0);
   }
   release();
@@ -515,8 +515,8 @@ TEST_F(NailArtTest, HintsPointAtTheNextTarget) {
     return h->Hand->opacity() == 255 && p.y == 461 && p.x >= x0 && p.x <= x1;
   };
   EXPECT_TRUE(sweeping(231, 442)) << "sweeps over the first patch";
-  Vec2 f = fingerFor(view, 0, view->paw().patch(0).Dirt);
-  rubUntil(f, [&] { return view->paw().patch(0).Foam->opacity() == 255; }, [&] { return barMoves(); });
+  Vec2 f = fingerFor(view, 0, view->paw().patch(0).dirt);
+  rubUntil(f, [&] { return view->paw().patch(0).foam->opacity() == 255; }, [&] { return barMoves(); });
   EXPECT_TRUE(sweeping(742, 947)) << "then over the second";
   release();
   step(0.6);

@@ -66,8 +66,8 @@ class PuzzleTest : public GameFixture {
     bool wasVisible = false;
     while (int(spots.size()) < count) {
       step(1.0 / 60);
-      const bool visible = g->Cat->visible();
-      if (visible && !wasVisible) spots.push_back(g->currentSpot);
+      const bool visible = g->cat()->visible();
+      if (visible && !wasVisible) spots.push_back(g->spot());
       wasVisible = visible;
     }
     return spots;
@@ -100,17 +100,17 @@ TEST_F(PuzzleTest, ShuffleTakesEveryDrawFromTheSameSecond) {
 
 TEST_F(PuzzleTest, JigsawOffersTheFirstFourOfItsOrderAndLogsEveryNumber) {
   auto* j = push<JigsawPuzzle_View>();
-  ASSERT_EQ(j->Order.size(), 12u);
+  ASSERT_EQ(j->order().size(), 12u);
   ASSERT_GE(logs.size(), 12u);
   for (int i = 0; i < 12; ++i) {
-    EXPECT_EQ(logs[i], std::to_string(j->Order[i]));
-    Sprite* t = j->Thumb[j->Order[i] - 1];
+    EXPECT_EQ(logs[i], std::to_string(j->order()[i]));
+    Sprite* t = j->thumbOf(j->order()[i]);
     EXPECT_EQ(t->visible(), i < 4) << "order position " << i;
     if (i < 4) {
       EXPECT_EQ(t->position(), JigsawPuzzle_View::Slot(i + 1));
     }
   }
-  EXPECT_EQ(j->lastIndex, 3);
+  EXPECT_EQ(j->lastOffered(), 3);
   EXPECT_EQ(Director::instance().sceneStack().back()->sceneName(), "JigsawPuzzle_View");
 }
 
@@ -118,52 +118,49 @@ TEST_F(PuzzleTest, PieceSnapsOnlyOnItsOwnTargetAndTheNextThumbTakesItsSlot) {
   auto* j = push<JigsawPuzzle_View>();
   step(1.6);  // the panel is in
   ASSERT_EQ(j->Step_No, 0);
-  auto thumbAt = [j](int orderPos) {
-    Sprite* t = j->Thumb[j->Order[orderPos] - 1];
-    return j->thumbPanel->toWorldSpace(t->position());
-  };
+  auto thumbAt = [j](int orderPos) { return j->thumbOnScreen(j->order()[orderPos]); };
   // The picked piece hangs from the finger (anchor at its bottom centre): a finger 50
   // points below a home puts the piece over it.
   const Vec2 below(0, 50);
-  const int second = j->Order[1];
-  const int other = j->Order[2];
+  const int second = j->order()[1];
+  const int other = j->order()[2];
 
   // On another piece's home: back to the panel, nothing counted.
   mark();
   drag(thumbAt(1), JigsawPuzzle_View::Home(other) - below);
   EXPECT_TRUE(played("Tool_Exit.mp3"));
-  EXPECT_EQ(j->placedCount, 0);
-  EXPECT_EQ(j->Placed[second - 1]->tag(), -1);
-  EXPECT_EQ(j->Placed[other - 1]->tag(), -1);
-  EXPECT_FALSE(j->Thumb[second - 1]->visible()) << "the thumb waits for the piece to fly back";
+  EXPECT_EQ(j->piecesPlaced(), 0);
+  EXPECT_EQ(j->pieceOnBoard(second)->tag(), -1);
+  EXPECT_EQ(j->pieceOnBoard(other)->tag(), -1);
+  EXPECT_FALSE(j->thumbOf(second)->visible()) << "the thumb waits for the piece to fly back";
   step(0.25);
-  EXPECT_TRUE(j->Thumb[second - 1]->visible());
+  EXPECT_TRUE(j->thumbOf(second)->visible());
   EXPECT_FALSE(j->Drag_Tool->visible());
 
   // Beside its own home, the box still touching the small target: it snaps.
   mark();
   drag(thumbAt(1), JigsawPuzzle_View::Home(second) - below + Vec2(60, 0));
-  EXPECT_EQ(j->placedCount, 1);
-  EXPECT_EQ(j->Placed[second - 1]->tag(), 1);
-  EXPECT_EQ(j->Placed[second - 1]->opacity(), 255);
-  EXPECT_EQ(j->Thumb[second - 1]->tag(), 1);
-  EXPECT_FALSE(j->Thumb[second - 1]->visible());
+  EXPECT_EQ(j->piecesPlaced(), 1);
+  EXPECT_EQ(j->pieceOnBoard(second)->tag(), 1);
+  EXPECT_EQ(j->pieceOnBoard(second)->opacity(), 255);
+  EXPECT_EQ(j->thumbOf(second)->tag(), 1);
+  EXPECT_FALSE(j->thumbOf(second)->visible());
   bool swipe = false;
   for (const std::string& s : sounds()) swipe = swipe || s.rfind("Puzzle_Swipe_", 0) == 0;
   EXPECT_TRUE(swipe);
   EXPECT_TRUE(played("Appriciation_Well_Done.mp3"));
   // The fifth of the order comes into slot 2, where the placed piece was.
-  Sprite* fifth = j->Thumb[j->Order[4] - 1];
+  Sprite* fifth = j->thumbOf(j->order()[4]);
   EXPECT_TRUE(fifth->visible());
   EXPECT_EQ(fifth->position(), JigsawPuzzle_View::Slot(2));
-  EXPECT_EQ(j->lastIndex, 4);
+  EXPECT_EQ(j->lastOffered(), 4);
   EXPECT_TRUE(logged("========Enable_Next_Part=4"));
 
   // Far from its home: no snap.
   step(0.5);
   drag(thumbAt(0), Vec2(700, 600));
-  EXPECT_EQ(j->placedCount, 1);
-  EXPECT_EQ(j->Placed[j->Order[0] - 1]->tag(), -1);
+  EXPECT_EQ(j->piecesPlaced(), 1);
+  EXPECT_EQ(j->pieceOnBoard(j->order()[0])->tag(), -1);
 }
 
 TEST_F(PuzzleTest, TwelvePiecesShowTheWholePictureAndTheSceneReturns) {
@@ -174,23 +171,23 @@ TEST_F(PuzzleTest, TwelvePiecesShowTheWholePictureAndTheSceneReturns) {
     Sprite* thumb = nullptr;
     int piece = 0;
     for (int n = 1; n <= 12 && !thumb; ++n)
-      if (j->Thumb[n - 1]->visible() && j->Thumb[n - 1]->tag() != 1) {
-        thumb = j->Thumb[n - 1];
+      if (j->thumbOf(n)->visible() && j->thumbOf(n)->tag() != 1) {
+        thumb = j->thumbOf(n);
         piece = n;
       }
     ASSERT_NE(thumb, nullptr) << "after " << placed << " placed";
-    drag(j->thumbPanel->toWorldSpace(thumb->position()), JigsawPuzzle_View::Home(piece) - Vec2(0, 50));
-    ASSERT_EQ(j->placedCount, placed + 1);
+    drag(j->thumbOnScreen(piece), JigsawPuzzle_View::Home(piece) - Vec2(0, 50));
+    ASSERT_EQ(j->piecesPlaced(), placed + 1);
     if (placed < 11) step(0.3);
   }
   const double snap = Director::instance().time();
   auto until = [&](double after) { step(snap + after - Director::instance().time()); };
-  for (Sprite* p : j->Placed) EXPECT_FALSE(p->visible());
-  EXPECT_TRUE(j->fullImage->visible());
-  EXPECT_EQ(j->lastIndex, 11);
+  for (int n = 1; n <= JigsawPuzzle_View::kPieces; ++n) EXPECT_FALSE(j->pieceOnBoard(n)->visible());
+  EXPECT_TRUE(j->wholePicture()->visible());
+  EXPECT_EQ(j->lastOffered(), 11);
   until(0.8);
   EXPECT_EQ(j->Step_No, 1);
-  EXPECT_NEAR(j->thumbPanel->position().x, 106 - 1000, 0.5) << "the panel leaves";
+  EXPECT_NEAR(j->panel()->position().x, 106 - 1000, 0.5) << "the panel leaves";
   // The panel leaves 0.2 s after the last piece, the finale 2 s later (its burst after 0.2 s),
   // and the overlay pops the scene 2 s + 2 s after the finale.
   mark();
@@ -209,12 +206,12 @@ TEST_F(PuzzleTest, HintLeadsTheFirstPieceOfTheOrderHomeUntilItIsPlaced) {
   Hand_Indication* hand = JPV_Hand;
   ASSERT_NE(hand, nullptr);
   step(1.6);
-  const int first = j->Order[0];
+  const int first = j->order()[0];
   // The hand starts at the thumb's panel position read as a layer point and goes home.
   EXPECT_EQ(hand->Hand->opacity(), 255);
   EXPECT_EQ(hand->Hand->rotation(), 180);
   EXPECT_NEAR(hand->Hand->scale(), 0.4f, 1e-5);
-  const Vec2 from = j->Thumb[first - 1]->position();
+  const Vec2 from = j->thumbOf(first)->position();
   // 0.1 s into its one-second leg from there.
   const Vec2 home = JigsawPuzzle_View::Home(first);
   EXPECT_LT((hand->Hand->position() - from).length(), 0.15f * (home - from).length());
@@ -222,17 +219,17 @@ TEST_F(PuzzleTest, HintLeadsTheFirstPieceOfTheOrderHomeUntilItIsPlaced) {
   EXPECT_LT((hand->Hand->position() - home).length(), 0.02f * (home - from).length());
 
   // A drop that misses brings the hint back 0.2 s later; placing that piece ends the hints.
-  const Vec2 thumbAt = j->thumbPanel->toWorldSpace(from);
+  const Vec2 thumbAt = j->thumbOnScreen(first);
   drag(thumbAt, Vec2(700, 600));
   EXPECT_EQ(hand->Hand->opacity(), 0);
   step(0.25);
   EXPECT_EQ(hand->Hand->opacity(), 255);
   step(0.3);
   drag(thumbAt, JigsawPuzzle_View::Home(first) - Vec2(0, 50));
-  ASSERT_EQ(j->placedCount, 1);
+  ASSERT_EQ(j->piecesPlaced(), 1);
   step(0.5);
   EXPECT_EQ(hand->Hand->opacity(), 0);
-  drag(j->thumbPanel->toWorldSpace(j->Thumb[j->Order[1] - 1]->position()), Vec2(700, 600));
+  drag(j->thumbOnScreen(j->order()[1]), Vec2(700, 600));
   step(0.5);
   EXPECT_EQ(hand->Hand->opacity(), 0) << "no hint once the first piece is home";
 }
@@ -243,20 +240,20 @@ TEST_F(PuzzleTest, PipePartsTurnAQuarterATapAndComeBackAfterFour) {
   auto* v = push<Pipe_Join_View>();
   step(1.1);
   ASSERT_EQ(v->Step_No, 0);
-  Sprite* part = v->Part[0];
+  Sprite* part = v->part(0);
   const Vec2 at = part->toWorldSpace(Vec2(part->contentSize().width / 2, part->contentSize().height / 2));
   const int want[] = {2, 3, 4, 1};
   for (int i = 0; i < 4; ++i) {
     tap(at);
-    EXPECT_EQ(v->partState[0], want[i]);
+    EXPECT_EQ(v->turnOf(0), want[i]);
     // A tap while the turn still shuts input out is lost.
     step(0.1);
     tap(at);
-    EXPECT_EQ(v->partState[0], want[i]);
+    EXPECT_EQ(v->turnOf(0), want[i]);
     step(0.15);
     EXPECT_NEAR(std::fmod(part->rotation(), 360.f), std::fmod(90.f * float(i + 2), 360.f), 1e-3);
   }
-  EXPECT_FALSE(v->layoutSolved);
+  EXPECT_FALSE(v->solved());
 }
 
 TEST_F(PuzzleTest, PipeWinRuleWantsTheStraightsUprightAndTheBendsTurnedTwice) {
@@ -281,12 +278,12 @@ TEST_F(PuzzleTest, CatNeverRepeatsASpotWithinACycleOfSevenAndStandsThere) {
   double shownAt = 0;
   while (spots.size() < 28) {
     step(1.0 / 60);
-    const bool visible = g->Cat->visible();
+    const bool visible = g->cat()->visible();
     if (visible && !wasVisible) {
-      spots.push_back(g->currentSpot);
-      ASSERT_GE(g->currentSpot, 1);
-      ASSERT_LE(g->currentSpot, 8);
-      EXPECT_EQ(g->Cat->position(), MiniGame2_View::Spot(g->currentSpot));
+      spots.push_back(g->spot());
+      ASSERT_GE(g->spot(), 1);
+      ASSERT_LE(g->spot(), 8);
+      EXPECT_EQ(g->cat()->position(), MiniGame2_View::Spot(g->spot()));
       const double now = Director::instance().time();
       if (spots.size() == 1)
         EXPECT_NEAR(now, 2.0 + 2.0 / 60, 0.05) << "the first appearance is 2 s after the build";
@@ -322,12 +319,12 @@ TEST_F(PuzzleTest, HelpClosedJustBeforeTheSceneLeavesDoesNotLeaveInputOff) {
   step(1.1);
   g->CloseClick();
   step(1.0);
-  g->findCount = MiniGame2_View::kFinds;  // the fifth find is in
+  g->setFinds(MiniGame2_View::kFinds);  // the fifth find is in
   // Help opened before the finale stays open through it; the finale comes with the next
   // appearance (6.5 s), the overlay pops the scene 4 s later.
   g->Open_HelpPopup();
   step(4.5);
-  ASSERT_TRUE(g->gameDone);
+  ASSERT_TRUE(g->done());
   step(3.5);
   ASSERT_EQ(Director::instance().sceneStack().size(), 2u);
   g->CloseClick();

@@ -33,7 +33,7 @@ class StyleTest : public GameFixture {
   DressupView* openWardrobe(const DressupPet& pet) {
     DressupView* v = build<DressupView>(pet);
     step(1.7);
-    tapLayer(v, v->Door->position());
+    tapLayer(v, v->door()->position());
     step(3.0);
     return v;
   }
@@ -43,7 +43,7 @@ class StyleTest : public GameFixture {
     up(layer->toWorldSpace(p));
   }
   static void lift(DressupView* v, int shelf, int item) {
-    v->Panel_Button_Click(shelf, v->Thumb[shelf][item], TouchPhase::Ended);
+    v->Panel_Button_Click(shelf, v->thumb(shelf, item), TouchPhase::Ended);
   }
   void reward() {
     host::DesktopHost::instance().deliverRewardFromThread();
@@ -63,22 +63,22 @@ class StyleTest : public GameFixture {
 TEST_F(StyleTest, RewardFromTheHostThreadOnlyRaisesTheFlagAndTheSceneAppliesItInItsOwnFrame) {
   DressupView* v = build<DressupView>(catDressupPet());
   step(1.7);
-  tapLayer(v, v->Door->position());
+  tapLayer(v, v->door()->position());
   step(3.0);
   lift(v, 2, 2);  // the cat's locked item of category 2
   ASSERT_TRUE(v->Reward().Polling());
-  EXPECT_TRUE(v->lockBadge[2][2]->visible());
+  EXPECT_TRUE(v->lockOn(2, 2)->visible());
   reward();
   // Only the flag crossed: the scene has not moved yet.
   EXPECT_TRUE(Unlock_Item.load());
   EXPECT_EQ(STORE_DRESSUP2, 0);
-  EXPECT_TRUE(v->lockBadge[2][2]->visible());
+  EXPECT_TRUE(v->lockOn(2, 2)->visible());
   EXPECT_FALSE(v->Busy());
   step(1.f / 60);
   EXPECT_FALSE(Unlock_Item.load());
   EXPECT_FALSE(v->Reward().Polling());
   EXPECT_EQ(STORE_DRESSUP2, 2);
-  EXPECT_FALSE(v->lockBadge[2][2]->visible());
+  EXPECT_FALSE(v->lockOn(2, 2)->visible());
   EXPECT_TRUE(v->Busy());  // the item is flying
 }
 
@@ -104,49 +104,49 @@ TEST_F(StyleTest, RewardLeftOverFromAnEarlierSceneIsForgottenAtBuild) {
   EXPECT_FALSE(Unlock_Item.load());
   lift(v, 2, 2);
   step(0.5);
-  EXPECT_TRUE(v->lockBadge[2][2]->visible());
+  EXPECT_TRUE(v->lockOn(2, 2)->visible());
   EXPECT_EQ(STORE_DRESSUP2, 0);
 }
 
 TEST_F(StyleTest, RewardAfterDoneNeitherAppliesNorLeavesAFlag) {
   MakeupView* v = build<MakeupView>(catMakeupPet());
   step(4.0);
-  for (int n = 1; n <= 5; ++n) v->Touched[n] = true;
-  v->currentCategory = 2;
-  v->selectedItem[2] = MakeupView::kLockedItem;
+  // Every category tried, category 2 last, with its locked item chosen.
+  for (int n = 1; n <= 5; ++n) v->markChosen(n, v->chosen(n));
+  v->markChosen(2, MakeupView::kLockedItem);
   v->Done_Btn_Enable();
-  ASSERT_TRUE(v->doneBtn->visible());
+  ASSERT_TRUE(v->doneButton()->visible());
   v->Reward().Request();
-  Vec2 done = v->doneBtn->position();
+  Vec2 done = v->doneButton()->position();
   down(v->toWorldSpace(done));
   up(v->toWorldSpace(done));
   step(1.f / 60);
-  ASSERT_EQ(v->doneBtn->tag(), 1);
+  ASSERT_EQ(v->doneButton()->tag(), 1);
   EXPECT_FALSE(v->Reward().Polling());
   reward();
   EXPECT_FALSE(Unlock_Item.load());  // nobody listens any more
   step(1.0);
   EXPECT_EQ(STORE_MAKEUP2, 0);
-  EXPECT_FALSE(v->Unlocked[2]);
-  EXPECT_FALSE(v->doneBtn->visible());
+  EXPECT_FALSE(v->unlocked(2));
+  EXPECT_FALSE(v->doneButton()->visible());
 }
 
 TEST_F(StyleTest, TheDoorIgnoresTapsBeforeTheEntranceHasEnded) {
   DressupView* v = build<DressupView>(catDressupPet());
   step(0.5);
   ASSERT_EQ(v->Step_No, -1);
-  Vec2 door = v->toWorldSpace(v->Door->position());
+  Vec2 door = v->toWorldSpace(v->door()->position());
   down(door);
   up(door);
   step(0.1);
-  EXPECT_EQ(v->Door->tag(), -1);
+  EXPECT_EQ(v->door()->tag(), -1);
   EXPECT_FALSE(played("DoorOpen.mp3"));
   step(1.2);  // the hint is up: now the door opens, and only once
   down(door);
   up(door);
   step(0.2);
-  EXPECT_EQ(v->Door->tag(), 1);
-  EXPECT_EQ(v->Door->file(), "CDRSV_Open.png");
+  EXPECT_EQ(v->door()->tag(), 1);
+  EXPECT_EQ(v->door()->file(), "CDRSV_Open.png");
   step(3.0);
   mark();
   Vec2 beside = v->toWorldSpace(Vec2(60, 404));
@@ -166,14 +166,14 @@ TEST_F(StyleTest, DressupReactionSoundsFollowTheItemNumberForTheCatOnly) {
     DressupView* v = openWardrobe(*pet);
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(pet->config.layerName) + " item " + std::to_string(c.item));
-      v->lockBadge[1][c.item]->setVisible(false);
+      v->lockOn(1, c.item)->setVisible(false);
       mark();
       lift(v, 1, c.item);
       step(0.6);
       EXPECT_EQ(count("Cat_Expression_hitt"), pet->cat ? c.hits : 0);
       EXPECT_EQ(count("Cat_Expression_meow"), pet->cat ? c.meows : 0);
       EXPECT_EQ(count("Appriciation_"), 1);  // the praise follows every arrival
-      EXPECT_EQ(v->wornItem[1]->file(), std::string(pet->prefix) + "Use_Item_1_" + std::to_string(c.item) + ".png");
+      EXPECT_EQ(v->worn(1)->file(), std::string(pet->prefix) + "Use_Item_1_" + std::to_string(c.item) + ".png");
     }
     EXPECT_EQ(STORE_DRESSUP1, pet->cat ? 8 : 0);
     STORE_DRESSUP1 = 0;
@@ -183,36 +183,36 @@ TEST_F(StyleTest, DressupReactionSoundsFollowTheItemNumberForTheCatOnly) {
 TEST_F(StyleTest, MakeupStartsWithItemOneSelectedWhateverTheStoreHolds) {
   STORE_MAKEUP1 = 5;
   MakeupView* v = build<MakeupView>(catMakeupPet());
-  EXPECT_EQ(v->wornItem[1]->file(), "CMKPV_Use_Item_1_5.png");
-  EXPECT_EQ(v->selectedItem[1], 1);
-  EXPECT_EQ(v->selectedItem[4], 0);
+  EXPECT_EQ(v->worn(1)->file(), "CMKPV_Use_Item_1_5.png");
+  EXPECT_EQ(v->chosen(1), 1);
+  EXPECT_EQ(v->chosen(4), 0);
   step(4.0);
-  Vec2 icon = v->iconPanel->toWorldSpace(v->Icon[1]->position());
+  Vec2 icon = v->iconOnScreen(1);
   down(icon);
   up(icon);
   step(0.1);
-  EXPECT_EQ(v->currentCategory, 1);
-  EXPECT_GT(v->Thumb[1]->numberOfRunningActions(), 0);  // item 1 pulses
-  EXPECT_EQ(v->Thumb[5]->numberOfRunningActions(), 0);
-  EXPECT_FALSE(v->Touched[1]);  // shown, not yet chosen
+  EXPECT_EQ(v->category(), 1);
+  EXPECT_GT(v->thumb(1)->numberOfRunningActions(), 0);  // item 1 pulses
+  EXPECT_EQ(v->thumb(5)->numberOfRunningActions(), 0);
+  EXPECT_FALSE(v->tried(1));  // shown, not yet chosen
 }
 
 TEST_F(StyleTest, MakeupReactsWithAHitToEvenItemsForTheCatOnly) {
   for (const MakeupPet* pet : {&catMakeupPet(), &puppyMakeupPet()}) {
     MakeupView* v = build<MakeupView>(*pet);
     step(4.0);
-    Vec2 icon = v->iconPanel->toWorldSpace(v->Icon[5]->position());
+    Vec2 icon = v->iconOnScreen(5);
     down(icon);
     up(icon);
     step(1.5);
     for (int k : {7, 8}) {
       SCOPED_TRACE(std::string(pet->config.layerName) + " item " + std::to_string(k));
       mark();
-      v->Panel_Button_Click(v->Thumb[k], TouchPhase::Ended);
+      v->Panel_Button_Click(v->thumb(k), TouchPhase::Ended);
       step(0.6);
       EXPECT_EQ(count("Cat_Expression_hitt"), pet->cat && k % 2 == 0 ? 1 : 0);
       EXPECT_EQ(count("tool_particle.mp3"), 1);  // category 5 has no second, silent sparkle
-      EXPECT_EQ(v->wornItem[5]->file(), std::string(pet->prefix) + "Use_Item_5_" + std::to_string(k) + ".png");
+      EXPECT_EQ(v->worn(5)->file(), std::string(pet->prefix) + "Use_Item_5_" + std::to_string(k) + ".png");
     }
   }
 }
@@ -265,7 +265,7 @@ TEST_F(StyleTest, RewardsAtRandomMomentsUnlockOnlyWhatWasPaidForAndNothingMovesA
       }
       auto locked = [&](int n) { return pick.dressup ? d->pet().locked[n - 1] : MakeupView::kLockedItem; };
       auto unlocked = [&](int n) {
-        return pick.dressup ? !d->lockBadge[n][locked(n)]->visible() : m->Unlocked[n];
+        return pick.dressup ? !d->lockOn(n, locked(n))->visible() : m->unlocked(n);
       };
       auto store = [&](int n) {
         if (!pick.cat) return 0;
@@ -287,22 +287,22 @@ TEST_F(StyleTest, RewardsAtRandomMomentsUnlockOnlyWhatWasPaidForAndNothingMovesA
           unlocks += u;
           ASSERT_FALSE(wasUnlocked[n] && !u) << "category " << n << " locked again within the visit";
           wasUnlocked[n] = u;
-          const int worn = wornItem(v->wornItem[n]->file(), n);
+          const int worn = wornItem(v->worn(n)->file(), n);
           ASSERT_TRUE(worn != locked(n) || u) << "category " << n << " wears its locked item " << worn;
           ASSERT_GE(store(n), 0);
           ASSERT_LE(store(n), 8);
           ASSERT_TRUE(store(n) != locked(n) || u) << "category " << n << " stored its locked item";
-          ASSERT_GE(v->selectedItem[n], 0);
-          ASSERT_LE(v->selectedItem[n], 8);
+          ASSERT_GE(v->chosen(n), 0);
+          ASSERT_LE(v->chosen(n), 8);
         }
         ASSERT_LE(unlocks, rewards) << "more unlocks than rewards";
-        ASSERT_GE(v->currentCategory, 0);
-        ASSERT_LE(v->currentCategory, 5);
+        ASSERT_GE(v->category(), 0);
+        ASSERT_LE(v->category(), 5);
         if (done) {
-          ASSERT_FALSE(v->doneBtn->visible());
+          ASSERT_FALSE(v->doneButton()->visible());
           ASSERT_FALSE(v->Reward().Polling());
           for (int n = 1; n <= 5; ++n) {
-            ASSERT_EQ(v->wornItem[n]->file(), wornAtDone[size_t(n)]) << "category " << n << " changed after Done";
+            ASSERT_EQ(v->worn(n)->file(), wornAtDone[size_t(n)]) << "category " << n << " changed after Done";
             ASSERT_EQ(store(n), storedAtDone[size_t(n)]) << "category " << n << "'s store changed after Done";
           }
         }
@@ -317,18 +317,18 @@ TEST_F(StyleTest, RewardsAtRandomMomentsUnlockOnlyWhatWasPaidForAndNothingMovesA
           // A finger lifted on a thumbnail: its handler, as the button calls it.
           if (pick.dressup) {
             int n = roll(1, 5), k = roll(1, 8);
-            d->Panel_Button_Click(n, d->Thumb[n][k], TouchPhase::Ended);
+            d->Panel_Button_Click(n, d->thumb(n, k), TouchPhase::Ended);
           } else {
             int k = roll(1, 8);
-            m->Panel_Button_Click(m->Thumb[k], TouchPhase::Ended);
+            m->Panel_Button_Click(m->thumb(k), TouchPhase::Ended);
           }
         } else if (r < 50 && inputOn && !done) {
           if (pick.dressup) {
             // A touch that only begins on a shelf (a scroll, or a finger that slides away).
             int n = roll(1, 5);
-            d->Panel_Button_Click(n, d->Thumb[n][roll(1, 8)], TouchPhase::Began);
+            d->Panel_Button_Click(n, d->thumb(n, roll(1, 8)), TouchPhase::Began);
           } else {
-            Vec2 icon = m->iconPanel->toWorldSpace(m->Icon[roll(1, 5)]->position());
+            Vec2 icon = m->iconOnScreen(roll(1, 5));
             down(icon);
             up(icon);
           }
@@ -339,7 +339,7 @@ TEST_F(StyleTest, RewardsAtRandomMomentsUnlockOnlyWhatWasPaidForAndNothingMovesA
           // ThreadSanitizer run and the monkey.
           reward();
           rewards++;
-        } else if (r < 73 && inputOn && v->doneBtn->visible() && event > 120) {
+        } else if (r < 73 && inputOn && v->doneButton()->visible() && event > 120) {
           host::DesktopHost::instance().joinRewardThread();
           if (roll(0, 1) && !Unlock_Item.load()) {
             // Half the time a locked item is still waiting for its ad when Done is pressed.
@@ -350,9 +350,9 @@ TEST_F(StyleTest, RewardsAtRandomMomentsUnlockOnlyWhatWasPaidForAndNothingMovesA
             }
             if (pick.dressup) {
               int n = roll(1, 5);
-              d->Panel_Button_Click(n, d->Thumb[n][locked(n)], TouchPhase::Ended);
+              d->Panel_Button_Click(n, d->thumb(n, locked(n)), TouchPhase::Ended);
             } else {
-              m->Panel_Button_Click(m->Thumb[MakeupView::kLockedItem], TouchPhase::Ended);
+              m->Panel_Button_Click(m->thumb(MakeupView::kLockedItem), TouchPhase::Ended);
             }
             for (int f = 0; f < 66; ++f) {  // until the input is back
               step(1.f / 60);
@@ -361,16 +361,16 @@ TEST_F(StyleTest, RewardsAtRandomMomentsUnlockOnlyWhatWasPaidForAndNothingMovesA
             }
           }
           const bool pendingAtDone = v->Reward().Polling();
-          Vec2 at = v->toWorldSpace(v->doneBtn->position());
+          Vec2 at = v->toWorldSpace(v->doneButton()->position());
           down(at);
           up(at);
-          if (v->doneBtn->tag() == 1 && !done) {
+          if (v->doneButton()->tag() == 1 && !done) {
             done = true;
             runsWithAnAdPendingAtDone += pendingAtDone;
             wornAtDone = {""};
             storedAtDone = {0};
             for (int n = 1; n <= 5; ++n) {
-              wornAtDone.push_back(v->wornItem[n]->file());
+              wornAtDone.push_back(v->worn(n)->file());
               storedAtDone.push_back(store(n));
             }
           }

@@ -59,15 +59,15 @@ TEST_F(TitleTest, BuildSetsTheTitleStateAndCarriesTheOverlay) {
   // The overlay turns music down to 0.02; the title then sets its own 0.05.
   EXPECT_FLOAT_EQ(Audio::instance().musicVolume(), 0.05f);
   EXPECT_EQ(Director::instance().runningScene()->sceneName(), "MainScreen");
-  EXPECT_EQ(m->playBtn->tag(), -1);
-  EXPECT_FLOAT_EQ(m->playBtn->scaleX(), 0);
-  EXPECT_EQ(m->Title->position(), Vec2(584, 1397));
-  EXPECT_EQ(m->char1->position(), Vec2(929, 145));
-  EXPECT_EQ(m->char2->position(), Vec2(239, 145));
-  EXPECT_EQ(m->char1Eyeblink->parent(), m->char1);
-  EXPECT_EQ(m->char2Eyeball->position(), Vec2(193, 386));
-  EXPECT_FALSE(m->playParticle->isActive());
-  EXPECT_EQ(m->playParticle->position(), m->playBtn->position());
+  EXPECT_EQ(m->playButton()->tag(), -1);
+  EXPECT_FLOAT_EQ(m->playButton()->scaleX(), 0);
+  EXPECT_EQ(m->gameName()->position(), Vec2(584, 1397));
+  EXPECT_EQ(m->pet(1)->position(), Vec2(929, 145));
+  EXPECT_EQ(m->pet(2)->position(), Vec2(239, 145));
+  EXPECT_EQ(m->eyeblink(1)->parent(), m->pet(1));
+  EXPECT_EQ(m->eyeball(2)->position(), Vec2(193, 386));
+  EXPECT_FALSE(m->playBurst()->isActive());
+  EXPECT_EQ(m->playBurst()->position(), m->playButton()->position());
 }
 
 TEST_F(TitleTest, MusicOffStaysOffOnTheTitle) {
@@ -85,8 +85,8 @@ TEST_F(TitleTest, BothPetsBlinkOnTheirOwnRhythm) {
   for (int which = 0; which < 2; ++which) {
     resetDirector();
     m = start();
-    Sprite* lash = which == 0 ? m->char1Eyelash : m->char2Eyelash;
-    Sprite* closed = which == 0 ? m->char1Eyeblink : m->char2Eyeblink;
+    Sprite* lash = which == 0 ? m->eyelash(1) : m->eyelash(2);
+    Sprite* closed = which == 0 ? m->eyeblink(1) : m->eyeblink(2);
     double open = pets[which].open, shut = pets[which].shut, t0 = Director::instance().time() - 1.0 / 60;
     for (int k = 0; k < 3; ++k) {
       SCOPED_TRACE(testing::Message() << "pet " << which << " blink " << k);
@@ -113,13 +113,13 @@ TEST_F(TitleTest, EntranceDropsTheTitleAndPopsTheButtonsInOrder) {
   EXPECT_TRUE(played("PanelIn.mp3"));
   EXPECT_EQ(hostCalls("ShowAlertAD"), 1);
   step(1.0);  // 2.05 s: the title has landed
-  EXPECT_NEAR(m->Title->position().x, 584, 0.01);
-  EXPECT_NEAR(m->Title->position().y, 397, 0.5);
+  EXPECT_NEAR(m->gameName()->position().x, 584, 0.01);
+  EXPECT_NEAR(m->gameName()->position().y, 397, 0.5);
   // Pop-ins at 2.5, 2.74 and 2.98 s, each with its own sound.
   struct Pop {
     Sprite* b;
     double at;
-  } pops[] = {{m->playBtn, 2.5}, {m->moreBtn, 2.74}, {m->privacyBtn, 2.98}};
+  } pops[] = {{m->playButton(), 2.5}, {m->moreButton(), 2.74}, {m->privacyButton(), 2.98}};
   for (auto& p : pops) {
     SCOPED_TRACE(p.at);
     step(p.at - 0.03 - Director::instance().time());
@@ -129,25 +129,25 @@ TEST_F(TitleTest, EntranceDropsTheTitleAndPopsTheButtonsInOrder) {
     EXPECT_TRUE(played("Button_Scale.mp3"));
   }
   step(3.6 - Director::instance().time());
-  EXPECT_NEAR(m->moreBtn->scaleX(), 1.0f, 1e-4);
-  EXPECT_NEAR(m->privacyBtn->scaleX(), 1.0f, 1e-4);
-  EXPECT_EQ(m->moreBtn->numberOfRunningActions(), 0);
-  EXPECT_EQ(m->privacyBtn->numberOfRunningActions(), 0);
+  EXPECT_NEAR(m->moreButton()->scaleX(), 1.0f, 1e-4);
+  EXPECT_NEAR(m->privacyButton()->scaleX(), 1.0f, 1e-4);
+  EXPECT_EQ(m->moreButton()->numberOfRunningActions(), 0);
+  EXPECT_EQ(m->privacyButton()->numberOfRunningActions(), 0);
   // The play button breathes and the title dances, forever.
   step(30.0);
-  EXPECT_GT(m->playBtn->numberOfRunningActions(), 0);
-  EXPECT_GT(m->Title->numberOfRunningActions(), 0);
-  EXPECT_GE(m->playBtn->scaleX(), 0.9f - 1e-4);
-  EXPECT_LE(m->playBtn->scaleX(), 1.0f + 1e-4);
+  EXPECT_GT(m->playButton()->numberOfRunningActions(), 0);
+  EXPECT_GT(m->gameName()->numberOfRunningActions(), 0);
+  EXPECT_GE(m->playButton()->scaleX(), 0.9f - 1e-4);
+  EXPECT_LE(m->playButton()->scaleX(), 1.0f + 1e-4);
 }
 
 TEST_F(TitleTest, InputIsOffForTheFirstThreeSeconds) {
   MainScreen* m = start();
-  EXPECT_FALSE(m->Touch_Listener->enabled());
+  EXPECT_FALSE(m->takesTouches());
   step(2.95);
-  EXPECT_FALSE(m->Touch_Listener->enabled());
+  EXPECT_FALSE(m->takesTouches());
   step(0.1);
-  EXPECT_TRUE(m->Touch_Listener->enabled());
+  EXPECT_TRUE(m->takesTouches());
 }
 
 TEST_F(TitleTest, ButtonsIgnoreTapsDuringTheirPopInEvenWithInputOn) {
@@ -155,9 +155,9 @@ TEST_F(TitleTest, ButtonsIgnoreTapsDuringTheirPopInEvenWithInputOn) {
   step(2.8);  // both side buttons are still popping in
   m->Touch_Enable();
   mark();
-  tap(m->moreBtn);
+  tap(m->moreButton());
   step(0.3);
-  tap(m->privacyBtn);
+  tap(m->privacyButton());
   step(0.4);
   EXPECT_EQ(hostCalls("moreApps"), 0);
   EXPECT_EQ(hostCalls("openUrl"), 0);
@@ -168,17 +168,17 @@ TEST_F(TitleTest, EachSideButtonBlocksInputForOneSecond) {
   MainScreen* m = start();
   step(3.6);
   mark();
-  tap(m->moreBtn);
+  tap(m->moreButton());
   EXPECT_TRUE(played("Tap_Button.mp3"));
-  EXPECT_FALSE(m->Touch_Listener->enabled());
+  EXPECT_FALSE(m->takesTouches());
   step(0.32);
   EXPECT_EQ(hostCalls("moreApps"), 1);
   step(0.6);
-  EXPECT_FALSE(m->Touch_Listener->enabled());
+  EXPECT_FALSE(m->takesTouches());
   step(0.1);
-  EXPECT_TRUE(m->Touch_Listener->enabled());
+  EXPECT_TRUE(m->takesTouches());
   mark();
-  tap(m->privacyBtn);
+  tap(m->privacyButton());
   step(0.32);
   EXPECT_EQ(hostCalls("openUrl"), 1);
   bool hasUrl = false;
@@ -193,12 +193,12 @@ TEST_F(TitleTest, NoButtonReactsWhileABoardIsOpen) {
   MS_STN->Open_Exit_Popup();
   step(0.6);
   mark();
-  tap(m->moreBtn);
-  tap(m->playBtn);
+  tap(m->moreButton());
+  tap(m->playButton());
   step(1.5);
   EXPECT_EQ(hostCalls("moreApps"), 0);
-  EXPECT_EQ(m->playBtn->tag(), -1);
-  EXPECT_TRUE(m->Touch_Listener->enabled());
+  EXPECT_EQ(m->playButton()->tag(), -1);
+  EXPECT_TRUE(m->takesTouches());
 }
 
 TEST_F(TitleTest, PlayGoesToTheRoomThroughFadeTilesFromTopRight) {
@@ -207,14 +207,14 @@ TEST_F(TitleTest, PlayGoesToTheRoomThroughFadeTilesFromTopRight) {
   MainScreen* m = start();
   step(3.6);
   mark();
-  tap(m->playBtn);
-  EXPECT_EQ(m->playBtn->tag(), 1);
+  tap(m->playButton());
+  EXPECT_EQ(m->playButton()->tag(), 1);
   EXPECT_TRUE(played("Sparkle.mp3"));
-  if (m->playParticle->loaded()) {
-    EXPECT_TRUE(m->playParticle->isActive());
+  if (m->playBurst()->loaded()) {
+    EXPECT_TRUE(m->playBurst()->isActive());
   }
-  EXPECT_FALSE(m->Touch_Listener->enabled());
-  EXPECT_FLOAT_EQ(m->playBtn->scaleX(), 1.0f);
+  EXPECT_FALSE(m->takesTouches());
+  EXPECT_FLOAT_EQ(m->playButton()->scaleX(), 1.0f);
   step(1.25);
   EXPECT_EQ(Director::instance().runningScene()->sceneName(), "MainScreen");
   step(0.1);
@@ -262,9 +262,9 @@ TEST_F(TitleTest, TheRoomBuiltAtThePlayTapActsOnlyWhenItShows) {
   step(3.6);
   const bool bannerCall = BANNER_CALL;
   mark();
-  tap(m->playBtn);
-  ASSERT_NE(m->nextRoom, nullptr);
-  Scene* built = m->nextRoom.get();
+  tap(m->playButton());
+  ASSERT_NE(m->roomAhead(), nullptr);
+  Scene* built = m->roomAhead();
   EXPECT_FALSE(built->isRunning());
   const size_t atTap = events.size();
   step(1.25);
@@ -277,7 +277,7 @@ TEST_F(TitleTest, TheRoomBuiltAtThePlayTapActsOnlyWhenItShows) {
   EXPECT_FALSE(stoppedAfter(events, "Sparkle.mp3")) << "the sparkle plays on until the room shows";
   step(0.1);
   ASSERT_EQ(Director::instance().runningScene(), built);
-  EXPECT_EQ(m->nextRoom, nullptr);
+  EXPECT_EQ(m->roomAhead(), nullptr);
   const std::vector<std::string> shown = heard(events, atTap);
   const std::vector<std::string> want = {
       R"(scene "op":"replace","name":"LevelScreen","transition":"fade-tiles-tr","duration":0.5)",
@@ -321,7 +321,7 @@ TEST_F(TitleTest, BuildingTheRoomAtTheTapChangesNothingThatCanBeSeenOrHeard) {
     mark();
     std::string logged;
     eng::setLogSink([&](const std::string& line) { logged += line + "\n"; });
-    tap(m->playBtn);
+    tap(m->playButton());
     step(2.0);
     eng::setLogSink(nullptr);
     Run r;
@@ -357,8 +357,8 @@ TEST_F(TitleTest, ARoomBuiltAtTheTapThatNeverShowsLeavesNothingBehind) {
     // The wish draw is logged a number a line.
     int draws = 0;
     eng::setLogSink([&](const std::string& line) { draws += !line.empty() && line.find_first_not_of("0123456789 ") == std::string::npos; });
-    tap(m->playBtn);
-    ASSERT_NE(m->nextRoom, nullptr);
+    tap(m->playButton());
+    ASSERT_NE(m->roomAhead(), nullptr);
     step(0.1);
     bool boardOpen = false;
     if (backKey) {
@@ -394,11 +394,11 @@ TEST_F(TitleTest, SideButtonsShiftLeftByTheGapOnAWideScreen) {
   game::computeScreenFit(2160, 1080);
   ASSERT_NEAR(Max_Gap_WIDTH, 72.0, 0.05);
   MainScreen* m = start();
-  EXPECT_FLOAT_EQ(m->moreBtn->position().x, 65 - Max_Gap_WIDTH);
-  EXPECT_FLOAT_EQ(m->privacyBtn->position().x, 65 - Max_Gap_WIDTH);
-  EXPECT_FLOAT_EQ(m->playBtn->position().x, 618);
+  EXPECT_FLOAT_EQ(m->moreButton()->position().x, 65 - Max_Gap_WIDTH);
+  EXPECT_FLOAT_EQ(m->privacyButton()->position().x, 65 - Max_Gap_WIDTH);
+  EXPECT_FLOAT_EQ(m->playButton()->position().x, 618);
   // On the screen: 65 true points from the left edge, the layer narrowed about the centre.
-  Vec2 w = m->toWorldSpace(m->moreBtn->position());
+  Vec2 w = m->toWorldSpace(m->moreButton()->position());
   EXPECT_NEAR(w.x, 65 * Max_ScaleX, 0.05);
   EXPECT_FLOAT_EQ(m->scaleX(), Max_ScaleX);
 }
