@@ -16,9 +16,12 @@
 // where overdraw is what the quads drawn to the screen covered over its area, and shaded every
 // pixel written (clears and canvases too) over the screen's pixels: at rest, and the most of
 // any frame of the way in.
-//   frame_bench [--frames N] [--scene NAME] [--old-clears]
-// --old-clears does every clear, under opaque backgrounds too, and leaves canvases neither
-// opaque nor trimmed to what was drawn into them (as before those savings).
+//   frame_bench [--frames N] [--scene NAME] [--old-clears] [--compare]
+// --old-clears switches the pixel savings off: every clear done, under opaque backgrounds too,
+// canvases neither opaque nor trimmed to what was drawn into them, layers drawn whole under
+// the boards over them (as before those savings). --compare alternates frame by frame between
+// today's way and that one, in one run, and prints a line for each (way=today, way=off): the
+// same load falls on both.
 #include <GLES2/gl2.h>
 
 #include <algorithm>
@@ -45,8 +48,22 @@ using Clock = std::chrono::steady_clock;
 
 eng::Director& director() { return eng::Director::instance(); }
 
-// One frame as the window loop runs it: logic, draw, the picture finished. In milliseconds.
-double drawnFrame(driver::Session& s) {
+// With --compare the frames alternate between today's way and the savings switched off, so
+// both see the same load; otherwise every frame is today's.
+bool comparing = false;
+unsigned long frameCount = 0;
+
+void useWay(int way) {
+  director().renderer().setClearSkip(way == 0);
+  director().renderer().setLayerCuts(way == 0);
+}
+
+// One frame as the window loop runs it: logic, draw, the picture finished. In milliseconds;
+// `way` is 0 for today's, 1 for the savings off.
+double drawnFrame(driver::Session& s, int* way = nullptr) {
+  const int w = comparing ? int(frameCount++ % 2) : 0;
+  if (comparing) useWay(w);
+  if (way) *way = w;
   const auto t0 = Clock::now();
   s.frame();
   director().drawFrame();
@@ -69,12 +86,25 @@ struct Times {
   double worst() const { return ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end()); }
 };
 
+// Frames of one way: their times and the most any of them drew.
+struct Frames {
+  Times times;
+  float shaded = 0, overdraw = 0;
+  unsigned calls = 0;
+  void add(double ms) {
+    times.ms.push_back(ms);
+    const eng::Renderer& r = director().renderer();
+    shaded = std::max(shaded, r.shadedLastFrame());
+    overdraw = std::max(overdraw, r.overdrawLastFrame());
+    calls = std::max(calls, r.drawCallsLastFrame());
+  }
+};
+
 struct Passage {
-  double first = 0;     // the frame the change is asked in
-  Times rest;           // the frames after it, until its transition is over
-  float shadedWorst = 0;
-  Times all() const {
-    Times t = rest;
+  double first = 0;  // the frame the change is asked in
+  Frames rest[2];    // the frames after it, until its transition is over, by way
+  Times all(int way) const {
+    Times t = rest[way].times;
     t.ms.push_back(first);
     return t;
   }
@@ -87,12 +117,12 @@ Passage pass(driver::Session& s, const std::function<void()>& ask, float duratio
   const auto t0 = Clock::now();
   ask();
   const double asked = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-  p.first = asked + drawnFrame(s);
-  p.shadedWorst = director().renderer().shadedLastFrame();
+  int way = 0;
+  p.first = asked + drawnFrame(s, &way);
   const int frames = std::max(15, int(duration * 60) + 2);
   for (int i = 0; i < frames || director().transition().active; ++i) {
-    p.rest.ms.push_back(drawnFrame(s));
-    p.shadedWorst = std::max(p.shadedWorst, director().renderer().shadedLastFrame());
+    const double ms = drawnFrame(s, &way);
+    p.rest[way].add(ms);
     if (i > 600) break;
   }
   return p;
@@ -175,22 +205,22 @@ bool measure(driver::Session& s, const game::SceneRow& row, int restFrames) {
   drawFor(s, kSettle);
   eng::Scene* running = director().runningScene();
   const std::string shows = running ? running->sceneName() : "(none)";
-  Times rest;
-  float shaded = 0, overdraw = 0;
-  unsigned calls = 0;
-  for (int i = 0; i < restFrames; ++i) {
-    rest.ms.push_back(drawnFrame(s));
-    shaded = std::max(shaded, director().renderer().shadedLastFrame());
-    overdraw = std::max(overdraw, director().renderer().overdrawLastFrame());
-    calls = std::max(calls, director().renderer().drawCallsLastFrame());
+  Frames rest[2];
+  for (int i = 0; i < restFrames * (comparing ? 2 : 1); ++i) {
+    int way = 0;
+    const double ms = drawnFrame(s, &way);
+    rest[way].add(ms);
   }
   const Passage out = pass(s, w.out, w.outDuration);
-  std::printf(
-      "frame %s rest_median_ms=%.1f rest_worst_ms=%.1f in_first_ms=%.1f in_median_ms=%.1f in_worst_ms=%.1f "
-      "out_median_ms=%.1f out_worst_ms=%.1f draw_calls=%u overdraw=%.2f shaded=%.2f in_shaded_worst=%.2f%s%s\n",
-      row.name, rest.median(), rest.worst(), in.first, in.rest.median(), in.rest.worst(),
-      out.all().median(), out.all().worst(), calls, double(overdraw),
-      double(shaded), double(in.shadedWorst), shows == row.name ? "" : " showing=", shows == row.name ? "" : shows.c_str());
+  for (int way = 0; way < (comparing ? 2 : 1); ++way) {
+    std::printf(
+        "frame %s%s rest_median_ms=%.1f rest_worst_ms=%.1f in_first_ms=%.1f in_median_ms=%.1f in_worst_ms=%.1f "
+        "out_median_ms=%.1f out_worst_ms=%.1f draw_calls=%u overdraw=%.2f shaded=%.2f in_shaded_worst=%.2f%s%s\n",
+        row.name, comparing ? (way ? " way=off" : " way=today") : "", rest[way].times.median(), rest[way].times.worst(),
+        in.first, in.rest[way].times.median(), in.rest[way].times.worst(), out.all(way).median(), out.all(way).worst(),
+        rest[way].calls, double(rest[way].overdraw), double(rest[way].shaded), double(in.rest[way].shaded),
+        shows == row.name ? "" : " showing=", shows == row.name ? "" : shows.c_str());
+  }
   std::fflush(stdout);
   return true;
 }
@@ -205,8 +235,9 @@ int main(int argc, char** argv) {
     if (!std::strcmp(argv[i], "--frames") && i + 1 < argc) restFrames = std::max(1, std::atoi(argv[++i]));
     else if (!std::strcmp(argv[i], "--scene") && i + 1 < argc) only = argv[++i];
     else if (!std::strcmp(argv[i], "--old-clears")) oldClears = true;
+    else if (!std::strcmp(argv[i], "--compare")) comparing = true;
     else {
-      std::fprintf(stderr, "usage: frame_bench [--frames N] [--scene NAME] [--old-clears]\n");
+      std::fprintf(stderr, "usage: frame_bench [--frames N] [--scene NAME] [--old-clears] [--compare]\n");
       return 2;
     }
   }
@@ -220,9 +251,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   // Every clear done, and canvases neither opaque nor trimmed to what was drawn (as before).
-  if (oldClears) director().renderer().setClearSkip(false);
+  if (oldClears) useWay(1);
   std::printf("frames at rest: %d a scene; times in ms (median and worst), stepped, drawn and finished%s\n", restFrames,
-              oldClears ? "; every clear done" : "");
+              oldClears ? "; the pixel savings off" : comparing ? "; frames alternate between today's way and the pixel savings off" : "");
   int failed = 0;
   for (const std::string& name : driver::Session::sceneNames()) {
     if (!only.empty() && name != only) continue;

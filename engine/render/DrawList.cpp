@@ -110,7 +110,8 @@ bool DrawList::shows(const Quad& q, BlendFunc blend) {
 void DrawList::record(const Texture* tex, unsigned id, const Quad& q, BlendFunc blend) {
   const Quad* quad = &q;
   Quad trimmed;
-  if (tex && culling_ && !isFull(tex->content) && keepsWhatIsBehindClear(blend)) {
+  // A canvas is cut to what was drawn into it only with the layer cuts (for measuring).
+  if (tex && culling_ && !isFull(tex->content) && keepsWhatIsBehindClear(blend) && (layerCuts_ || !tex->isRenderTarget)) {
     // Clear texels leave no mark under these blends: what lies outside the content box is
     // not drawn at all.
     if (!trimToContent(q, tex->content, trimmed)) {
@@ -163,7 +164,7 @@ void DrawList::record(const Texture* tex, unsigned id, const Quad& q, BlendFunc 
     }
     // Every sample of a picture opaque throughout is opaque, so it writes each pixel whose
     // centre it covers as it is; of one opaque only in part, the pixels wholly inside.
-    p.solid = !tex || tex->opaque ? PixelBox::centred(solid, scale) : PixelBox::inside(solid, scale);
+    p.solid = layerCuts_ && (!tex || tex->opaque) ? PixelBox::centred(solid, scale) : PixelBox::inside(solid, scale);
   }
   if (tex && tex->inAtlas) {
     // Its own 0..1 coordinates onto its place on the page (clamped, as its own texture's
@@ -201,7 +202,8 @@ void DrawList::finish() {
       // large hole (a board over a full-screen layer).
       const long screen = long(space_.w) * long(space_.h);
       const bool layer = whole.px.area() * 2 >= screen;
-      const bool punched = whole.uniform ? occlusion_.punch(p, scale, pieces_)
+      const bool punched = !layerCuts_  ? false
+                           : whole.uniform ? occlusion_.punch(p, scale, pieces_)
                            : layer       ? occlusion_.punch(p, scale, pieces_, std::max(Occlusion::kMinHole, screen / kScissorHoleShare),
                                                             kMaxScissoredPieces)
                                          : false;
@@ -219,7 +221,7 @@ void DrawList::finish() {
         }
       }
       pieceOf_.insert(pieceOf_.end(), pieces_.size() - had, uint32_t(i));
-      if (!solid.empty()) occlusion_.add(solid);
+      if (!solid.empty()) occlusion_.add(solid, layerCuts_);
     }
   }
   batcher_.clear();

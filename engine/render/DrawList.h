@@ -56,6 +56,10 @@ class DrawList {
   // measuring what the savings bring).
   void setCulling(bool on) { culling_ = on; }
   bool culling() const { return culling_; }
+  // On by default, with culling: layers cut around large boards, opaque pictures hiding every
+  // pixel whose centre they cover, solid boxes that meet exactly joined. Off leaves culling as
+  // it was before them (for measuring what they bring).
+  void setLayerCuts(bool on) { layerCuts_ = on; }
   // Where a page's white block is sampled (flat colours drawn in a page's batch).
   void setWhiteUV(float uv) { batcher_.setWhiteUV(uv); }
 
@@ -116,6 +120,7 @@ class DrawList {
   void scissorTo(DrawnQuad& piece, const DrawnQuad& whole, Vec2 scale);
 
   bool culling_ = true;
+  bool layerCuts_ = true;
   Space space_;
   std::vector<Rect> clips_;  // in the current space, already intersected
   struct Saved {

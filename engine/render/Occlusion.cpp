@@ -119,7 +119,7 @@ bool Occlusion::covers(const PixelBox& all) const {
   return left.empty();
 }
 
-void Occlusion::add(const PixelBox& box) {
+void Occlusion::add(const PixelBox& box, bool join) {
   // Two boxes that meet along one axis also hide the box their union holds (floors side by
   // side hide a floor's width behind them, a floor under a wall a whole screen): such unions
   // are kept too, a few rounds of them, while they grow.
@@ -146,7 +146,7 @@ void Occlusion::add(const PixelBox& box) {
   // A box that meets one of the same height beside it, or of the same width above or below,
   // joins it: their union is exactly the two (a row of tiles becomes one box).
   PixelBox b = box;
-  for (bool again = true; again;) {
+  for (bool again = join; again;) {
     again = false;
     for (size_t k = 0; k < s.size(); ++k) {
       const PixelBox& o = s[k];

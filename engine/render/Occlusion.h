@@ -30,7 +30,8 @@ class Occlusion {
   // The solid boxes together paint over every pixel of `all`.
   bool covers(const PixelBox& all) const;
   // A box of pixels painted over by a quad in front of those still to come.
-  void add(const PixelBox& box);
+  // `join` off keeps it apart from boxes it meets exactly (as before they were joined).
+  void add(const PixelBox& box, bool join = true);
   const std::vector<PixelBox>& solids() const { return solids_; }
 
  private:

@@ -41,6 +41,9 @@ class Renderer {
   // On by default: a clear is left out where the quads drawn after it paint over every pixel
   // with opaque ones. Off clears at once, always (for measuring what it saves).
   virtual void setClearSkip(bool on) { (void)on; }
+  // On by default: layers are cut around large opaque boards over them, and opaque pictures
+  // hide every pixel whose centre they cover. Off culls as before (for measuring).
+  virtual void setLayerCuts(bool on) { (void)on; }
   virtual void setCulling(bool on) { (void)on; }
   // A texture just loaded by file name: a drawing renderer may start decoding it now, off the
   // main thread, so its first draw only uploads.

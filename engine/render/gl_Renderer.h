@@ -41,6 +41,7 @@ class GLRenderer : public Renderer {
   float overdrawLastFrame() const override { return lastOverdraw_; }
   float shadedLastFrame() const override { return lastShaded_; }
   void setClearSkip(bool on) override { clearSkip_ = on; }
+  void setLayerCuts(bool on) override { list_.setLayerCuts(on); }
   // On by default; off draws every quad (for measuring what culling saves).
   void setCulling(bool on) override { list_.setCulling(on); }
   void prefetch(Texture* t) override;

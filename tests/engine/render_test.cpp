@@ -1233,6 +1233,52 @@ TEST_F(RenderTest, TheClearIsLeftOutOnlyUnderOpaqueQuadsOverEveryPixel) {
   }
 }
 
+TEST_F(RenderTest, ALayerUnderABoardIsDrawnAroundItAndThePictureIsTheSame) {
+  struct Case {
+    const char* name;
+    const char* layer;
+    bool inPieces;       // drawn around the board at all
+    bool callPerPiece;   // each piece scissored, a draw call of its own
+  };
+  const std::vector<Case> cases = {
+      {"a layer of one colour", "halfwhite.png", true, false},
+      {"a picture of more than one colour", "quad.png", true, true},
+  };
+  RefPtr<Sprite> bg = layer("green.png");
+  RefPtr<Sprite> board = Sprite::create("white.png");
+  board->setPosition(30, 34);
+  board->setScale(8);  // 32 x 32: a quarter of the screen
+  RefPtr<Sprite> small = Sprite::create("white.png");
+  small->setPosition(10, 10);
+  small->setScale(2);  // too small to be worth cutting around
+  for (const Case& c : cases) {
+    RefPtr<Sprite> over = layer(c.layer);
+    over->setOpacity(200);  // a dimming layer, as under a help board
+    for (Sprite* b : {board.get(), small.get()}) {
+      std::vector<uint8_t> got[2];
+      float drawn[2] = {0, 0};
+      unsigned calls[2] = {0, 0};
+      for (int cuts = 1; cuts >= 0; --cuts) {
+        r_->setLayerCuts(cuts != 0);
+        frame({bg.get(), over.get(), b});
+        frame({bg.get(), over.get(), b});
+        got[cuts] = pixels_;
+        drawn[cuts] = r_->overdrawLastFrame();
+        calls[cuts] = r_->drawCallsLastFrame();
+      }
+      r_->setLayerCuts(true);
+      const bool big = b == board.get();
+      const std::string what = std::string(c.name) + (big ? " under a board" : " under a small picture");
+      EXPECT_EQ(got[1], got[0]) << what;
+      // Both layers (the background is of one colour too) drawn less the board's area.
+      if (big && c.inPieces) EXPECT_NEAR(drawn[0] - drawn[1], 0.5f, 0.02f) << what;
+      else EXPECT_FLOAT_EQ(drawn[1], drawn[0]) << what;
+      if (big && c.callPerPiece) EXPECT_GT(calls[1], calls[0]) << what;
+      else EXPECT_LE(calls[1], calls[0]) << what << ": pieces of new corners batch together";
+    }
+  }
+}
+
 TEST_F(RenderTest, ACanvasIsDrawnOnlyWhereSomethingWasDrawnIntoItAndShowsTheSame) {
   RefPtr<Sprite> bg = layer("green.png");
   RefPtr<RenderTexture> rt = RenderTexture::create(kSize, kSize);
