@@ -17,10 +17,19 @@
 // play tap, "ask" the frame whose pause ends (it asks for the room), "first" the room's first
 // drawn frame, "worst" the slowest frame from the tap to a second after the room shows.
 //   scene_entry_bench [--cycles N] [--runs R] [--activity NAME]
-//   scene_entry_bench --all-activities [--cycles N] [--runs R]
-// The second runs the cycles through every activity in turn (ActivityCycles.cpp) and ends
-// with the peak memory and its growth after the first round.
+//   scene_entry_bench --all-activities [--cycles N] [--runs R] [--activity NAME]
 // With R runs of each way, each figure is the median over them.
+//
+// The second first enters every activity of the registry as a child reaches it (bench/ChildPaths.h): the room
+// by the play tap, then, once the room takes touches, the tap that leads there (or the finish
+// or pick in the scene the game leads there from). A line an activity: its first frame on the
+// first entry of the run (cold_first_ms=), on an entry later in the run (again_first_ms=,
+// after going back to the scene it was entered from), the slowest frame of the first second
+// after the first entry (worst_first_second_ms=) and of the whole way from the tap
+// (worst_from_tap_ms=), for the scenes built ahead at the tap ("new") and with that switched
+// off ("today", in a child process of its own), and the ratios. Then, unless one activity is
+// named, it runs the cycles through every activity in turn (ActivityCycles.cpp) and ends
+// with the peak memory and its growth after the first round.
 #include <GLES2/gl2.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -44,6 +53,7 @@
 #include "game/screens/MainScreen.h"
 #include "game/app/Routing.h"
 #include "bench/ActivityCycles.h"
+#include "bench/ChildPaths.h"
 #include "bench/Memory.h"
 
 using bench::peakRssMiB;
@@ -51,16 +61,9 @@ using bench::rssMiB;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-// One frame as the window loop runs it: logic, draw, the picture finished. In milliseconds.
-double drawnFrame(driver::Session& s) {
-  auto t0 = Clock::now();
-  s.frame();
-  eng::Director::instance().drawFrame();
-  glFinish();
-  return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-}
+using bench::Clock;
+using bench::drawFor;
+using bench::drawnFrame;
 
 struct Entry {
   double first = 0;  // the frame that builds the scene and draws it first
@@ -69,6 +72,7 @@ struct Entry {
 
 struct RoomEntry {
   double tap = 0, ask = 0, first = 0, worst = 0;
+  bench::UploadWatch uploads;  // from the tap until the room shows (the title's frames)
   bool ok = false;
 };
 
@@ -92,12 +96,14 @@ RoomEntry enterRoomByTap(driver::Session& s, double after) {
   ev.touchUp(0, at);
   double input = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
   e.tap = input + drawnFrame(s);
+  e.uploads.frame();
   e.worst = e.tap;
   double last = e.tap;
   // The press (0.3 s) and the pause (1.0 s), with a margin.
   for (int i = 0; i < 120 && !roomShows(); ++i) {
     e.ask = last;
     last = drawnFrame(s);
+    e.uploads.frame();
     e.worst = std::max(e.worst, last);
   }
   if (!roomShows()) return e;
@@ -120,35 +126,42 @@ Entry enter(driver::Session& s, F start, double seconds) {
   return e;
 }
 
-void drawFor(driver::Session& s, double seconds) {
-  for (int i = 0; i < int(seconds * 60); ++i) drawnFrame(s);
-}
-
 const game::Route* routeNamed(const std::string& name) {
   for (const game::Route& r : game::routes())
     if (r.factory && r.inRoomTable && name == r.layerName) return &r;
   return nullptr;
 }
 
-// One way measured; prints "@ key value" lines for the parent.
-int child(const std::string& way, int cycles, const std::string& activityName) {
+driver::Options benchOptions() {
   driver::Options opt;
   opt.assets = PAWFOLIO_ASSETS;
   opt.wantGL = true;
   opt.quietLog = true;
-  driver::Session s(opt);
+  return opt;
+}
+
+// The run on the title, drawing; false (said why) when there is no title or no GL.
+bool startOnTitle(driver::Session& s) {
   std::string error;
   if (!s.startScene("MainScreen", error)) {
     std::fprintf(stderr, "scene_entry_bench: %s\n", error.c_str());
-    return 1;
+    return false;
   }
-  eng::Director& d = eng::Director::instance();
-  if (!d.renderer().draws()) {
+  if (!eng::Director::instance().renderer().draws()) {
     std::fprintf(stderr, "scene_entry_bench: no GL context (SDL's offscreen driver)\n");
-    return 1;
+    return false;
   }
+  return true;
+}
+
+// One way measured; prints "@ key value" lines for the parent.
+int child(const std::string& way, int cycles, const std::string& activityName) {
+  driver::Session s(benchOptions());
+  if (!startOnTitle(s)) return 1;
+  eng::Director& d = eng::Director::instance();
   if (way != "new") {
     MainScreen::buildRoomAhead = false;
+    eng::SceneAhead::instance().setEnabled(false);
     d.setUploadAheadBudget(0);
   }
   if (way == "old") {
@@ -196,6 +209,9 @@ int child(const std::string& way, int cycles, const std::string& activityName) {
     fig["room_ask_ms"].push_back(r.ask);
     fig["room_first_ms"].push_back(r.first);
     fig["room_worst_ms"].push_back(r.worst);
+    fig["title_upload_worst_ms"].push_back(r.uploads.worstMs);
+    fig["title_upload_longest_ms"].push_back(r.uploads.longestMs);
+    fig["title_frames_over_upload_budget"].push_back(r.uploads.overBudget);
     fig["activity_first_ms"].push_back(a.first);
     fig["activity_worst_ms"].push_back(a.worst);
     if (c == 1 || c == 10 || c == 50 || c == cycles) {
@@ -217,10 +233,100 @@ int child(const std::string& way, int cycles, const std::string& activityName) {
   return 0;
 }
 
-std::map<std::string, double> runChild(const char* self, const char* way, int cycles, const std::string& activity) {
+// An activity entered by its way in: the first frame that shows it, the slowest of its
+// first second, the slowest from the tap on.
+struct ActivityEntry {
+  double first = 0, worstFirstSecond = 0, worstFromTap = 0;
+  bench::UploadWatch uploads;  // from the tap to the end of the first second
+  bool ok = false;
+};
+
+ActivityEntry timedEntry(driver::Session& s, const bench::ChildPath& path) {
+  ActivityEntry e;
+  auto t0 = Clock::now();
+  if (!path.enter(s)) return e;
+  const double input = bench::msSince(t0);
+  double last = input + drawnFrame(s);
+  e.uploads.frame();
+  e.worstFromTap = last;
+  // The furthest way in: a curtain wish, a board, a finish's finale (6 s at most).
+  for (int i = 0; i < 600 && bench::runningName() != path.activity; ++i) {
+    last = drawnFrame(s);
+    e.uploads.frame();
+    e.worstFromTap = std::max(e.worstFromTap, last);
+  }
+  if (bench::runningName() != path.activity) return e;
+  e.first = e.worstFirstSecond = last;
+  for (int i = 1; i < 60; ++i) {
+    e.worstFirstSecond = std::max(e.worstFirstSecond, drawnFrame(s));
+    e.uploads.frame();
+  }
+  e.worstFromTap = std::max(e.worstFromTap, e.worstFirstSecond);
+  e.ok = true;
+  return e;
+}
+
+// The way to the scene the entry is made from (unless the run is there), and what is tapped
+// there made ready.
+bool leadIn(driver::Session& s, const bench::ChildPath& path, std::string& failed) {
+  if (bench::runningName() != path.from && (!path.lead(s) || bench::runningName() != path.from)) {
+    failed = "the way to " + path.from + " (in " + bench::runningName() + ")";
+    return false;
+  }
+  if (!path.aim(s)) {
+    failed = "making ready what is tapped in " + bench::runningName();
+    return false;
+  }
+  return true;
+}
+
+// One activity entered by one way, twice: from a run just started on the title (the room by
+// the play tap), and again after going back to where it was entered from.
+int entryChild(const std::string& way, const std::string& activity) {
+  std::vector<bench::ChildPath> paths = bench::childPaths();
+  auto path = std::find_if(paths.begin(), paths.end(), [&](const bench::ChildPath& p) { return p.activity == activity; });
+  if (path == paths.end()) {
+    std::fprintf(stderr, "scene_entry_bench: no way to %s in this build\n", activity.c_str());
+    return 1;
+  }
+  driver::Session s(benchOptions());
+  if (!startOnTitle(s)) return 1;
+  eng::Director& d = eng::Director::instance();
+  if (way != "new") eng::SceneAhead::instance().setEnabled(false);
+  drawFor(s, 3.6);  // the title's buttons in and taking touches
+  if (!enterRoomByTap(s, 0).ok) {
+    std::fprintf(stderr, "scene_entry_bench: the play tap did not lead to the room\n");
+    return 1;
+  }
+  drawFor(s, bench::kRoomTakesTouches);
+  ActivityEntry cold, again;
+  auto attempt = [&](ActivityEntry& e, const char* when) {
+    std::string why;
+    if (leadIn(s, *path, why)) {
+      e = timedEntry(s, *path);
+      if (!e.ok) why = "the tap, or the scene did not come (in " + bench::runningName() + ")";
+    }
+    if (!e.ok)
+      std::fprintf(stderr, "scene_entry_bench: %s (%s) was not entered %s: %s\n", activity.c_str(), path->how.c_str(),
+                   when, why.c_str());
+    return e.ok;
+  };
+  if (!attempt(cold, "")) return 1;
+  drawFor(s, 1.0);
+  d.popScene();  // as its completion pops it
+  drawFor(s, bench::kRoomFlowEnds);  // the flow that led there ends
+  if (!attempt(again, "again")) return 1;
+  std::printf("\n@ cold_first_ms %.2f\n@ again_first_ms %.2f\n@ worst_first_second_ms %.2f\n@ worst_from_tap_ms %.2f\n",
+              cold.first, again.first, cold.worstFirstSecond, cold.worstFromTap);
+  std::printf("@ upload_worst_ms %.2f\n@ upload_longest_ms %.2f\n@ frames_over_upload_budget %d\n", cold.uploads.worstMs,
+              cold.uploads.longestMs, cold.uploads.overBudget);
+  std::fflush(stdout);
+  return 0;
+}
+
+// The figures that "@ key value" lines of a child's output give.
+std::map<std::string, double> readFigures(const std::string& cmd) {
   std::map<std::string, double> out;
-  std::string cmd = std::string("'") + self + "' --child " + way + " --cycles " + std::to_string(cycles) +
-                    " --activity '" + activity + "'";
   std::FILE* p = popen(cmd.c_str(), "r");
   if (!p) return out;
   // The game prints lines of its own (not always ended); ours start with "@ ".
@@ -228,8 +334,14 @@ std::map<std::string, double> runChild(const char* self, const char* way, int cy
   double v = 0;
   while (std::fgets(line, sizeof line, p))
     if (std::sscanf(line, "@ %127s %lf", key, &v) == 2) out[key] = v;
-  pclose(p);
+  if (pclose(p) != 0) out.clear();
   return out;
+}
+
+std::map<std::string, double> runChild(const char* self, const char* way, int cycles, const std::string& activity) {
+  std::string cmd = std::string("'") + self + "' --child " + way + " --cycles " + std::to_string(cycles) +
+                    " --activity '" + activity + "'";
+  return readFigures(cmd);
 }
 
 // The median of each figure over the runs of one way (a cold entry is one frame a run, so
@@ -246,28 +358,82 @@ std::map<std::string, double> medians(const std::vector<std::map<std::string, do
   return out;
 }
 
+double figure(const std::map<std::string, double>& m, const std::string& key) {
+  auto it = m.find(key);
+  return it == m.end() ? 0.0 : it->second;
+}
+
+// Every activity (or the one named), each way in a child process of its own, the ways taking
+// turns: a line an activity.
+int allActivities(const char* self, int runs, const std::string& only) {
+  std::printf("activities entered as a child reaches them, every frame drawn (milliseconds)");
+  if (runs > 1) std::printf(", the median of %d runs of each way", runs);
+  std::printf("; new: the scene built ahead at the tap; today: built when pushed\n");
+  const char* keys[] = {"cold_first_ms", "again_first_ms", "worst_first_second_ms", "worst_from_tap_ms"};
+  // How the uploads ahead kept their budget on the way in (new only: today's way takes the
+  // same pictures up by their first draw).
+  const char* uploadKeys[] = {"upload_worst_ms", "upload_longest_ms", "frames_over_upload_budget"};
+  int failed = 0;
+  for (const bench::ChildPath& path : bench::childPaths()) {
+    if (!only.empty() && path.activity != only) continue;
+    std::vector<std::map<std::string, double>> now, today;
+    for (int r = 0; r < runs; ++r)
+      for (const char* way : {"new", "today"}) {
+        auto got = readFigures(std::string("'") + self + "' --child " + way + " --entry '" + path.activity + "'");
+        if (got.empty()) continue;
+        (std::string(way) == "new" ? now : today).push_back(std::move(got));
+      }
+    if (now.empty() || today.empty()) {
+      std::printf("%s (%s): not measured\n", path.activity.c_str(), path.how.c_str());
+      ++failed;
+      continue;
+    }
+    const auto n = medians(now), t = medians(today);
+    std::printf("%s (%s):", path.activity.c_str(), path.how.c_str());
+    for (const char* k : keys) std::printf(" %s=%.2f", k, figure(n, k));
+    for (const char* k : uploadKeys) std::printf(" %s=%.2f", k, figure(n, k));
+    std::printf(" | today:");
+    for (const char* k : keys) std::printf(" %s=%.2f", k, figure(t, k));
+    std::printf(" | new/today:");
+    for (const char* k : keys) {
+      const double b = figure(t, k);
+      std::printf(" %.2f", b > 0 ? figure(n, k) / b : 0.0);
+    }
+    std::printf("\n");
+    std::fflush(stdout);
+  }
+  return failed ? 1 : 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   int cycles = 50, runs = 1;
-  std::string activity = "Bath_View";
+  std::string activity, entry;
   const char* childWay = nullptr;
   const char* cyclesWay = nullptr;
-  bool allActivities = false;
-  for (int i = 1; i < argc; i += 2) {
-    if (!std::strcmp(argv[i], "--all-activities")) {
-      allActivities = true;
-      --i;
-    } else if (i + 1 >= argc) break;
-    else if (!std::strcmp(argv[i], "--activity-cycles")) cyclesWay = argv[i + 1];
-    else if (!std::strcmp(argv[i], "--cycles")) cycles = std::max(1, std::atoi(argv[i + 1]));
-    else if (!std::strcmp(argv[i], "--runs")) runs = std::max(1, std::atoi(argv[i + 1]));
-    else if (!std::strcmp(argv[i], "--activity")) activity = argv[i + 1];
-    else if (!std::strcmp(argv[i], "--child")) childWay = argv[i + 1];
+  bool all = false;
+  for (int i = 1; i < argc; ++i) {
+    const bool value = i + 1 < argc;
+    if (!std::strcmp(argv[i], "--all-activities")) all = true;
+    else if (value && !std::strcmp(argv[i], "--activity-cycles")) cyclesWay = argv[++i];
+    else if (value && !std::strcmp(argv[i], "--cycles")) cycles = std::max(1, std::atoi(argv[++i]));
+    else if (value && !std::strcmp(argv[i], "--runs")) runs = std::max(1, std::atoi(argv[++i]));
+    else if (value && !std::strcmp(argv[i], "--activity")) activity = argv[++i];
+    else if (value && !std::strcmp(argv[i], "--child")) childWay = argv[++i];
+    else if (value && !std::strcmp(argv[i], "--entry")) entry = argv[++i];
   }
-  if (childWay) return child(childWay, cycles, activity);
   if (cyclesWay) return bench::activityCyclesChild(cyclesWay, cycles);
-  if (allActivities) return bench::activityCycles(argv[0], cycles, runs);
+  if (childWay && !entry.empty()) return entryChild(childWay, entry);
+  if (all) {
+    // The first frames of every activity, then (unless one is named) the memory of the
+    // cycles through them all.
+    const int entries = allActivities(argv[0], runs, activity);
+    const int memory = activity.empty() ? bench::activityCycles(argv[0], cycles, runs) : 0;
+    return entries != 0 || memory != 0 ? 1 : 0;
+  }
+  if (activity.empty()) activity = "Bath_View";
+  if (childWay) return child(childWay, cycles, activity);
 
   std::printf("scene entry, %d drawn cycles title -> room -> %s -> room (milliseconds, MiB)", cycles,
               activity.c_str());
@@ -286,10 +452,7 @@ int main(int argc, char** argv) {
       byWay[w].push_back(std::move(got));
     }
   const auto now = medians(byWay[0]), ahead = medians(byWay[1]), old = medians(byWay[2]);
-  auto get = [](const std::map<std::string, double>& m, const std::string& key) {
-    auto it = m.find(key);
-    return it == m.end() ? 0.0 : it->second;
-  };
+  auto get = figure;
   std::printf("%-32s %10s %10s %10s %8s\n", "figure", "new", "ahead", "old", "new/old");
   for (auto& [key, v] : now) {
     const double b = get(old, key);

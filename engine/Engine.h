@@ -16,6 +16,7 @@
 #include "engine/input/Events.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/SceneAhead.h"
 #include "engine/scene/Sprite.h"
 #include "engine/store/Store.h"
 #include "engine/ui/Widgets.h"

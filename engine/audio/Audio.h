@@ -1,8 +1,10 @@
 // The audio interface. Every call is traced, then handed to the back end
 // (SDL_mixer in the window, recording-only when headless or without a device).
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace eng {
 
@@ -46,9 +48,15 @@ class Audio {
   void setEffectsVolume(float v);
   float effectsVolume() const { return effectsVolume_; }
   void reset();
+  // While a sink is given (a scene built ahead of its time), every call waits in it, in
+  // order, to be made when the scene is taken (ids are given at once, so what the build keeps
+  // stops the right sound); nullptr makes them at once again.
+  void holdInto(std::vector<std::function<void()>>* sink) { held_ = sink; }
 
  private:
   Audio();
+  void startEffect(unsigned id, const std::string& file, bool loop, float pitch, float pan, float gain);
+  std::vector<std::function<void()>>* held_ = nullptr;
   std::unique_ptr<AudioBackend> backend_;
   float musicVolume_ = 1, effectsVolume_ = 1;
   std::string music_;

@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
+#include <thread>
 
 namespace eng {
 
@@ -17,12 +18,22 @@ std::function<void(const std::string&)>& sinkSlot() {
   return s;
 }
 bool g_quiet = false;
+std::vector<std::function<void()>>* g_held = nullptr;
+std::thread::id g_holder;
+
+void emit(const std::string& text);
 
 }  // namespace
 
 void setLogSink(std::function<void(const std::string&)> sink) {
   std::lock_guard<std::mutex> lock(logMutex());
   sinkSlot() = std::move(sink);
+}
+
+void holdLogLines(std::vector<std::function<void()>>* into) {
+  std::lock_guard<std::mutex> lock(logMutex());
+  g_held = into;
+  g_holder = std::this_thread::get_id();
 }
 
 void setLogQuiet(bool quiet) {
@@ -54,7 +65,19 @@ void logf(const char* fmt, ...) {
   va_end(copy);
   // A line is a line: the trailing newline some callers add is not part of the text.
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  {
+    std::lock_guard<std::mutex> lock(logMutex());
+    if (g_held && std::this_thread::get_id() == g_holder) {
+      g_held->push_back([text] { emit(text); });
+      return;
+    }
+  }
+  emit(text);
+}
 
+namespace {
+
+void emit(const std::string& text) {
   std::function<void(const std::string&)> sink;
   bool quiet;
   {
@@ -66,5 +89,7 @@ void logf(const char* fmt, ...) {
   // Called outside the lock so a sink may log or replace itself.
   if (sink) sink(text);
 }
+
+}  // namespace
 
 }  // namespace eng

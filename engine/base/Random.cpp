@@ -12,6 +12,9 @@ std::mt19937& generator() {
   return g;
 }
 
+uint64_t g_drawn = 0;  // 32-bit values drawn in all
+
+
 }  // namespace
 
 void setRandomSeed(uint64_t seed) {
@@ -19,7 +22,25 @@ void setRandomSeed(uint64_t seed) {
   generator().seed(static_cast<uint32_t>(seed ^ (seed >> 32)));
 }
 
-uint32_t random32() { return static_cast<uint32_t>(generator()()); }
+uint32_t random32() {
+  ++g_drawn;
+  return static_cast<uint32_t>(generator()());
+}
+
+uint64_t drawAside(const std::function<void()>& f) {
+  const std::mt19937 saved = generator();
+  const uint64_t before = g_drawn;
+  if (f) f();
+  const uint64_t drew = g_drawn - before;
+  generator() = saved;
+  g_drawn = before;
+  return drew;
+}
+
+void skipRandom(uint64_t n) {
+  generator().discard(n);
+  g_drawn += n;
+}
 
 int randomInt(int lo, int hi) {
   if (lo > hi) std::swap(lo, hi);

@@ -50,6 +50,7 @@ void UploadAhead::ask(const std::vector<std::string>& files) {
 
 int UploadAhead::run(const std::function<Texture*(const std::string&)>& find, Renderer& r, double budgetMs) {
   auto& list = waiting_;
+  lastSpentMs_ = lastLongestMs_ = 0;
   if (list.empty() || budgetMs <= 0) return 0;
   const double start = clock_();
   int uploaded = 0;
@@ -82,6 +83,8 @@ int UploadAhead::run(const std::function<Texture*(const std::string&)>& find, Re
     if (!r.uploadDecoded(t)) continue;
     ++uploaded;
     const double took = std::max(0.0, clock_() - before);
+    lastSpentMs_ += took;
+    lastLongestMs_ = std::max(lastLongestMs_, took);
     if (bytes <= kSmallBytes) {
       fixedMs_ = fixedMeasured_ ? fixedMs_ + kFixedWeight * (took - fixedMs_) : took;
       fixedMeasured_ = true;

@@ -36,6 +36,10 @@ class UploadAhead {
   void setClock(Clock c) { clock_ = c ? std::move(c) : steadyMs; }
   // Forgets the measured rate (back to the cautious first guess).
   void resetRate();
+  // What the last call spent uploading, in ms, and the most one upload took in it (the
+  // benchmarks hold them to the budget).
+  double lastSpentMs() const { return lastSpentMs_; }
+  double lastLongestMs() const { return lastLongestMs_; }
 
  private:
   static double steadyMs();
@@ -48,6 +52,7 @@ class UploadAhead {
   bool fixedMeasured_ = false, rateMeasured_ = false;  // the first measure replaces the guess
   double sumMs_ = 0;
   double sumBytes_ = 0;
+  double lastSpentMs_ = 0, lastLongestMs_ = 0;
 };
 
 }  // namespace eng

@@ -11,6 +11,7 @@
 #include "engine/input/Events.h"
 #include "engine/render/NullRenderer.h"
 #include "engine/render/TextureCache.h"
+#include "engine/scene/SceneAhead.h"
 #include "engine/scene/SceneDraw.h"
 #include "engine/scene/Sprite.h"
 
@@ -66,6 +67,7 @@ void Director::setDesignResolution(Size s) {
 }
 
 void Director::reset() {
+  SceneAhead::instance().drop();
   // Nothing is told on the way out: the touches in flight are forgotten with the listeners.
   events_->clear();
   transition_ = TransitionState{};
@@ -91,6 +93,7 @@ void Director::reset() {
   replacedDue_ = false;
   time_ = 0;
   frames_ = 0;
+  drawnFrame_ = 0;
   ended_ = false;
   uploadAheadMs_ = kDefaultUploadAheadMs;
   windowSize_ = Size();
@@ -275,6 +278,7 @@ void Director::applyPending() {
   std::vector<std::function<void()>> now;
   now.swap(pending_);
   for (auto& f : now) f();
+  SceneAhead::instance().scenesChanged(runningScene());
 }
 
 // ---- frame ----
@@ -365,6 +369,7 @@ void Director::prepareScene(Scene* s) {
 void Director::drawFrame() {
   Renderer& r = *renderer_;
   if (!r.draws()) return;
+  drawnFrame_ = frames_;
   // Between two frames the GPU has finished with the last one, so filling a page it drew
   // from does not wait for it.
   TextureCache::instance().uploadAhead(r, uploadAheadMs_);

@@ -91,6 +91,9 @@ class Director {
   // The same without drawing (tests).
   void stepLogic(float dt);
   void drawFrame();
+  // Whether the last frame stepped was drawn (a window draws every frame; a headless run
+  // only for its pictures).
+  bool drawsEveryFrame() const { return drawnFrame_ + 1 >= frames_ && drawnFrame_ > 0; }
   double time() const { return time_; }  // game time since reset
   unsigned long frames() const { return frames_; }
 
@@ -121,6 +124,7 @@ class Director {
   bool ended_ = false;
   double time_ = 0;
   unsigned long frames_ = 0;
+  unsigned long drawnFrame_ = 0;  // the frame last drawn (frames_ then)
   std::vector<RefPtr<Scene>> stack_;
   std::vector<std::function<void()>> pending_;
   TransitionState transition_;

@@ -37,6 +37,7 @@ Host& host() {
 }
 
 void setHost(Host* h) { g_installed = h; }
+Host* installedHost() { return g_installed.load(); }
 void setDefaultHost(Host* h) { g_default = h; }
 
 }  // namespace game

@@ -29,6 +29,7 @@ class Host {
 // The host in use (the desktop host unless one is installed). Never null.
 Host& host();
 void setHost(Host* h);  // not owned; nullptr restores the default
+Host* installedHost();  // the one setHost installed, or nullptr
 // The host used when none is installed (the desktop host registers itself here when it is
 // first used). Without one, every call does nothing and every answer is "no".
 void setDefaultHost(Host* h);

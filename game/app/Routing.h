@@ -9,7 +9,10 @@
 
 #include "engine/scene/Director.h"
 
-namespace eng { class Scene; }
+namespace eng {
+class Node;
+class Scene;
+}  // namespace eng
 
 namespace game {
 
@@ -38,7 +41,17 @@ struct NamedScene {
   SceneFactory factory;
 };
 const std::vector<NamedScene>& namedScenes();
-// A new scene of that name; empty for a name that is not a built scene.
+// A new scene of that name (the one built ahead for it, when there is one); empty for a name
+// that is not a built scene. The factories of routes() take the one built ahead too.
 eng::RefPtr<eng::Scene> createSceneByName(const std::string& name);
+// At a tap that leads to the named scene a moment later: the scene is built now (under the
+// Selected_Level it runs under; what it tells the host, its sounds, log lines, the shared
+// globals it sets and the numbers it draws wait until it is taken), and its first frame's
+// pictures are decoded and put on the GPU between the frames until it is asked for. `from` is
+// a node of the scene the tap is in: once that scene no longer runs, what was built ahead is
+// dropped. Nothing while eng::SceneAhead is switched off.
+void buildAhead(const std::string& name, eng::Node* from);
+// The same for the scene of a routing code (none for a code no built scene has).
+void buildAheadFor(int code, eng::Node* from);
 
 }  // namespace game

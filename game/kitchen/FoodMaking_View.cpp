@@ -2,11 +2,11 @@
 
 #include "game/app/Bridge.h"
 #include "game/app/Globals.h"
+#include "game/app/Routing.h"
 #include "game/kit/Build.h"
 #include "game/kit/Effects.h"
 #include "game/kit/Hand_Indication.h"
 #include "game/kit/Setting_Panel.h"
-#include "game/kitchen/CupcakeDecoration_View.h"
 
 using namespace eng;
 
@@ -289,9 +289,10 @@ void FoodMaking_View::runStep(int step) {
 
 void FoodMaking_View::completionPath() {
   // Food making does not go back to the room: the decoration takes its place.
+  game::buildAhead("CupcakeDecoration_View", this);
   scheduleOnce(
       [] {
-        auto next = CupcakeDecoration_View::createScene();
+        auto next = game::createSceneByName("CupcakeDecoration_View");
         Director::instance().replaceScene(next.get(), Transition::fadeTilesTopRight(1.0f));
       },
       2.0f, "Replace_Cupcake");

@@ -4,8 +4,8 @@
 
 #include "game/app/Bridge.h"
 #include "game/app/Globals.h"
+#include "game/app/Routing.h"
 #include "game/kit/Build.h"
-#include "game/puzzles/JigsawPuzzle_View.h"
 #include "game/screens/MainScreen.h"
 
 using namespace eng;
@@ -108,6 +108,7 @@ void Puzzle_Level::Touch_Disable() {
 void Puzzle_Level::Level_ThumbClick(Button* button) {
   if (!startLeaving()) return;
   Selected_Puzzle = button->tag();
+  game::buildAhead("JigsawPuzzle_View", this);
   Audio::instance().playEffect("Sparkle.mp3");
   // Disabled but still drawn in their own colours: one choice only.
   for (Button* b : Level_Btn) b->setEnabled(false);
@@ -117,7 +118,7 @@ void Puzzle_Level::Level_ThumbClick(Button* button) {
                                    act::call([] {
                                      // The room that pushed the picture select stays beneath the
                                      // jigsaw: the jigsaw's completion pops back to it.
-                                     Director::instance().replaceScene(JigsawPuzzle_View::createScene().get(),
+                                     Director::instance().replaceScene(game::createSceneByName("JigsawPuzzle_View").get(),
                                                                        Transition::fadeTilesBottomLeft(1.0f));
                                    })})
                         .get());

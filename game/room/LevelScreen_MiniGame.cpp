@@ -1,4 +1,5 @@
 // The mini-game board over the room, and the two board animations the room's boards share.
+#include "game/app/Routing.h"
 #include "game/kit/Panels.h"
 #include "game/room/LevelScreen.h"
 #include "game/room/MiniGameBoard.h"
@@ -59,6 +60,7 @@ void MiniGameBoard::play(MenuItem* item, int level) {
   if (!takesTap()) return;
   picked_ = true;
   Audio::instance().playEffect("Tap_Button.mp3");
+  game::buildAheadFor(level, &room_);
   item->runAction(act::sequence({act::scaleTo(0.1f, 0.9f), act::scaleTo(0.1f, 1.0f), act::delay(0.2f),
                                  act::call([this, level] { room_.leaveFor(level); }), act::delay(1.7f),
                                  act::call([this] { close(); })})

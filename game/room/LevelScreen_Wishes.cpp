@@ -82,6 +82,7 @@ void LevelScreen::Thinking_Popup_Click(Button*, TouchPhase phase) {
   const room::WishBubble::Wish* w = wishes_.wishFor(wishes_.currentWish());
   if (!w) return;
   w->furniture->setTag(kBusy);
+  game::buildAheadFor(w->level, this);
   if (!w->curtain) {
     Tap_Sound();
     const int wish = w->number;
@@ -248,6 +249,7 @@ void LevelScreen::directActivity(int wish) {
   if (!directTap(wish, !bath)) return;
   const room::WishBubble::Wish* w = wishes_.wishFor(wish);
   if (!w) return;
+  game::buildAheadFor(w->level, this);
   const Vec2 spot = w->spot;
   const int level = w->level;
   runOnCat({act::delay(0.5f), act::call([this, spot, level, bath] {

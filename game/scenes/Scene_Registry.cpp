@@ -10,6 +10,8 @@
 // wait with notBuilt() until its scene exists. Nothing else in the game names the scene.
 #include "game/scenes/Scene_Registry.h"
 
+#include "engine/scene/SceneAhead.h"
+
 #include <algorithm>
 
 #include "game/app/Globals.h"
@@ -174,6 +176,19 @@ std::vector<SceneRow> makeRows() {
 
 SceneEntry notBuilt(const ActivityConfig* waiting) { return SceneEntry{{}, waiting}; }
 
+namespace {
+
+// A row's factory as the game calls it: the scene built ahead for the row when there is one.
+SceneFactory takingAhead(const SceneRow& r) {
+  if (!r.entry.factory) return {};
+  return [name = std::string(r.name), build = r.entry.factory] {
+    if (eng::RefPtr<eng::Scene> s = eng::SceneAhead::instance().take(name)) return s;
+    return build();
+  };
+}
+
+}  // namespace
+
 const std::vector<SceneRow>& sceneRegistry() {
   static const std::vector<SceneRow> rows = makeRows();
   return rows;
@@ -213,7 +228,7 @@ const std::vector<Route>& routes() {
     for (const SceneRow& r : sceneRegistry()) {
       if (r.code < 0) continue;
       bool roomPushes = (r.reached & ByRoomPush) != 0;
-      v.push_back({r.code, r.name, r.entry.factory, r.fromLoading, roomPushes ? r.arrive : none, roomPushes});
+      v.push_back({r.code, r.name, takingAhead(r), r.fromLoading, roomPushes ? r.arrive : none, roomPushes});
     }
     return v;
   }();
@@ -236,7 +251,7 @@ const std::vector<NamedScene>& namedScenes() {
   static const std::vector<NamedScene> table = [] {
     std::vector<NamedScene> v;
     for (const SceneRow& r : sceneRegistry())
-      if (r.built()) v.push_back({r.name, r.entry.factory});
+      if (r.built()) v.push_back({r.name, takingAhead(r)});
     return v;
   }();
   return table;

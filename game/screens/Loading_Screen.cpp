@@ -70,6 +70,7 @@ bool Loading_Screen::init() {
     Title->setVisible(false);
     scheduleOnce([this] { Icon_Show(); }, 0.1f, "Icon_Show");
     scheduleOnce([this] { Replace_Scene(); }, 3.0f, "Replace_Scene");
+    game::buildAheadFor(Selected_Level, this);
   } else {
     // 3. The first loading screen of the run.
     loadingText->setVisible(false);
