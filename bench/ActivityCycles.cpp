@@ -47,9 +47,9 @@ bool shows(const char* name) {
 bool tapPlay(driver::Session& s) {
   eng::Scene* scene = eng::Director::instance().runningScene();
   auto* title = scene && !scene->children().empty() ? dynamic_cast<MainScreen*>(scene->children().front().get()) : nullptr;
-  if (!title || !title->playBtn) return false;
-  const eng::Rect b = title->playBtn->boundingBox();
-  const eng::Vec2 at = title->playBtn->parent()->toWorldSpace(eng::Vec2(b.midX(), b.midY()));
+  if (!title || !title->playButton()) return false;
+  const eng::Rect b = title->playButton()->boundingBox();
+  const eng::Vec2 at = title->playButton()->parent()->toWorldSpace(eng::Vec2(b.midX(), b.midY()));
   eng::EventDispatcher& ev = eng::Director::instance().events();
   ev.touchDown(0, at);
   ev.touchUp(0, at);

@@ -87,9 +87,9 @@ RoomEntry enterRoomByTap(driver::Session& s, double after) {
   RoomEntry e;
   eng::Scene* scene = eng::Director::instance().runningScene();
   auto* title = scene && !scene->children().empty() ? dynamic_cast<MainScreen*>(scene->children().front().get()) : nullptr;
-  if (!title || !title->playBtn) return e;
-  const eng::Rect b = title->playBtn->boundingBox();
-  const eng::Vec2 at = title->playBtn->parent()->toWorldSpace(eng::Vec2(b.midX(), b.midY()));
+  if (!title || !title->playButton()) return e;
+  const eng::Rect b = title->playButton()->boundingBox();
+  const eng::Vec2 at = title->playButton()->parent()->toWorldSpace(eng::Vec2(b.midX(), b.midY()));
   auto t0 = Clock::now();
   eng::EventDispatcher& ev = eng::Director::instance().events();
   ev.touchDown(0, at);

@@ -73,7 +73,7 @@ void build(PetRig& rig, Node* layer, const PetRigStyle& style, int character) {
     if (Sprite** slot = slotOf(rig, row.role))
       *slot = part;
     else
-      rig.Others.push_back(part);
+      rig.otherParts.push_back(part);
   }
 
   if (style.addExtras) style.addExtras(rig);

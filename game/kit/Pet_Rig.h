@@ -10,7 +10,7 @@
 #include "engine/Engine.h"
 
 // What a part of the figure is: the rig animates the named ones; Other parts are a scene's
-// own pictures (the dress-up figure's whole legs), kept in PetRig::Others in table order.
+// own pictures (the dress-up figure's whole legs), kept in PetRig::otherParts in table order.
 enum class RigRole {
   Face, WhitePart, Eyeball, Eyelash, Eyeblink, Eyebro, Mouth,
   Leg_Back_1, Leg_Back_2, Leg_Front_1, Leg_Front_2, Tail, Dirt, Other
@@ -82,7 +82,7 @@ struct PetRig {
   // The room's body button (same node as Body when bodyIsButton).
   eng::Button* bodyButton = nullptr;
   // The table's Other parts, in order.
-  std::vector<eng::Sprite*> Others;
+  std::vector<eng::Sprite*> otherParts;
   float blinkDelay = 2.0f, blinkClosed = 0.25f;
 };
 

@@ -411,7 +411,7 @@ void Setting_Panel::Level_Complete_Call() {
 
 // ---- input ----
 
-void Setting_Panel::Pulse(Node* button) {
+void Setting_Panel::pulse(Node* button) {
   button->runAction(act::sequence({act::scaleTo(0.15f, 0.9f), act::scaleTo(0.15f, 1.0f)}).get());
 }
 
@@ -495,7 +495,7 @@ void Setting_Panel::onTouchesBegan(const std::vector<Touch*>& touches) {
   Settings& store = Settings::instance();
   // 4. Music toggle.
   if (boardHit(Music_Btn, world)) {
-    Pulse(Music_Btn);
+    pulse(Music_Btn);
     if (!store.getBool("MusicOn")) {
       store.setBool("MusicOn", true);
       store.flush();
@@ -512,7 +512,7 @@ void Setting_Panel::onTouchesBegan(const std::vector<Touch*>& touches) {
   }
   // 5. Sound toggle; "off" keeps a whisper (0.001), never 0.
   if (boardHit(Sound_Btn, world)) {
-    Pulse(Sound_Btn);
+    pulse(Sound_Btn);
     if (!store.getBool("SoundOn")) {
       store.setBool("SoundOn", true);
       store.flush();
@@ -530,7 +530,7 @@ void Setting_Panel::onTouchesBegan(const std::vector<Touch*>& touches) {
   // 6, 7. Close and resume.
   for (Sprite* b : {Close_Btn, Resume_Btn}) {
     if (boardHit(b, world)) {
-      Pulse(b);
+      pulse(b);
       Tap_Sound();
       Close_Setting_Popup();
       return;

@@ -72,7 +72,7 @@ class Setting_Panel : public eng::Layer {
   bool mayOpenBoard() const;
   bool settingHoldsScreen() const;
   bool exitHoldsScreen() const;
-  void Pulse(eng::Node* button);
+  void pulse(eng::Node* button);
   bool boardHit(eng::Node* button, eng::Vec2 world) const;
   void boardIn(eng::Sprite* board, eng::Sprite* black);
 

@@ -49,11 +49,11 @@ void CupcakeDecoration_View::buildContent() {
   applyGuard = kit::addSprite(this, "", Vec2(0, 0));
   applyGuard->setVisible(false);
   bottomPanel = kit::addSprite(this, "FMV_BottomPanel.png", Vec2(568, 83));
-  Plate = kit::addSprite(this, "CUDV_Plate.png", Vec2(585, 180));
-  CupCake = kit::addSprite(this, "CUDV_CupCake.png", Vec2(583, 233));
+  plate = kit::addSprite(this, "CUDV_Plate.png", Vec2(585, 180));
+  cupcakeSprite = kit::addSprite(this, "CUDV_CupCake.png", Vec2(583, 233));
   for (int c = 0; c < kCategories; ++c) {
-    Decor[c] = kit::addSprite(this, kit::numbered("CUDV_Use_%d_%d.png", c + 1, 1), kDecorAt[c]);
-    Decor[c]->setVisible(false);
+    cakeDecor[c] = kit::addSprite(this, kit::numbered("CUDV_Use_%d_%d.png", c + 1, 1), kDecorAt[c]);
+    cakeDecor[c]->setVisible(false);
   }
   sidePanel = kit::addSprite(this, "CUDV_SidePanel.png", Vec2(2057, 252));
   for (int c = 0; c < kCategories; ++c) {
@@ -75,12 +75,12 @@ bool CupcakeDecoration_View::propsBusy() const {
          (Progress_Bar && Progress_Bar->numberOfRunningActions() > 0);
 }
 
-bool CupcakeDecoration_View::Hit(Node* n, Vec2 p) const {
+bool CupcakeDecoration_View::hits(Node* n, Vec2 p) const {
   if (!n || !n->parent() || !n->isVisibleInTree() || n->numberOfRunningActions() > 0) return false;
   return n->boundingBox().contains(n->parent()->toNodeSpace(toWorldSpace(p)));
 }
 
-void CupcakeDecoration_View::Pulse(Node* n) {
+void CupcakeDecoration_View::pulse(Node* n) {
   n->runAction(act::sequence({act::scaleTo(0.1f, 0.9f), act::scaleTo(0.1f, 1.0f)}).get());
 }
 
@@ -115,18 +115,18 @@ void CupcakeDecoration_View::touchBegan(Vec2 p, const Touch&) {
   if (decoratingOver()) return;
   const bool panels_idle = sidePanel->numberOfRunningActions() == 0 && itemPanel->numberOfRunningActions() == 0;
   for (int c = 0; c < kCategories; ++c)
-    if (panels_idle && Hit(categoryThumb[c], p)) {
+    if (panels_idle && hits(categoryThumb[c], p)) {
       Tap_Sound();
-      Pulse(categoryThumb[c]);
+      pulse(categoryThumb[c]);
       selectedCategory = c + 1;
       Panel_Entry_Exit();
       return;
     }
   for (int i = 0; i < kItems; ++i)
-    if (panels_idle && selectedCategory >= 1 && Hit(itemThumb[i], p)) {
+    if (panels_idle && selectedCategory >= 1 && hits(itemThumb[i], p)) {
       Tap_Sound();
       categoryThumb[selectedCategory - 1]->setTag(1);
-      Pulse(itemThumb[i]);
+      pulse(itemThumb[i]);
       selectedItem = i + 1;
       Apply_Items();
       applyGuard->runAction(act::delay(0.2f).get());
@@ -136,7 +136,7 @@ void CupcakeDecoration_View::touchBegan(Vec2 p, const Touch&) {
   if (panels_idle && doneBtn->opacity() == kDoneReady && doneBtn->boundingBox().contains(p)) {
     Tap_Sound();
     doneBtn->setOpacity(kDoneUsed);
-    Pulse(doneBtn);
+    pulse(doneBtn);
     scheduleOnce([this] { Tool_Entry_Exit(); }, 0.2f, "Tool_Entry_Exit");
   }
 }
@@ -185,7 +185,7 @@ void CupcakeDecoration_View::Apply_Items() {
 }
 
 void CupcakeDecoration_View::itemLanded(int category, int item) {
-  Sprite* decor = Decor[category - 1];
+  Sprite* decor = cakeDecor[category - 1];
   decor->setVisible(true);
   if (int* stored = storedItem(category)) *stored = item;
   decor->setImage(kit::numbered("CUDV_Use_%d_%d.png", category, item));

@@ -25,7 +25,7 @@ class CupcakeDecoration_View : public ActivityView {
   // (0..3), the two panels and the done button.
   int category() const { return selectedCategory; }
   eng::Sprite* categoryButton(int c) const { return categoryThumb[c]; }
-  eng::Sprite* decorOn(int c) const { return Decor[c]; }
+  eng::Sprite* decorOn(int c) const { return cakeDecor[c]; }
   eng::Sprite* categoriesPanel() const { return sidePanel; }
   eng::Sprite* itemsPanel() const { return itemPanel; }
   eng::Sprite* doneButton() const { return doneBtn; }
@@ -44,9 +44,9 @@ class CupcakeDecoration_View : public ActivityView {
   eng::Sprite* Background = nullptr;
   eng::Sprite* applyGuard = nullptr;  // never drawn; busy while an item is being applied
   eng::Sprite* bottomPanel = nullptr;
-  eng::Sprite* Plate = nullptr;
-  eng::Sprite* CupCake = nullptr;
-  eng::Sprite* Decor[kCategories] = {};
+  eng::Sprite* plate = nullptr;
+  eng::Sprite* cupcakeSprite = nullptr;
+  eng::Sprite* cakeDecor[kCategories] = {};
   eng::Sprite* sidePanel = nullptr;
   eng::Sprite* categoryThumb[kCategories] = {};
   eng::Sprite* itemPanel = nullptr;
@@ -56,8 +56,8 @@ class CupcakeDecoration_View : public ActivityView {
   int selectedCategory = 0;  // 1..4, 0 before the first choice
   int selectedItem = 1;
 
-  bool Hit(eng::Node* n, eng::Vec2 p) const;
-  void Pulse(eng::Node* n);
+  bool hits(eng::Node* n, eng::Vec2 p) const;
+  void pulse(eng::Node* n);
   void setItemThumbs();
   void itemLanded(int category, int item);
   bool decoratingOver() const;

@@ -64,39 +64,39 @@ void FoodMaking_View::buildContent() {
   bottomPanel = kit::addSprite(this, "FMV_BottomPanel.png", Vec2(568, 83));
 
   mixingBowl = kit::addSprite(this, "FMV_Bowel_Back.png", kBowlHome);
-  Yolk[0] = kit::addSprite(mixingBowl, "FMV_Egg_Frame_7.png", Vec2(177.5f, 210));
-  Yolk[1] = kit::addSprite(mixingBowl, "FMV_Egg_Frame_7.png", Vec2(215.5f, 193));
+  bowlYolk[0] = kit::addSprite(mixingBowl, "FMV_Egg_Frame_7.png", Vec2(177.5f, 210));
+  bowlYolk[1] = kit::addSprite(mixingBowl, "FMV_Egg_Frame_7.png", Vec2(215.5f, 193));
   bowlCheese = kit::addSprite(mixingBowl, "FMV_Plate_Cheese.png", Vec2(137.5f, 135));
   bowlFlour = kit::addSprite(mixingBowl, "FMV_FlourBowl_Flour.png", Vec2(138.5f, 91));
   bowlMixture = kit::addSprite(mixingBowl, "BTV_Bowel_Mixture.png", Vec2(138.5f, 91));
   bowlMilk = kit::addSprite(mixingBowl, "FMV_Bowel_Milk.png", Vec2(138.5f, 91));
-  Swirl = kit::addSprite(mixingBowl, "FMV_Mix_Frame_1.png", Vec2(137.5f, 118));
+  swirl = kit::addSprite(mixingBowl, "FMV_Mix_Frame_1.png", Vec2(137.5f, 118));
   Size bowl = mixingBowl->contentSize();
   bowlFront = kit::addSprite(mixingBowl, "FMV_Bowel_Front.png", Vec2(bowl.width / 2, bowl.height / 2));
-  for (Sprite* y : Yolk) y->setVisible(false);
+  for (Sprite* y : bowlYolk) y->setVisible(false);
   bowlCheese->setVisible(false);
   bowlFlour->setScale(0);
   bowlMixture->setOpacity(0);
   bowlMilk->setScale(0);
-  Swirl->setVisible(false);
+  swirl->setVisible(false);
 
   eggCrack = kit::addSprite(this, "FMV_Egg_Frame_1.png", Vec2(687, 280));
   eggCrack->setVisible(false);
 
   // Everything that slides in waits 1000 points to the right, hidden until it is called.
   eggBowl = kit::addSprite(this, "FMV_EggBowel_Back.png", Vec2(1922, 192));
-  Egg[0] = kit::addSprite(eggBowl, "FMV_EggBowel_Egg.png", Vec2(60.5f, 76));
-  Egg[1] = kit::addSprite(eggBowl, "FMV_EggBowel_Egg.png", Vec2(120.5f, 76));
+  rawEgg[0] = kit::addSprite(eggBowl, "FMV_EggBowel_Egg.png", Vec2(60.5f, 76));
+  rawEgg[1] = kit::addSprite(eggBowl, "FMV_EggBowel_Egg.png", Vec2(120.5f, 76));
   Size eb = eggBowl->contentSize();
   eggBowlFront = kit::addSprite(eggBowl, "FMV_EggBowel_Front.png", Vec2(eb.width / 2, eb.height / 2));
-  Plate = kit::addSprite(this, "FMV_Plate.png", Vec2(1911, 170));
+  plate = kit::addSprite(this, "FMV_Plate.png", Vec2(1911, 170));
   plateCheese = kit::addSprite(this, "FMV_Plate_Cheese.png", Vec2(1914, 180));
   flourBowl = kit::addSprite(this, "FMV_FlourBowl_Back.png", Vec2(1922, 192));
   flourBowlFlour = kit::addSprite(flourBowl, "FMV_FlourBowl_Flour.png", Vec2(81, 109));
   Size fb = flourBowl->contentSize();
   flourBowlFront = kit::addSprite(flourBowl, "FMV_FlourBowl_Front.png", Vec2(fb.width / 2, fb.height / 2));
   milkBottle = kit::addSprite(this, "FMV_MilkBottal_Thumb.png", Vec2(1924, 246));
-  Blender = kit::addSprite(this, "FMV_Blender_Thumb.png", Vec2(1940, 213));
+  blenderJar = kit::addSprite(this, "FMV_Blender_Thumb.png", Vec2(1940, 213));
   cupcakeTray = kit::addSprite(this, "FMV_Cupcake_Tray.png", Vec2(1918, 191));
   for (int i = 0; i < kCups; ++i) {
     trayCup[i] = kit::addSprite(cupcakeTray, "FMV_Tray_Cake_1.png", kCup[i].at);
@@ -106,18 +106,18 @@ void FoodMaking_View::buildContent() {
   dropMarker = kit::addSprite(this, "FMV_Cupcake_Tray.png", Vec2(412, 207));
   dropMarker->setScale(0.3f);
   dropMarker->setVisible(false);
-  Oven = kit::addSprite(this, "FMV_Oven.png", Vec2(1861, 240));
-  ovenTray = kit::addSprite(Oven, "FMV_Cupcake_Tray.png", Vec2(244.5f, 265.5f));
+  ovenBody = kit::addSprite(this, "FMV_Oven.png", Vec2(1861, 240));
+  ovenTray = kit::addSprite(ovenBody, "FMV_Cupcake_Tray.png", Vec2(244.5f, 265.5f));
   ovenTray->setVisible(false);
   for (int i = 0; i < kCups; ++i) {
     ovenCup[i] = kit::addSprite(ovenTray, "FMV_Tray_Cake_1.png", kCup[i].at);
     ovenCup[i]->setScale(kCup[i].baked);
   }
-  ovenDoor = kit::addSprite(Oven, "FMV_Oven_Door_Close.png", Vec2(256.5f, 250.5f));
-  ovenSwitch = kit::addSprite(Oven, "FMV_Oven_Off.png", Vec2(463.5f, 400.5f));
-  for (Node* n : {static_cast<Node*>(eggBowl), static_cast<Node*>(Plate), static_cast<Node*>(plateCheese),
-                  static_cast<Node*>(flourBowl), static_cast<Node*>(milkBottle), static_cast<Node*>(Blender),
-                  static_cast<Node*>(cupcakeTray), static_cast<Node*>(Oven)})
+  ovenDoor = kit::addSprite(ovenBody, "FMV_Oven_Door_Close.png", Vec2(256.5f, 250.5f));
+  ovenSwitch = kit::addSprite(ovenBody, "FMV_Oven_Off.png", Vec2(463.5f, 400.5f));
+  for (Node* n : {static_cast<Node*>(eggBowl), static_cast<Node*>(plate), static_cast<Node*>(plateCheese),
+                  static_cast<Node*>(flourBowl), static_cast<Node*>(milkBottle), static_cast<Node*>(blenderJar),
+                  static_cast<Node*>(cupcakeTray), static_cast<Node*>(ovenBody)})
     n->setVisible(false);
 
   milkStream = kit::addSprite(this, "FMV_Milk_Frame_1.png", Vec2(607, 322), 1, 2);
@@ -138,7 +138,7 @@ Vec2 FoodMaking_View::inLayer(Node* n) const {
   return toNodeSpace(n->parent()->toWorldSpace(n->position()));
 }
 
-bool FoodMaking_View::Hit(Node* n, Vec2 p) const {
+bool FoodMaking_View::hits(Node* n, Vec2 p) const {
   if (!n || !n->parent() || !n->isVisibleInTree() || n->numberOfRunningActions() > 0) return false;
   return n->boundingBox().contains(n->parent()->toNodeSpace(toWorldSpace(p)));
 }
@@ -188,7 +188,7 @@ void FoodMaking_View::Tool_Indication() {
     case 1: arrowOver(plateCheese->position()); break;
     case 2: arrowOver(flourBowl->position()); break;
     case 3: arrowOver(milkBottle->position()); break;
-    case 4: arrowOver(Blender->position()); break;
+    case 4: arrowOver(blenderJar->position()); break;
     // Where the bowl rests: after a filled cup the hint may come due as the bowl's way back
     // ends, and it must not point where the bowl was a frame before.
     case 5: arrowOver(kBowlHome); break;
@@ -235,14 +235,14 @@ void FoodMaking_View::runStep(int step) {
       break;
     case 0:
       slideOut(eggBowl);
-      slideIn(Plate, 2.5f);
+      slideIn(plate, 2.5f);
       // The cheese rides in with its plate: one slide, one sound.
       plateCheese->runAction(
           act::sequence({act::delay(2.5f), act::show(), act::easeBackOut(act::moveBy(1.5f, Vec2(-1000, 0)))}).get());
       hintAfter(4.0f);
       break;
     case 1:
-      slideOut(Plate);
+      slideOut(plate);
       slideIn(flourBowl, 2.5f);
       hintAfter(4.0f);
       break;
@@ -253,11 +253,11 @@ void FoodMaking_View::runStep(int step) {
       break;
     case 3:
       slideOut(milkBottle);
-      slideIn(Blender, 2.5f);
+      slideIn(blenderJar, 2.5f);
       hintAfter(4.0f);
       break;
     case 4:
-      slideOut(Blender);
+      slideOut(blenderJar);
       slideIn(cupcakeTray, 2.5f);
       hintAfter(4.0f);
       break;
@@ -266,7 +266,7 @@ void FoodMaking_View::runStep(int step) {
           act::sequence({act::delay(1.0f), act::easeBackIn(act::moveBy(1.5f, Vec2(-1000, 0)))}).get());
       cupcakeTray->runAction(
           act::sequence({act::delay(2.5f), act::easeBackIn(act::moveBy(1.5f, Vec2(-500, 0)))}).get());
-      slideIn(Oven, 4.0f);
+      slideIn(ovenBody, 4.0f);
       hintAfter(5.5f);
       break;
     case 6:
@@ -277,7 +277,7 @@ void FoodMaking_View::runStep(int step) {
     case 11: Tool_Indication(); break;
     case 12:
       ovenDoor->setImage("FMV_Oven_Door_Close.png");
-      Oven->runAction(act::sequence({act::delay(1.0f),
+      ovenBody->runAction(act::sequence({act::delay(1.0f),
                                      act::call([] { Audio::instance().playEffect("Tool_Exit.mp3"); }),
                                      act::easeBackOut(act::moveBy(1.5f, Vec2(1000, 0)))})
                           .get());
@@ -320,42 +320,42 @@ void FoodMaking_View::touchBegan(Vec2 p, const Touch&) {
   switch (Step_No) {
     case 0:
       for (int i = 0; i < 2; ++i)
-        if (Egg[i]->tag() == -1 && Hit(Egg[i], p)) {
+        if (rawEgg[i]->tag() == -1 && hits(rawEgg[i], p)) {
           eggInFinger = i + 1;
-          Click_Common_Action(Egg[i], "FMV_EggBowel_Egg.png", p);
+          Click_Common_Action(rawEgg[i], "FMV_EggBowel_Egg.png", p);
           return;
         }
       return;
     case 1:
-      if (plateCheese->tag() == -1 && Hit(plateCheese, p))
+      if (plateCheese->tag() == -1 && hits(plateCheese, p))
         Click_Common_Action(plateCheese, "FMV_Plate_Cheese.png", p);
       return;
     case 2:
-      if (flourBowl->tag() == -1 && Hit(flourBowl, p)) {
+      if (flourBowl->tag() == -1 && hits(flourBowl, p)) {
         flourBowl->setImage("FMV_FlourBowl_Back_WS.png");
         pick();
         flourBowl->setPosition(p);
       }
       return;
     case 3:
-      if (milkBottle->tag() == -1 && Hit(milkBottle, p))
+      if (milkBottle->tag() == -1 && hits(milkBottle, p))
         Click_Common_Action(milkBottle, "FMV_MilkBottal_Use.png", p);
       return;
     case 4:
-      if (Blender->tag() == -1 && Hit(Blender, p)) {
-        Click_Common_Action(Blender, "FMV_Blender_1_1.png", p);
+      if (blenderJar->tag() == -1 && hits(blenderJar, p)) {
+        Click_Common_Action(blenderJar, "FMV_Blender_1_1.png", p);
         Drag_Tool->setAnchor(Vec2(0.5f, 0.9f));
       }
       return;
     case 5:
-      if (mixingBowl->tag() == -1 && cupcakeTray->numberOfRunningActions() == 0 && Hit(mixingBowl, p)) {
+      if (mixingBowl->tag() == -1 && cupcakeTray->numberOfRunningActions() == 0 && hits(mixingBowl, p)) {
         pick();
         mixingBowl->setZOrder(2);
         mixingBowl->setPosition(p);
       }
       return;
     case 6:
-      if (kDoorArea.contains(p) && Oven->numberOfRunningActions() == 0 && ovenDoor->tag() == -1) {
+      if (kDoorArea.contains(p) && ovenBody->numberOfRunningActions() == 0 && ovenDoor->tag() == -1) {
         Tap_Sound();
         ovenDoor->setTag(1);
         ovenDoor->setImage("FMV_Oven_Door_Open.png");
@@ -364,14 +364,14 @@ void FoodMaking_View::touchBegan(Vec2 p, const Touch&) {
       }
       return;
     case 7:
-      if (Hit(cupcakeTray, p)) {
+      if (hits(cupcakeTray, p)) {
         pick();
         cupcakeTray->setZOrder(2);
         cupcakeTray->setPosition(p);
       }
       return;
     case 8:
-      if (kOpenDoorArea.contains(p) && Oven->numberOfRunningActions() == 0 && ovenDoor->tag() == 1) {
+      if (kOpenDoorArea.contains(p) && ovenBody->numberOfRunningActions() == 0 && ovenDoor->tag() == 1) {
         Tap_Sound();
         ovenDoor->setTag(2);
         ovenDoor->setImage("FMV_Oven_Door_Close.png");
@@ -380,12 +380,12 @@ void FoodMaking_View::touchBegan(Vec2 p, const Touch&) {
       }
       return;
     case 9:
-      if (ovenSwitch->tag() == -1 && Hit(ovenSwitch, p)) {
+      if (ovenSwitch->tag() == -1 && hits(ovenSwitch, p)) {
         Tap_Sound();
         ovenSwitch->setTag(1);
         ovenSwitch->setImage("FMV_Oven_On.png");
         ovenSoundId = Audio::instance().playEffect("OvenSound.mp3", true);
-        Oven->runAction(act::repeatForever(act::sequence({act::scaleTo(0.2f, 0.97f), act::scaleTo(0.2f, 1.0f)})).get());
+        ovenBody->runAction(act::repeatForever(act::sequence({act::scaleTo(0.2f, 0.97f), act::scaleTo(0.2f, 1.0f)})).get());
         scheduleOnce(
             [this] {
               for (Sprite* c : ovenCup) c->setImage("FMV_Tray_Cake_2.png");
@@ -396,22 +396,22 @@ void FoodMaking_View::touchBegan(Vec2 p, const Touch&) {
       }
       return;
     case 10:
-      if (ovenSwitch->tag() == 1 && Hit(ovenSwitch, p)) {
+      if (ovenSwitch->tag() == 1 && hits(ovenSwitch, p)) {
         Tap_Sound();
         if (ovenSoundId) Audio::instance().stopEffect(ovenSoundId);
         ovenSoundId = 0;
         ovenSwitch->setTag(2);
         ovenSwitch->setImage("FMV_Oven_Off.png");
-        Oven->stopAllActions();
+        ovenBody->stopAllActions();
         // Stopped mid-pulse the oven would stay a little shrunk, and the baked tray's way
         // back into it is measured through the oven's scale.
-        Oven->setScale(1.0f);
+        ovenBody->setScale(1.0f);
         Tool_Done_Particle(kOvenBurst);
         nextStepAfter(0.2f);
       }
       return;
     case 11:
-      if (kDoorArea.contains(p) && Oven->numberOfRunningActions() == 0 && ovenDoor->tag() == 2) {
+      if (kDoorArea.contains(p) && ovenBody->numberOfRunningActions() == 0 && ovenDoor->tag() == 2) {
         Tap_Sound();
         ovenDoor->setTag(3);
         ovenDoor->setImage("FMV_Oven_Door_Open.png");
@@ -420,7 +420,7 @@ void FoodMaking_View::touchBegan(Vec2 p, const Touch&) {
       }
       return;
     case 12:
-      if (ovenTray->tag() == -1 && cupcakeTray->numberOfRunningActions() == 0 && Hit(ovenTray, p)) {
+      if (ovenTray->tag() == -1 && cupcakeTray->numberOfRunningActions() == 0 && hits(ovenTray, p)) {
         Tap_Sound();
         ovenTray->setVisible(false);
         cupcakeTray->setVisible(true);
@@ -495,11 +495,11 @@ void FoodMaking_View::Egg_Action() {
 }
 
 void FoodMaking_View::eggCracked(int egg) {
-  Yolk[egg - 1]->setVisible(true);
+  bowlYolk[egg - 1]->setVisible(true);
   Drag_Tool->setTag(-1);
-  Egg[egg - 1]->setTag(1);
+  rawEgg[egg - 1]->setTag(1);
   Tool_Done_Particle(mixingBowl->position());
-  if (Egg[0]->tag() == 1 && Egg[1]->tag() == 1)
+  if (rawEgg[0]->tag() == 1 && rawEgg[1]->tag() == 1)
     nextStepAfter(0.2f);
   else
     hintAfter(0.2f);
@@ -573,16 +573,16 @@ void FoodMaking_View::Blender_Action() {
       act::repeatForever(act::sequence({act::moveBy(0.3f, Vec2(0, 30)), act::moveBy(0.3f, Vec2(0, -30))})).get());
   Frame_Animation_WO_SOUND(Drag_Tool, 0, 1, 2, "FMV_Blender_2_", -1, 0.15f);
   Loop_Sound_Id = Audio::instance().playEffect("blender.mp3", true);
-  Swirl->setVisible(true);
-  Frame_Animation_WO_SOUND(Swirl, 0, 1, 3, "FMV_Mix_Frame_", -1, 0.15f);
+  swirl->setVisible(true);
+  Frame_Animation_WO_SOUND(swirl, 0, 1, 3, "FMV_Mix_Frame_", -1, 0.15f);
   bowlMixture->runAction(act::fadeTo(5.0f, 255).get());
-  for (Sprite* s : {bowlMilk, Yolk[0], Yolk[1], bowlFlour, bowlCheese}) s->runAction(act::fadeTo(5.0f, 0).get());
+  for (Sprite* s : {bowlMilk, bowlYolk[0], bowlYolk[1], bowlFlour, bowlCheese}) s->runAction(act::fadeTo(5.0f, 0).get());
   scheduleOnce(
       [this] {
         if (Loop_Sound_Id) Audio::instance().stopEffect(Loop_Sound_Id);
         Loop_Sound_Id = 0;
-        Swirl->stopAllActions();
-        Swirl->setVisible(false);
+        swirl->stopAllActions();
+        swirl->setVisible(false);
         Drag_Tool->stopAllActions();
         Drag_Tool->setImage("FMV_Blender_1_2.png");
         Tool_End();
@@ -666,11 +666,11 @@ void FoodMaking_View::Tool_End() {
   };
   switch (Step_No) {
     case 0:
-      if (eggInFinger >= 1 && eggInFinger <= 2) back_to_shelf(Egg[eggInFinger - 1]);
+      if (eggInFinger >= 1 && eggInFinger <= 2) back_to_shelf(rawEgg[eggInFinger - 1]);
       break;
     case 1: back_to_shelf(plateCheese); break;
     case 3: back_to_shelf(milkBottle); break;
-    case 4: back_to_shelf(Blender); break;
+    case 4: back_to_shelf(blenderJar); break;
     case 2:
       flourBowl->runAction(act::sequence({act::moveTo(0.2f, kFlourHome), act::call([this] {
                                              flourBowl->setImage("FMV_FlourBowl_Back.png");

@@ -33,10 +33,10 @@ class FoodMaking_View : public ActivityView {
 
   // What a test or a tool asks of the kitchen, whatever its members are: the eggs and their
   // yolks in the bowl (0, 1), the tray's cups (0..6), the oven and its door, switch and tray.
-  eng::Sprite* egg(int i) const { return Egg[i]; }
-  eng::Sprite* yolk(int i) const { return Yolk[i]; }
+  eng::Sprite* egg(int i) const { return rawEgg[i]; }
+  eng::Sprite* yolk(int i) const { return bowlYolk[i]; }
   eng::Sprite* cup(int i) const { return trayCup[i]; }
-  eng::Sprite* oven() const { return Oven; }
+  eng::Sprite* oven() const { return ovenBody; }
   eng::Sprite* door() const { return ovenDoor; }
   eng::Sprite* switchButton() const { return ovenSwitch; }
   eng::Sprite* tray() const { return cupcakeTray; }
@@ -58,28 +58,28 @@ class FoodMaking_View : public ActivityView {
   eng::Sprite* Background = nullptr;
   eng::Sprite* bottomPanel = nullptr;
   eng::Sprite* mixingBowl = nullptr;
-  eng::Sprite* Yolk[2] = {};
+  eng::Sprite* bowlYolk[2] = {};
   eng::Sprite* bowlCheese = nullptr;
   eng::Sprite* bowlFlour = nullptr;
   eng::Sprite* bowlMixture = nullptr;
   eng::Sprite* bowlMilk = nullptr;
-  eng::Sprite* Swirl = nullptr;
+  eng::Sprite* swirl = nullptr;
   eng::Sprite* bowlFront = nullptr;
   eng::Sprite* eggCrack = nullptr;
   eng::Sprite* eggBowl = nullptr;
-  eng::Sprite* Egg[2] = {};
+  eng::Sprite* rawEgg[2] = {};
   eng::Sprite* eggBowlFront = nullptr;
-  eng::Sprite* Plate = nullptr;
+  eng::Sprite* plate = nullptr;
   eng::Sprite* plateCheese = nullptr;
   eng::Sprite* flourBowl = nullptr;
   eng::Sprite* flourBowlFlour = nullptr;
   eng::Sprite* flourBowlFront = nullptr;
   eng::Sprite* milkBottle = nullptr;
-  eng::Sprite* Blender = nullptr;
+  eng::Sprite* blenderJar = nullptr;
   eng::Sprite* cupcakeTray = nullptr;
   eng::Sprite* trayCup[kCups] = {};
   eng::Sprite* dropMarker = nullptr;
-  eng::Sprite* Oven = nullptr;
+  eng::Sprite* ovenBody = nullptr;
   eng::Sprite* ovenTray = nullptr;
   eng::Sprite* ovenCup[kCups] = {};
   eng::Sprite* ovenDoor = nullptr;
@@ -94,7 +94,7 @@ class FoodMaking_View : public ActivityView {
   unsigned ovenSoundId = 0;
 
   // The prop is visible in the tree, idle, and its box holds the layer point `p`.
-  bool Hit(eng::Node* n, eng::Vec2 p) const;
+  bool hits(eng::Node* n, eng::Vec2 p) const;
   void clearHints();
   void arrowAt(eng::Vec2 p);
   void arrowOver(eng::Vec2 prop);

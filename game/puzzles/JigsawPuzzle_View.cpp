@@ -17,16 +17,6 @@ const Vec2 kHomes[JigsawPuzzle_View::kPieces] = {{443, 439}, {605, 419}, {770, 4
                                                   {444, 152}, {588, 134}, {750, 154}, {909, 152}};
 const Vec2 kSlotsAt[JigsawPuzzle_View::kSlots] = {{91.5f, 411.5f}, {91.5f, 282.5f}, {91.5f, 174.5f}, {91.5f, 61.5f}};
 
-// "<prefix><picture>_<piece>.png", or "<prefix><picture>.png" for piece 0.
-std::string Numbered(const char* prefix, int picture, int piece) {
-  char buf[64];
-  if (piece > 0)
-    std::snprintf(buf, sizeof buf, "%s%d_%d.png", prefix, picture, piece);
-  else
-    std::snprintf(buf, sizeof buf, "%s%d.png", prefix, picture);
-  return buf;
-}
-
 // One draw of the 48-bit generator seeded with `seconds`, as srand48 then lrand48 give it.
 long drawSeeded(int64_t seconds) { return Rand48(seconds).next(); }
 
@@ -64,46 +54,46 @@ RefPtr<JigsawPuzzle_View> JigsawPuzzle_View::create() { return kit::createLayer<
 
 RefPtr<Scene> JigsawPuzzle_View::createScene() { return kit::createScene<JigsawPuzzle_View>(); }
 
-Vec2 JigsawPuzzle_View::Home(int n) { return kHomes[n - 1]; }
-Vec2 JigsawPuzzle_View::Slot(int s) { return kSlotsAt[s - 1]; }
+Vec2 JigsawPuzzle_View::pieceHome(int n) { return kHomes[n - 1]; }
+Vec2 JigsawPuzzle_View::thumbSlot(int s) { return kSlotsAt[s - 1]; }
 Vec2 JigsawPuzzle_View::thumbOnScreen(int piece) const { return thumbPanel->toWorldSpace(thumbOf(piece)->position()); }
 
-int JigsawPuzzle_View::Picture() const {
+int JigsawPuzzle_View::pictureNumber() const {
   // Selected_Puzzle names one of three pictures; anything else falls back to the first.
   return Selected_Puzzle >= 1 && Selected_Puzzle <= 3 ? Selected_Puzzle : 1;
 }
 
 void JigsawPuzzle_View::buildContent() {
-  const int p = Picture();
+  const int p = pictureNumber();
   auto add = [](const std::string& file, Vec2 at, Node* parent) {
     auto s = Sprite::create(file);
     s->setPosition(at);
     parent->addChild(s.get(), 0);
     return s.get();
   };
-  BG = add("JPV_BG.jpg", {568, 320}, this);
-  Main_Node = BG;
+  backdrop = add("JPV_BG.jpg", {568, 320}, this);
+  Main_Node = backdrop;
   boardPanel = add("JPV_BG_Panel.png", {684, 280}, this);
-  Board = add("JPV_Puzzle BG.png", {684, 280}, this);
+  puzzleBoard = add("JPV_Puzzle BG.png", {684, 280}, this);
   for (int n = 1; n <= kPieces; ++n) {
-    const std::string file = Numbered("JPV_Puzzle_Use_", p, n);
-    Sprite* target = add(file, Home(n), this);
+    const std::string file = kit::numbered("JPV_Puzzle_Use_%d_%d.png", p, n);
+    Sprite* target = add(file, pieceHome(n), this);
     target->setScale(0.2f);
     target->setOpacity(0);
-    Target[n - 1] = target;
-    Sprite* placed = add(file, Home(n), this);
+    pieceTarget[n - 1] = target;
+    Sprite* placed = add(file, pieceHome(n), this);
     placed->setOpacity(0);
     placed->setTag(-1);
-    Placed[n - 1] = placed;
+    boardPieces[n - 1] = placed;
   }
-  fullImage = add(Numbered("JPV_Full_Image_", p, 0), {684, 280}, this);
+  fullImage = add(kit::numbered("JPV_Full_Image_%d.png", p), {684, 280}, this);
   fullImage->setVisible(false);
   thumbPanel = add("JPV_Thumb_Panel.png", {-894, 280}, this);
   for (int n = 1; n <= kPieces; ++n) {
-    Sprite* t = add(Numbered("JPV_Panel_Thumb_", p, n), Slot(1), thumbPanel);
+    Sprite* t = add(kit::numbered("JPV_Panel_Thumb_%d_%d.png", p, n), thumbSlot(1), thumbPanel);
     t->setScale(1.0f);
     t->setVisible(false);
-    Thumb[n - 1] = t;
+    pieceThumb[n - 1] = t;
   }
   generateRandom();
 }
@@ -121,19 +111,19 @@ int JigsawPuzzle_View::getNum(std::vector<int>& list) {
 void JigsawPuzzle_View::generateRandom() {
   std::vector<int> list;
   for (int n = 1; n <= kPieces; ++n) list.push_back(n);
-  Order.clear();
-  while (!list.empty()) Order.push_back(getNum(list));
+  thumbOrder.clear();
+  while (!list.empty()) thumbOrder.push_back(getNum(list));
   for (int i = 0; i < kPieces; ++i) {
-    Sprite* t = Thumb[Order[i] - 1];
-    t->setPosition(Slot(i % kSlots + 1));
+    Sprite* t = pieceThumb[thumbOrder[i] - 1];
+    t->setPosition(thumbSlot(i % kSlots + 1));
     t->setVisible(i < kSlots);
   }
   lastIndex = kSlots - 1;
 }
 
 void JigsawPuzzle_View::Reset_PanelThumb(int index, int slot) {
-  Sprite* t = Thumb[Order[index] - 1];
-  t->setPosition(Slot(slot));
+  Sprite* t = pieceThumb[thumbOrder[index] - 1];
+  t->setPosition(thumbSlot(slot));
   t->runAction(act::sequence({act::show(), act::scaleTo(0.2f, 1.0f)}).get());
 }
 
@@ -153,11 +143,11 @@ void JigsawPuzzle_View::Tool_Indication() {
   Hand_Indication* h = hand();
   if (!h) return;
   h->hideAll();
-  if (Step_No != 0 || Order.empty()) return;
-  const int first = Order[0];
-  if (Placed[first - 1]->tag() != -1) return;
+  if (Step_No != 0 || thumbOrder.empty()) return;
+  const int first = thumbOrder[0];
+  if (boardPieces[first - 1]->tag() != -1) return;
   // The thumb's panel position stands for a layer point, as the hint always drew it.
-  h->TowWayMove(Thumb[first - 1]->position(), Home(first), 180, 0, 0.4f, static_cast<unsigned>(-1));
+  h->TowWayMove(pieceThumb[first - 1]->position(), pieceHome(first), 180, 0, 0.4f, static_cast<unsigned>(-1));
 }
 
 void JigsawPuzzle_View::Tap_Indication() {
@@ -169,24 +159,24 @@ void JigsawPuzzle_View::Tap_Indication() {
 void JigsawPuzzle_View::touchBegan(Vec2 p, const Touch&) {
   const Vec2 inPanel = thumbPanel->toNodeSpace(toWorldSpace(p));
   for (int i = 0; i < kPieces; ++i) {
-    Sprite* t = Thumb[Order[i] - 1];
+    Sprite* t = pieceThumb[thumbOrder[i] - 1];
     if (!t->visible() || t->numberOfRunningActions() > 0 || t->tag() == 1) continue;
     if (!t->boundingBox().contains(inPanel)) continue;
-    heldPiece = Order[i];
-    Click_Common_Action(t, Numbered("JPV_Puzzle_Use_", Picture(), heldPiece), p);
+    heldPiece = thumbOrder[i];
+    Click_Common_Action(t, kit::numbered("JPV_Puzzle_Use_%d_%d.png", pictureNumber(), heldPiece), p);
     return;
   }
 }
 
 bool JigsawPuzzle_View::trySnap() {
   if (Step_No != 0 || heldPiece < 1 || heldPiece > kPieces) return false;
-  Sprite* target = Target[heldPiece - 1];
-  Sprite* placed = Placed[heldPiece - 1];
+  Sprite* target = pieceTarget[heldPiece - 1];
+  Sprite* placed = boardPieces[heldPiece - 1];
   if (!Drag_Tool->boundingBox().intersects(target->boundingBox())) return false;
   if (placedCount >= kPieces || placed->tag() != -1 || Drag_Tool->numberOfRunningActions() > 0) return false;
 
-  Sprite* thumb = Thumb[heldPiece - 1];
-  const Vec2 home = Home(heldPiece);
+  Sprite* thumb = pieceThumb[heldPiece - 1];
+  const Vec2 home = pieceHome(heldPiece);
   Reset_Began();
   placedCount++;
   char sound[32];
@@ -201,7 +191,7 @@ bool JigsawPuzzle_View::trySnap() {
 
   if (placedCount < kPieces) {
     for (int s = 1; s <= kSlots; ++s)
-      if (thumb->position() == Slot(s)) freeSlot = s;
+      if (thumb->position() == thumbSlot(s)) freeSlot = s;
     // The short wait keeps the next touch out while the next thumb comes in.
     Drag_Tool->runAction(act::delay(0.25f).get());
     if (lastIndex + 1 < kPieces) {
@@ -210,7 +200,7 @@ bool JigsawPuzzle_View::trySnap() {
       logf("========Enable_Next_Part=%d", lastIndex);
     }
   } else {
-    for (Sprite* s : Placed) s->setVisible(false);
+    for (Sprite* s : boardPieces) s->setVisible(false);
     fullImage->setVisible(true);
     Tool_Done_Particle(fullImage->position());
     Scale_In_out(fullImage, 0.1f, 3);
@@ -229,7 +219,7 @@ void JigsawPuzzle_View::Tool_End() {
   Drag_Tool->stopAllActions();
   Audio::instance().playEffect("Tool_Exit.mp3");
   if (heldPiece >= 1 && heldPiece <= kPieces) {
-    Sprite* thumb = Thumb[heldPiece - 1];
+    Sprite* thumb = pieceThumb[heldPiece - 1];
     const Vec2 back = toNodeSpace(thumbPanel->toWorldSpace(thumb->position()));
     Drag_Tool->runAction(act::sequence({act::moveTo(0.2f, back), act::hide()}).get());
     thumb->runAction(act::sequence({act::delay(0.2f), act::show()}).get());

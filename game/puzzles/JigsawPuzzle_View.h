@@ -23,8 +23,8 @@ class JigsawPuzzle_View : public ActivityView {
   static eng::RefPtr<eng::Scene> createScene();
 
   // Where piece n (1..12) belongs on the board, and the panel's slots (1..4, panel space).
-  static eng::Vec2 Home(int n);
-  static eng::Vec2 Slot(int s);
+  static eng::Vec2 pieceHome(int n);
+  static eng::Vec2 thumbSlot(int s);
 
   void Tool_Indication() override;
   void Tap_Indication() override;
@@ -37,10 +37,10 @@ class JigsawPuzzle_View : public ActivityView {
   void Reset_PanelThumb(int index, int slot);
 
   // What a test or a tool asks of the board, whatever its members are.
-  const std::vector<int>& order() const { return Order; }
+  const std::vector<int>& order() const { return thumbOrder; }
   // Piece n (1..12): its thumb in the panel and its picture on the board.
-  eng::Sprite* thumbOf(int piece) const { return Thumb[piece - 1]; }
-  eng::Sprite* pieceOnBoard(int piece) const { return Placed[piece - 1]; }
+  eng::Sprite* thumbOf(int piece) const { return pieceThumb[piece - 1]; }
+  eng::Sprite* pieceOnBoard(int piece) const { return boardPieces[piece - 1]; }
   // Where the thumb of a piece is on the screen (the panel moves).
   eng::Vec2 thumbOnScreen(int piece) const;
   eng::Node* panel() const { return thumbPanel; }
@@ -58,21 +58,21 @@ class JigsawPuzzle_View : public ActivityView {
 
  private:
   // Its pictures and state are its own; tests and tools go through the queries above.
-  eng::Sprite* BG = nullptr;
+  eng::Sprite* backdrop = nullptr;
   eng::Sprite* boardPanel = nullptr;
-  eng::Sprite* Board = nullptr;
-  eng::Sprite* Target[kPieces] = {};
-  eng::Sprite* Placed[kPieces] = {};
+  eng::Sprite* puzzleBoard = nullptr;
+  eng::Sprite* pieceTarget[kPieces] = {};
+  eng::Sprite* boardPieces[kPieces] = {};
   eng::Sprite* fullImage = nullptr;
   eng::Sprite* thumbPanel = nullptr;
-  eng::Sprite* Thumb[kPieces] = {};
+  eng::Sprite* pieceThumb[kPieces] = {};
 
-  std::vector<int> Order;   // piece numbers 1..12 in the shuffled order
+  std::vector<int> thumbOrder;   // piece numbers 1..12 in the shuffled order
   int lastIndex = 3;       // order position of the last thumb brought into the panel
   int freeSlot = 1;        // the slot freed by the last placed piece
   int heldPiece = 0;       // the piece in the finger (1..12), 0 for none
   int placedCount = 0;
 
   bool trySnap();
-  int Picture() const;
+  int pictureNumber() const;
 };

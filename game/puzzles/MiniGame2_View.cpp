@@ -42,7 +42,7 @@ RefPtr<MiniGame2_View> MiniGame2_View::create() { return kit::createLayer<MiniGa
 
 RefPtr<Scene> MiniGame2_View::createScene() { return kit::createScene<MiniGame2_View>(); }
 
-Vec2 MiniGame2_View::Spot(int s) { return kSpotsAt[s - 1]; }
+Vec2 MiniGame2_View::spotAt(int s) { return kSpotsAt[s - 1]; }
 
 void MiniGame2_View::buildContent() {
   auto add = [this](const char* file, Vec2 at, int z) {
@@ -51,8 +51,8 @@ void MiniGame2_View::buildContent() {
     addChild(s.get(), z);
     return s.get();
   };
-  BG = add("MG2_BG.png", {568, 320}, 0);
-  Main_Node = BG;
+  backdrop = add("MG2_BG.png", {568, 320}, 0);
+  Main_Node = backdrop;
   scorePanel = add("ScorePanel.png", {553, 522}, 0);
   scorePanel->setScale(Item_Scale);
   auto label = Label::create("0 /  5", "MyriadPro-Regular.otf", 80);
@@ -66,13 +66,13 @@ void MiniGame2_View::buildContent() {
   addChild(label.get(), 0);
   add("MG2_Bg_Object_5.png", {269, 351}, 0)->setScale(Item_Scale);
 
-  Cat = add("MS_Char_1.png", kParked, 0);
-  Cat->setScale(0.3f);
-  Cat->setVisible(false);
+  hiddenCat = add("MS_Char_1.png", kParked, 0);
+  hiddenCat->setScale(0.3f);
+  hiddenCat->setVisible(false);
   auto face = [this](const char* file, Vec2 at, int z) {
     auto s = Sprite::create(file);
     s->setPosition(at);
-    Cat->addChild(s.get(), z);
+    hiddenCat->addChild(s.get(), z);
     return s.get();
   };
   catEyewhite = face("MS_Char_1Eyewhit_Part.png", {159, 334}, -1);
@@ -130,9 +130,9 @@ void MiniGame2_View::CallNextLevel() {
     if (spot == 0) spot = 8;
   } while (std::find(usedSpots.begin(), usedSpots.end(), spot) != usedSpots.end());
   currentSpot = spot;
-  Cat->setRotation(0);
-  Cat->setVisible(true);
-  Cat->setPosition(Spot(spot));
+  hiddenCat->setRotation(0);
+  hiddenCat->setVisible(true);
+  hiddenCat->setPosition(spotAt(spot));
   runAction(act::sequence({act::delay(2.5f), act::call([this] { HideCharcter(); }), act::delay(2.0f),
                            act::call([this] { CallNextLevel(); })})
                 .get());
@@ -140,19 +140,19 @@ void MiniGame2_View::CallNextLevel() {
 }
 
 void MiniGame2_View::HideCharcter() {
-  Cat->setVisible(false);
-  Cat->setPosition(kParked);
-  Cat->setRotation(0);
+  hiddenCat->setVisible(false);
+  hiddenCat->setPosition(kParked);
+  hiddenCat->setRotation(0);
 }
 
 void MiniGame2_View::touchBegan(Vec2 p, const Touch&) {
-  if (Cat->boundingBox().contains(p) && Cat->visible() && Step_No == 0) {
+  if (hiddenCat->boundingBox().contains(p) && hiddenCat->visible() && Step_No == 0) {
     findCount++;
     char text[16];
     std::snprintf(text, sizeof text, "%d / 5", findCount);
     findLabel->setString(text);
-    Cat->setVisible(false);
-    Cat->setPosition(kParked);
+    hiddenCat->setVisible(false);
+    hiddenCat->setPosition(kParked);
     Tool_Done_Particle(p);
     char meow[40];
     std::snprintf(meow, sizeof meow, "Cat_Expression_meow%u.mp3", (random32() & 3) + 1);

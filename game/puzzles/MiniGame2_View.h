@@ -14,7 +14,7 @@ class MiniGame2_View : public ActivityView {
   static const ActivityConfig& activityConfig();
   static eng::RefPtr<MiniGame2_View> create();
   static eng::RefPtr<eng::Scene> createScene();
-  static eng::Vec2 Spot(int s);  // 1..8
+  static eng::Vec2 spotAt(int s);  // 1..8
 
   void Enter_Effect() override;
   void Tool_Indication() override;
@@ -30,7 +30,7 @@ class MiniGame2_View : public ActivityView {
 
   // What a test or a tool asks of the game: the cat, the spot it is at (1..8), the finds so
   // far (a test may start the game further on), and whether the fifth find is confirmed.
-  eng::Sprite* cat() const { return Cat; }
+  eng::Sprite* cat() const { return hiddenCat; }
   int spot() const { return currentSpot; }
   int finds() const { return findCount; }
   void setFinds(int n) { findCount = n; }
@@ -43,10 +43,10 @@ class MiniGame2_View : public ActivityView {
 
  private:
   // Its pictures and state are its own; tests and tools go through the queries above.
-  eng::Sprite* BG = nullptr;
+  eng::Sprite* backdrop = nullptr;
   eng::Sprite* scorePanel = nullptr;
   eng::Label* findLabel = nullptr;
-  eng::Sprite* Cat = nullptr;
+  eng::Sprite* hiddenCat = nullptr;
   eng::Sprite* catEyewhite = nullptr;
   eng::Sprite* catEyeball = nullptr;
   eng::Sprite* catEyelash = nullptr;

@@ -97,10 +97,10 @@ RefPtr<Scene> Pipe_Join_View::createScene() { return kit::createScene<Pipe_Join_
 
 void Pipe_Join_View::buildContent() {
   auto bg = Sprite::create("PipeJoinBG.jpg");
-  BG = bg.get();
-  BG->setPosition(568, 320);
+  backdrop = bg.get();
+  backdrop->setPosition(568, 320);
   addChild(bg.get(), 0);
-  Main_Node = BG;
+  Main_Node = backdrop;
   auto pipes = Sprite::create("PJV_SetPipes.png");
   setPipes = pipes.get();
   setPipes->setPosition(568.85f, 256);
@@ -110,7 +110,7 @@ void Pipe_Join_View::buildContent() {
     char file[32];
     std::snprintf(file, sizeof file, "PJV_PipePart_%d.png", i + 1);
     auto part = Sprite::create(file);
-    Part[i] = part.get();
+    pipePart[i] = part.get();
     part->setAnchor(kPartsAt[i].anchor);
     part->setPosition(kPartsAt[i].pos);
     part->setRotation(kPartsAt[i].rotation);
@@ -149,20 +149,20 @@ void Pipe_Join_View::buildContent() {
     water_.push_back({d.name, bar.get()});
   }
   auto valve = Sprite::create("PJV_Valve.png");
-  Valve = valve.get();
-  Valve->setPosition(1035.63f, 75.95f);
-  Valve->setScale(1.0f);
-  Valve->setTag(-1);
+  waterValve = valve.get();
+  waterValve->setPosition(1035.63f, 75.95f);
+  waterValve->setScale(1.0f);
+  waterValve->setTag(-1);
   addChild(valve.get(), 0);
 }
 
-ProgressBar* Pipe_Join_View::Segment(const std::string& name) const {
+ProgressBar* Pipe_Join_View::segment(const std::string& name) const {
   for (const WaterSegment& w : water_)
     if (w.name == name) return w.bar;
   return nullptr;
 }
 
-bool Pipe_Join_View::Solved(const int s[kParts]) {
+bool Pipe_Join_View::isSolved(const int s[kParts]) {
   auto upright = [](int state) { return state == 2 || state == 4; };
   return upright(s[0]) && upright(s[1]) && upright(s[2]) && s[3] == 3 && s[4] == 3;
 }
@@ -185,13 +185,13 @@ void Pipe_Join_View::Tap_Indication() {
   if (!h) return;
   h->hideAll();
   if (Step_No != 1) return;
-  h->Arrow1Indi(Valve->position() + Vec2(0, 100), 0.2f, Item_Scale, 180, static_cast<unsigned>(-1), false);
+  h->Arrow1Indi(waterValve->position() + Vec2(0, 100), 0.2f, Item_Scale, 180, static_cast<unsigned>(-1), false);
 }
 
 void Pipe_Join_View::touchBegan(Vec2 p, const Touch&) {
   if (Step_No == 0 && !layoutSolved) {
     for (int i = 0; i < kParts; ++i) {
-      Sprite* part = Part[i];
+      Sprite* part = pipePart[i];
       if (!part->visible() || !part->boundingBox().contains(p)) continue;
       Tap_Sound();
       Touch_Duration(0.2f);
@@ -200,22 +200,22 @@ void Pipe_Join_View::touchBegan(Vec2 p, const Touch&) {
       // From the winning turn on the layout stays as it is: input is back after 0.2 s while
       // the valve comes alive only at 0.6 s, and a turn in between would leave it live on a
       // broken layout (or end the scene with no water after a second solve).
-      if (Solved(partState)) layoutSolved = true;
+      if (isSolved(partState)) layoutSolved = true;
       part->runAction(act::rotateBy(0.2f, 90).get());
       scheduleOnce([this] { PipeComplete(); }, 0.3f, "PipeComplete");
       break;
     }
   }
-  if (Valve->boundingBox().contains(p) && Valve->visible() && Valve->tag() == -1 && Step_No == 1) {
+  if (waterValve->boundingBox().contains(p) && waterValve->visible() && waterValve->tag() == -1 && Step_No == 1) {
     Tap_Sound();
-    Valve->setTag(1);
+    waterValve->setTag(1);
     BridgeClass::Vibrate(35);
-    Valve->runAction(act::sequence({act::rotateBy(0.2f, 90), act::call([this] { Water_Anim(); })}).get());
+    waterValve->runAction(act::sequence({act::rotateBy(0.2f, 90), act::call([this] { Water_Anim(); })}).get());
   }
 }
 
 void Pipe_Join_View::PipeComplete() {
-  if (solveSeen || !Solved(partState)) return;
+  if (solveSeen || !isSolved(partState)) return;
   solveSeen = true;
   scheduleOnce([this] { Tool_Entry_Exit(); }, 0.3f, "Tool_Entry_Exit");
 }
@@ -227,7 +227,7 @@ void Pipe_Join_View::completionPath() {
 void Pipe_Join_View::Water_Anim() {
   const size_t last = sizeof kWater / sizeof kWater[0] - 1;
   for (size_t i = 0; i <= last; ++i) {
-    ProgressBar* bar = Segment(kWater[i].name);
+    ProgressBar* bar = segment(kWater[i].name);
     if (!bar) continue;
     std::vector<ActionPtr> steps = {act::delay(kWater[i].wait), act::progressTo(kWater[i].fill, 100)};
     if (i == last) {

@@ -16,7 +16,7 @@ class Pipe_Join_View : public ActivityView {
   static eng::RefPtr<eng::Scene> createScene();
 
   // The win rule: parts 1-3 upright (turn state 2 or 4), the bends 4 and 5 turned twice (3).
-  static bool Solved(const int states[kParts]);
+  static bool isSolved(const int states[kParts]);
   void PipeComplete();
   void Water_Anim();
   void Tap_Indication() override;
@@ -24,12 +24,12 @@ class Pipe_Join_View : public ActivityView {
 
   // What a test or a tool asks of the layout: part i (0..4), its turn state (1..4), and
   // whether it is solved.
-  eng::Sprite* part(int i) const { return Part[i]; }
+  eng::Sprite* part(int i) const { return pipePart[i]; }
   int turnOf(int i) const { return partState[i]; }
   bool solved() const { return layoutSolved; }
 
   // A water segment by its name ("up1".."up6", "left1".."left4", "down1".."down3", "A".."J").
-  eng::ProgressBar* Segment(const std::string& name) const;
+  eng::ProgressBar* segment(const std::string& name) const;
 
  protected:
   void buildContent() override;
@@ -40,11 +40,11 @@ class Pipe_Join_View : public ActivityView {
 
  private:
   // Its pictures and state are its own; tests and tools go through the queries above.
-  eng::Sprite* BG = nullptr;
+  eng::Sprite* backdrop = nullptr;
   eng::Sprite* setPipes = nullptr;
-  eng::Sprite* Part[kParts] = {};
+  eng::Sprite* pipePart[kParts] = {};
   int partState[kParts] = {1, 1, 1, 1, 1};
-  eng::Sprite* Valve = nullptr;
+  eng::Sprite* waterValve = nullptr;
   // Once the layout is solved (from the winning turn on) no part turns again.
   bool layoutSolved = false;
   // The win has been seen and the valve's step is on its way: it comes once.

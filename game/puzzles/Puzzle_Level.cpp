@@ -26,12 +26,12 @@ bool Puzzle_Level::init() {
   Audio::instance().setMusicVolume(Settings::instance().getBool("MusicOn") ? 0.05f : 0.0f);
 
   auto bg = Sprite::create("PZ_Level_BG.jpg");
-  BG = bg.get();
-  BG->setPosition(568, 320);
+  backdrop = bg.get();
+  backdrop->setPosition(568, 320);
   addChild(bg.get());
   auto title = Sprite::create("PZ_Level_Title.png");
-  Title = title.get();
-  Title->setPosition(568, 475);
+  levelTitle = title.get();
+  levelTitle->setPosition(568, 475);
   addChild(title.get());
 
   for (int i = 0; i < 3; ++i) {
@@ -59,8 +59,8 @@ bool Puzzle_Level::init() {
   addChild(menu.get(), 1);
 
   auto sparkle = ParticleSystem::create("Tool_Complete_3.plist");
-  Sparkle = sparkle.get();
-  Sparkle->stopSystem();
+  buttonSparkle = sparkle.get();
+  buttonSparkle->stopSystem();
   addChild(sparkle.get(), 2);
 
   touchListener_ = TouchListener::create();
@@ -95,7 +95,7 @@ bool Puzzle_Level::init() {
 }
 
 void Puzzle_Level::Touch_Enable() {
-  if (Leaving) return;
+  if (leavingLevel) return;
   Director::instance().events().setEnabled(true);
   if (backMenu) backMenu->setEnabled(true);
 }
@@ -112,8 +112,8 @@ void Puzzle_Level::Level_ThumbClick(Button* button) {
   Audio::instance().playEffect("Sparkle.mp3");
   // Disabled but still drawn in their own colours: one choice only.
   for (Button* b : Level_Btn) b->setEnabled(false);
-  Sparkle->setPosition(button->position());
-  Sparkle->resetSystem();
+  buttonSparkle->setPosition(button->position());
+  buttonSparkle->resetSystem();
   button->runAction(act::sequence({act::scaleTo(0.1f, 0.9f), act::scaleTo(0.1f, 1.0f), act::delay(1.0f),
                                    act::call([] {
                                      // The room that pushed the picture select stays beneath the
@@ -140,12 +140,12 @@ void Puzzle_Level::onKeyReleased(int code) {
 }
 
 bool Puzzle_Level::startLeaving() {
-  if (Leaving || !settled_) return false;
+  if (leavingLevel || !settled_) return false;
   Touch_Disable();
   // The entrance's re-enable would otherwise switch input back on while the choice plays
   // out (a pick made as soon as the scene shows): a back tap then would leave for the title
   // and still bring the jigsaw in after it.
-  Leaving = true;
+  leavingLevel = true;
   unschedule("Touch_Enable");
   stopAllActions();
   return true;

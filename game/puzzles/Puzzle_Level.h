@@ -17,14 +17,14 @@ class Puzzle_Level : public eng::Layer {
   void Touch_Enable();
   void Touch_Disable();
 
-  eng::Sprite* BG = nullptr;
-  eng::Sprite* Title = nullptr;
+  eng::Sprite* backdrop = nullptr;
+  eng::Sprite* levelTitle = nullptr;
   eng::Button* Level_Btn[3] = {nullptr, nullptr, nullptr};
   eng::MenuItem* backItem = nullptr;
   eng::Menu* backMenu = nullptr;
-  eng::ParticleSystem* Sparkle = nullptr;
+  eng::ParticleSystem* buttonSparkle = nullptr;
   // A picture or the way back has been taken: nothing else answers, and input stays off.
-  bool Leaving = false;
+  bool leavingLevel = false;
 
  private:
   void onKeyReleased(int code);

@@ -17,7 +17,7 @@ void CatCarry::touch(Button* body, TouchPhase phase) {
   // A carry that began always ends: by its finger, or when a flow takes the cat (a second
   // finger on furniture), which puts it back into the content without a drop.
   if (phase != TouchPhase::Began && !carried_) return;
-  if (phase == TouchPhase::Began && room_.Cat.Body->tag() != kIdle) return;
+  if (phase == TouchPhase::Began && room_.catRig.Body->tag() != kIdle) return;
   switch (phase) {
     case TouchPhase::Began: began(body); break;
     case TouchPhase::Moved: moved(body); break;
@@ -29,7 +29,7 @@ void CatCarry::touch(Button* body, TouchPhase phase) {
 void CatCarry::began(Button* body) {
   carried_ = true;
   autoScroll_ = false;
-  room_.liftToLayer(room_.Cat.Body, room_.toLayer(body->touchBeganPosition()) + Vec2(0, 100));
+  room_.liftToLayer(room_.catRig.Body, room_.toLayer(body->touchBeganPosition()) + Vec2(0, 100));
   // At most one hit sound in 4 s, however often the cat is picked up.
   if (hitTimer_->numberOfRunningActions() == 0) {
     CatHit_SFX();
@@ -38,7 +38,7 @@ void CatCarry::began(Button* body) {
 }
 
 void CatCarry::moved(Button* body) {
-  Node* cat = room_.Cat.Body;
+  Node* cat = room_.catRig.Body;
   room_.roomScroll->stopDragScroll();
   const float before = cat->position().y;
   Vec2 p = room_.toLayer(body->touchMovePosition()) + Vec2(0, 100);
@@ -59,7 +59,7 @@ void CatCarry::ended(Button* body) {
   room_.scrollEnable();
   room_.roomScroll->stopAutoScroll();
   const Vec2 last = room_.toLayer(body->touchEndPosition());
-  backToContent(Vec2(last.x - room_.contentOffset.x, room_.Cat.Body->position().y));
+  backToContent(Vec2(last.x - room_.contentOffset.x, room_.catRig.Body->position().y));
   // Let go behind an open board, the cat lands on the floor: no drop target starts a
   // sequence under the board.
   if (autoScroll_ || room_.boardOpen()) toFloor();
@@ -72,21 +72,21 @@ void CatCarry::release() {
   carried_ = false;
   autoScroll_ = false;
   room_.roomScroll->stopAutoScroll();
-  backToContent(Vec2(room_.Cat.Body->position().x - room_.contentOffset.x, 102));
-  room_.Cat.Body->setScale(0.5f);
+  backToContent(Vec2(room_.catRig.Body->position().x - room_.contentOffset.x, 102));
+  room_.catRig.Body->setScale(0.5f);
 }
 
 void CatCarry::backToContent(Vec2 at) {
-  Node* cat = room_.Cat.Body;
+  Node* cat = room_.catRig.Body;
   RefPtr<Node> keep(cat);
   cat->removeFromParent(false);
   cat->setPosition(at);
-  room_.Content->addChild(cat, 2);
-  Character_Expression(room_.Cat, 2);
+  room_.roomContent->addChild(cat, 2);
+  Character_Expression(room_.catRig, 2);
 }
 
 void CatCarry::toFloor() {
-  Node* cat = room_.Cat.Body;
+  Node* cat = room_.catRig.Body;
   cat->runAction(act::moveTo(0.5f, Vec2(cat->position().x, 102)).get());
   cat->setScale(0.5f);
 }
@@ -102,11 +102,11 @@ void CatCarry::drop() {
   const Target targets[] = {
       {r.bathTubFront, r.bathTubFront, 1, true}, {r.dressupDrop, r.dressupCupboard, 5, true},
       {r.makeupDrop, r.makeupTable, 4, false},   {r.nailArtDrop, r.nailArtTable, 6, false},
-      {r.dentistDrop, r.dentistDoor, 7, false},  {r.ovenDrop, r.Oven, 2, false},
+      {r.dentistDrop, r.dentistDoor, 7, false},  {r.ovenDrop, r.kitchenOven, 2, false},
       {r.jugFront, r.jugFront, 3, false},        {r.gameDrop, r.gameMachine, 9, false},
       {r.sofaDrop, r.orangeSofa, 8, false},
   };
-  Node* cat = r.Cat.Body;
+  Node* cat = r.catRig.Body;
   const Rect box = cat->boundingBox();
   for (const Target& t : targets) {
     if (!box.intersects(t.zone->boundingBox()) || t.furniture->tag() != kIdle) continue;

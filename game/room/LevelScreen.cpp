@@ -32,13 +32,13 @@ bool LevelScreen::init() {
   // 1. The hand. What the room tells the rest of the game (the routing state, the host, the
   // sound) waits for it to show (onEnter): the title builds it ahead, while it still runs.
   auto hand = Hand_Indication::create();
-  Hand = hand.get();
+  ownHand = hand.get();
   addChild(hand.get(), 3);
 
   // 2. The layer's own children and the content.
   toys_.buildTimers(this);
   carry_.build(this);
-  Backdrop = addSprite(this, "LS_BG_Wall_1_2.png", Vec2(568, 320), 1, -1);
+  backdrop = addSprite(this, "LS_BG_Wall_1_2.png", Vec2(568, 320), 1, -1);
 
   auto scroll = ScrollView::create();
   roomScroll = scroll.get();
@@ -51,7 +51,7 @@ bool LevelScreen::init() {
   roomScroll->setClippingEnabled(false);
   roomScroll->setInnerSize(Size(kContentWidth, 640));
   addChild(scroll.get());
-  Content = roomScroll->innerContainer();
+  roomContent = roomScroll->innerContainer();
 
   buildContent();
   buildCat();
@@ -71,14 +71,14 @@ bool LevelScreen::init() {
   miniGameBoard.build(this);
   nightCurtain = addSprite(this, "New_Black_Screen.png", Vec2(568, 320), 1.5f, 3);
   nightCurtain->setOpacity(0);
-  doneSparkle = addEffect(Content, "Tool_Complete_2.plist", kDustbinHome + Vec2(0, 100), false, 1, 3);
+  doneSparkle = addEffect(roomContent, "Tool_Complete_2.plist", kDustbinHome + Vec2(0, 100), false, 1, 3);
   repairBoard.build(this);
 
   // The scroll view is built disabled and shows the bathroom end. It reports to the room only
   // after that jump, so the furniture effects are running when the room first shows.
   roomScroll->setEnabled(false);
   roomScroll->jumpToRight();
-  contentOffset = Content->position();
+  contentOffset = roomContent->position();
   roomScroll->setEventHandler([this](ScrollView* v, ScrollEvent e) { ScrollCallback(v, e); });
 
   // 3. The wishes: the list, the bubble, the furniture taps and the carried cat.
@@ -111,12 +111,12 @@ bool LevelScreen::init() {
 
 void LevelScreen::onEnter() {
   // Once: the room enters again only when it is moved, never when an activity over it pops.
-  if (!Shown) {
-    Shown = true;
+  if (!enteredOnce) {
+    enteredOnce = true;
     // Routing state, flags, the hand.
     Selected_Level = 0;
     BANNER_CALL = false;
-    LS_Hand = Hand;
+    LS_Hand = ownHand;
     // Host and sound.
     BridgeClass::Hide_Banner_Ad();
     BridgeClass::Hide_Icon_Ad();
@@ -165,13 +165,13 @@ void LevelScreen::buildCat() {
     wholeLegBack->setVisible(false);
     wholeLegFront->setVisible(false);
   };
-  Create_Charcter(Cat, Content, style);
+  Create_Charcter(catRig, roomContent, style);
 
-  sleepEffect = addEffect(Cat.Body, "LS_Sleeping_Particls.plist", Vec2(51.5f, 272), false, 2);
+  sleepEffect = addEffect(catRig.Body, "LS_Sleeping_Particls.plist", Vec2(51.5f, 272), false, 2);
   // The wish bubble rides on the body.
-  wishes_.build(Cat.Body, [this](TouchPhase p) { Thinking_Popup_Click(nullptr, p); });
+  wishes_.build(catRig.Body, [this](TouchPhase p) { Thinking_Popup_Click(nullptr, p); });
 
-  selectionSparkle = addEffect(Content, "LS_Selection_particls.plist", Vec2(), false, 1, 3);
+  selectionSparkle = addEffect(roomContent, "LS_Selection_particls.plist", Vec2(), false, 1, 3);
 }
 
 void LevelScreen::applySharedState() {
@@ -216,14 +216,14 @@ void LevelScreen::Change_Makeup_Texture() {
 
 void LevelScreen::Change_Cacke_Texure() {
   const int chosen[4] = {STORE_CACK1, STORE_CACK2, STORE_CACK3, STORE_CACK4};
-  for (Sprite* s : {cupCakePlate, CupCake}) {
+  for (Sprite* s : {cupCakePlate, cupcakeOnPlate}) {
     s->setVisible(true);
     s->setOpacity(255);
   }
   for (int i = 0; i < 4; ++i) {
-    Topping[i]->setVisible(true);
-    Topping[i]->setOpacity(255);
-    Topping[i]->setImage(numbered(("CUDV_Use_" + std::to_string(i + 1) + "_%d.png").c_str(), chosen[i]));
+    cupcakeTopping[i]->setVisible(true);
+    cupcakeTopping[i]->setOpacity(255);
+    cupcakeTopping[i]->setImage(numbered(("CUDV_Use_" + std::to_string(i + 1) + "_%d.png").c_str(), chosen[i]));
   }
 }
 
@@ -259,7 +259,7 @@ void LevelScreen::ScrollCallback(ScrollView*, ScrollEvent e) {
       break;
     case ScrollEvent::ContainerMoved:
       stopEffects();
-      contentOffset = Content->position();
+      contentOffset = roomContent->position();
       break;
     case ScrollEvent::AutoScrollEnded:
       ovenSmoke->resetSystem();
@@ -289,7 +289,7 @@ void LevelScreen::scrollEnable() {
   // An open board keeps the room still behind it: drags, carries and sequences that end
   // meanwhile leave the view off, and the board's own closing turns it back on.
   // A wish's sequence (the cat busy) keeps it off the same way, until the sequence ends.
-  if (!boardOpen() && Cat.Body->tag() != 1) roomScroll->setEnabled(true);
+  if (!boardOpen() && catRig.Body->tag() != 1) roomScroll->setEnabled(true);
 }
 
 void LevelScreen::Tap_Sound() { Audio::instance().playEffect("Sparkle.mp3"); }
@@ -314,12 +314,12 @@ void LevelScreen::liftToLayer(Node* n, Vec2 layerPoint) {
   addChild(n, 2);
 }
 
-bool LevelScreen::catInContent() const { return Cat.Body && Cat.Body->parent() == Content; }
+bool LevelScreen::catInContent() const { return catRig.Body && catRig.Body->parent() == roomContent; }
 
 Rect LevelScreen::catOnScreen() const {
-  if (!Cat.Body || !Cat.Body->parent()) return Rect();
-  const Rect b = Cat.Body->boundingBox();
-  const Node* p = Cat.Body->parent();
+  if (!catRig.Body || !catRig.Body->parent()) return Rect();
+  const Rect b = catRig.Body->boundingBox();
+  const Node* p = catRig.Body->parent();
   const Vec2 a = p->toWorldSpace(b.origin), c = p->toWorldSpace(Vec2(b.maxX(), b.maxY()));
   return Rect(std::min(a.x, c.x), std::min(a.y, c.y), std::fabs(c.x - a.x), std::fabs(c.y - a.y));
 }

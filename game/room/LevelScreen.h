@@ -98,9 +98,9 @@ class LevelScreen : public eng::Layer {
 
  private:
   // ---- layer children ----
-  eng::Sprite* Backdrop = nullptr;
+  eng::Sprite* backdrop = nullptr;
   eng::ScrollView* roomScroll = nullptr;
-  eng::Node* Content = nullptr;  // the scroll view's inner container
+  eng::Node* roomContent = nullptr;  // the scroll view's inner container
   eng::Menu* backMenu = nullptr;
   eng::MenuItem* backBtn = nullptr;
   eng::Button* rightSensor = nullptr;
@@ -111,7 +111,7 @@ class LevelScreen : public eng::Layer {
   eng::Sprite* bathroomFloor = nullptr;
   eng::Sprite* bathroomFrontWall = nullptr;
   eng::Sprite* bathroomSideWall = nullptr;
-  eng::Button* Carpet = nullptr;
+  eng::Button* roomCarpet = nullptr;
   eng::Sprite* toiletFlush = nullptr;
   eng::Sprite* toiletBack = nullptr;
   eng::Sprite* toiletFront = nullptr;
@@ -133,18 +133,18 @@ class LevelScreen : public eng::Layer {
   eng::Button* orangeSofa = nullptr;
   eng::Button* sofaDrop = nullptr;
   eng::Button* blueSofa = nullptr;
-  eng::Button* Oven = nullptr;
+  eng::Button* kitchenOven = nullptr;
   eng::Button* ovenPlate = nullptr;
   eng::Button* ovenCupCake = nullptr;
   eng::Button* ovenDoor = nullptr;
   eng::Button* ovenDrop = nullptr;
   eng::Sprite* cupCakePlate = nullptr;
-  eng::Sprite* CupCake = nullptr;
-  eng::Sprite* Topping[4] = {};
+  eng::Sprite* cupcakeOnPlate = nullptr;
+  eng::Sprite* cupcakeTopping[4] = {};
   eng::Button* gameMachine = nullptr;
   eng::Button* gameDrop = nullptr;
   eng::Button* joyStickBack = nullptr;
-  eng::Button* JoyStick = nullptr;
+  eng::Button* joyStick = nullptr;
   eng::Button* pinkBtn = nullptr;
   eng::Button* jugBack = nullptr;
   eng::Sprite* jugWater = nullptr;
@@ -161,15 +161,15 @@ class LevelScreen : public eng::Layer {
   eng::ParticleSystem* sleepEffect = nullptr;
 
   // ---- the cat ----
-  PetRig Cat;
+  PetRig catRig;
   eng::Sprite* makeupSlot[5] = {};
   eng::Sprite* dressupSlot[5] = {};  // index 2 (category 3) stays empty in the room
   eng::Sprite* wholeLegBack = nullptr;
   eng::Sprite* wholeLegFront = nullptr;
 
   // ---- member state ----
-  Hand_Indication* Hand = nullptr;  // the room's own hand; LS_Hand points at it once it shows
-  bool Shown = false;               // it has entered once
+  Hand_Indication* ownHand = nullptr;  // the room's own hand; LS_Hand points at it once it shows
+  bool enteredOnce = false;               // it has entered once
   eng::Vec2 contentOffset;
   // The rub sound's id is shared: the tissue's wipe and the repair board's iron both play it.
   unsigned eatSoundId = 0, wipeSoundId = 0;

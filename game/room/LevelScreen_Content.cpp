@@ -66,7 +66,7 @@ void LevelScreen::buildContent() {
       {S, "LS_BG_WallLine_4.png", {3736, 320}, 1, nullptr},
       {S, "LS_Window1.png", {1462, 565}, 1, nullptr},
       {S, "LS_Window2.png", {2858, 565}, 1, nullptr},
-      {B, "LS_Carpet_1.png", {2378, 124}, 0.8f, KEEP(Carpet)},
+      {B, "LS_Carpet_1.png", {2378, 124}, 0.8f, KEEP(roomCarpet)},
       {S, "BTV_Window.png", {3791, 588}, 1, nullptr},
       {S, "BTV_Toilet_Flush_1.png", {3517, 452}, 1, KEEP(toiletFlush)},
       {S, "BTV_Toilet_Back_1.png", {3542, 357}, 1, KEEP(toiletBack)},
@@ -107,21 +107,21 @@ void LevelScreen::buildContent() {
       {B, "LS_Sofa_Dirt_3.png", {337, 263}, 1, TOY(stain[2])},
       {B, "LS_Blue_Sofa.png", {171, 137}, 1, KEEP(blueSofa)},
       {B, "LS_Tissue_Thumb.png", kTissueHome, 1, TOY(tissueBox)},
-      {B, "LS_Oven.png", {2253, 332}, 0.8f, KEEP(Oven)},
+      {B, "LS_Oven.png", {2253, 332}, 0.8f, KEEP(kitchenOven)},
       {B, "LS_Oven_Plate2.png", {2248, 358}, 0.8f, KEEP(ovenPlate)},
       {B, "LS_CupCake.png", {2245, 375}, 0.8f, KEEP(ovenCupCake)},
       {B, "LS_OvenDoorClose.png", {2247, 337}, 0.8f, KEEP(ovenDoor)},
       {B, "BT_Done.png", {2247, 337}, 0.8f, KEEP(ovenDrop)},
       {S, "CUDV_Plate.png", {2262.01f, 93}, 0.5f, KEEP(cupCakePlate)},
-      {S, "CUDV_CupCake.png", {2257.01f, 119}, 0.5f, KEEP(CupCake)},
-      {S, "CUDV_Use_1_1.png", {2260.01f, 105}, 0.5f, KEEP(Topping[0])},
-      {S, "CUDV_Use_2_1.png", {2255.01f, 157}, 0.5f, KEEP(Topping[1])},
-      {S, "CUDV_Use_3_1.png", {2271.01f, 149}, 0.5f, KEEP(Topping[2])},
-      {S, "CUDV_Use_4_1.png", {2261.01f, 159}, 0.5f, KEEP(Topping[3])},
+      {S, "CUDV_CupCake.png", {2257.01f, 119}, 0.5f, KEEP(cupcakeOnPlate)},
+      {S, "CUDV_Use_1_1.png", {2260.01f, 105}, 0.5f, KEEP(cupcakeTopping[0])},
+      {S, "CUDV_Use_2_1.png", {2255.01f, 157}, 0.5f, KEEP(cupcakeTopping[1])},
+      {S, "CUDV_Use_3_1.png", {2271.01f, 149}, 0.5f, KEEP(cupcakeTopping[2])},
+      {S, "CUDV_Use_4_1.png", {2261.01f, 159}, 0.5f, KEEP(cupcakeTopping[3])},
       {B, "LS_Game_Machine.png", {3143, 342}, 1, KEEP(gameMachine)},
       {B, "BT_Done.png", {3143, 342}, 1, KEEP(gameDrop)},
       {B, "LS_Game_Machine_JoyStick_Back.png", {3052, 304}, 1, KEEP(joyStickBack)},
-      {B, "LS_Game_Machine_JoyStick.png", {3052, 304}, 1, KEEP(JoyStick)},
+      {B, "LS_Game_Machine_JoyStick.png", {3052, 304}, 1, KEEP(joyStick)},
       {B, "LS_Game_Machine_Pink_Btn.png", {3104, 278}, 1, KEEP(pinkBtn)},
       {B, "LS_Water_Jug_Back.png", {2914, 160}, 0.8f, KEEP(jugBack)},
       {S, "LS_Water_Jug_Water.png", {2930.01f, 124}, 0, KEEP(jugWater)},
@@ -141,15 +141,15 @@ void LevelScreen::buildContent() {
 
   Kept kept{*this, {}};
   for (const Piece& p : kContent) {
-    Node* n = build(Content, p);
+    Node* n = build(roomContent, p);
     if (p.keep) p.keep(kept, n);
   }
   toiletFlush->setAnchor(Vec2(0.9f, 0.9f));
   toys_.build(kept.toys);
 
   cupCakePlate->setVisible(false);
-  CupCake->setVisible(false);
-  for (Sprite* t : Topping) t->setVisible(false);
+  cupcakeOnPlate->setVisible(false);
+  for (Sprite* t : cupcakeTopping) t->setVisible(false);
 
   // The drop zones are never drawn: only their boxes are used, as targets for the cat.
   for (Button* zone : {dentistDrop, makeupDrop, nailArtDrop, dressupDrop, sofaDrop, ovenDrop, gameDrop})

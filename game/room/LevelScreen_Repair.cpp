@@ -194,9 +194,9 @@ void RepairBoard::moved(const Touch& t) {
     const Rect square(b.midX(), b.midY(), 50, 50);
     if (!square.intersects(tear_->boundingBox()) || tear_->opacity() <= 0) return;
     hideMarks();
-    if (room_.Backdrop->numberOfRunningActions() == 0) {
+    if (room_.backdrop->numberOfRunningActions() == 0) {
       room_.wipeSoundId = Audio::instance().playEffect("Towel_RUB.mp3");
-      room_.Backdrop->runAction(act::delay(0.79f).get());
+      room_.backdrop->runAction(act::delay(0.79f).get());
     }
     tear_->setOpacity(std::max(0, tear_->opacity() - 5));
     seam_->setOpacity(std::max(0, seam_->opacity() - 5));

@@ -36,7 +36,7 @@ void LevelScreen::buildWishes() {
   // wish, furniture marked busy, Selected_Level (0: none), curtain, cat spot, scroll percent
   wishes_.setWishes({
       Wish{1, bathTubFront, 2, false, Vec2(3900.38f, 116), 0},
-      Wish{2, Oven, 8, true, Vec2(2325.67f, 233), 60},
+      Wish{2, kitchenOven, 8, true, Vec2(2325.67f, 233), 60},
       Wish{3, jugFront, 7, true, Vec2(3010.37f, 168), 80},
       Wish{4, makeupTable, 4, false, Vec2(1680.75f, 255), 0},
       Wish{5, dressupCupboard, 3, false, Vec2(1161.99f, 285), 0},
@@ -45,9 +45,9 @@ void LevelScreen::buildWishes() {
       Wish{8, orangeSofa, 0, true, Vec2(308, 299), 0},
       Wish{9, gameMachine, 0, true, Vec2(3171.73f, 180), 80},
   });
-  Cat.Body->setTag(kIdle);
+  catRig.Body->setTag(kIdle);
 
-  Cat.bodyButton->setTouchHandler([this](Button* b, TouchPhase p) { Charcter_Click(b, p); });
+  catRig.bodyButton->setTouchHandler([this](Button* b, TouchPhase p) { Charcter_Click(b, p); });
   auto onEnded = [this](void (LevelScreen::*f)()) {
     return [this, f](Button*, TouchPhase p) {
       // A touch that went down before a board or a sequence disabled the room still ends
@@ -95,7 +95,7 @@ void LevelScreen::Thinking_Popup_Click(Button*, TouchPhase phase) {
   nightCurtain->stopAllActions();
   nightCurtain->runAction(act::sequence({act::fadeIn(1.0f), act::delay(0.5f), act::call([this, wish] {
                                             roomScroll->scrollToPercentHorizontal(float(wish.scroll), 0, true);
-                                            Cat.Body->setPosition(wish.spot);
+                                            catRig.Body->setPosition(wish.spot);
                                           }),
                                           act::fadeOut(1.0f), act::call([this, wish] { wishOutcome(wish.number); })})
                                .get());
@@ -104,11 +104,11 @@ void LevelScreen::Thinking_Popup_Click(Button*, TouchPhase phase) {
 // ---------------------------------------------------------------- outcomes and returns
 
 void LevelScreen::runOnCat(std::vector<RefPtr<Action>> steps) {
-  Cat.Body->runAction(act::sequence(std::move(steps)).get());
+  catRig.Body->runAction(act::sequence(std::move(steps)).get());
 }
 
 void LevelScreen::placeCat(Vec2 spot) {
-  Cat.Body->setPosition(spot);
+  catRig.Body->setPosition(spot);
   selectionSparkle->setPosition(spot + Vec2(0, 100));
   selectionSparkle->resetSystem();
 }
@@ -128,7 +128,7 @@ void LevelScreen::finishWish(Node* furniture, bool openFirst) {
   if (openFirst) Thinking_Popup_Open_Close();
   Touch_Enable();
   CatMeow_SFX();
-  Cat.Body->setTag(kIdle);
+  catRig.Body->setTag(kIdle);
   scrollEnable();
   if (furniture) furniture->setTag(kIdle);
   if (!openFirst) Thinking_Popup_Open_Close();
@@ -150,8 +150,8 @@ void LevelScreen::cakeReturn() {
   Change_Cacke_Texure();
   runOnCat({act::jumpBy(1.0f, Vec2(10, -70), 20, 2), act::delay(1.0f), act::call([this] {
               eatSoundId = Audio::instance().playEffect("eat.mp3", true);
-              for (Node* n : {static_cast<Node*>(CupCake), static_cast<Node*>(Topping[0]), static_cast<Node*>(Topping[1]),
-                              static_cast<Node*>(Topping[2]), static_cast<Node*>(Topping[3])})
+              for (Node* n : {static_cast<Node*>(cupcakeOnPlate), static_cast<Node*>(cupcakeTopping[0]), static_cast<Node*>(cupcakeTopping[1]),
+                              static_cast<Node*>(cupcakeTopping[2]), static_cast<Node*>(cupcakeTopping[3])})
                 n->runAction(act::fadeOut(2.0f).get());
             }),
             act::delay(2.0f), act::call([this] {
@@ -160,9 +160,9 @@ void LevelScreen::cakeReturn() {
               Audio::instance().stopEffect(eatSoundId);
               eatSoundId = 0;
               cupCakePlate->setVisible(false);
-              Cat.Body->setTag(kIdle);
+              catRig.Body->setTag(kIdle);
               scrollEnable();
-              Oven->setTag(kIdle);
+              kitchenOven->setTag(kIdle);
               Thinking_Popup_Open_Close();
             })});
 }
@@ -173,7 +173,7 @@ void LevelScreen::waterReturn() {
               Thinking_Popup_Open_Close();
               Touch_Enable();
               CatMeow_SFX();
-              Cat.Body->setTag(kIdle);
+              catRig.Body->setTag(kIdle);
               scrollEnable();
               jugFront->setTag(kIdle);
             })});
@@ -183,16 +183,16 @@ void LevelScreen::sleepOutcome() {
   runOnCat({act::jumpBy(1.0f, Vec2(0, 0), 20, 2), act::call([this] { sparkleAt(Vec2(308, 399)); }), act::delay(0.5f),
             act::call([this] {
               sleepEffect->resetSystem();
-              Character_Expression(Cat, 4);
+              Character_Expression(catRig, 4);
             })});
   // The room itself wakes the cat, five seconds on.
   scheduleOnce(
       [this] {
         Thinking_Popup_Open_Close();
         sleepEffect->stopSystem();
-        Character_Expression(Cat, 2);
+        Character_Expression(catRig, 2);
         orangeSofa->setTag(kIdle);
-        Cat.Body->setTag(kIdle);
+        catRig.Body->setTag(kIdle);
         CatMeow_SFX();
         scrollEnable();
       },
@@ -227,8 +227,8 @@ bool LevelScreen::beginFlow() {
   // One flow at a time: of two starts in one frame (a finger on furniture, another dropping
   // the cat), the first makes the cat busy and the second finds it so. A room on its way out
   // (the back button or key) starts none: a finger that went down before still ends here.
-  if (Cat.Body->tag() == kBusy || leaving_) return false;
-  Cat.Body->setTag(kBusy);
+  if (catRig.Body->tag() == kBusy || leaving_) return false;
+  catRig.Body->setTag(kBusy);
   // A carry in progress ends here without a drop: the flow has the cat now.
   carry_.release();
   return true;
@@ -278,7 +278,7 @@ void LevelScreen::SleepingView_Click() {
   nightCurtain->stopAllActions();
   nightCurtain->runAction(act::sequence({act::fadeIn(1.0f), act::delay(0.5f), act::call([this] {
                                             roomScroll->scrollToPercentHorizontal(0, 0, true);
-                                            Cat.Body->setPosition(Vec2(308, 299));
+                                            catRig.Body->setPosition(Vec2(308, 299));
                                           }),
                                           act::fadeOut(1.0f), act::call([this] { sleepOutcome(); })})
                                .get());
@@ -298,7 +298,7 @@ void LevelScreen::sofaSleep() {
   wishes_.grantElsewhere(true);
   roomScroll->setEnabled(false);
   orangeSofa->setTag(kBusy);
-  Cat.Body->setPosition(Vec2(308, 299));
+  catRig.Body->setPosition(Vec2(308, 299));
   sleepOutcome();
 }
 
@@ -331,7 +331,7 @@ void LevelScreen::leaveRoom() {
   // Whatever the room still had pending (a wish's push, a wake, a sequence) dies with it.
   unschedule(kReplaceKey);
   unschedule(kWakeKey);
-  Cat.Body->stopAllActions();
+  catRig.Body->stopAllActions();
   nightCurtain->stopAllActions();
   // A board button's press ends in the push: it runs on while the room fades out.
   miniGameBoard.stopButtons();

@@ -79,7 +79,7 @@ void RoomToys::putBack(Node* n, Vec2 home) {
   RefPtr<Node> keep(n);
   n->removeFromParent(false);
   n->setPosition(home);
-  room_.Content->addChild(n);
+  room_.roomContent->addChild(n);
 }
 
 void RoomToys::onExtinguisher(Button* b, TouchPhase phase) {
@@ -270,7 +270,7 @@ void RoomToys::throwAway(Button* b, int n) {
 }
 
 std::string RoomToys::away() const {
-  auto home = [this](const Node* n, Vec2 at) { return n->parent() == room_.Content && n->position() == at; };
+  auto home = [this](const Node* n, Vec2 at) { return n->parent() == room_.roomContent && n->position() == at; };
   if (!extinguisherDragged_ && !home(n_.fireExtinguisher, kExtinguisherHome)) return "the fire extinguisher";
   if (!tissueDragged_ && !home(n_.tissueBox, kTissueHome)) return "the tissue";
   const bool shown[4] = {LS_TRASH_SHOW1, LS_TRASH_SHOW2, LS_TRASH_SHOW3, LS_TRASH_SHOW4};

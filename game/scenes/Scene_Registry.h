@@ -19,8 +19,8 @@ enum Reach : unsigned {
   ByRoomPush = 1u << 1,  // the room's direct push when offline
   PushedOver = 1u << 2,   // pushed over the scene in `over` (the washbasin over the bath)
   Replacing = 1u << 3,     // replaces the scene in `over` (the cupcake replaces food making)
+  ByRouting = ByLoading | ByRoomPush,  // either way the routing code leads there
 };
-constexpr unsigned ByRouting = ByLoading | ByRoomPush;
 
 // What a row builds: the factory, and for an activity its per-scene values. An empty factory
 // is a scene not built yet.

@@ -31,15 +31,15 @@ bool Loading_Screen::init() {
   Audio::instance().stopAllEffects();
   BridgeClass::Hide_Icon_Ad();
 
-  BG = place(this, Sprite::create("LD_BG.jpg"), {568, 320});
-  Title = place(this, Sprite::create("LD_Title.png"), {568, 450});
-  Title->setScale(Item_Scale);
+  backdrop = place(this, Sprite::create("LD_BG.jpg"), {568, 320});
+  titleSprite = place(this, Sprite::create("LD_Title.png"), {568, 450});
+  titleSprite->setScale(Item_Scale);
   loadingBarBack = place(this, Sprite::create("LD_Loadingbar_Back.png"), {578, 279});
   loadingBar = place(this, Sprite::create("LD_Loadingbar_Up.png"), {578, 279});
   loadingBar->runAction(act::repeatForever(act::rotateBy(3.0f, 360)).get());
   pawBack = place(this, Sprite::create("LD_Paw_Back.png"), {578, 279});
-  Paw = place(this, Sprite::create("LD_Paw.png"), {578, 279});
-  Paw->runAction(act::repeatForever(act::blink(1.0f, 1)).get());
+  pawSprite = place(this, Sprite::create("LD_Paw.png"), {578, 279});
+  pawSprite->runAction(act::repeatForever(act::blink(1.0f, 1)).get());
   loadingText = place(this, Sprite::create("LD_Loading_1.png"), {599, 58});
 
   // Waits below the screen until Enter_Effect raises it.
@@ -65,21 +65,21 @@ bool Loading_Screen::init() {
   if (First_Time_Enter) {
     // 2. On the way to an activity.
     Frame_Animation_WO_SOUND(loadingText, 0, 1, 4, "LD_Loading_", 4, 0.18f);
-    for (Sprite* s : {loadingBarBack, loadingBar, pawBack, Paw}) s->setPosition(578, 179);
-    Title->stopAllActions();
-    Title->setVisible(false);
+    for (Sprite* s : {loadingBarBack, loadingBar, pawBack, pawSprite}) s->setPosition(578, 179);
+    titleSprite->stopAllActions();
+    titleSprite->setVisible(false);
     scheduleOnce([this] { Icon_Show(); }, 0.1f, "Icon_Show");
     scheduleOnce([this] { Replace_Scene(); }, 3.0f, "Replace_Scene");
     game::buildAheadFor(Selected_Level, this);
   } else {
     // 3. The first loading screen of the run.
     loadingText->setVisible(false);
-    Jelly_effect(Title, 0, -1);
+    Jelly_effect(titleSprite, 0, -1);
     First_Time_Enter = true;
     scheduleOnce(
         [this] {
-          Title->stopAllActions();
-          Title->setScale(Item_Scale);
+          titleSprite->stopAllActions();
+          titleSprite->setScale(Item_Scale);
           Enter_Effect();
         },
         3.0f, "Enter_Effect");
@@ -120,7 +120,7 @@ void Loading_Screen::MainScreen_Scene() {
   BridgeClass::Hide_Icon_Ad();
   Icon_Frame->setVisible(false);
   loadingBar->stopAllActions();
-  Paw->stopAllActions();
+  pawSprite->stopAllActions();
   Director::instance().replaceScene(MainScreen::createScene().get(), Transition::fade(1.0f));
 }
 
@@ -128,7 +128,7 @@ void Loading_Screen::Replace_Scene() {
   BridgeClass::Hide_Icon_Ad();
   Icon_Frame->setVisible(false);
   loadingBar->stopAllActions();
-  Paw->stopAllActions();
+  pawSprite->stopAllActions();
   BridgeClass::Show_Admob_FullAd();
   const game::Route* route = game::routeFor(Selected_Level);
   // An unknown code, or one whose scene is not in the build: the loading screen stays.

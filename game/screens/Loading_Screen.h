@@ -21,22 +21,22 @@ class Loading_Screen : public eng::Layer {
   // What a test or a tool asks of the loading screen, whatever its members are: the game's
   // name, the play button and its burst, the ring that fills and the paw on it, the word that
   // cycles, and the frame of the icon ad.
-  eng::Sprite* gameName() const { return Title; }
+  eng::Sprite* gameName() const { return titleSprite; }
   eng::Sprite* playButton() const { return playBtn; }
   eng::ParticleSystem* playBurst() const { return playParticle; }
   eng::Sprite* ring() const { return loadingBar; }
-  eng::Sprite* paw() const { return Paw; }
+  eng::Sprite* paw() const { return pawSprite; }
   eng::Sprite* loadingWord() const { return loadingText; }
   eng::Sprite* iconFrame() const { return Icon_Frame; }
 
  private:
   // Its pictures and state are its own; tests and tools go through the queries above.
-  eng::Sprite* BG = nullptr;
-  eng::Sprite* Title = nullptr;
+  eng::Sprite* backdrop = nullptr;
+  eng::Sprite* titleSprite = nullptr;
   eng::Sprite* loadingBarBack = nullptr;
   eng::Sprite* loadingBar = nullptr;
   eng::Sprite* pawBack = nullptr;
-  eng::Sprite* Paw = nullptr;
+  eng::Sprite* pawSprite = nullptr;
   eng::Sprite* loadingText = nullptr;
   eng::Sprite* playBtn = nullptr;
   eng::ParticleSystem* playParticle = nullptr;

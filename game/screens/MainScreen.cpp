@@ -90,12 +90,12 @@ bool MainScreen::init() {
   game::applyStoredMusicVolume();
 
   auto bg = sprite("MS_BG.jpg", Vec2(568, 320));
-  BG = bg.get();
+  backdrop = bg.get();
   addChild(bg.get(), 0);
 
   auto title = sprite("LD_Title.png", Vec2(584, 1397));
-  Title = title.get();
-  Title->setScale(1.0f);
+  titleSprite = title.get();
+  titleSprite->setScale(1.0f);
   addChild(title.get(), 1);
 
   auto play = sprite("MS_Play.png", Vec2(618, 135));
@@ -159,14 +159,14 @@ void MainScreen::Enter_Effect() {
   BridgeClass::Show_Overlay_Ad();
   Audio::instance().playEffect("PanelIn.mp3");
 
-  Sprite* title = Title;
+  Sprite* title = titleSprite;
   auto dance = act::repeatForever(act::sequence({
       act::delay(1.0f),
       act::jumpBy(1.0f, Vec2(0, 0), 50, 2),
       act::delay(1.0f),
       act::repeat(act::sequence({act::rotateTo(1.0f, -6), act::rotateTo(1.0f, 6), act::rotateTo(0.5f, 0)}), 3),
   }));
-  Title->runAction(act::sequence({act::show(), act::easeBackOut(act::moveBy(1.0f, Vec2(0, -1000))),
+  titleSprite->runAction(act::sequence({act::show(), act::easeBackOut(act::moveBy(1.0f, Vec2(0, -1000))),
                                   act::call([title, dance] { title->runAction(dance.get()); })})
                        .get());
 

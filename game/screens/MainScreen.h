@@ -28,7 +28,7 @@ class MainScreen : public eng::Layer {
   eng::Sprite* playButton() const { return playBtn; }
   eng::Sprite* moreButton() const { return moreBtn; }
   eng::Sprite* privacyButton() const { return privacyBtn; }
-  eng::Sprite* gameName() const { return Title; }
+  eng::Sprite* gameName() const { return titleSprite; }
   eng::Sprite* pet(int which) const { return which == 1 ? char1 : char2; }
   eng::Sprite* eyeball(int which) const { return which == 1 ? char1Eyeball : char2Eyeball; }
   eng::Sprite* eyelash(int which) const { return which == 1 ? char1Eyelash : char2Eyelash; }
@@ -37,8 +37,14 @@ class MainScreen : public eng::Layer {
   bool takesTouches() const;
   eng::Scene* roomAhead() const { return nextRoom.get(); }
 
-  eng::Sprite* BG = nullptr;
-  eng::Sprite* Title = nullptr;
+  // On in the game; off builds the room when it is asked for (for measuring what this saves).
+  static bool buildRoomAhead;
+
+  void cleanup() override;
+
+ private:
+  eng::Sprite* backdrop = nullptr;
+  eng::Sprite* titleSprite = nullptr;
   eng::Sprite* playBtn = nullptr;
   eng::Sprite* char1 = nullptr;
   eng::Sprite* char2 = nullptr;
@@ -59,12 +65,7 @@ class MainScreen : public eng::Layer {
   // The room, built at the play tap so its pictures decode and upload during the press and
   // the pause; it does nothing until it shows. Dropped with the title if it never does.
   eng::RefPtr<eng::Scene> nextRoom;
-  // On in the game; off builds the room when it is asked for (for measuring what this saves).
-  static bool buildRoomAhead;
 
-  void cleanup() override;
-
- private:
   void onTouchesBegan(const std::vector<eng::Touch*>& touches);
   void openPrivacyPolicy();
   void goToRoom();

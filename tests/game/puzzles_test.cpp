@@ -107,7 +107,7 @@ TEST_F(PuzzleTest, JigsawOffersTheFirstFourOfItsOrderAndLogsEveryNumber) {
     Sprite* t = j->thumbOf(j->order()[i]);
     EXPECT_EQ(t->visible(), i < 4) << "order position " << i;
     if (i < 4) {
-      EXPECT_EQ(t->position(), JigsawPuzzle_View::Slot(i + 1));
+      EXPECT_EQ(t->position(), JigsawPuzzle_View::thumbSlot(i + 1));
     }
   }
   EXPECT_EQ(j->lastOffered(), 3);
@@ -127,7 +127,7 @@ TEST_F(PuzzleTest, PieceSnapsOnlyOnItsOwnTargetAndTheNextThumbTakesItsSlot) {
 
   // On another piece's home: back to the panel, nothing counted.
   mark();
-  drag(thumbAt(1), JigsawPuzzle_View::Home(other) - below);
+  drag(thumbAt(1), JigsawPuzzle_View::pieceHome(other) - below);
   EXPECT_TRUE(played("Tool_Exit.mp3"));
   EXPECT_EQ(j->piecesPlaced(), 0);
   EXPECT_EQ(j->pieceOnBoard(second)->tag(), -1);
@@ -139,7 +139,7 @@ TEST_F(PuzzleTest, PieceSnapsOnlyOnItsOwnTargetAndTheNextThumbTakesItsSlot) {
 
   // Beside its own home, the box still touching the small target: it snaps.
   mark();
-  drag(thumbAt(1), JigsawPuzzle_View::Home(second) - below + Vec2(60, 0));
+  drag(thumbAt(1), JigsawPuzzle_View::pieceHome(second) - below + Vec2(60, 0));
   EXPECT_EQ(j->piecesPlaced(), 1);
   EXPECT_EQ(j->pieceOnBoard(second)->tag(), 1);
   EXPECT_EQ(j->pieceOnBoard(second)->opacity(), 255);
@@ -152,7 +152,7 @@ TEST_F(PuzzleTest, PieceSnapsOnlyOnItsOwnTargetAndTheNextThumbTakesItsSlot) {
   // The fifth of the order comes into slot 2, where the placed piece was.
   Sprite* fifth = j->thumbOf(j->order()[4]);
   EXPECT_TRUE(fifth->visible());
-  EXPECT_EQ(fifth->position(), JigsawPuzzle_View::Slot(2));
+  EXPECT_EQ(fifth->position(), JigsawPuzzle_View::thumbSlot(2));
   EXPECT_EQ(j->lastOffered(), 4);
   EXPECT_TRUE(logged("========Enable_Next_Part=4"));
 
@@ -176,7 +176,7 @@ TEST_F(PuzzleTest, TwelvePiecesShowTheWholePictureAndTheSceneReturns) {
         piece = n;
       }
     ASSERT_NE(thumb, nullptr) << "after " << placed << " placed";
-    drag(j->thumbOnScreen(piece), JigsawPuzzle_View::Home(piece) - Vec2(0, 50));
+    drag(j->thumbOnScreen(piece), JigsawPuzzle_View::pieceHome(piece) - Vec2(0, 50));
     ASSERT_EQ(j->piecesPlaced(), placed + 1);
     if (placed < 11) step(0.3);
   }
@@ -213,7 +213,7 @@ TEST_F(PuzzleTest, HintLeadsTheFirstPieceOfTheOrderHomeUntilItIsPlaced) {
   EXPECT_NEAR(hand->Hand->scale(), 0.4f, 1e-5);
   const Vec2 from = j->thumbOf(first)->position();
   // 0.1 s into its one-second leg from there.
-  const Vec2 home = JigsawPuzzle_View::Home(first);
+  const Vec2 home = JigsawPuzzle_View::pieceHome(first);
   EXPECT_LT((hand->Hand->position() - from).length(), 0.15f * (home - from).length());
   step(0.9);
   EXPECT_LT((hand->Hand->position() - home).length(), 0.02f * (home - from).length());
@@ -225,7 +225,7 @@ TEST_F(PuzzleTest, HintLeadsTheFirstPieceOfTheOrderHomeUntilItIsPlaced) {
   step(0.25);
   EXPECT_EQ(hand->Hand->opacity(), 255);
   step(0.3);
-  drag(thumbAt, JigsawPuzzle_View::Home(first) - Vec2(0, 50));
+  drag(thumbAt, JigsawPuzzle_View::pieceHome(first) - Vec2(0, 50));
   ASSERT_EQ(j->piecesPlaced(), 1);
   step(0.5);
   EXPECT_EQ(hand->Hand->opacity(), 0);
@@ -266,7 +266,7 @@ TEST_F(PuzzleTest, PipeWinRuleWantsTheStraightsUprightAndTheBendsTurnedTwice) {
       {{1, 2, 2, 3, 3}, false}, {{2, 3, 2, 3, 3}, false}, {{2, 2, 2, 1, 3}, false},
       {{2, 2, 2, 3, 4}, false}, {{1, 1, 1, 1, 1}, false}, {{2, 2, 2, 4, 2}, false},
   };
-  for (const Case& c : cases) EXPECT_EQ(Pipe_Join_View::Solved(c.states), c.solved);
+  for (const Case& c : cases) EXPECT_EQ(Pipe_Join_View::isSolved(c.states), c.solved);
 }
 
 // ---------------------------------------------------------------- find-the-cat
@@ -283,7 +283,7 @@ TEST_F(PuzzleTest, CatNeverRepeatsASpotWithinACycleOfSevenAndStandsThere) {
       spots.push_back(g->spot());
       ASSERT_GE(g->spot(), 1);
       ASSERT_LE(g->spot(), 8);
-      EXPECT_EQ(g->cat()->position(), MiniGame2_View::Spot(g->spot()));
+      EXPECT_EQ(g->cat()->position(), MiniGame2_View::spotAt(g->spot()));
       const double now = Director::instance().time();
       if (spots.size() == 1)
         EXPECT_NEAR(now, 2.0 + 2.0 / 60, 0.05) << "the first appearance is 2 s after the build";

@@ -177,10 +177,10 @@ TEST_F(RigTest, AFaceBesideTheBodyAndTheScenesOwnPartsKeepTheirOrder) {
   EXPECT_EQ(rig.Face->parent(), rig.Body->parent());
   EXPECT_EQ(rig.Face->zOrder(), 3);
   EXPECT_EQ(rig.Eyeblink->parent(), rig.Face);
-  ASSERT_EQ(rig.Others.size(), 2u);
-  EXPECT_EQ(rig.Others[0]->file(), "CDRSV_Leg_Back.png");
-  EXPECT_EQ(rig.Others[1]->file(), "CDRSV_Leg_Front.png");
-  EXPECT_EQ(rig.Others[0]->zOrder(), -1);
+  ASSERT_EQ(rig.otherParts.size(), 2u);
+  EXPECT_EQ(rig.otherParts[0]->file(), "CDRSV_Leg_Back.png");
+  EXPECT_EQ(rig.otherParts[1]->file(), "CDRSV_Leg_Front.png");
+  EXPECT_EQ(rig.otherParts[0]->zOrder(), -1);
   // The room's cat drops the rows its makeup replaces.
   auto room = rigPartsWithout(fullRigParts(), {R::Eyeball, R::Eyelash, R::Eyebro, R::Dirt});
   EXPECT_EQ(room.size(), fullRigParts().size() - 4);
