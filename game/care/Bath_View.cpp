@@ -103,7 +103,7 @@ void Bath_View::buildContent() {
   style.bodyPos = Vec2(1599, 98);
   style.bodyScale = 0.5f;
   style.bodyZ = 2;
-  style.addExtras = [this](PetRig& rig) { foam_.build(rig.Body); };
+  style.addExtras = [this](PetRig& rig) { foam_.build(rig.body); };
   createSelectedCharacter(rig_, this, style);
 
   brushFoam_ = kit::addEffect(this, "Tooth_Brush_Particle.plist", Vec2(365, 138), false, 1, 2);
@@ -144,15 +144,15 @@ void Bath_View::onExit() {
 // ---- small helpers ----
 
 bool Bath_View::onPet(Vec2 p) const {
-  if (!rig_.Body) return false;
-  if (rig_.Body->boundingBox().contains(p)) return true;
+  if (!rig_.body) return false;
+  if (rig_.body->boundingBox().contains(p)) return true;
   // The face is tested in the body's own space.
-  Vec2 local = rig_.Body->toNodeSpace(toWorldSpace(p));
-  return rig_.Face && rig_.Face->boundingBox().contains(local);
+  Vec2 local = rig_.body->toNodeSpace(toWorldSpace(p));
+  return rig_.face && rig_.face->boundingBox().contains(local);
 }
 
 Rect Bath_View::dropSquare() const {
-  Rect b = rig_.Body->boundingBox();
+  Rect b = rig_.body->boundingBox();
   return Rect(b.midX(), b.midY(), 50, 50);
 }
 
@@ -199,7 +199,7 @@ void Bath_View::barStepDone() {
         unschedule("Tool_Indication");  // lifted just before: the release's hint is moot
       CatMeow_SFX();
       Progress_Entry_Exit();
-      Tool_Done_Particle(Step_No == 5 ? rig_.Body->position() : mouthTarget_->position());
+      Tool_Done_Particle(Step_No == 5 ? rig_.body->position() : mouthTarget_->position());
       break;
     case 10:
       if (toilet_.plungerState() != 1) return;
@@ -270,7 +270,7 @@ void Bath_View::walkIn() {
   Character_Expression(1);
   walkSoundId_ = Audio::instance().playEffect("Ch_Walk.mp3", true);
   Loop_Sound_Id = walkSoundId_;
-  rig_.Body->runAction(act::sequence({act::moveBy(10, Vec2(-1200, 0)), act::call([this] {
+  rig_.body->runAction(act::sequence({act::moveBy(10, Vec2(-1200, 0)), act::call([this] {
                                        Audio::instance().stopEffect(walkSoundId_);
                                        walkSoundId_ = 0;
                                        Character_Expression(3);
@@ -292,17 +292,17 @@ void Bath_View::pickPet() {
   Tool_Held = 1;
   overlay()->Hide_All_Btn();
   Hide_Point_Action();
-  reorder(rig_.Body, 2);
-  rig_.Body->setPosition(Touch_Point);
+  reorder(rig_.body, 2);
+  rig_.body->setPosition(Touch_Point);
   if (Step_No == 4) reorder(tubFront_, 1);  // lifted in front of the tub
   if (Step_No == 9) {
-    rig_.Body->setRotation(0);
-    rig_.Face->setRotation(0);
+    rig_.body->setRotation(0);
+    rig_.face->setRotation(0);
   }
 }
 
 void Bath_View::touchBegan(Vec2 p, const Touch&) {
-  const int tag = rig_.Body->tag();
+  const int tag = rig_.body->tag();
   const bool petFree = idle(floorMarker_);
   auto pick = [this, p](Sprite* tool, const char* picture) {
     Click_Common_Action(tool, picture, p);
@@ -318,19 +318,19 @@ void Bath_View::touchBegan(Vec2 p, const Touch&) {
     Tap_Sound();
     Loop_Sound_Id = water_.open([this] {
       foam_.rinse(5);
-      if (rig_.Dirt)
-        rig_.Dirt->runAction(
+      if (rig_.dirt)
+        rig_.dirt->runAction(
             act::sequence({act::fadeOut(5), act::delay(0.2f), act::call([this] { Tool_Entry_Exit(); })}).get());
       else
         nextStepIn(5.2f);
     });
   } else if (Step_No == 3 && water_.tapReady(p, 1)) {
     Tap_Sound();
-    Loop_Sound_Id = water_.close([this] { Tool_Done_Particle(rig_.Body->position()); }, [this] { Tool_Entry_Exit(); });
+    Loop_Sound_Id = water_.close([this] { Tool_Done_Particle(rig_.body->position()); }, [this] { Tool_Entry_Exit(); });
   } else if (Step_No == 4 && onPet(p) && tag == 1 && petFree) {
     pickPet();
   } else if (Step_No == 5 && under(towel_, p) && idle(towel_) && towel_->visible()) {
-    reorder(rig_.Body, 1);
+    reorder(rig_.body, 1);
     reorder(tubFront_, 0);
     if (towel_->tag() == -1) {
       towel_->setTag(1);
@@ -378,7 +378,7 @@ void Bath_View::touchBegan(Vec2 p, const Touch&) {
   decor_.touch(p);
 }
 
-void Bath_View::dragPet(Vec2 p) { rig_.Body->setPosition(p.x, p.y + 40); }
+void Bath_View::dragPet(Vec2 p) { rig_.body->setPosition(p.x, p.y + 40); }
 
 void Bath_View::toolMove(Vec2 p, const Touch&) {
   movedHolding_ = true;
@@ -409,51 +409,51 @@ void Bath_View::touchEnded(Vec2, const Touch&) {
 // ---- drop tests ----
 
 void Bath_View::petLands(Vec2 at, int jumps, std::function<void()> then) {
-  rig_.Body->setPosition(at);
-  rig_.Body->runAction(act::sequence({act::jumpTo(0.5f, at, 50, jumps), act::call(std::move(then))}).get());
+  rig_.body->setPosition(at);
+  rig_.body->runAction(act::sequence({act::jumpTo(0.5f, at, 50, jumps), act::call(std::move(then))}).get());
 }
 
 void Bath_View::BathTub_Action() {
-  if (!dropSquare().intersects(kTubOpening) || rig_.Body->tag() != -1) return;
+  if (!dropSquare().intersects(kTubOpening) || rig_.body->tag() != -1) return;
   Reset_Began();
-  rig_.Body->setTag(1);
-  reorder(rig_.Body, 1);  // sits in the water behind the rim
+  rig_.body->setTag(1);
+  reorder(rig_.body, 1);  // sits in the water behind the rim
   reorder(tubFront_, 2);
-  rig_.Body->stopAllActions();
-  rig_.Body->setScale(0.4f);
+  rig_.body->stopAllActions();
+  rig_.body->setScale(0.4f);
   Loop_Sound_Id = Audio::instance().playEffect("WaterPut.mp3");
   Character_Expression(2);
   petLands(kTubSpot, 2, [this] {
     CatMeow_SFX();
     nextStepIn(0.2f);
   });
-  rig_.Body->runAction(breath(0.4f).get());
+  rig_.body->runAction(breath(0.4f).get());
 }
 
 void Bath_View::BathTubOut_Action() {
-  if (!dropSquare().intersects(floorMarker_->boundingBox()) || rig_.Body->tag() != 1) return;
+  if (!dropSquare().intersects(floorMarker_->boundingBox()) || rig_.body->tag() != 1) return;
   Reset_Began();
-  rig_.Body->setTag(2);
-  rig_.Body->stopAllActions();
-  rig_.Body->setScale(0.5f);
+  rig_.body->setTag(2);
+  rig_.body->stopAllActions();
+  rig_.body->setScale(0.5f);
   Loop_Sound_Id = Audio::instance().playEffect("Put_Sfx.mp3");
   Character_Expression(2);
   petLands(kFloorSpot, 2, [this] {
     CatMeow_SFX();
     nextStepIn(0.2f);
   });
-  rig_.Body->runAction(breath(0.5f).get());
+  rig_.body->runAction(breath(0.5f).get());
 }
 
 void Bath_View::Toilet_Action() {
-  if (!dropSquare().intersects(toilet_.front()->boundingBox()) || rig_.Body->tag() != 2) return;
+  if (!dropSquare().intersects(toilet_.front()->boundingBox()) || rig_.body->tag() != 2) return;
   Reset_Began();
   Loop_Sound_Id = Audio::instance().playEffect("Put_Sfx.mp3");
-  rig_.Body->setTag(3);
+  rig_.body->setTag(3);
   petLands(kToiletSpot, 1, [this] {
     // It sits tilted with its head upright.
-    rig_.Body->setRotation(45);
-    rig_.Face->setRotation(-45);
+    rig_.body->setRotation(45);
+    rig_.face->setRotation(-45);
     Tool_Done_Particle(toilet_.front()->position());
     char purr[48];
     std::snprintf(purr, sizeof purr, "Cat_Expression_purreow%u.mp3", (random32() & 1u) + 1);
@@ -463,12 +463,12 @@ void Bath_View::Toilet_Action() {
 }
 
 void Bath_View::ToiletOut_Action() {
-  if (!dropSquare().intersects(floorMarker_->boundingBox()) || rig_.Body->tag() != 3) return;
+  if (!dropSquare().intersects(floorMarker_->boundingBox()) || rig_.body->tag() != 3) return;
   Reset_Began();
-  rig_.Body->setTag(4);
+  rig_.body->setTag(4);
   Loop_Sound_Id = Audio::instance().playEffect("Put_Sfx.mp3");
   petLands(kFloorSpot, 2, [this] {
-    Tool_Done_Particle(rig_.Body->position());
+    Tool_Done_Particle(rig_.body->position());
     toilet_.soil();
     nextStepIn(0.2f);
   });
@@ -486,14 +486,14 @@ void Bath_View::Foam_Action() {
   if (foam_.allLit()) {
     Tool_End();
     CatMeow_SFX();
-    Tool_Done_Particle(rig_.Body->position());
+    Tool_Done_Particle(rig_.body->position());
     nextStepIn(0.2f);
   }
 }
 
 void Bath_View::Towel_Action() {
   if (Progress_Bar->numberOfRunningActions() > 0) return;
-  if (toolSquare().intersects(rig_.Body->boundingBox()) && Progress_Bar->percentage() < 100) {
+  if (toolSquare().intersects(rig_.body->boundingBox()) && Progress_Bar->percentage() < 100) {
     hand()->HideHand();
     if (idle(Main_Node)) {
       Loop_Sound_Id = Audio::instance().playEffect("Towel_RUB.mp3");
@@ -548,7 +548,7 @@ void Bath_View::Tool_End() {
   Drag_Tool->stopAllActions();
   brushFoam_->stopSystem();
   spongeSuds_->stopSystem();
-  Node* body = rig_.Body;
+  Node* body = rig_.body;
   switch (Step_No) {
     case 0:
     case 8:
@@ -558,7 +558,7 @@ void Bath_View::Tool_End() {
     case 4:
       floorMarker_->runAction(act::delay(0.2f).get());
       body->runAction(act::sequence({act::moveTo(0.2f, kTubSpot), act::call([this] {
-                                       reorder(rig_.Body, 1);
+                                       reorder(rig_.body, 1);
                                        reorder(tubFront_, 2);
                                        decor_.pointOverTub();
                                      })})
@@ -567,8 +567,8 @@ void Bath_View::Tool_End() {
     case 9:
       floorMarker_->runAction(act::delay(0.2f).get());
       body->runAction(act::sequence({act::moveTo(0.2f, kToiletSpot), act::call([this] {
-                                       rig_.Body->setRotation(75);
-                                       rig_.Face->setRotation(-75);
+                                       rig_.body->setRotation(75);
+                                       rig_.face->setRotation(-75);
                                      })})
                           .get());
       break;

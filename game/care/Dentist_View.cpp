@@ -32,11 +32,11 @@ struct HeadRow {
 };
 
 const HeadRow kHeadRows[] = {
-    {&PetRig::WhitePart, "WhiteEye.png", {668, 790.84f}, {678.5f, 862}, -1, false},
-    {&PetRig::Eyeball, "Eyeball.png", {781.33f, 975.84f}, {798.5f, 1115.34f}, -1, false},
-    {&PetRig::Eyelash, "Eyelash.png", {783, 980.84f}, {801.84f, 1122.01f}, 0, false},
-    {&PetRig::Eyeblink, "Eyeblink.png", {788, 989.17f}, {801.84f, 1135.34f}, 0, true},
-    {&PetRig::Mouth, "Mouth.png", {671.33f, 632.5f}, {675.17f, 735.34f}, 0, false},
+    {&PetRig::whitePart, "WhiteEye.png", {668, 790.84f}, {678.5f, 862}, -1, false},
+    {&PetRig::eyeball, "Eyeball.png", {781.33f, 975.84f}, {798.5f, 1115.34f}, -1, false},
+    {&PetRig::eyelash, "Eyelash.png", {783, 980.84f}, {801.84f, 1122.01f}, 0, false},
+    {&PetRig::eyeblink, "Eyeblink.png", {788, 989.17f}, {801.84f, 1135.34f}, 0, true},
+    {&PetRig::mouth, "Mouth.png", {671.33f, 632.5f}, {675.17f, 735.34f}, 0, false},
 };
 
 // The tool a step uses (0: the step has no tool thumbnail).
@@ -113,17 +113,17 @@ void Dentist_View::Create_Charcter() {
   body->setPosition(438, 245);
   body->setScale(0.3f);
   addChild(body.get(), 0);
-  head_.Body = body.get();
+  head_.body = body.get();
   for (const HeadRow& row : kHeadRows) {
     Sprite* s = kit::addSprite(body.get(), prefix + row.suffix, puppy ? row.puppy : row.cat, 1, row.z);
     s->setVisible(!row.hidden);
     head_.*row.part = s;
   }
-  head_.Mouth->setTag(-1);
+  head_.mouth->setTag(-1);
   // The dentist's blink is a short one.
-  head_.Eyeblink->runAction(
+  head_.eyeblink->runAction(
       act::repeatForever(act::sequence({act::delay(2), act::show(), act::delay(0.14f), act::hide()})).get());
-  head_.Eyelash->runAction(
+  head_.eyelash->runAction(
       act::repeatForever(act::sequence({act::delay(2), act::hide(), act::delay(0.14f), act::show()})).get());
 
   // The close-up, grown from half height when the mouth opens.
@@ -204,7 +204,7 @@ void Dentist_View::Open_Mouth_Popup() {
   // Nothing else is touched while the head comes close; input returns when the mouth is open.
   Touch_Disable();
   CatHit_SFX();
-  head_.Body->runAction(act::sequence({act::spawn({act::scaleTo(1, Item_Scale), act::moveTo(1, Vec2(438, 397))}),
+  head_.body->runAction(act::sequence({act::spawn({act::scaleTo(1, Item_Scale), act::moveTo(1, Vec2(438, 397))}),
                                        act::call([this] {
                                          mouth_.open([this] {
                                            Touch_Enable();
@@ -216,7 +216,7 @@ void Dentist_View::Open_Mouth_Popup() {
 
 void Dentist_View::Close_Mouth_Popup() {
   mouth_.close();
-  head_.Body->runAction(act::sequence({act::spawn({act::scaleTo(1, 0.3f), act::moveTo(1, Vec2(438, 245))}),
+  head_.body->runAction(act::sequence({act::spawn({act::scaleTo(1, 0.3f), act::moveTo(1, Vec2(438, 245))}),
                                       act::delay(2), act::call([this] { View_Done(); })})
                            .get());
 }
@@ -333,9 +333,9 @@ void Dentist_View::touchBegan(Vec2 p, const Touch&) {
   if (stepEnding_) return;
   bool picked = false;
   if (Step_No == 0) {
-    if (mouthTapArea_->boundingBox().contains(p) && head_.Mouth->tag() == -1) {
+    if (mouthTapArea_->boundingBox().contains(p) && head_.mouth->tag() == -1) {
       Tap_Sound();
-      head_.Mouth->setTag(1);
+      head_.mouth->setTag(1);
       Open_Mouth_Popup();
     }
   } else if (int tool = toolOfStep(Step_No)) {

@@ -47,16 +47,16 @@ void Washbasin_View::buildContent() {
   const char* handFile = puppy ? "WBV_Puppy_Hand.png" : "WBV_Cat_Hand.png";
   const char* dirtFile = puppy ? "WBV_Puppy_Hand_Dirt.png" : "WBV_Cat_Hand_Dirt.png";
 
-  Background = kit::addSprite(this, "WBV_BG.jpg", Vec2(568, 320));
-  Main_Node = Background;
-  Cupboard = kit::addSprite(this, "WBV_Cupboard.png", Vec2(643, 290));
+  backdrop = kit::addSprite(this, "WBV_BG.jpg", Vec2(568, 320));
+  Main_Node = backdrop;
+  cupboard = kit::addSprite(this, "WBV_Cupboard.png", Vec2(643, 290));
   int style = (STORE_WASHBASIN >= 1 && STORE_WASHBASIN <= 8) ? STORE_WASHBASIN : 1;
   char basin[48];
   std::snprintf(basin, sizeof basin, "WBV_Washbasin_%d.png", style);
-  Washbasin = kit::addSprite(this, basin, Vec2(647, 278));
-  Mug = kit::addSprite(this, "WBV_Mug.png", Vec2(853, 453));
-  Water = kit::addSprite(this, "WBV_Water.png", Vec2(643, 226));
-  Water->setScale(0);
+  washbasin = kit::addSprite(this, basin, Vec2(647, 278));
+  mug = kit::addSprite(this, "WBV_Mug.png", Vec2(853, 453));
+  water = kit::addSprite(this, "WBV_Water.png", Vec2(643, 226));
+  water->setScale(0);
 
   auto hand = [&](Vec2 at, bool flipped, Sprite*& dirt, Sprite*& bubbles, Sprite*& counter) {
     Sprite* h = kit::addSprite(this, handFile, at);
@@ -78,10 +78,10 @@ void Washbasin_View::buildContent() {
 
   tapBody = kit::addSprite(this, "WBV_Tap_Cock.png", Vec2(642, 364));
   waterStream = kit::addSprite(this, "", Vec2(640, 245));
-  Tap = kit::addSprite(this, "WBV_Tap.png", Vec2(642, 364));
-  Tap->setTag(-1);
-  Soap = kit::addSprite(this, "WBV_Soap_Thumb.png", Vec2(446, 428));
-  Soap->setTag(-1);
+  basinTap = kit::addSprite(this, "WBV_Tap.png", Vec2(642, 364));
+  basinTap->setTag(-1);
+  soapBar = kit::addSprite(this, "WBV_Soap_Thumb.png", Vec2(446, 428));
+  soapBar->setTag(-1);
 
   // The picked tool comes after the washbasin's pieces in the drawing order.
   Drag_Tool->setZOrder(2);
@@ -119,7 +119,7 @@ void Washbasin_View::Tool_Indication() {
   h->hideAll();
   auto arrow = [h](Vec2 p) { h->Arrow1Indi(p, 0, 0.5f, 180, kUntilHidden, false); };
   switch (Step_No) {
-    case 0: arrow(Soap->position() + Vec2(0, 50)); break;
+    case 0: arrow(soapBar->position() + Vec2(0, 50)); break;
     case 2:
       // Over a paw that still has dirt: a clean one cannot be picked up again.
       if (leftDirt->opacity() != 0)
@@ -146,7 +146,7 @@ bool Washbasin_View::pickHand(int which, Vec2 p) {
   Sprite* h = which == 1 ? leftHand : rightHand;
   Sprite* dirt = which == 1 ? leftDirt : rightDirt;
   // A clean paw stays put.
-  if (!On(h, p) || h->numberOfRunningActions() > 0 || dirt->opacity() == 0) return false;
+  if (!touchesNode(h, p) || h->numberOfRunningActions() > 0 || dirt->opacity() == 0) return false;
   Tap_Sound();
   Tap_Indication();
   overlay()->Hide_All_Btn();
@@ -158,33 +158,33 @@ bool Washbasin_View::pickHand(int which, Vec2 p) {
 
 void Washbasin_View::touchBegan(Vec2 p, const Touch&) {
   // Each test names its own step; they all look at the same touch.
-  if (Step_No == 0 && On(Soap, p) && Soap->visible() && Soap->numberOfRunningActions() == 0) {
-    if (Soap->tag() == -1) {
-      Soap->setTag(1);
+  if (Step_No == 0 && touchesNode(soapBar, p) && soapBar->visible() && soapBar->numberOfRunningActions() == 0) {
+    if (soapBar->tag() == -1) {
+      soapBar->setTag(1);
       Progress_Entry_Exit();
     }
     soapFoam->resetSystem();
-    Click_Common_Action(Soap, "WBV_Soap Use.png", Touch_Point);
+    Click_Common_Action(soapBar, "WBV_Soap Use.png", Touch_Point);
   }
-  if (Step_No == 1 && On(Tap, p) && Tap->tag() == -1) {
+  if (Step_No == 1 && touchesNode(basinTap, p) && basinTap->tag() == -1) {
     Tap_Sound();
-    Tap->setTag(1);
+    basinTap->setTag(1);
     waterSoundId = Audio::instance().playEffect("HV_shower.mp3", true);
-    Water->runAction(act::sequence({act::delay(2), act::scaleTo(3, 1)}).get());
+    water->runAction(act::sequence({act::delay(2), act::scaleTo(3, 1)}).get());
     Frame_Animation_WO_SOUND(waterStream, 0, 1, 2, "WBV_Water_Anim", -1, 0.15f);
     scheduleOnce([this] { Tool_Entry_Exit(); }, 0.2f, "Tool_Entry_Exit");
   }
   if (Step_No == 2) {
     if (!pickHand(1, p)) pickHand(2, p);
   }
-  if (Step_No == 3 && On(Tap, p) && Tap->tag() == 1) {
+  if (Step_No == 3 && touchesNode(basinTap, p) && basinTap->tag() == 1) {
     Tap_Sound();
-    Tap->setTag(2);
+    basinTap->setTag(2);
     Audio::instance().stopEffect(waterSoundId);
     waterSoundId = 0;
     waterStream->stopAllActions();
     waterStream->setVisible(false);
-    Water->runAction(act::scaleTo(3, 0).get());
+    water->runAction(act::scaleTo(3, 0).get());
     scheduleOnce([this] { Tool_Entry_Exit(); }, 0.2f, "Tool_Entry_Exit");
   }
 }
@@ -226,9 +226,9 @@ bool Washbasin_View::progressFull() const { return Progress_Bar->percentage() >=
 
 void Washbasin_View::soapHand(Sprite* h, Sprite* counter, Sprite* bubbles) {
   hand()->HideHand();
-  if (Background->numberOfRunningActions() == 0) {
+  if (backdrop->numberOfRunningActions() == 0) {
     Loop_Sound_Id = Audio::instance().playEffect("snd_Soap_Rub.mp3");
-    Background->runAction(act::delay(1.28f).get());
+    backdrop->runAction(act::delay(1.28f).get());
   }
   counter->setOpacity(std::min(255, counter->opacity() + 15));
   bubbles->setOpacity(std::min(255, bubbles->opacity() + 15));
@@ -279,8 +279,8 @@ void Washbasin_View::Tool_End() {
   soapFoam->stopSystem();
   if (Step_No == 0) {
     Audio::instance().playEffect("Tool_Exit.mp3");
-    Drag_Tool->runAction(act::sequence({act::moveTo(0.2f, Soap->position()), act::hide()}).get());
-    Soap->runAction(act::sequence({act::delay(0.2f), act::show()}).get());
+    Drag_Tool->runAction(act::sequence({act::moveTo(0.2f, soapBar->position()), act::hide()}).get());
+    soapBar->runAction(act::sequence({act::delay(0.2f), act::show()}).get());
   } else if (Step_No == 2) {
     if (draggedHand == 1) leftHand->runAction(act::moveTo(0.2f, kLeftRest).get());
     if (draggedHand == 2) rightHand->runAction(act::moveTo(0.2f, kRightRest).get());

@@ -13,8 +13,8 @@ class Washbasin_View : public ActivityView {
 
   // What a test or a tool asks of the washbasin, whatever its members are: the soap, the tap,
   // and each paw (1 left, 2 right) with the dirt on it.
-  eng::Sprite* soap() const { return Soap; }
-  eng::Sprite* tap() const { return Tap; }
+  eng::Sprite* soap() const { return soapBar; }
+  eng::Sprite* tap() const { return basinTap; }
   eng::Sprite* paw(int which) const { return which == 1 ? leftHand : rightHand; }
   eng::Sprite* dirtOn(int which) const { return which == 1 ? leftDirt : rightDirt; }
 
@@ -40,11 +40,11 @@ class Washbasin_View : public ActivityView {
 
  private:
   // Its pictures and state are its own; tests and tools go through the queries above.
-  eng::Sprite* Background = nullptr;
-  eng::Sprite* Cupboard = nullptr;
-  eng::Sprite* Washbasin = nullptr;
-  eng::Sprite* Mug = nullptr;
-  eng::Sprite* Water = nullptr;
+  eng::Sprite* backdrop = nullptr;
+  eng::Sprite* cupboard = nullptr;
+  eng::Sprite* washbasin = nullptr;
+  eng::Sprite* mug = nullptr;
+  eng::Sprite* water = nullptr;
   eng::Sprite* leftHand = nullptr;
   eng::Sprite* leftDirt = nullptr;
   eng::Sprite* leftBubbles = nullptr;
@@ -55,14 +55,14 @@ class Washbasin_View : public ActivityView {
   eng::Sprite* rightSoap = nullptr;
   eng::Sprite* tapBody = nullptr;
   eng::Sprite* waterStream = nullptr;
-  eng::Sprite* Tap = nullptr;
-  eng::Sprite* Soap = nullptr;
+  eng::Sprite* basinTap = nullptr;
+  eng::Sprite* soapBar = nullptr;
   eng::ParticleSystem* soapFoam = nullptr;
 
   int draggedHand = 0;  // 1 left, 2 right
   unsigned waterSoundId = 0;
 
-  bool On(eng::Node* n, eng::Vec2 p) const { return n && n->boundingBox().contains(p); }
+  bool touchesNode(eng::Node* n, eng::Vec2 p) const { return n && n->boundingBox().contains(p); }
   void soapHand(eng::Sprite* hand, eng::Sprite* counter, eng::Sprite* bubbles);
   bool pickHand(int which, eng::Vec2 p);
 };

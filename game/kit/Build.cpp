@@ -27,6 +27,8 @@ std::string numbered(const char* pattern, int a, int b) {
   return name;
 }
 
+std::string numbered(const std::string& prefix, const char* pattern, int a, int b) { return prefix + numbered(pattern, a, b); }
+
 Sprite* addSprite(Node* parent, const std::string& file, Vec2 at, float scale, int z) {
   auto s = file.empty() ? Sprite::create() : Sprite::create(file);
   s->setPosition(at);

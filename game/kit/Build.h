@@ -15,6 +15,8 @@ inline constexpr eng::Vec2 kFar(100000000, 100000000);
 // A file name from a printf pattern and its numbers ("LS_Trash_Object_%d.png", 3).
 std::string numbered(const char* pattern, int a);
 std::string numbered(const char* pattern, int a, int b);
+// The same after a pet's fixed prefix ("CDRSV_" + "Thumb_Item_%d_%d.png"); the prefix is no pattern.
+std::string numbered(const std::string& prefix, const char* pattern, int a, int b);
 
 // An empty file name builds a blank sprite (a guard or a holder that gets its picture later).
 eng::Sprite* addSprite(eng::Node* parent, const std::string& file, eng::Vec2 at, float scale = 1, int z = 0);

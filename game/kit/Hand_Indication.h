@@ -30,8 +30,8 @@ class Hand_Indication : public eng::Layer {
   void Round1Indi1(eng::Vec2 p, float delay, float scale, unsigned repeat);
   void Round1Indi2(eng::Vec2 p, float delay, unsigned repeat);
 
-  eng::Sprite* Hand = nullptr;
-  eng::Sprite* Round1 = nullptr;
-  eng::Sprite* Round2 = nullptr;
-  eng::Sprite* Arrow1 = nullptr;
+  eng::Sprite* handSprite = nullptr;
+  eng::Sprite* round1 = nullptr;
+  eng::Sprite* round2 = nullptr;
+  eng::Sprite* arrow1 = nullptr;
 };

@@ -24,19 +24,19 @@ Sprite* addPart(const PetRig& rig, Node* parent, const RigPart& row) {
 
 Sprite** slotOf(PetRig& rig, RigRole role) {
   switch (role) {
-    case RigRole::Face: return &rig.Face;
-    case RigRole::WhitePart: return &rig.WhitePart;
-    case RigRole::Eyeball: return &rig.Eyeball;
-    case RigRole::Eyelash: return &rig.Eyelash;
-    case RigRole::Eyeblink: return &rig.Eyeblink;
-    case RigRole::Eyebro: return &rig.Eyebro;
-    case RigRole::Mouth: return &rig.Mouth;
+    case RigRole::Face: return &rig.face;
+    case RigRole::WhitePart: return &rig.whitePart;
+    case RigRole::Eyeball: return &rig.eyeball;
+    case RigRole::Eyelash: return &rig.eyelash;
+    case RigRole::Eyeblink: return &rig.eyeblink;
+    case RigRole::Eyebro: return &rig.eyebro;
+    case RigRole::Mouth: return &rig.mouth;
     case RigRole::Leg_Back_1: return &rig.Leg_Back_1;
     case RigRole::Leg_Back_2: return &rig.Leg_Back_2;
     case RigRole::Leg_Front_1: return &rig.Leg_Front_1;
     case RigRole::Leg_Front_2: return &rig.Leg_Front_2;
-    case RigRole::Tail: return &rig.Tail;
-    case RigRole::Dirt: return &rig.Dirt;
+    case RigRole::Tail: return &rig.tail;
+    case RigRole::Dirt: return &rig.dirt;
     case RigRole::Other: break;
   }
   return nullptr;
@@ -53,21 +53,21 @@ void build(PetRig& rig, Node* layer, const PetRigStyle& style, int character) {
   if (style.bodyIsButton) {
     auto b = Button::create(style.buttonBodyFile);
     b->setPressZoom(0);
-    rig.Body = b.get();
+    rig.body = b.get();
     rig.bodyButton = b.get();
     layer->addChild(b.get(), style.bodyZ);
   } else {
     auto s = Sprite::create(rig.prefix + style.bodySuffix);
-    rig.Body = s.get();
+    rig.body = s.get();
     layer->addChild(s.get(), style.bodyZ);
   }
-  rig.Body->setScale(style.bodyScale);
-  rig.Body->setPosition(style.bodyPos);
+  rig.body->setScale(style.bodyScale);
+  rig.body->setPosition(style.bodyPos);
 
   for (const RigPart& row : style.parts) {
     Node* parent = row.parent == RigParent::Layer  ? layer
-                   : row.parent == RigParent::Face ? static_cast<Node*>(rig.Face)
-                                                    : rig.Body;
+                   : row.parent == RigParent::Face ? static_cast<Node*>(rig.face)
+                                                    : rig.body;
     if (!parent) continue;  // a face part in a table without a face
     Sprite* part = addPart(rig, parent, row);
     if (Sprite** slot = slotOf(rig, row.role))
@@ -97,14 +97,14 @@ void stopOn(Node* n) {
 constexpr int kRigBodyTag = 0x5249;
 
 void runOnBody(PetRig& rig, const ActionPtr& a) {
-  if (!rig.Body) return;
+  if (!rig.body) return;
   a->setTag(kRigBodyTag);
-  rig.Body->runAction(a.get());
+  rig.body->runAction(a.get());
 }
 
 void stopOnBody(PetRig& rig) {
-  if (!rig.Body) return;
-  while (rig.Body->actionByTag(kRigBodyTag)) rig.Body->stopActionByTag(kRigBodyTag);
+  if (!rig.body) return;
+  while (rig.body->actionByTag(kRigBodyTag)) rig.body->stopActionByTag(kRigBodyTag);
 }
 
 void stillLegs(PetRig& rig) {
@@ -123,7 +123,7 @@ std::string playNumbered(const char* pattern, unsigned number) {
 }
 
 void eyeFollow(PetRig& rig, const Touch& touch, const EyeBox& box) {
-  Sprite* eye = rig.Eyeball;
+  Sprite* eye = rig.eyeball;
   if (!eye || eye->numberOfRunningActions() > 0) return;
   Vec2 p = eye->position() + touch.delta();
   if (p.x <= box.xMin) p.x = box.xMin;
@@ -196,10 +196,10 @@ void Character_Expression(PetRig& rig, int number) {
       startBlink(rig);
       // Restarted, not added to: every put-down and wake calls this again, and a second wag
       // and talk beside the first would pile up over a long play.
-      stopOn(rig.Tail);
-      stopOn(rig.Mouth);
-      runOn(rig.Tail, act::repeatForever(act::sequence({act::rotateTo(0.5f, 10), act::rotateTo(0.5f, 0)})));
-      if (Sprite* mouth = rig.Mouth) {
+      stopOn(rig.tail);
+      stopOn(rig.mouth);
+      runOn(rig.tail, act::repeatForever(act::sequence({act::rotateTo(0.5f, 10), act::rotateTo(0.5f, 0)})));
+      if (Sprite* mouth = rig.mouth) {
         const char* closed = SEL_CHAR == 2 ? "PDRSV_Mouth_Close.png" : "CDRSV_Mouth_Close.png";
         const char* open = SEL_CHAR == 2 ? "PDRSV_Mouth_Open.png" : "CDRSV_Mouth_Open.png";
         mouth->runAction(act::repeat(act::sequence({act::delay(2), act::call([mouth, closed] { mouth->setImage(closed); }),
@@ -215,10 +215,10 @@ void Character_Expression(PetRig& rig, int number) {
       break;
     case 4:
       stillLegs(rig);
-      stopOn(rig.Eyeblink);
-      stopOn(rig.Eyelash);
-      if (rig.Eyelash) rig.Eyelash->setVisible(false);
-      if (rig.Eyeblink) rig.Eyeblink->setVisible(true);
+      stopOn(rig.eyeblink);
+      stopOn(rig.eyelash);
+      if (rig.eyelash) rig.eyelash->setVisible(false);
+      if (rig.eyeblink) rig.eyeblink->setVisible(true);
       stopOnBody(rig);
       break;
     default:
@@ -227,11 +227,11 @@ void Character_Expression(PetRig& rig, int number) {
 }
 
 void startBlink(PetRig& rig) {
-  stopOn(rig.Eyeblink);
-  stopOn(rig.Eyelash);
+  stopOn(rig.eyeblink);
+  stopOn(rig.eyelash);
   const float open = rig.blinkDelay, shut = rig.blinkClosed;
-  runOn(rig.Eyeblink, act::repeatForever(act::sequence({act::delay(open), act::show(), act::delay(shut), act::hide()})));
-  runOn(rig.Eyelash, act::repeatForever(act::sequence({act::delay(open), act::hide(), act::delay(shut), act::show()})));
+  runOn(rig.eyeblink, act::repeatForever(act::sequence({act::delay(open), act::show(), act::delay(shut), act::hide()})));
+  runOn(rig.eyelash, act::repeatForever(act::sequence({act::delay(open), act::hide(), act::delay(shut), act::show()})));
 }
 
 std::string CatHit_SFX() { return playNumbered("Cat_Expression_hitt%u.mp3", random32() % 3 + 1); }
@@ -252,5 +252,5 @@ void Eye_Rotation(PetRig& rig, const Touch& touch) { eyeFollow(rig, touch, catEy
 void Eye_Rotation1(PetRig& rig, const Touch& touch) { eyeFollow(rig, touch, puppyEyeBox()); }
 
 void eyeRest(PetRig& rig) {
-  if (rig.Eyeball) rig.Eyeball->setPosition(rig.character == 2 ? puppyEyeBox().rest : catEyeBox().rest);
+  if (rig.eyeball) rig.eyeball->setPosition(rig.character == 2 ? puppyEyeBox().rest : catEyeBox().rest);
 }

@@ -65,21 +65,21 @@ struct PetRig {
   int character = 1;  // SEL_CHAR at build time: 1 cat, 2 puppy
   std::string prefix;
   eng::Node* layer = nullptr;  // the scene layer that holds the body (runs the walk's offset)
-  eng::Node* Body = nullptr;  // a Sprite, or the Button when the style says so
-  eng::Sprite* Face = nullptr;
-  eng::Sprite* WhitePart = nullptr;
-  eng::Sprite* Eyeball = nullptr;
-  eng::Sprite* Eyelash = nullptr;
-  eng::Sprite* Eyeblink = nullptr;
-  eng::Sprite* Eyebro = nullptr;
-  eng::Sprite* Mouth = nullptr;
+  eng::Node* body = nullptr;  // a Sprite, or the Button when the style says so
+  eng::Sprite* face = nullptr;
+  eng::Sprite* whitePart = nullptr;
+  eng::Sprite* eyeball = nullptr;
+  eng::Sprite* eyelash = nullptr;
+  eng::Sprite* eyeblink = nullptr;
+  eng::Sprite* eyebro = nullptr;
+  eng::Sprite* mouth = nullptr;
   eng::Sprite* Leg_Back_1 = nullptr;
   eng::Sprite* Leg_Back_2 = nullptr;
   eng::Sprite* Leg_Front_1 = nullptr;
   eng::Sprite* Leg_Front_2 = nullptr;
-  eng::Sprite* Tail = nullptr;
-  eng::Sprite* Dirt = nullptr;
-  // The room's body button (same node as Body when bodyIsButton).
+  eng::Sprite* tail = nullptr;
+  eng::Sprite* dirt = nullptr;
+  // The room's body button (same node as body when bodyIsButton).
   eng::Button* bodyButton = nullptr;
   // The table's Other parts, in order.
   std::vector<eng::Sprite*> otherParts;

@@ -44,8 +44,8 @@ RefPtr<CupcakeDecoration_View> CupcakeDecoration_View::create() { return kit::cr
 RefPtr<Scene> CupcakeDecoration_View::createScene() { return kit::createScene<CupcakeDecoration_View>(); }
 
 void CupcakeDecoration_View::buildContent() {
-  Background = kit::addSprite(this, "FMV_BG.jpg", Vec2(568, 320));
-  Main_Node = Background;
+  backdrop = kit::addSprite(this, "FMV_BG.jpg", Vec2(568, 320));
+  Main_Node = backdrop;
   applyGuard = kit::addSprite(this, "", Vec2(0, 0));
   applyGuard->setVisible(false);
   bottomPanel = kit::addSprite(this, "FMV_BottomPanel.png", Vec2(568, 83));

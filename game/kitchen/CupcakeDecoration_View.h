@@ -41,7 +41,7 @@ class CupcakeDecoration_View : public ActivityView {
 
  private:
   // Its pictures and state are its own; tests and tools go through the queries above.
-  eng::Sprite* Background = nullptr;
+  eng::Sprite* backdrop = nullptr;
   eng::Sprite* applyGuard = nullptr;  // never drawn; busy while an item is being applied
   eng::Sprite* bottomPanel = nullptr;
   eng::Sprite* plate = nullptr;

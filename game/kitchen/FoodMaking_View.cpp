@@ -59,8 +59,8 @@ RefPtr<FoodMaking_View> FoodMaking_View::create() { return kit::createLayer<Food
 RefPtr<Scene> FoodMaking_View::createScene() { return kit::createScene<FoodMaking_View>(); }
 
 void FoodMaking_View::buildContent() {
-  Background = kit::addSprite(this, "FMV_BG.jpg", Vec2(568, 320));
-  Main_Node = Background;
+  backdrop = kit::addSprite(this, "FMV_BG.jpg", Vec2(568, 320));
+  Main_Node = backdrop;
   bottomPanel = kit::addSprite(this, "FMV_BottomPanel.png", Vec2(568, 83));
 
   mixingBowl = kit::addSprite(this, "FMV_Bowel_Back.png", kBowlHome);

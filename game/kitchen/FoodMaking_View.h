@@ -55,7 +55,7 @@ class FoodMaking_View : public ActivityView {
  private:
   // Its pictures and state are its own; tests and tools go through the queries above.
   // ---- props (the scene graph owns them) ----
-  eng::Sprite* Background = nullptr;
+  eng::Sprite* backdrop = nullptr;
   eng::Sprite* bottomPanel = nullptr;
   eng::Sprite* mixingBowl = nullptr;
   eng::Sprite* bowlYolk[2] = {};

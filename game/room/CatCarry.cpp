@@ -17,7 +17,7 @@ void CatCarry::touch(Button* body, TouchPhase phase) {
   // A carry that began always ends: by its finger, or when a flow takes the cat (a second
   // finger on furniture), which puts it back into the content without a drop.
   if (phase != TouchPhase::Began && !carried_) return;
-  if (phase == TouchPhase::Began && room_.catRig.Body->tag() != kIdle) return;
+  if (phase == TouchPhase::Began && room_.catRig.body->tag() != kIdle) return;
   switch (phase) {
     case TouchPhase::Began: began(body); break;
     case TouchPhase::Moved: moved(body); break;
@@ -29,7 +29,7 @@ void CatCarry::touch(Button* body, TouchPhase phase) {
 void CatCarry::began(Button* body) {
   carried_ = true;
   autoScroll_ = false;
-  room_.liftToLayer(room_.catRig.Body, room_.toLayer(body->touchBeganPosition()) + Vec2(0, 100));
+  room_.liftToLayer(room_.catRig.body, room_.toLayer(body->touchBeganPosition()) + Vec2(0, 100));
   // At most one hit sound in 4 s, however often the cat is picked up.
   if (hitTimer_->numberOfRunningActions() == 0) {
     CatHit_SFX();
@@ -38,7 +38,7 @@ void CatCarry::began(Button* body) {
 }
 
 void CatCarry::moved(Button* body) {
-  Node* cat = room_.catRig.Body;
+  Node* cat = room_.catRig.body;
   room_.roomScroll->stopDragScroll();
   const float before = cat->position().y;
   Vec2 p = room_.toLayer(body->touchMovePosition()) + Vec2(0, 100);
@@ -59,7 +59,7 @@ void CatCarry::ended(Button* body) {
   room_.scrollEnable();
   room_.roomScroll->stopAutoScroll();
   const Vec2 last = room_.toLayer(body->touchEndPosition());
-  backToContent(Vec2(last.x - room_.contentOffset.x, room_.catRig.Body->position().y));
+  backToContent(Vec2(last.x - room_.contentOffset.x, room_.catRig.body->position().y));
   // Let go behind an open board, the cat lands on the floor: no drop target starts a
   // sequence under the board.
   if (autoScroll_ || room_.boardOpen()) toFloor();
@@ -72,12 +72,12 @@ void CatCarry::release() {
   carried_ = false;
   autoScroll_ = false;
   room_.roomScroll->stopAutoScroll();
-  backToContent(Vec2(room_.catRig.Body->position().x - room_.contentOffset.x, 102));
-  room_.catRig.Body->setScale(0.5f);
+  backToContent(Vec2(room_.catRig.body->position().x - room_.contentOffset.x, 102));
+  room_.catRig.body->setScale(0.5f);
 }
 
 void CatCarry::backToContent(Vec2 at) {
-  Node* cat = room_.catRig.Body;
+  Node* cat = room_.catRig.body;
   RefPtr<Node> keep(cat);
   cat->removeFromParent(false);
   cat->setPosition(at);
@@ -86,7 +86,7 @@ void CatCarry::backToContent(Vec2 at) {
 }
 
 void CatCarry::toFloor() {
-  Node* cat = room_.catRig.Body;
+  Node* cat = room_.catRig.body;
   cat->runAction(act::moveTo(0.5f, Vec2(cat->position().x, 102)).get());
   cat->setScale(0.5f);
 }
@@ -106,7 +106,7 @@ void CatCarry::drop() {
       {r.jugFront, r.jugFront, 3, false},        {r.gameDrop, r.gameMachine, 9, false},
       {r.sofaDrop, r.orangeSofa, 8, false},
   };
-  Node* cat = r.catRig.Body;
+  Node* cat = r.catRig.body;
   const Rect box = cat->boundingBox();
   for (const Target& t : targets) {
     if (!box.intersects(t.zone->boundingBox()) || t.furniture->tag() != kIdle) continue;

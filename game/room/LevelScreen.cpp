@@ -148,28 +148,28 @@ void LevelScreen::buildCat() {
       const char* image;
     };
     const Slot makeup[5] = {
-        {rig.Face, -1, {161.1f, 144}, 0.5f, "CMKPV_Use_Item_1_1.png"},
-        {rig.Face, 0, {166.1f, 220}, 0.5f, "CMKPV_Use_Item_2_1.png"},
-        {rig.Face, 0, {164.1f, 154}, 0.5f, "CMKPV_Use_Item_3_1.png"},
-        {rig.Face, 0, {162.1f, 174}, 0.5f, ""},
-        {rig.Face, 0, {268.1f, 60}, 0.5f, ""},
+        {rig.face, -1, {161.1f, 144}, 0.5f, "CMKPV_Use_Item_1_1.png"},
+        {rig.face, 0, {166.1f, 220}, 0.5f, "CMKPV_Use_Item_2_1.png"},
+        {rig.face, 0, {164.1f, 154}, 0.5f, "CMKPV_Use_Item_3_1.png"},
+        {rig.face, 0, {162.1f, 174}, 0.5f, ""},
+        {rig.face, 0, {268.1f, 60}, 0.5f, ""},
     };
     for (int i = 0; i < 5; ++i) makeupSlot[i] = addSprite(makeup[i].parent, makeup[i].image, makeup[i].pos, makeup[i].scale, makeup[i].z);
     // The lashes close with the eyes: they take the eyelash's place in the blink.
-    rig.Eyelash = makeupSlot[2];
+    rig.eyelash = makeupSlot[2];
     const Vec2 dress[5] = {{129.5f, 58}, {57.5f, 64}, {0, 0}, {59.5f, 378}, {41.5f, 238}};
     for (int i = 0; i < 5; ++i)
-      if (i != 2) dressupSlot[i] = addSprite(rig.Body, "", dress[i]);
-    wholeLegBack = addSprite(rig.Body, "CDRSV_Leg_Back.png", Vec2(99.5f, 26), 1, -1);
-    wholeLegFront = addSprite(rig.Body, "CDRSV_Leg_Front.png", Vec2(145.5f, 14));
+      if (i != 2) dressupSlot[i] = addSprite(rig.body, "", dress[i]);
+    wholeLegBack = addSprite(rig.body, "CDRSV_Leg_Back.png", Vec2(99.5f, 26), 1, -1);
+    wholeLegFront = addSprite(rig.body, "CDRSV_Leg_Front.png", Vec2(145.5f, 14));
     wholeLegBack->setVisible(false);
     wholeLegFront->setVisible(false);
   };
   Create_Charcter(catRig, roomContent, style);
 
-  sleepEffect = addEffect(catRig.Body, "LS_Sleeping_Particls.plist", Vec2(51.5f, 272), false, 2);
+  sleepEffect = addEffect(catRig.body, "LS_Sleeping_Particls.plist", Vec2(51.5f, 272), false, 2);
   // The wish bubble rides on the body.
-  wishes_.build(catRig.Body, [this](TouchPhase p) { Thinking_Popup_Click(nullptr, p); });
+  wishes_.build(catRig.body, [this](TouchPhase p) { Thinking_Popup_Click(nullptr, p); });
 
   selectionSparkle = addEffect(roomContent, "LS_Selection_particls.plist", Vec2(), false, 1, 3);
 }
@@ -289,7 +289,7 @@ void LevelScreen::scrollEnable() {
   // An open board keeps the room still behind it: drags, carries and sequences that end
   // meanwhile leave the view off, and the board's own closing turns it back on.
   // A wish's sequence (the cat busy) keeps it off the same way, until the sequence ends.
-  if (!boardOpen() && catRig.Body->tag() != 1) roomScroll->setEnabled(true);
+  if (!boardOpen() && catRig.body->tag() != 1) roomScroll->setEnabled(true);
 }
 
 void LevelScreen::Tap_Sound() { Audio::instance().playEffect("Sparkle.mp3"); }
@@ -314,12 +314,12 @@ void LevelScreen::liftToLayer(Node* n, Vec2 layerPoint) {
   addChild(n, 2);
 }
 
-bool LevelScreen::catInContent() const { return catRig.Body && catRig.Body->parent() == roomContent; }
+bool LevelScreen::catInContent() const { return catRig.body && catRig.body->parent() == roomContent; }
 
 Rect LevelScreen::catOnScreen() const {
-  if (!catRig.Body || !catRig.Body->parent()) return Rect();
-  const Rect b = catRig.Body->boundingBox();
-  const Node* p = catRig.Body->parent();
+  if (!catRig.body || !catRig.body->parent()) return Rect();
+  const Rect b = catRig.body->boundingBox();
+  const Node* p = catRig.body->parent();
   const Vec2 a = p->toWorldSpace(b.origin), c = p->toWorldSpace(Vec2(b.maxX(), b.maxY()));
   return Rect(std::min(a.x, c.x), std::min(a.y, c.y), std::fabs(c.x - a.x), std::fabs(c.y - a.y));
 }

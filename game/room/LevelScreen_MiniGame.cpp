@@ -45,7 +45,7 @@ void MiniGameBoard::close() {
   if (board_->numberOfRunningActions() > 0) return;
   room_.boardOut(board_, dimmer_, [this] {
     for (Node* n : {static_cast<Node*>(close_), static_cast<Node*>(room_.gameMachine), static_cast<Node*>(play1_),
-                    static_cast<Node*>(play2_), static_cast<Node*>(room_.joyStickBack), room_.catRig.Body})
+                    static_cast<Node*>(play2_), static_cast<Node*>(room_.joyStickBack), room_.catRig.body})
       n->setTag(kIdle);
     open_ = false;
     room_.scrollEnable();

@@ -45,7 +45,7 @@ void LevelScreen::buildWishes() {
       Wish{8, orangeSofa, 0, true, Vec2(308, 299), 0},
       Wish{9, gameMachine, 0, true, Vec2(3171.73f, 180), 80},
   });
-  catRig.Body->setTag(kIdle);
+  catRig.body->setTag(kIdle);
 
   catRig.bodyButton->setTouchHandler([this](Button* b, TouchPhase p) { Charcter_Click(b, p); });
   auto onEnded = [this](void (LevelScreen::*f)()) {
@@ -95,7 +95,7 @@ void LevelScreen::Thinking_Popup_Click(Button*, TouchPhase phase) {
   nightCurtain->stopAllActions();
   nightCurtain->runAction(act::sequence({act::fadeIn(1.0f), act::delay(0.5f), act::call([this, wish] {
                                             roomScroll->scrollToPercentHorizontal(float(wish.scroll), 0, true);
-                                            catRig.Body->setPosition(wish.spot);
+                                            catRig.body->setPosition(wish.spot);
                                           }),
                                           act::fadeOut(1.0f), act::call([this, wish] { wishOutcome(wish.number); })})
                                .get());
@@ -104,11 +104,11 @@ void LevelScreen::Thinking_Popup_Click(Button*, TouchPhase phase) {
 // ---------------------------------------------------------------- outcomes and returns
 
 void LevelScreen::runOnCat(std::vector<RefPtr<Action>> steps) {
-  catRig.Body->runAction(act::sequence(std::move(steps)).get());
+  catRig.body->runAction(act::sequence(std::move(steps)).get());
 }
 
 void LevelScreen::placeCat(Vec2 spot) {
-  catRig.Body->setPosition(spot);
+  catRig.body->setPosition(spot);
   selectionSparkle->setPosition(spot + Vec2(0, 100));
   selectionSparkle->resetSystem();
 }
@@ -128,7 +128,7 @@ void LevelScreen::finishWish(Node* furniture, bool openFirst) {
   if (openFirst) Thinking_Popup_Open_Close();
   Touch_Enable();
   CatMeow_SFX();
-  catRig.Body->setTag(kIdle);
+  catRig.body->setTag(kIdle);
   scrollEnable();
   if (furniture) furniture->setTag(kIdle);
   if (!openFirst) Thinking_Popup_Open_Close();
@@ -160,7 +160,7 @@ void LevelScreen::cakeReturn() {
               Audio::instance().stopEffect(eatSoundId);
               eatSoundId = 0;
               cupCakePlate->setVisible(false);
-              catRig.Body->setTag(kIdle);
+              catRig.body->setTag(kIdle);
               scrollEnable();
               kitchenOven->setTag(kIdle);
               Thinking_Popup_Open_Close();
@@ -173,7 +173,7 @@ void LevelScreen::waterReturn() {
               Thinking_Popup_Open_Close();
               Touch_Enable();
               CatMeow_SFX();
-              catRig.Body->setTag(kIdle);
+              catRig.body->setTag(kIdle);
               scrollEnable();
               jugFront->setTag(kIdle);
             })});
@@ -192,7 +192,7 @@ void LevelScreen::sleepOutcome() {
         sleepEffect->stopSystem();
         Character_Expression(catRig, 2);
         orangeSofa->setTag(kIdle);
-        catRig.Body->setTag(kIdle);
+        catRig.body->setTag(kIdle);
         CatMeow_SFX();
         scrollEnable();
       },
@@ -227,8 +227,8 @@ bool LevelScreen::beginFlow() {
   // One flow at a time: of two starts in one frame (a finger on furniture, another dropping
   // the cat), the first makes the cat busy and the second finds it so. A room on its way out
   // (the back button or key) starts none: a finger that went down before still ends here.
-  if (catRig.Body->tag() == kBusy || leaving_) return false;
-  catRig.Body->setTag(kBusy);
+  if (catRig.body->tag() == kBusy || leaving_) return false;
+  catRig.body->setTag(kBusy);
   // A carry in progress ends here without a drop: the flow has the cat now.
   carry_.release();
   return true;
@@ -278,7 +278,7 @@ void LevelScreen::SleepingView_Click() {
   nightCurtain->stopAllActions();
   nightCurtain->runAction(act::sequence({act::fadeIn(1.0f), act::delay(0.5f), act::call([this] {
                                             roomScroll->scrollToPercentHorizontal(0, 0, true);
-                                            catRig.Body->setPosition(Vec2(308, 299));
+                                            catRig.body->setPosition(Vec2(308, 299));
                                           }),
                                           act::fadeOut(1.0f), act::call([this] { sleepOutcome(); })})
                                .get());
@@ -298,7 +298,7 @@ void LevelScreen::sofaSleep() {
   wishes_.grantElsewhere(true);
   roomScroll->setEnabled(false);
   orangeSofa->setTag(kBusy);
-  catRig.Body->setPosition(Vec2(308, 299));
+  catRig.body->setPosition(Vec2(308, 299));
   sleepOutcome();
 }
 
@@ -331,7 +331,7 @@ void LevelScreen::leaveRoom() {
   // Whatever the room still had pending (a wish's push, a wake, a sequence) dies with it.
   unschedule(kReplaceKey);
   unschedule(kWakeKey);
-  catRig.Body->stopAllActions();
+  catRig.body->stopAllActions();
   nightCurtain->stopAllActions();
   // A board button's press ends in the push: it runs on while the room fades out.
   miniGameBoard.stopButtons();

@@ -1,7 +1,5 @@
 #include "game/style/Dressup_View.h"
 
-#include <cstdio>
-
 #include "game/app/Bridge.h"
 #include "game/app/Globals.h"
 #include "game/kit/Build.h"
@@ -12,12 +10,6 @@
 using namespace eng;
 
 namespace {
-
-std::string Numbered(const char* prefix, const char* pattern, int a, int b) {
-  char name[128];
-  std::snprintf(name, sizeof name, pattern, a, b);
-  return std::string(prefix) + name;
-}
 
 // Where each category's completion sparkle appears, for both pets (the puppy's sparkles sit
 // at the cat's worn-item places).
@@ -107,47 +99,47 @@ void DressupView::buildContent() {
     BridgeClass::Hide_Banner_Ad();
   }
 
-  Background = kit::addSprite(this, "CatDressUoBg.png", {568, 320}, 1, 0);
+  backdrop = kit::addSprite(this, "CatDressUoBg.png", {568, 320}, 1, 0);
   busyMarker = kit::addSprite(this, "", {0, 0}, 1, 0);
-  Wardrobe = kit::addSprite(this, "CDRSV_Cupboard.png", {236.91f, 404.48f}, 1, 0);
-  Door = kit::addSprite(this, "CDRSV_Close.png", {236.91f, 404.48f}, 1, 0);
-  Door->setTag(-1);
-  Carpet = kit::addSprite(this, "CDRSV_Carpate.png", {813.76f, 68.27f}, 1, 0);
+  wardrobe = kit::addSprite(this, "CDRSV_Cupboard.png", {236.91f, 404.48f}, 1, 0);
+  wardrobeDoor = kit::addSprite(this, "CDRSV_Close.png", {236.91f, 404.48f}, 1, 0);
+  wardrobeDoor->setTag(-1);
+  carpet = kit::addSprite(this, "CDRSV_Carpate.png", {813.76f, 68.27f}, 1, 0);
 
   auto figure = Layer::create();
   figureLayer = figure.get();
   addChild(figure.get(), 0);
-  Body = kit::addSprite(figureLayer, p + "Body_With_Hair.png", pet_.body, 1, 0);
-  Face = kit::addSprite(figureLayer, p + "Face_With_Ear.png", pet_.face, 1, 3);
-  Face->setAnchor({0.45f, 0});
-  WhitePart = kit::addSprite(Face, p + "WhitePart.png", pet_.whitePart, 1, -1);
-  Eyeball = kit::addSprite(Face, p + "Eyeball.png", pet_.eyeball, 1, -1);
-  Eyelash = kit::addSprite(Face, p + "Eyelash_1.png", pet_.eyelash, 1, 0);
-  Eyeblink = kit::addSprite(Face, p + "Eyeblink.png", pet_.eyeblink, 1, 0);
-  Eyeblink->setVisible(false);
-  Eyebro = kit::addSprite(Face, p + "Eyebro_1.png", pet_.eyebrow, 1, 0);
-  Mouth = kit::addSprite(Face, p + "Mouth_Open.png", pet_.mouth, 1, 0);
+  body = kit::addSprite(figureLayer, p + "Body_With_Hair.png", pet_.body, 1, 0);
+  face = kit::addSprite(figureLayer, p + "Face_With_Ear.png", pet_.face, 1, 3);
+  face->setAnchor({0.45f, 0});
+  whitePart = kit::addSprite(face, p + "WhitePart.png", pet_.whitePart, 1, -1);
+  eyeball = kit::addSprite(face, p + "Eyeball.png", pet_.eyeball, 1, -1);
+  eyelash = kit::addSprite(face, p + "Eyelash_1.png", pet_.eyelash, 1, 0);
+  eyeblink = kit::addSprite(face, p + "Eyeblink.png", pet_.eyeblink, 1, 0);
+  eyeblink->setVisible(false);
+  eyebro = kit::addSprite(face, p + "Eyebro_1.png", pet_.eyebrow, 1, 0);
+  mouth = kit::addSprite(face, p + "Mouth_Open.png", pet_.mouth, 1, 0);
   legBack = kit::addSprite(figureLayer, p + "Leg_Back.png", pet_.legBack, 1, -1);
   legFront = kit::addSprite(figureLayer, p + "Leg_Front.png", pet_.legFront, 1, 0);
-  Tail = kit::addSprite(figureLayer, p + "Tail.png", pet_.tail, 1, -1);
-  Tail->setAnchor(pet_.tailAnchor);
-  for (Sprite* s : {Carpet, Body, Face, WhitePart, Eyeball, Eyelash, Eyeblink, Eyebro, Mouth, legBack, legFront, Tail})
+  tail = kit::addSprite(figureLayer, p + "Tail.png", pet_.tail, 1, -1);
+  tail->setAnchor(pet_.tailAnchor);
+  for (Sprite* s : {carpet, body, face, whitePart, eyeball, eyelash, eyeblink, eyebro, mouth, legBack, legFront, tail})
     s->setOpacity(0);
 
   for (int n = 1; n <= kCategories; ++n) {
     // Worn item 2 sits just over the body; the others over the face.
-    wornItem[n] = kit::addSprite(figureLayer, "", pet_.worn[n - 1], 1, n == 2 ? Body->zOrder() + 1 : 3);
+    wornItem[n] = kit::addSprite(figureLayer, "", pet_.worn[n - 1], 1, n == 2 ? body->zOrder() + 1 : 3);
     sparklePoint[n] = kSparkle[n - 1];
   }
   secondPiece = kit::addSprite(wornItem[3], p + "Use_Item_33_1.png", pet_.secondPiece, 1, 0);
   secondPiece->setVisible(false);
 
   // Shelves: one horizontal row per category, sized from the wardrobe picture.
-  Size ws = Wardrobe->contentSize();
+  Size ws = wardrobe->contentSize();
   for (int n = 1; n <= kCategories; ++n) {
     auto sv = ScrollView::create();
     ScrollView* shelf = sv.get();
-    Shelf[n] = shelf;
+    shelfView[n] = shelf;
     shelf->setDirection(ScrollDirection::Horizontal);
     shelf->setViewSize(Size(ws.width * 0.58f, ws.height * 0.18f));
     shelf->setBounceEnabled(true);
@@ -155,11 +147,11 @@ void DressupView::buildContent() {
     shelf->setVisible(false);
     shelf->setInnerSize(n == 1 ? Size(1350, 165) : Size(900, 165));
     shelf->setPosition(178, pet_.shelfY[n - 1]);
-    Wardrobe->addChild(shelf, 0);
+    wardrobe->addChild(shelf, 0);
     for (int k = 1; k <= kItems; ++k) {
-      auto b = Button::create(Numbered(pet_.prefix, "Thumb_Item_%d_%d.png", n, k));
+      auto b = Button::create(kit::numbered(pet_.prefix, "Thumb_Item_%d_%d.png", n, k));
       Button* thumb = b.get();
-      Thumb[n][k] = thumb;
+      thumbButton[n][k] = thumb;
       thumb->setPressZoom(0);
       thumb->setTag(k);
       thumb->setTouchHandler([this, n](Button* sender, TouchPhase phase) { Panel_Button_Click(n, sender, phase); });
@@ -176,10 +168,10 @@ void DressupView::buildContent() {
   doneBtn->setVisible(false);
   doneBtn->setTag(-1);
 
-  Shade = kit::addSprite(this, "DRSV_Shade.png", {783.04f, 35.68f}, 1, 0);
-  Shade->setAnchor({0.5f, 0});
-  Shade->setScale(float(double(Item_Scale) - 0.3));
-  Shade->setOpacity(0);
+  shade = kit::addSprite(this, "DRSV_Shade.png", {783.04f, 35.68f}, 1, 0);
+  shade->setAnchor({0.5f, 0});
+  shade->setScale(float(double(Item_Scale) - 0.3));
+  shade->setOpacity(0);
   auto star = ParticleSystem::create("DRSV_Star_Particls.plist");
   starEffect = star.get();
   starEffect->setPosition(783.04f, 50.68f);
@@ -193,7 +185,7 @@ void DressupView::buildContent() {
     const int stored[5] = {STORE_DRESSUP1, STORE_DRESSUP2, STORE_DRESSUP3, STORE_DRESSUP4, STORE_DRESSUP5};
     for (int n = 1; n <= kCategories; ++n)
       if (stored[n - 1] >= 1 && stored[n - 1] <= kItems)
-        wornItem[n]->setImage(Numbered(pet_.prefix, "Use_Item_%d_%d.png", n, stored[n - 1]));
+        wornItem[n]->setImage(kit::numbered(pet_.prefix, "Use_Item_%d_%d.png", n, stored[n - 1]));
     for (int n = 1; n <= kCategories; ++n) wornItem[n]->setOpacity(0);
   }
 }
@@ -201,27 +193,27 @@ void DressupView::buildContent() {
 void DressupView::Enter_Effect() {
   starEffect->resetSystem();
   Audio::instance().playEffect("Sparkle.mp3");
-  Shade->runAction(act::sequence({act::spawn({act::fadeTo(0.25f, 255), act::scaleTo(0.25f, Item_Scale)}),
+  shade->runAction(act::sequence({act::spawn({act::fadeTo(0.25f, 255), act::scaleTo(0.25f, Item_Scale)}),
                                   act::delay(0.5f), act::fadeTo(0.5f, 0)})
                        .get());
-  std::vector<Sprite*> fading = {Carpet, Body, Face, WhitePart, Eyeball, Eyelash, Eyeblink, Eyebro, Mouth, legBack, legFront};
+  std::vector<Sprite*> fading = {carpet, body, face, whitePart, eyeball, eyelash, eyeblink, eyebro, mouth, legBack, legFront};
   if (pet_.cat)
     for (int n = 1; n <= kCategories; ++n) fading.push_back(wornItem[n]);
   for (Sprite* s : fading) s->runAction(act::sequence({act::delay(0.2f), act::fadeTo(0.5f, 255)}).get());
-  Tail->runAction(act::sequence({act::delay(0.2f), act::fadeTo(0.5f, 255), act::delay(0.5f),
+  tail->runAction(act::sequence({act::delay(0.2f), act::fadeTo(0.5f, 255), act::delay(0.5f),
                                  act::call([this] { idleStart(); })})
                       .get());
 }
 
 void DressupView::idleStart() {
   starEffect->stopSystem();
-  Eyeblink->stopAllActions();
-  Eyelash->stopAllActions();
-  Eyeblink->runAction(
+  eyeblink->stopAllActions();
+  eyelash->stopAllActions();
+  eyeblink->runAction(
       act::repeatForever(act::sequence({act::delay(2), act::show(), act::delay(0.25f), act::hide()})).get());
-  Eyelash->runAction(
+  eyelash->runAction(
       act::repeatForever(act::sequence({act::delay(2), act::hide(), act::delay(0.25f), act::show()})).get());
-  Tail->runAction(act::repeatForever(act::sequence({act::rotateTo(0.5f, 10), act::rotateTo(0.5f, 0)})).get());
+  tail->runAction(act::repeatForever(act::sequence({act::rotateTo(0.5f, 10), act::rotateTo(0.5f, 0)})).get());
 }
 
 void DressupView::runStep(int step) {
@@ -241,7 +233,7 @@ void DressupView::runStep(int step) {
 void DressupView::revealShelf(int shelf) {
   // The row jumps to its right end and sweeps back, so every item passes by and item 1 ends
   // at the left.
-  ScrollView* s = Shelf[shelf];
+  ScrollView* s = shelfView[shelf];
   s->setVisible(true);
   s->jumpToRight();
   s->scrollToLeft(1.0f, true);
@@ -252,16 +244,16 @@ void DressupView::Tool_Indication() {
     h->hideAll();
   }
   // Once the door is open the shelves are on their way in with input off: no arrow, no input.
-  if (Step_No != 0 || Door->tag() != -1) return;
+  if (Step_No != 0 || wardrobeDoor->tag() != -1) return;
   Touch_Enable();
-  if (Hand_Indication* h = hand()) h->Arrow1Indi(Door->position(), 0.2f, Item_Scale, 180, unsigned(-1), false);
+  if (Hand_Indication* h = hand()) h->Arrow1Indi(wardrobeDoor->position(), 0.2f, Item_Scale, 180, unsigned(-1), false);
 }
 
-bool DressupView::propsBusy() const { return Busy() || Wardrobe->numberOfRunningActions() > 0; }
+bool DressupView::propsBusy() const { return markerBusy() || wardrobe->numberOfRunningActions() > 0; }
 
 void DressupView::touchBegan(Vec2 p, const Touch&) {
-  if (Door->boundingBox().contains(p) && Door->tag() == -1 && Step_No == 0) openWardrobe();
-  if (doneBtn->boundingBox().contains(p) && doneBtn->tag() == -1 && doneBtn->visible()) Finish();
+  if (wardrobeDoor->boundingBox().contains(p) && wardrobeDoor->tag() == -1 && Step_No == 0) openWardrobe();
+  if (doneBtn->boundingBox().contains(p) && doneBtn->tag() == -1 && doneBtn->visible()) finishStyling();
 }
 
 void DressupView::openWardrobe() {
@@ -269,12 +261,12 @@ void DressupView::openWardrobe() {
   unschedule("Tool_Indication");
   if (Hand_Indication* h = hand()) h->HideArrow1();
   Audio::instance().playEffect("DoorOpen.mp3");
-  Door->setTag(1);
-  Door->setImage("CDRSV_Open.png");
+  wardrobeDoor->setTag(1);
+  wardrobeDoor->setImage("CDRSV_Open.png");
   scheduleOnce([this] { Tool_Entry_Exit(); }, 0.1f, "Tool_Entry_Exit");
 }
 
-void DressupView::Finish() {
+void DressupView::finishStyling() {
   doneBtn->stopAllActions();
   doneBtn->setScale(1);
   doneBtn->setVisible(false);
@@ -282,13 +274,13 @@ void DressupView::Finish() {
   stopRewards();
   Audio::instance().playEffect("DoorOpen.mp3");
   Touch_Disable();  // stays off until the scene is left
-  Door->setImage("CDRSV_Close.png");
+  wardrobeDoor->setImage("CDRSV_Close.png");
   for (int n = 1; n <= kCategories; ++n) {
     for (int k = 1; k <= kItems; ++k) {
-      Thumb[n][k]->stopAllActions();
-      Thumb[n][k]->setScale(0);
+      thumbButton[n][k]->stopAllActions();
+      thumbButton[n][k]->setScale(0);
     }
-    Shelf[n]->setVisible(false);
+    shelfView[n]->setVisible(false);
   }
   scheduleOnce([this] { View_Done(); }, 2.0f, "View_Done");
 }
@@ -297,28 +289,28 @@ void DressupView::Panel_Button_Click(int shelf, Button* sender, TouchPhase phase
   if (PopupOpen) return;
   // Any phase makes the shelf current, a touch that becomes a scroll of the row included.
   currentCategory = shelf;
-  if (phase != TouchPhase::Ended || Busy()) return;
+  if (phase != TouchPhase::Ended || markerBusy()) return;
   for (int k = 1; k <= kItems; ++k) {
-    Thumb[shelf][k]->stopAllActions();
-    Thumb[shelf][k]->setScale(1);
+    thumbButton[shelf][k]->stopAllActions();
+    thumbButton[shelf][k]->setScale(1);
   }
   thumbnailTapped(shelf, sender->tag());
 }
 
 std::string DressupView::useItemFile(int category, int item) const {
-  return Numbered(pet_.prefix, "Use_Item_%d_%d.png", category, item);
+  return kit::numbered(pet_.prefix, "Use_Item_%d_%d.png", category, item);
 }
 
-Button* DressupView::Thumbnail(int category, int item) const {
+Button* DressupView::thumbnailOf(int category, int item) const {
   if (category < 1 || category > kCategories || item < 1 || item > kItems) return nullptr;
-  return Thumb[category][item];
+  return thumbButton[category][item];
 }
 
 void DressupView::resetThumbnails() {
   for (int n = 1; n <= kCategories; ++n)
     for (int k = 1; k <= kItems; ++k) {
-      Thumb[n][k]->stopAllActions();
-      Thumb[n][k]->setScale(1);
+      thumbButton[n][k]->stopAllActions();
+      thumbButton[n][k]->setScale(1);
     }
 }
 
@@ -333,12 +325,12 @@ bool DressupView::itemLocked(int category, int item) const {
   return lockBadge[category][item]->visible();
 }
 
-void DressupView::Unlock(int category, int item) {
+void DressupView::unlockByReward(int category, int item) {
   if (category < 1 || category > kCategories || item < 1 || item > kItems) return;
   lockBadge[category][item]->setVisible(false);
 }
 
-void DressupView::Arrival(int n, int k) {
+void DressupView::itemLanded(int n, int k) {
   if (pet_.cat) {
     if (k % 4 == 0)
       CatHit_SFX();
@@ -347,7 +339,7 @@ void DressupView::Arrival(int n, int k) {
   }
   wornItem[n]->setImage(useItemFile(n, k));
   if (n == 3) {
-    secondPiece->setImage(Numbered(pet_.prefix, "Use_Item_33_%d.png", k, 0));
+    secondPiece->setImage(kit::numbered(pet_.prefix, "Use_Item_33_%d.png", k, 0));
     secondPiece->setVisible(true);
   }
   Tool_Done_Particle(sparklePoint[n]);

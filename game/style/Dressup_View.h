@@ -39,8 +39,8 @@ class DressupView : public StyleView {
 
   // What a test or a tool asks of the wardrobe: its door, a shelf's (1..5) thumbnail of an
   // item (1..8) and the lock on it.
-  eng::Sprite* door() const { return Door; }
-  eng::Button* thumb(int shelf, int item) const { return Thumb[shelf][item]; }
+  eng::Sprite* door() const { return wardrobeDoor; }
+  eng::Button* thumb(int shelf, int item) const { return thumbButton[shelf][item]; }
   eng::Sprite* lockOn(int shelf, int item) const { return lockBadge[shelf][item]; }
 
  protected:
@@ -50,40 +50,40 @@ class DressupView : public StyleView {
   bool propsBusy() const override;
 
   std::string useItemFile(int category, int item) const override;
-  eng::Button* Thumbnail(int category, int item) const override;
+  eng::Button* thumbnailOf(int category, int item) const override;
   void resetThumbnails() override;
   int* storeGlobal(int category) const override;
   bool itemLocked(int category, int item) const override;
-  void Unlock(int category, int item) override;
-  void Arrival(int category, int item) override;
+  void unlockByReward(int category, int item) override;
+  void itemLanded(int category, int item) override;
 
  private:
   // Its pictures and state are its own; tests and tools go through the queries above.
-  eng::Sprite* Background = nullptr;
-  eng::Sprite* Wardrobe = nullptr;
-  eng::Sprite* Door = nullptr;  // tag -1 closed and never opened, 1 opened (or closed at the end)
-  eng::Sprite* Carpet = nullptr;
-  eng::Sprite* Body = nullptr;
-  eng::Sprite* Face = nullptr;
-  eng::Sprite* WhitePart = nullptr;
-  eng::Sprite* Eyeball = nullptr;
-  eng::Sprite* Eyelash = nullptr;
-  eng::Sprite* Eyeblink = nullptr;
-  eng::Sprite* Eyebro = nullptr;
-  eng::Sprite* Mouth = nullptr;
+  eng::Sprite* backdrop = nullptr;
+  eng::Sprite* wardrobe = nullptr;
+  eng::Sprite* wardrobeDoor = nullptr;  // tag -1 closed and never opened, 1 opened (or closed at the end)
+  eng::Sprite* carpet = nullptr;
+  eng::Sprite* body = nullptr;
+  eng::Sprite* face = nullptr;
+  eng::Sprite* whitePart = nullptr;
+  eng::Sprite* eyeball = nullptr;
+  eng::Sprite* eyelash = nullptr;
+  eng::Sprite* eyeblink = nullptr;
+  eng::Sprite* eyebro = nullptr;
+  eng::Sprite* mouth = nullptr;
   eng::Sprite* legBack = nullptr;
   eng::Sprite* legFront = nullptr;
-  eng::Sprite* Tail = nullptr;
+  eng::Sprite* tail = nullptr;
   eng::Sprite* secondPiece = nullptr;  // category 3's second worn piece
-  eng::ScrollView* Shelf[kCategories + 1] = {};
-  eng::Button* Thumb[kCategories + 1][kItems + 1] = {};
+  eng::ScrollView* shelfView[kCategories + 1] = {};
+  eng::Button* thumbButton[kCategories + 1][kItems + 1] = {};
   eng::Sprite* lockBadge[kCategories + 1][kItems + 1] = {};
-  eng::Sprite* Shade = nullptr;
+  eng::Sprite* shade = nullptr;
   eng::ParticleSystem* starEffect = nullptr;
 
   void idleStart();
   void revealShelf(int shelf);
   void openWardrobe();
-  void Finish();
+  void finishStyling();
   const DressupPet& pet_;
 };

@@ -1,7 +1,5 @@
 #include "game/style/Makeup_View.h"
 
-#include <cstdio>
-
 #include "game/app/Bridge.h"
 #include "game/app/Globals.h"
 #include "game/kit/Build.h"
@@ -10,16 +8,6 @@
 #include "game/kit/Setting_Panel.h"
 
 using namespace eng;
-
-namespace {
-
-std::string Numbered(const std::string& prefix, const char* pattern, int a, int b) {
-  char name[128];
-  std::snprintf(name, sizeof name, pattern, a, b);
-  return prefix + name;
-}
-
-}  // namespace
 
 const MakeupPet& catMakeupPet() {
   static const MakeupPet pet = {
@@ -106,7 +94,7 @@ void MakeupView::buildContent() {
   // No tool is dragged in this scene: the skeleton's picked tool stays hidden.
   Drag_Tool->setVisible(false);
 
-  Background = kit::addSprite(this, "MakepuBg.png", {568, 320}, 1, 0);
+  backdrop = kit::addSprite(this, "MakepuBg.png", {568, 320}, 1, 0);
   busyMarker = kit::addSprite(this, "", {0, 0}, 1, 0);
   auto figure = Layer::create();
   figureLayer = figure.get();
@@ -116,18 +104,18 @@ void MakeupView::buildContent() {
   figureLayer->setPosition(pet_.figureLayer + Vec2(568, 320));
   figureLayer->setScale(Item_Scale);
   addChild(figure.get(), 0);
-  Body = kit::addSprite(figureLayer, p + "Body_With_Hair.png", pet_.body, 1, 0);
-  Face = kit::addSprite(figureLayer, p + "Face_With_Ear.png", pet_.face, 1, 0);
-  Face->setAnchor({0.45f, 0});
-  WhitePart = kit::addSprite(figureLayer, p + "WhitePart.png", pet_.whitePart, 1, -1);
-  Eyeblink = kit::addSprite(figureLayer, p + "Eyeblink.png", pet_.eyeblink, 1, 2);
-  Eyeblink->setVisible(false);
-  Mouth = kit::addSprite(Face, p + "Mouth_Open.png", pet_.mouth, 1, 0);
+  body = kit::addSprite(figureLayer, p + "Body_With_Hair.png", pet_.body, 1, 0);
+  face = kit::addSprite(figureLayer, p + "Face_With_Ear.png", pet_.face, 1, 0);
+  face->setAnchor({0.45f, 0});
+  whitePart = kit::addSprite(figureLayer, p + "WhitePart.png", pet_.whitePart, 1, -1);
+  eyeblink = kit::addSprite(figureLayer, p + "Eyeblink.png", pet_.eyeblink, 1, 2);
+  eyeblink->setVisible(false);
+  mouth = kit::addSprite(face, p + "Mouth_Open.png", pet_.mouth, 1, 0);
   legBack = kit::addSprite(figureLayer, p + "Leg_Back.png", pet_.legBack, 1, -1);
   legFront = kit::addSprite(figureLayer, p + "Leg_Front.png", pet_.legFront, 1, 0);
-  Tail = kit::addSprite(figureLayer, p + "Tail.png", pet_.tail, 1, -1);
-  Tail->setAnchor(pet_.tailAnchor);
-  for (Sprite* s : {Body, Face, WhitePart, Eyeblink, Mouth, legBack, legFront, Tail}) s->setOpacity(0);
+  tail = kit::addSprite(figureLayer, p + "Tail.png", pet_.tail, 1, -1);
+  tail->setAnchor(pet_.tailAnchor);
+  for (Sprite* s : {body, face, whitePart, eyeblink, mouth, legBack, legFront, tail}) s->setOpacity(0);
 
   const int stored[5] = {STORE_MAKEUP1, STORE_MAKEUP2, STORE_MAKEUP3, STORE_MAKEUP4, STORE_MAKEUP5};
   for (int n = 1; n <= kCategories; ++n) {
@@ -141,8 +129,8 @@ void MakeupView::buildContent() {
   iconPanel->setVisible(false);
   iconPanel->setName("CLOSE");
   for (int k = 1; k <= kCategories; ++k) {
-    Icon[k] = kit::addSprite(iconPanel, Numbered("CMKPV_", "Icon_%d.png", k, 0), {40, 390.0f - 88.0f * float(k - 1)}, 1, 0);
-    Icon[k]->setScale(0);
+    categoryIcon[k] = kit::addSprite(iconPanel, kit::numbered("CMKPV_Icon_%d.png", k), {40, 390.0f - 88.0f * float(k - 1)}, 1, 0);
+    categoryIcon[k]->setScale(0);
   }
 
   thumbPanel = kit::addSprite(this, "CMKPV_ThumbPanle.png", {-400, 285}, 1, 0);
@@ -150,24 +138,24 @@ void MakeupView::buildContent() {
   thumbPanel->setVisible(false);
   thumbPanel->setName("CLOSE");
   auto list = ScrollView::create();
-  List = list.get();
+  thumbList = list.get();
   Size ps = thumbPanel->contentSize();
-  List->setDirection(ScrollDirection::Vertical);
-  List->setViewSize(Size(ps.width * 0.9f, ps.height * 0.86f));
-  List->setBounceEnabled(true);
-  List->setScrollBarEnabled(false);
-  List->setVisible(false);
-  List->setPosition(0, 20);
+  thumbList->setDirection(ScrollDirection::Vertical);
+  thumbList->setViewSize(Size(ps.width * 0.9f, ps.height * 0.86f));
+  thumbList->setBounceEnabled(true);
+  thumbList->setScrollBarEnabled(false);
+  thumbList->setVisible(false);
+  thumbList->setPosition(0, 20);
   thumbPanel->addChild(list.get(), 0);
   for (int k = 1; k <= kItems; ++k) {
     auto b = Button::create(p + "Thumb_Item_1_1.png");
     Button* thumb = b.get();
-    Thumb[k] = thumb;
+    thumbButton[k] = thumb;
     thumb->setPressZoom(0);
     thumb->setTag(k);
     thumb->setTouchHandler([this](Button* sender, TouchPhase phase) { Panel_Button_Click(sender, phase); });
     thumb->setPosition(110, 60.0f + 115.0f * float(k - 1));
-    List->innerContainer()->addChild(thumb);
+    thumbList->innerContainer()->addChild(thumb);
     Size ts = thumb->contentSize();
     lockBadge[k] = kit::addSprite(thumb, "Ad.png", {ts.width / 2, ts.height / 2}, 1, 0);
     lockBadge[k]->setVisible(false);
@@ -178,10 +166,10 @@ void MakeupView::buildContent() {
   doneBtn->setVisible(false);
   doneBtn->setTag(-1);
 
-  Shade = kit::addSprite(this, "DRSV_Shade.png", {700, -50}, 1, 0);
-  Shade->setAnchor({0.5f, 0});
-  Shade->setScale(float(double(Item_Scale) - 0.3));
-  Shade->setOpacity(0);
+  shade = kit::addSprite(this, "DRSV_Shade.png", {700, -50}, 1, 0);
+  shade->setAnchor({0.5f, 0});
+  shade->setScale(float(double(Item_Scale) - 0.3));
+  shade->setOpacity(0);
   auto star = ParticleSystem::create("DRSV_Star_Particls.plist");
   starEffect = star.get();
   starEffect->setPosition(700, -50);
@@ -192,79 +180,79 @@ void MakeupView::buildContent() {
 
 void MakeupView::Enter_Effect() {
   starEffect->resetSystem();
-  Shade->runAction(act::sequence({act::spawn({act::fadeTo(0.25f, 255), act::scaleTo(0.25f, Item_Scale)}),
+  shade->runAction(act::sequence({act::spawn({act::fadeTo(0.25f, 255), act::scaleTo(0.25f, Item_Scale)}),
                                   act::delay(0.5f), act::fadeTo(0.5f, 0)})
                        .get());
   Audio::instance().playEffect("Sparkle.mp3");
-  std::vector<Sprite*> fading = {Body, Face, WhitePart, Eyeblink};
+  std::vector<Sprite*> fading = {body, face, whitePart, eyeblink};
   for (int n = 1; n <= pet_.fadedWorn; ++n) fading.push_back(wornItem[n]);
-  for (Sprite* s : {Mouth, legBack, legFront}) fading.push_back(s);
+  for (Sprite* s : {mouth, legBack, legFront}) fading.push_back(s);
   for (Sprite* s : fading) s->runAction(act::sequence({act::delay(0.2f), act::fadeTo(0.5f, 255)}).get());
-  Tail->runAction(act::sequence({act::delay(0.2f), act::fadeTo(0.5f, 255), act::delay(0.5f),
+  tail->runAction(act::sequence({act::delay(0.2f), act::fadeTo(0.5f, 255), act::delay(0.5f),
                                  act::call([this] { idleStart(); })})
                       .get());
 }
 
 void MakeupView::idleStart() {
   starEffect->stopSystem();
-  Eyeblink->stopAllActions();
+  eyeblink->stopAllActions();
   wornItem[1]->stopAllActions();
   wornItem[3]->stopAllActions();
   // Worn items 1 and 3 lie on the open eyes, so they close with them.
-  Eyeblink->runAction(
+  eyeblink->runAction(
       act::repeatForever(act::sequence({act::delay(2), act::show(), act::delay(0.25f), act::hide()})).get());
   for (Sprite* s : {wornItem[1], wornItem[3]})
     s->runAction(act::repeatForever(act::sequence({act::delay(2), act::hide(), act::delay(0.25f), act::show()})).get());
-  Tail->runAction(act::repeatForever(act::sequence({act::rotateTo(0.5f, 10), act::rotateTo(0.5f, 0)})).get());
+  tail->runAction(act::repeatForever(act::sequence({act::rotateTo(0.5f, 10), act::rotateTo(0.5f, 0)})).get());
   figureLayer->runAction(act::sequence({act::delay(0.5f), act::scaleTo(0.5f, 1.0f)}).get());
   scheduleOnce([this] { Tool_Entry_Exit(); }, 1.0f, "Tool_Entry_Exit");
 }
 
 void MakeupView::runStep(int step) {
   if (step != -1) return;
-  List->setVisible(true);
-  List->jumpToBottom();
+  thumbList->setVisible(true);
+  thumbList->jumpToBottom();
   Audio::instance().playEffect("PanelIn.mp3");
   iconPanel->setVisible(true);
   iconPanel->runAction(act::easeBackOut(act::moveBy(0.5f, Vec2(500, 0))).get());
   for (int k = 1; k <= kCategories; ++k)
-    Icon[k]->runAction(act::sequence({act::delay(float(k - 1) * 0.24f),
+    categoryIcon[k]->runAction(act::sequence({act::delay(float(k - 1) * 0.24f),
                                       act::call([] { Audio::instance().playEffect("Tool_Exit.mp3"); }), act::show(),
                                       act::easeBackOut(act::scaleTo(0.5f, 1.0f))})
                            .get());
 }
 
 bool MakeupView::propsBusy() const {
-  return Busy() || thumbPanel->numberOfRunningActions() > 0 || iconPanel->numberOfRunningActions() > 0;
+  return markerBusy() || thumbPanel->numberOfRunningActions() > 0 || iconPanel->numberOfRunningActions() > 0;
 }
 
 void MakeupView::touchBegan(Vec2 p, const Touch&) {
   Vec2 q = iconPanel->toNodeSpace(toWorldSpace(p));
   for (int k = 1; k <= kCategories; ++k) {
     // The current category's icon pulses, so it cannot be chosen again.
-    if (Icon[k]->boundingBox().contains(q) && Icon[k]->numberOfRunningActions() == 0) {
+    if (categoryIcon[k]->boundingBox().contains(q) && categoryIcon[k]->numberOfRunningActions() == 0) {
       chooseCategory(k);
       break;
     }
   }
-  if (doneBtn->boundingBox().contains(p) && doneBtn->tag() == -1 && doneBtn->visible()) Finish();
+  if (doneBtn->boundingBox().contains(p) && doneBtn->tag() == -1 && doneBtn->visible()) finishStyling();
 }
 
 void MakeupView::chooseCategory(int k) {
   Tap_Sound();
   for (int i = 1; i <= kCategories; ++i) {
-    Icon[i]->stopAllActions();
-    Icon[i]->setScale(1);
+    categoryIcon[i]->stopAllActions();
+    categoryIcon[i]->setScale(1);
   }
-  Scale_In_out(Icon[k], 0, -1);
+  Scale_In_out(categoryIcon[k], 0, -1);
   currentCategory = k;
   resetThumbnails();
-  if (selectedItem[k] != 0) pulseThumbnail(Thumb[selectedItem[k]]);
+  if (selectedItem[k] != 0) pulseThumbnail(thumbButton[selectedItem[k]]);
   Main_Panel_Entry_Exit();
   Panel_Entry_Exit();
 }
 
-void MakeupView::Finish() {
+void MakeupView::finishStyling() {
   doneBtn->stopAllActions();
   doneBtn->setScale(pet_.donePressedAtItemScale ? Item_Scale : 1.0f);
   doneBtn->setVisible(false);
@@ -278,7 +266,7 @@ void MakeupView::Finish() {
                             .get());
   thumbPanel->runAction(act::sequence({act::delay(0.25f), act::easeBackIn(act::moveBy(0.5f, Vec2(-500, 0))), act::hide(),
                                         act::call([this] {
-                                          List->setVisible(false);
+                                          thumbList->setVisible(false);
                                           figureLayer->runAction(act::scaleTo(0.5f, Item_Scale).get());
                                           scheduleOnce([this] { View_Done(); }, 1.0f, "View_Done");
                                         })})
@@ -310,19 +298,19 @@ void MakeupView::Main_Panel_Entry_Exit() {
 void MakeupView::Panel_Entry_Exit() {
   if (thumbPanel->name() == "CLOSE") {
     int n = currentCategory;
-    lockBadge[kLockedItem]->setVisible(n >= 1 && n <= kCategories && !Unlocked[n]);
+    lockBadge[kLockedItem]->setVisible(n >= 1 && n <= kCategories && !unlockedByReward[n]);
     thumbPanel->setName("OPEN");
-    List->setInnerSize(Size(134, 920));
-    List->jumpToBottom();
+    thumbList->setInnerSize(Size(134, 920));
+    thumbList->jumpToBottom();
     for (int k = 1; k <= kItems; ++k) {
-      std::string file = Numbered(pet_.prefix, "Thumb_Item_%d_%d.png", n, k);
-      Thumb[k]->setVisible(true);
-      Thumb[k]->loadTextures(file, file);
+      std::string file = kit::numbered(pet_.prefix, "Thumb_Item_%d_%d.png", n, k);
+      thumbButton[k]->setVisible(true);
+      thumbButton[k]->loadTextures(file, file);
     }
     Audio::instance().playEffect("PanelIn.mp3");
     thumbPanel->setVisible(true);
     thumbPanel->runAction(
-        act::sequence({act::moveBy(0.3f, Vec2(500, 0)), act::call([this] { List->scrollToTop(1.0f, true); })}).get());
+        act::sequence({act::moveBy(0.3f, Vec2(500, 0)), act::call([this] { thumbList->scrollToTop(1.0f, true); })}).get());
   } else if (thumbPanel->name() == "OPEN") {
     // Goes out and comes back with the new category's thumbnails.
     thumbPanel->setName("CLOSE");
@@ -335,7 +323,7 @@ void MakeupView::Panel_Entry_Exit() {
 
 void MakeupView::Panel_Button_Click(Button* sender, TouchPhase phase) {
   if (PopupOpen) return;
-  if (phase != TouchPhase::Ended || Busy()) return;
+  if (phase != TouchPhase::Ended || markerBusy()) return;
   // While the panel slides it still shows the previous category's pictures under the new
   // category: a lift then would commit the wrong item.
   if (thumbPanel->name() != "OPEN" || thumbPanel->numberOfRunningActions() > 0) return;
@@ -346,19 +334,19 @@ void MakeupView::Panel_Button_Click(Button* sender, TouchPhase phase) {
 }
 
 std::string MakeupView::useItemFile(int category, int item) const {
-  return Numbered(pet_.prefix, "Use_Item_%d_%d.png", category, item);
+  return kit::numbered(pet_.prefix, "Use_Item_%d_%d.png", category, item);
 }
 
-Button* MakeupView::Thumbnail(int category, int item) const {
+Button* MakeupView::thumbnailOf(int category, int item) const {
   // The eight thumbnails show the current category only.
   if (category != currentCategory || item < 1 || item > kItems) return nullptr;
-  return Thumb[item];
+  return thumbButton[item];
 }
 
 void MakeupView::resetThumbnails() {
   for (int k = 1; k <= kItems; ++k) {
-    Thumb[k]->stopAllActions();
-    Thumb[k]->setScale(1);
+    thumbButton[k]->stopAllActions();
+    thumbButton[k]->setScale(1);
   }
 }
 
@@ -369,16 +357,16 @@ int* MakeupView::storeGlobal(int category) const {
 }
 
 bool MakeupView::itemLocked(int category, int item) const {
-  return item == kLockedItem && category >= 1 && category <= kCategories && !Unlocked[category];
+  return item == kLockedItem && category >= 1 && category <= kCategories && !unlockedByReward[category];
 }
 
-void MakeupView::Unlock(int category, int item) {
+void MakeupView::unlockByReward(int category, int item) {
   if (item != kLockedItem || category < 1 || category > kCategories) return;
-  Unlocked[category] = true;
+  unlockedByReward[category] = true;
   if (category == currentCategory) lockBadge[kLockedItem]->setVisible(false);
 }
 
-void MakeupView::Arrival(int n, int k) {
+void MakeupView::itemLanded(int n, int k) {
   if (pet_.cat && k % 2 == 0) CatHit_SFX();
   wornItem[n]->setImage(useItemFile(n, k));
   Tool_Done_Particle(sparklePoint[n]);

@@ -42,9 +42,9 @@ class MakeupView : public StyleView {
 
   // What a test or a tool asks of the panels: the thumbnail of an item (1..8) of the category
   // shown, where a category's icon (1..5) is on the screen, and whether a reward unlocked it.
-  eng::Button* thumb(int item) const { return Thumb[item]; }
-  eng::Vec2 iconOnScreen(int c) const { return iconPanel->toWorldSpace(Icon[c]->position()); }
-  bool unlocked(int c) const { return Unlocked[c]; }
+  eng::Button* thumb(int item) const { return thumbButton[item]; }
+  eng::Vec2 iconOnScreen(int c) const { return iconPanel->toWorldSpace(categoryIcon[c]->position()); }
+  bool unlocked(int c) const { return unlockedByReward[c]; }
 
  protected:
   void buildContent() override;
@@ -54,38 +54,38 @@ class MakeupView : public StyleView {
   void completionPath() override;
 
   std::string useItemFile(int category, int item) const override;
-  eng::Button* Thumbnail(int category, int item) const override;
+  eng::Button* thumbnailOf(int category, int item) const override;
   void resetThumbnails() override;
   int* storeGlobal(int category) const override;
   bool itemLocked(int category, int item) const override;
-  void Unlock(int category, int item) override;
-  void Arrival(int category, int item) override;
+  void unlockByReward(int category, int item) override;
+  void itemLanded(int category, int item) override;
 
  private:
   // Its pictures and state are its own; tests and tools go through the queries above.
   // Item 6 of the category was unlocked by a reward during this visit.
-  bool Unlocked[kCategories + 1] = {};
+  bool unlockedByReward[kCategories + 1] = {};
 
-  eng::Sprite* Background = nullptr;
-  eng::Sprite* Body = nullptr;
-  eng::Sprite* Face = nullptr;
-  eng::Sprite* WhitePart = nullptr;
-  eng::Sprite* Eyeblink = nullptr;
-  eng::Sprite* Mouth = nullptr;
+  eng::Sprite* backdrop = nullptr;
+  eng::Sprite* body = nullptr;
+  eng::Sprite* face = nullptr;
+  eng::Sprite* whitePart = nullptr;
+  eng::Sprite* eyeblink = nullptr;
+  eng::Sprite* mouth = nullptr;
   eng::Sprite* legBack = nullptr;
   eng::Sprite* legFront = nullptr;
-  eng::Sprite* Tail = nullptr;
+  eng::Sprite* tail = nullptr;
   eng::Sprite* iconPanel = nullptr;   // name "CLOSE" or "OPEN"
-  eng::Sprite* Icon[kCategories + 1] = {};
+  eng::Sprite* categoryIcon[kCategories + 1] = {};
   eng::Sprite* thumbPanel = nullptr;  // name "CLOSE" or "OPEN"
-  eng::ScrollView* List = nullptr;
-  eng::Button* Thumb[kItems + 1] = {};
+  eng::ScrollView* thumbList = nullptr;
+  eng::Button* thumbButton[kItems + 1] = {};
   eng::Sprite* lockBadge[kItems + 1] = {};
-  eng::Sprite* Shade = nullptr;
+  eng::Sprite* shade = nullptr;
   eng::ParticleSystem* starEffect = nullptr;
 
   void idleStart();
   void chooseCategory(int k);
-  void Finish();
+  void finishStyling();
   const MakeupPet& pet_;
 };

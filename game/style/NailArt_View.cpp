@@ -66,7 +66,7 @@ bool NailArt_View::init() {
 
 void NailArt_View::buildContent() {
   const float S = Item_Scale;
-  const float S2 = float(double(Item_Scale) - 0.2);
+  const float thumbScale = float(double(Item_Scale) - 0.2);
 
   auto bg = Sprite::create("NAV_BG.png");
   background_ = bg.get();
@@ -86,23 +86,23 @@ void NailArt_View::buildContent() {
     float scale;
   };
   const ThumbRow thumbs[] = {
-      {0, "NAV_Soap_Thumb.png", {1979, 86}, S2},
-      {1, "NAV_Tissue_Thumb.png", {1993, 119}, S2},
-      {2, "NAV_Shampoo_Thumb.png", {2010, 103}, S2},
-      {4, "NAV_Skin_Remover_Thumb.png", {1938, 77}, S2},
-      {5, "NAV_NailTrimmer_Thumb.png", {1937, 77}, S2},
+      {0, "NAV_Soap_Thumb.png", {1979, 86}, thumbScale},
+      {1, "NAV_Tissue_Thumb.png", {1993, 119}, thumbScale},
+      {2, "NAV_Shampoo_Thumb.png", {2010, 103}, thumbScale},
+      {4, "NAV_Skin_Remover_Thumb.png", {1938, 77}, thumbScale},
+      {5, "NAV_NailTrimmer_Thumb.png", {1937, 77}, thumbScale},
       {6, "NAV_Shiner_Thumb.png", {1954, 77}, S},
   };
   for (const ThumbRow& t : thumbs) stageTools_[t.stage] = kit::addSprite(this, t.file, t.at, t.scale);
 
-  Sprite* box = kit::addSprite(this, "NAV_CottonStick_Back.png", {2002, 84}, S2);
+  Sprite* box = kit::addSprite(this, "NAV_CottonStick_Back.png", {2002, 84}, thumbScale);
   stageTools_[kCottonStage] = box;
   const Vec2 stickAt[3] = {{115.51f, 386}, {198.01f, 391}, {278.01f, 393.5f}};
   for (int i = 0; i < 3; ++i) cottonSticks_[i] = kit::addSprite(box, numbered("NAV_Cotton_Stick_%d.png", i + 1), stickAt[i]);
   Size bs = box->contentSize();
   kit::addSprite(box, "NAV_CottonStick_Front.png", {bs.width / 2, bs.height / 2});
 
-  polish_.build(this, "NAV_NailPolish_Thum_%d_1.png", {1655, 1818, 1981, 2144, 2327}, 82, S2);
+  polish_.build(this, "NAV_NailPolish_Thum_%d_1.png", {1655, 1818, 1981, 2144, 2327}, 82, thumbScale);
   glitter_.build(this, "NAV_Glitter_Thumb_%d.png", {1651, 1816, 1981, 2146, 2311}, 72, S);
   diamonds_.build(this, "NAV_Dimond_Thumb_%d.png", {1664, 1846, 2028, 2210, 2392}, 60, S);
 
@@ -337,7 +337,7 @@ void NailArt_View::Click_Common_Action(Sprite* thumb, const std::string& file, V
   Tool_Held = 1;
   if (thumb) thumb->setVisible(false);
   const float S = Item_Scale;
-  const float S2 = float(double(Item_Scale) - 0.2);
+  const float thumbScale = float(double(Item_Scale) - 0.2);
   Drag_Tool->setRotation(0);
   Drag_Tool->setOpacity(255);
   Drag_Tool->setImage(file);
@@ -349,14 +349,14 @@ void NailArt_View::Click_Common_Action(Sprite* thumb, const std::string& file, V
   Drag_Tool->setFlipY(false);
   toolRig_.hideDrop();
   switch (Step_No) {
-    case 0: Drag_Tool->setScale(S2); break;
+    case 0: Drag_Tool->setScale(thumbScale); break;
     case 2:
-      Drag_Tool->setScale(S2);
+      Drag_Tool->setScale(thumbScale);
       Drag_Tool->setAnchor(Vec2(0.5f, 0.5f));
       break;
     case 3: Drag_Tool->setAnchor(Vec2(0.5f, 0.5f)); break;
     case 4:
-      Drag_Tool->setScale(S2);
+      Drag_Tool->setScale(thumbScale);
       Drag_Tool->setAnchor(Vec2(0.3f, 0.4f));
       break;
     case 5:

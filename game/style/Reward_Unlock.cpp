@@ -11,26 +11,26 @@ RewardUnlock::RewardUnlock(eng::Node* owner, std::function<void()> earned)
 
 RewardUnlock::~RewardUnlock() { Lumivo::removeLumivoRewardListener(this); }
 
-void RewardUnlock::Listen() {
+void RewardUnlock::listen() {
   Unlock_Item.store(false);
   Lumivo::setLumivoRewardListener(this);
 }
 
-void RewardUnlock::Request() {
+void RewardUnlock::request() {
   if (stopped_) return;
   BridgeClass::Show_Reward_Ad();
   // Keyed: a second locked tap keeps the one poll.
   owner_->schedule([this](float dt) { Unlock_Item_Schedule(dt); }, 0, kPollKey);
 }
 
-void RewardUnlock::Stop() {
+void RewardUnlock::stop() {
   stopped_ = true;
   owner_->unschedule(kPollKey);
   Lumivo::removeLumivoRewardListener(this);
   Unlock_Item.store(false);
 }
 
-bool RewardUnlock::Polling() const { return owner_->isScheduled(kPollKey); }
+bool RewardUnlock::polling() const { return owner_->isScheduled(kPollKey); }
 
 void RewardUnlock::Unlock_Item_Schedule(float) {
   // Taking the flag down in the same step as reading it keeps a second reward that lands

@@ -20,15 +20,15 @@ class RewardUnlock final : public LumivoRewardListener {
 
   // Becomes the host's reward listener. A flag left set by a scene that is gone is forgotten:
   // that reward was for an item of that visit.
-  void Listen();
+  void listen();
   // A locked item was tapped: asks the host for a rewarded video and polls every frame until
   // a reward is seen (a failed or closed ad keeps the poll running).
-  void Request();
+  void request();
   // The scene is finishing: no poll and no listener from now on, so a late reward can neither
   // apply an item nor leave a flag behind.
-  void Stop();
-  bool Polling() const;
-  bool Stopped() const { return stopped_; }
+  void stop();
+  bool polling() const;
+  bool stopped() const { return stopped_; }
 
   // The per-frame poll: while the flag is down it keeps polling; once up, the flag is taken
   // down, the poll ends and `earned` runs.

@@ -12,7 +12,7 @@ StyleView::~StyleView() = default;
 
 bool StyleView::allTouched() const {
   for (int n = 1; n <= kCategories; ++n)
-    if (!Touched[n]) return false;
+    if (!touchedCategory[n]) return false;
   return true;
 }
 
@@ -24,14 +24,14 @@ void StyleView::pulseThumbnail(Node* thumb) {
 
 void StyleView::thumbnailTapped(int category, int item) {
   selectedItem[category] = item;
-  Touched[category] = true;
+  touchedCategory[category] = true;
   Tap_Sound();
   if (!itemLocked(category, item)) {
     APPLY_ITEM_FUNCTION_CALL();
     return;
   }
   Touch_Duration(1.0f);
-  reward_->Request();
+  reward_->request();
 }
 
 void StyleView::rewardEarned() {
@@ -44,7 +44,7 @@ void StyleView::rewardEarned() {
   if (k < 1 || k > kItems) return;
   if (!itemLocked(n, k)) return;
   APPLY_ITEM_FUNCTION_CALL();
-  Unlock(n, k);
+  unlockByReward(n, k);
 }
 
 void StyleView::APPLY_ITEM_FUNCTION_CALL() {
@@ -53,7 +53,7 @@ void StyleView::APPLY_ITEM_FUNCTION_CALL() {
   int k = selectedItem[n];
   if (k < 1 || k > kItems) return;
   resetThumbnails();
-  pulseThumbnail(Thumbnail(n, k));
+  pulseThumbnail(thumbnailOf(n, k));
   if (int* store = storeGlobal(n)) *store = k;
   Apply_Item();
   Done_Btn_Enable();
@@ -68,7 +68,7 @@ void StyleView::Apply_Item() {
   item->setVisible(false);
   addChild(item, 2);
   Vec2 start = item->position();
-  if (Button* thumb = Thumbnail(n, k); thumb && thumb->parent())
+  if (Button* thumb = thumbnailOf(n, k); thumb && thumb->parent())
     start = toNodeSpace(thumb->parent()->toWorldSpace(thumb->position()));
   Vec2 end = start;
   if (Sprite* worn = wornItem[n]; worn && worn->parent()) end = toNodeSpace(worn->parent()->toWorldSpace(worn->position()));
@@ -77,7 +77,7 @@ void StyleView::Apply_Item() {
   item->runAction(act::sequence({act::delay(0.08f), act::show(),
                                  act::spawn({act::moveTo(0.3f, end), act::scaleTo(0.3f, 1.0f)}),
                                  act::call([this, n, k] {
-                                   if (wornItem[n]) Arrival(n, k);
+                                   if (wornItem[n]) itemLanded(n, k);
                                  }),
                                  act::removeSelf()})
                       .get());

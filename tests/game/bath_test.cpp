@@ -42,7 +42,7 @@ class BathTest : public GameFixture {
   }
   Vec2 okButton() const { return bath->decor().okAt(); }
   Vec2 rightArrow() const { return bath->decor().rightAt(); }
-  Vec2 petAt() const { return bath->pet().Body->position(); }
+  Vec2 petAt() const { return bath->pet().body->position(); }
   Vec2 at(Bath_View::Thing t) const { return bath->thing(t)->position(); }
   // Every decor point opened and its panel closed.
   void openEveryPoint() {
@@ -241,8 +241,8 @@ TEST_F(BathTest, SpongeLightsOneBlobPerMoveAndTheFortyFifthEndsTheStep) {
 TEST_F(BathTest, WhileThePetSitsInTheTubTheTapTheSpongeAndTheShowerDrawOverTheTubsFront) {
   playTo(1);
   // In the water, behind the rim.
-  EXPECT_EQ(bath->pet().Body->zOrder(), 1);
-  EXPECT_TRUE(Node::drawsAfter(bath->thing(Bath_View::Thing::TubFront), bath->pet().Body));
+  EXPECT_EQ(bath->pet().body->zOrder(), 1);
+  EXPECT_TRUE(Node::drawsAfter(bath->thing(Bath_View::Thing::TubFront), bath->pet().body));
   // The tap (steps 2 and 3), the sponge in the finger and the shower are in front of the rim,
   // as they were built.
   EXPECT_TRUE(Node::drawsAfter(bath->thing(Bath_View::Thing::Tap), bath->thing(Bath_View::Thing::TubFront)));
@@ -262,14 +262,14 @@ TEST_F(BathTest, ADropAwayFromTheTubPutsThePetBackAndTheHintReturns) {
   step(0.25);
   EXPECT_NEAR(petAt().x, 399, 0.5);
   EXPECT_NEAR(petAt().y, 98, 0.5);
-  EXPECT_EQ(bath->pet().Body->tag(), -1);
+  EXPECT_EQ(bath->pet().body->tag(), -1);
   // The hand is shown again: it runs its two-leg hint.
-  EXPECT_GT(bath->hand()->Hand->numberOfRunningActions(), 0);
+  EXPECT_GT(bath->hand()->handSprite->numberOfRunningActions(), 0);
   // And the pet can be taken again.
   drag(petAt(), Vec2(560, 240));
   step(0.8);
   EXPECT_EQ(bath->Step_No, 1);
-  EXPECT_EQ(bath->pet().Body->tag(), 1);
+  EXPECT_EQ(bath->pet().body->tag(), 1);
 }
 
 TEST_F(BathTest, PickingThePetOrAToolHidesTheDecorAndPuttingItDownShowsIt) {
@@ -382,20 +382,20 @@ TEST_F(BathTest, ThePlungerNeverLeavesItsBoxAndTwentySpacedMovesFillTheBar) {
 
 TEST_F(BathTest, OnTheToiletThePetTiltsBy45AndAnAbandonedLiftSeatsItBackAt75) {
   playTo(9);
-  EXPECT_FLOAT_EQ(bath->pet().Body->rotation(), 45);
-  EXPECT_FLOAT_EQ(bath->pet().Face->rotation(), -45);
+  EXPECT_FLOAT_EQ(bath->pet().body->rotation(), 45);
+  EXPECT_FLOAT_EQ(bath->pet().face->rotation(), -45);
   down(petAt());
   frame();
   ASSERT_EQ(bath->Tool_Held, 1);
-  EXPECT_FLOAT_EQ(bath->pet().Body->rotation(), 0);
+  EXPECT_FLOAT_EQ(bath->pet().body->rotation(), 0);
   move(Vec2(800, 400));
   frame();
   up(Vec2(800, 400));
   step(0.3);
   EXPECT_NEAR(petAt().x, 984, 0.5);
   EXPECT_NEAR(petAt().y, 351, 0.5);
-  EXPECT_FLOAT_EQ(bath->pet().Body->rotation(), 75);
-  EXPECT_FLOAT_EQ(bath->pet().Face->rotation(), -75);
+  EXPECT_FLOAT_EQ(bath->pet().body->rotation(), 75);
+  EXPECT_FLOAT_EQ(bath->pet().face->rotation(), -75);
   EXPECT_EQ(bath->Step_No, 9);
 }
 
@@ -542,8 +542,8 @@ class WashbasinTest : public GameFixture {
     step(0.8);
     ASSERT_EQ(wash->Step_No, 2);
   }
-  float arrowX() const { return wash->hand()->Arrow1->position().x; }
-  bool arrowShown() const { return wash->hand()->Arrow1->visible(); }
+  float arrowX() const { return wash->hand()->arrow1->position().x; }
+  bool arrowShown() const { return wash->hand()->arrow1->visible(); }
 
   Washbasin_View* wash = nullptr;
 };

@@ -354,6 +354,6 @@ TEST_F(DentistPlayTest, RandomTouchesAtEveryStepLeaveTheDentistSettled) {
     EXPECT_EQ(set, dv->mouth().nextSlot() - 1);
     EXPECT_EQ(shown, dv->mouth().nextSlot() - 1);
     // The eye is back at its rest point.
-    EXPECT_NEAR(dv->head().Eyeball->position().x, 781.33f, 0.01f);
+    EXPECT_NEAR(dv->head().eyeball->position().x, 781.33f, 0.01f);
   }
 }

@@ -156,14 +156,14 @@ TEST_F(KitTest, HideAllStopsAndParksEveryMark) {
   hand->Arrow1Indi(Vec2(400, 400), 0, 1, 0, kForever, false);
   step(0.5);
   hand->hideAll();
-  for (Sprite* m : {hand->Hand, hand->Round1, hand->Round2, hand->Arrow1}) {
+  for (Sprite* m : {hand->handSprite, hand->round1, hand->round2, hand->arrow1}) {
     EXPECT_EQ(m->numberOfRunningActions(), 0u);
     EXPECT_EQ(m->position(), Vec2(10000, 10000));
   }
-  EXPECT_EQ(hand->Hand->opacity(), 0);
-  EXPECT_EQ(hand->Round1->opacity(), 0);
-  EXPECT_EQ(hand->Round2->opacity(), 0);
-  EXPECT_FALSE(hand->Arrow1->visible());
+  EXPECT_EQ(hand->handSprite->opacity(), 0);
+  EXPECT_EQ(hand->round1->opacity(), 0);
+  EXPECT_EQ(hand->round2->opacity(), 0);
+  EXPECT_FALSE(hand->arrow1->visible());
 }
 
 }  // namespace

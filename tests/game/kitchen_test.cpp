@@ -145,7 +145,7 @@ class KitchenTest : public GameFixture {
 
 // The arrow stands at `at` (it bounces up to 10 points above it).
 ::testing::AssertionResult ArrowAt(FoodMaking_View* v, Vec2 at) {
-  Sprite* a = v->hand()->Arrow1;
+  Sprite* a = v->hand()->arrow1;
   Vec2 p = a->position();
   if (a->visible() && std::abs(p.x - at.x) < 0.01f && p.y >= at.y - 0.01f && p.y <= at.y + 10.01f)
     return ::testing::AssertionSuccess();
@@ -203,7 +203,7 @@ TEST_F(KitchenTest, HintsPointAtTheStepsPropsAndWhereTheyGo) {
   move({300, 500});
   up({300, 500});
   step(0.1);
-  EXPECT_FALSE(v->hand()->Arrow1->visible());
+  EXPECT_FALSE(v->hand()->arrow1->visible());
   step(0.15);
   EXPECT_TRUE(ArrowAt(v, {922, 292}));
   playTo(v, 5);

@@ -504,15 +504,15 @@ TEST_F(NailArtTest, HintsPointAtTheNextTarget) {
   step(0.2);
   Hand_Indication* h = view->hand();
   // The arrow hops in place 80 above the soap.
-  EXPECT_TRUE(h->Arrow1->visible());
-  EXPECT_NEAR(h->Arrow1->position().x, view->stageThumb(0)->position().x, 0.5);
-  EXPECT_GE(h->Arrow1->position().y, view->stageThumb(0)->position().y + 80 - 0.01);
-  EXPECT_LE(h->Arrow1->position().y, view->stageThumb(0)->position().y + 90 + 0.01);
+  EXPECT_TRUE(h->arrow1->visible());
+  EXPECT_NEAR(h->arrow1->position().x, view->stageThumb(0)->position().x, 0.5);
+  EXPECT_GE(h->arrow1->position().y, view->stageThumb(0)->position().y + 80 - 0.01);
+  EXPECT_LE(h->arrow1->position().y, view->stageThumb(0)->position().y + 90 + 0.01);
   pick(view->stageThumb(0));
-  EXPECT_FALSE(h->Arrow1->visible());
+  EXPECT_FALSE(h->arrow1->visible());
   auto sweeping = [&](float x0, float x1) {
-    Vec2 p = h->Hand->position();
-    return h->Hand->opacity() == 255 && p.y == 461 && p.x >= x0 && p.x <= x1;
+    Vec2 p = h->handSprite->position();
+    return h->handSprite->opacity() == 255 && p.y == 461 && p.x >= x0 && p.x <= x1;
   };
   EXPECT_TRUE(sweeping(231, 442)) << "sweeps over the first patch";
   Vec2 f = fingerFor(view, 0, view->paw().patch(0).dirt);
@@ -520,7 +520,7 @@ TEST_F(NailArtTest, HintsPointAtTheNextTarget) {
   EXPECT_TRUE(sweeping(742, 947)) << "then over the second";
   release();
   step(0.6);
-  EXPECT_TRUE(h->Arrow1->visible()) << "after a release the arrow is back on the tool";
+  EXPECT_TRUE(h->arrow1->visible()) << "after a release the arrow is back on the tool";
 }
 
 TEST_F(NailArtTest, EveryRoutedWayInReachesTheScene) {

@@ -208,30 +208,30 @@ TEST_F(PuzzleTest, HintLeadsTheFirstPieceOfTheOrderHomeUntilItIsPlaced) {
   step(1.6);
   const int first = j->order()[0];
   // The hand starts at the thumb's panel position read as a layer point and goes home.
-  EXPECT_EQ(hand->Hand->opacity(), 255);
-  EXPECT_EQ(hand->Hand->rotation(), 180);
-  EXPECT_NEAR(hand->Hand->scale(), 0.4f, 1e-5);
+  EXPECT_EQ(hand->handSprite->opacity(), 255);
+  EXPECT_EQ(hand->handSprite->rotation(), 180);
+  EXPECT_NEAR(hand->handSprite->scale(), 0.4f, 1e-5);
   const Vec2 from = j->thumbOf(first)->position();
   // 0.1 s into its one-second leg from there.
   const Vec2 home = JigsawPuzzle_View::pieceHome(first);
-  EXPECT_LT((hand->Hand->position() - from).length(), 0.15f * (home - from).length());
+  EXPECT_LT((hand->handSprite->position() - from).length(), 0.15f * (home - from).length());
   step(0.9);
-  EXPECT_LT((hand->Hand->position() - home).length(), 0.02f * (home - from).length());
+  EXPECT_LT((hand->handSprite->position() - home).length(), 0.02f * (home - from).length());
 
   // A drop that misses brings the hint back 0.2 s later; placing that piece ends the hints.
   const Vec2 thumbAt = j->thumbOnScreen(first);
   drag(thumbAt, Vec2(700, 600));
-  EXPECT_EQ(hand->Hand->opacity(), 0);
+  EXPECT_EQ(hand->handSprite->opacity(), 0);
   step(0.25);
-  EXPECT_EQ(hand->Hand->opacity(), 255);
+  EXPECT_EQ(hand->handSprite->opacity(), 255);
   step(0.3);
   drag(thumbAt, JigsawPuzzle_View::pieceHome(first) - Vec2(0, 50));
   ASSERT_EQ(j->piecesPlaced(), 1);
   step(0.5);
-  EXPECT_EQ(hand->Hand->opacity(), 0);
+  EXPECT_EQ(hand->handSprite->opacity(), 0);
   drag(j->thumbOnScreen(j->order()[1]), Vec2(700, 600));
   step(0.5);
-  EXPECT_EQ(hand->Hand->opacity(), 0) << "no hint once the first piece is home";
+  EXPECT_EQ(hand->handSprite->opacity(), 0) << "no hint once the first piece is home";
 }
 
 // ---------------------------------------------------------------- pipe join

@@ -36,19 +36,19 @@ struct PartCase {
 };
 
 const PartCase kParts[] = {
-    {"face", &PetRig::Face, "Face_With_Ear.png", "body", 0, {42.5f, 90}, {42.5f, 90}, {0.45f, 0}, {0.45f, 0}},
-    {"white", &PetRig::WhitePart, "WhitePart.png", "face", -1, {162.1f, 146}, {163.6f, 170.58f}, {.5f, .5f}, {.5f, .5f}},
-    {"eyeball", &PetRig::Eyeball, "Eyeball.png", "face", -1, {161.1f, 144}, {161.6f, 172.98f}, {.5f, .5f}, {.5f, .5f}},
-    {"eyelash", &PetRig::Eyelash, "Eyelash_1.png", "face", 0, {160.1f, 141}, {165.6f, 168.27f}, {.5f, .5f}, {.5f, .5f}},
-    {"blink", &PetRig::Eyeblink, "Eyeblink.png", "face", 0, {163.1f, 149}, {165.6f, 178.81f}, {.5f, .5f}, {.5f, .5f}},
-    {"brow", &PetRig::Eyebro, "Eyebro_1.png", "face", 0, {160.1f, 138}, {167.6f, 161.2f}, {.5f, .5f}, {.5f, .5f}},
-    {"mouth", &PetRig::Mouth, "Mouth_Open.png", "face", 0, {161.1f, 76}, {161.1f, 76}, {.5f, .5f}, {.5f, .5f}},
+    {"face", &PetRig::face, "Face_With_Ear.png", "body", 0, {42.5f, 90}, {42.5f, 90}, {0.45f, 0}, {0.45f, 0}},
+    {"white", &PetRig::whitePart, "WhitePart.png", "face", -1, {162.1f, 146}, {163.6f, 170.58f}, {.5f, .5f}, {.5f, .5f}},
+    {"eyeball", &PetRig::eyeball, "Eyeball.png", "face", -1, {161.1f, 144}, {161.6f, 172.98f}, {.5f, .5f}, {.5f, .5f}},
+    {"eyelash", &PetRig::eyelash, "Eyelash_1.png", "face", 0, {160.1f, 141}, {165.6f, 168.27f}, {.5f, .5f}, {.5f, .5f}},
+    {"blink", &PetRig::eyeblink, "Eyeblink.png", "face", 0, {163.1f, 149}, {165.6f, 178.81f}, {.5f, .5f}, {.5f, .5f}},
+    {"brow", &PetRig::eyebro, "Eyebro_1.png", "face", 0, {160.1f, 138}, {167.6f, 161.2f}, {.5f, .5f}, {.5f, .5f}},
+    {"mouth", &PetRig::mouth, "Mouth_Open.png", "face", 0, {161.1f, 76}, {161.1f, 76}, {.5f, .5f}, {.5f, .5f}},
     {"back1", &PetRig::Leg_Back_1, "Leg_Back_1.png", "body", -1, {53.83f, 81.23f}, {53.83f, 81.23f}, {.5f, 1}, {.5f, 1}},
     {"back2", &PetRig::Leg_Back_2, "Leg_Back_2.png", "body", -1, {142.17f, 80.9f}, {142.17f, 80.9f}, {.5f, 1}, {.5f, 1}},
     {"front1", &PetRig::Leg_Front_1, "Leg_Front_1.png", "body", 0, {102.17f, 62.3f}, {102.17f, 62.3f}, {.5f, 1}, {.5f, 1}},
     {"front2", &PetRig::Leg_Front_2, "Leg_Front_2.png", "body", 0, {188.83f, 70.72f}, {188.83f, 70.72f}, {.5f, 1}, {.5f, 1}},
-    {"tail", &PetRig::Tail, "Tail.png", "body", -1, {185.5f, 89}, {209, 90.81f}, {0, 0.25f}, {0.05f, 0.8f}},
-    {"dirt", &PetRig::Dirt, "Dirt.png", "body", 0, {97.17f, 91.51f}, {97.17f, 91.51f}, {.5f, .5f}, {.5f, .5f}},
+    {"tail", &PetRig::tail, "Tail.png", "body", -1, {185.5f, 89}, {209, 90.81f}, {0, 0.25f}, {0.05f, 0.8f}},
+    {"dirt", &PetRig::dirt, "Dirt.png", "body", 0, {97.17f, 91.51f}, {97.17f, 91.51f}, {.5f, .5f}, {.5f, .5f}},
 };
 
 TEST_F(RigTest, PartsParentsOrdersAnchorsAndPositionsForCatAndPuppy) {
@@ -56,7 +56,7 @@ TEST_F(RigTest, PartsParentsOrdersAnchorsAndPositionsForCatAndPuppy) {
     SCOPED_TRACE(character == 1 ? "cat" : "puppy");
     PetRig rig = build(character);
     const std::string prefix = character == 1 ? "CDRSV_" : "PDRSV_";
-    auto* body = static_cast<Sprite*>(rig.Body);
+    auto* body = static_cast<Sprite*>(rig.body);
     EXPECT_EQ(body->file(), prefix + "Body_With_Hair.png");
     EXPECT_FLOAT_EQ(body->scaleX(), 0.5f);
     EXPECT_EQ(body->zOrder(), 2);
@@ -65,7 +65,7 @@ TEST_F(RigTest, PartsParentsOrdersAnchorsAndPositionsForCatAndPuppy) {
       Sprite* s = rig.*(c.part);
       ASSERT_NE(s, nullptr);
       EXPECT_EQ(s->file(), prefix + c.suffix);
-      EXPECT_EQ(s->parent(), std::string(c.parent) == "body" ? rig.Body : static_cast<Node*>(rig.Face));
+      EXPECT_EQ(s->parent(), std::string(c.parent) == "body" ? rig.body : static_cast<Node*>(rig.face));
       EXPECT_EQ(s->zOrder(), c.z);
       Vec2 pos = character == 1 ? c.cat : c.puppy;
       Vec2 anchor = character == 1 ? c.catAnchor : c.puppyAnchor;
@@ -74,11 +74,11 @@ TEST_F(RigTest, PartsParentsOrdersAnchorsAndPositionsForCatAndPuppy) {
       EXPECT_NEAR(s->anchor().x, anchor.x, 1e-6);
       EXPECT_NEAR(s->anchor().y, anchor.y, 1e-6);
     }
-    EXPECT_FALSE(rig.Eyeblink->visible());
+    EXPECT_FALSE(rig.eyeblink->visible());
     // Creation order decides drawing among equal z: the eye white before the eyeball.
-    auto order = rig.Face->sortedChildren();
-    EXPECT_EQ(order[0], rig.WhitePart);
-    EXPECT_EQ(order[1], rig.Eyeball);
+    auto order = rig.face->sortedChildren();
+    EXPECT_EQ(order[0], rig.whitePart);
+    EXPECT_EQ(order[1], rig.eyeball);
     resetDirector();
   }
 }
@@ -98,13 +98,13 @@ TEST_F(RigTest, IdleBlinksEveryTwoAndAQuarterSecondsAndTalksWithThePetsMouth) {
       step(p.t - t);
       t = p.t;
       SCOPED_TRACE(p.t);
-      EXPECT_EQ(rig.Eyeblink->visible(), p.closedEye);
-      EXPECT_EQ(rig.Eyelash->visible(), !p.closedEye);
+      EXPECT_EQ(rig.eyeblink->visible(), p.closedEye);
+      EXPECT_EQ(rig.eyelash->visible(), !p.closedEye);
     }
     // Mouth: closed from 2 s, open again from 4 s, closed from 6 s, open from 8 s.
-    EXPECT_EQ(rig.Mouth->file(), prefix + "Mouth_Close.png");
+    EXPECT_EQ(rig.mouth->file(), prefix + "Mouth_Close.png");
     step(8.1 - t);
-    EXPECT_EQ(rig.Mouth->file(), prefix + "Mouth_Open.png");
+    EXPECT_EQ(rig.mouth->file(), prefix + "Mouth_Open.png");
     resetDirector();
   }
 }
@@ -136,28 +136,28 @@ TEST_F(RigTest, AScenesOwnTableBuildsItsFigureAndBlinksAtItsPace) {
     SCOPED_TRACE(character);
     PetRig rig = build(character, headStyle());
     const std::string prefix = character == 1 ? "DEV_Cat_" : "DEV_Puppy_";
-    EXPECT_EQ(static_cast<Sprite*>(rig.Body)->file(), prefix + "Body.png");
-    ASSERT_NE(rig.Eyeball, nullptr);
-    EXPECT_EQ(rig.Eyeball->file(), prefix + "Eyeball.png");
-    EXPECT_EQ(rig.Eyeball->parent(), rig.Body);
-    EXPECT_EQ(rig.Eyeball->position(), character == 1 ? Vec2(781.33f, 975.84f) : Vec2(798.5f, 1115.34f));
-    EXPECT_EQ(rig.Face, nullptr);
-    EXPECT_EQ(rig.Tail, nullptr);
+    EXPECT_EQ(static_cast<Sprite*>(rig.body)->file(), prefix + "Body.png");
+    ASSERT_NE(rig.eyeball, nullptr);
+    EXPECT_EQ(rig.eyeball->file(), prefix + "Eyeball.png");
+    EXPECT_EQ(rig.eyeball->parent(), rig.body);
+    EXPECT_EQ(rig.eyeball->position(), character == 1 ? Vec2(781.33f, 975.84f) : Vec2(798.5f, 1115.34f));
+    EXPECT_EQ(rig.face, nullptr);
+    EXPECT_EQ(rig.tail, nullptr);
     EXPECT_EQ(rig.Leg_Front_1, nullptr);
-    EXPECT_EQ(rig.Eyebro, nullptr);
-    EXPECT_FALSE(rig.Eyeblink->visible());
-    EXPECT_EQ(rig.Body->children().size(), 5u);
-    EXPECT_EQ(rig.Eyeblink->numberOfRunningActions(), 0u);  // the head does not start idling
+    EXPECT_EQ(rig.eyebro, nullptr);
+    EXPECT_FALSE(rig.eyeblink->visible());
+    EXPECT_EQ(rig.body->children().size(), 5u);
+    EXPECT_EQ(rig.eyeblink->numberOfRunningActions(), 0u);  // the head does not start idling
     startBlink(rig);
     double t = 0;
     for (auto [at, shut] : {std::pair{1.95, false}, {2.05, true}, {2.2, false}, {4.1, false}, {4.2, true}}) {
       step(at - t);
       t = at;
       SCOPED_TRACE(at);
-      EXPECT_EQ(rig.Eyeblink->visible(), shut);
-      EXPECT_EQ(rig.Eyelash->visible(), !shut);
+      EXPECT_EQ(rig.eyeblink->visible(), shut);
+      EXPECT_EQ(rig.eyelash->visible(), !shut);
     }
-    EXPECT_EQ(rig.Mouth->file(), prefix + "Mouth.png");  // blinking only: the mouth stays
+    EXPECT_EQ(rig.mouth->file(), prefix + "Mouth.png");  // blinking only: the mouth stays
     resetDirector();
   }
 }
@@ -173,10 +173,10 @@ TEST_F(RigTest, AFaceBesideTheBodyAndTheScenesOwnPartsKeepTheirOrder) {
       {R::Other, "Leg_Front.png", P::Body, 0, {145.5f, 14}, {145.5f, 14}},
   };
   PetRig rig = build(1, s);
-  ASSERT_NE(rig.Face, nullptr);
-  EXPECT_EQ(rig.Face->parent(), rig.Body->parent());
-  EXPECT_EQ(rig.Face->zOrder(), 3);
-  EXPECT_EQ(rig.Eyeblink->parent(), rig.Face);
+  ASSERT_NE(rig.face, nullptr);
+  EXPECT_EQ(rig.face->parent(), rig.body->parent());
+  EXPECT_EQ(rig.face->zOrder(), 3);
+  EXPECT_EQ(rig.eyeblink->parent(), rig.face);
   ASSERT_EQ(rig.otherParts.size(), 2u);
   EXPECT_EQ(rig.otherParts[0]->file(), "CDRSV_Leg_Back.png");
   EXPECT_EQ(rig.otherParts[1]->file(), "CDRSV_Leg_Front.png");
@@ -189,15 +189,15 @@ TEST_F(RigTest, AFaceBesideTheBodyAndTheScenesOwnPartsKeepTheirOrder) {
 
 TEST_F(RigTest, ASecondIdleRestartsTheWagAndTalkInsteadOfAddingToThem) {
   PetRig rig = build(1);
-  EXPECT_EQ(rig.Tail->numberOfRunningActions(), 1);
-  EXPECT_EQ(rig.Mouth->numberOfRunningActions(), 1);
+  EXPECT_EQ(rig.tail->numberOfRunningActions(), 1);
+  EXPECT_EQ(rig.mouth->numberOfRunningActions(), 1);
   // Every put-down and wake in the room calls it again: a long play must not pile them up.
   for (int i = 0; i < 50; ++i) Character_Expression(rig, 2);
-  EXPECT_EQ(rig.Tail->numberOfRunningActions(), 1);
-  EXPECT_EQ(rig.Mouth->numberOfRunningActions(), 1);
+  EXPECT_EQ(rig.tail->numberOfRunningActions(), 1);
+  EXPECT_EQ(rig.mouth->numberOfRunningActions(), 1);
   // The blink is restarted, not doubled.
-  EXPECT_EQ(rig.Eyeblink->numberOfRunningActions(), 1);
-  EXPECT_EQ(rig.Eyelash->numberOfRunningActions(), 1);
+  EXPECT_EQ(rig.eyeblink->numberOfRunningActions(), 1);
+  EXPECT_EQ(rig.eyelash->numberOfRunningActions(), 1);
 }
 
 TEST_F(RigTest, WalkSwingsFrontLegsThenBackLegsHalfASecondLater) {
@@ -220,21 +220,21 @@ TEST_F(RigTest, WalkSwingsFrontLegsThenBackLegsHalfASecondLater) {
   for (Sprite* leg : {rig.Leg_Back_1, rig.Leg_Back_2, rig.Leg_Front_1, rig.Leg_Front_2}) EXPECT_EQ(leg->rotation(), 0.f);
   // The breath flattens the body by four percent over 2 s.
   step(1.0);
-  EXPECT_NEAR(rig.Body->scaleY(), 0.48f, 1e-3);
-  EXPECT_NEAR(rig.Body->scaleX(), 0.5f, 1e-6);
+  EXPECT_NEAR(rig.body->scaleY(), 0.48f, 1e-3);
+  EXPECT_NEAR(rig.body->scaleX(), 0.5f, 1e-6);
 }
 
 TEST_F(RigTest, AsleepShutsTheEyesAndStopsTheBody) {
   PetRig rig = build(1);
   Character_Expression(rig, 3);
   Character_Expression(rig, 4);
-  EXPECT_TRUE(rig.Eyeblink->visible());
-  EXPECT_FALSE(rig.Eyelash->visible());
-  EXPECT_EQ(rig.Body->numberOfRunningActions(), 0);
+  EXPECT_TRUE(rig.eyeblink->visible());
+  EXPECT_FALSE(rig.eyelash->visible());
+  EXPECT_EQ(rig.body->numberOfRunningActions(), 0);
   step(5);
-  EXPECT_TRUE(rig.Eyeblink->visible());
+  EXPECT_TRUE(rig.eyeblink->visible());
   Character_Expression(rig, 9);  // unknown numbers do nothing
-  EXPECT_EQ(rig.Body->numberOfRunningActions(), 0);
+  EXPECT_EQ(rig.body->numberOfRunningActions(), 0);
 }
 
 TEST_F(RigTest, EyeStaysInItsBoxAndIgnoresMovesWhileAnimating) {
@@ -243,7 +243,7 @@ TEST_F(RigTest, EyeStaysInItsBoxAndIgnoresMovesWhileAnimating) {
     PetRig rig = build(character);
     const EyeBox& box = character == 1 ? catEyeBox() : puppyEyeBox();
     eyeRest(rig);
-    EXPECT_EQ(rig.Eyeball->position().x, box.rest.x);
+    EXPECT_EQ(rig.eyeball->position().x, box.rest.x);
     Touch t;
     auto moveBy = [&](float dx, float dy) {
       t.previous = t.location;
@@ -254,19 +254,19 @@ TEST_F(RigTest, EyeStaysInItsBoxAndIgnoresMovesWhileAnimating) {
         Eye_Rotation1(rig, t);
     };
     moveBy(10, -5);
-    EXPECT_NEAR(rig.Eyeball->position().x, box.rest.x + 10, 1e-3);
-    EXPECT_NEAR(rig.Eyeball->position().y, box.rest.y - 5, 1e-3);
+    EXPECT_NEAR(rig.eyeball->position().x, box.rest.x + 10, 1e-3);
+    EXPECT_NEAR(rig.eyeball->position().y, box.rest.y - 5, 1e-3);
     for (int i = 0; i < 50; ++i) moveBy(37, 41);
-    EXPECT_EQ(rig.Eyeball->position().x, box.xMax);
-    EXPECT_EQ(rig.Eyeball->position().y, box.yMax);
+    EXPECT_EQ(rig.eyeball->position().x, box.xMax);
+    EXPECT_EQ(rig.eyeball->position().y, box.yMax);
     for (int i = 0; i < 50; ++i) moveBy(-53, -29);
-    EXPECT_EQ(rig.Eyeball->position().x, box.xMin);
-    EXPECT_EQ(rig.Eyeball->position().y, box.yMin);
-    rig.Eyeball->runAction(act::delay(1).get());
+    EXPECT_EQ(rig.eyeball->position().x, box.xMin);
+    EXPECT_EQ(rig.eyeball->position().y, box.yMin);
+    rig.eyeball->runAction(act::delay(1).get());
     moveBy(20, 20);
-    EXPECT_EQ(rig.Eyeball->position().x, box.xMin);
+    EXPECT_EQ(rig.eyeball->position().x, box.xMin);
     eyeRest(rig);
-    EXPECT_EQ(rig.Eyeball->position().y, box.rest.y);
+    EXPECT_EQ(rig.eyeball->position().y, box.rest.y);
     resetDirector();
   }
 }

@@ -66,31 +66,31 @@ TEST_F(StyleTest, RewardFromTheHostThreadOnlyRaisesTheFlagAndTheSceneAppliesItIn
   tapLayer(v, v->door()->position());
   step(3.0);
   lift(v, 2, 2);  // the cat's locked item of category 2
-  ASSERT_TRUE(v->Reward().Polling());
+  ASSERT_TRUE(v->rewardUnlock().polling());
   EXPECT_TRUE(v->lockOn(2, 2)->visible());
   reward();
   // Only the flag crossed: the scene has not moved yet.
   EXPECT_TRUE(Unlock_Item.load());
   EXPECT_EQ(STORE_DRESSUP2, 0);
   EXPECT_TRUE(v->lockOn(2, 2)->visible());
-  EXPECT_FALSE(v->Busy());
+  EXPECT_FALSE(v->markerBusy());
   step(1.f / 60);
   EXPECT_FALSE(Unlock_Item.load());
-  EXPECT_FALSE(v->Reward().Polling());
+  EXPECT_FALSE(v->rewardUnlock().polling());
   EXPECT_EQ(STORE_DRESSUP2, 2);
   EXPECT_FALSE(v->lockOn(2, 2)->visible());
-  EXPECT_TRUE(v->Busy());  // the item is flying
+  EXPECT_TRUE(v->markerBusy());  // the item is flying
 }
 
 TEST_F(StyleTest, RewardListenerIsDroppedWithItsSceneButNotTheOneThatReplacedIt) {
   auto first = DressupView::create(catDressupPet());
-  LumivoRewardListener* firstListener = &first->Reward();
+  LumivoRewardListener* firstListener = &first->rewardUnlock();
   EXPECT_EQ(Lumivo::rewardListener(), firstListener);
   {
     auto second = MakeupView::create(catMakeupPet());
-    EXPECT_EQ(Lumivo::rewardListener(), &second->Reward());
+    EXPECT_EQ(Lumivo::rewardListener(), &second->rewardUnlock());
     first = nullptr;  // the older scene goes: the newer one keeps listening
-    EXPECT_EQ(Lumivo::rewardListener(), &second->Reward());
+    EXPECT_EQ(Lumivo::rewardListener(), &second->rewardUnlock());
   }
   EXPECT_EQ(Lumivo::rewardListener(), nullptr);
   // A reward now reaches nothing and leaves no flag behind.
@@ -116,13 +116,13 @@ TEST_F(StyleTest, RewardAfterDoneNeitherAppliesNorLeavesAFlag) {
   v->markChosen(2, MakeupView::kLockedItem);
   v->Done_Btn_Enable();
   ASSERT_TRUE(v->doneButton()->visible());
-  v->Reward().Request();
+  v->rewardUnlock().request();
   Vec2 done = v->doneButton()->position();
   down(v->toWorldSpace(done));
   up(v->toWorldSpace(done));
   step(1.f / 60);
   ASSERT_EQ(v->doneButton()->tag(), 1);
-  EXPECT_FALSE(v->Reward().Polling());
+  EXPECT_FALSE(v->rewardUnlock().polling());
   reward();
   EXPECT_FALSE(Unlock_Item.load());  // nobody listens any more
   step(1.0);
@@ -300,7 +300,7 @@ TEST_F(StyleTest, RewardsAtRandomMomentsUnlockOnlyWhatWasPaidForAndNothingMovesA
         ASSERT_LE(v->category(), 5);
         if (done) {
           ASSERT_FALSE(v->doneButton()->visible());
-          ASSERT_FALSE(v->Reward().Polling());
+          ASSERT_FALSE(v->rewardUnlock().polling());
           for (int n = 1; n <= 5; ++n) {
             ASSERT_EQ(v->worn(n)->file(), wornAtDone[size_t(n)]) << "category " << n << " changed after Done";
             ASSERT_EQ(store(n), storedAtDone[size_t(n)]) << "category " << n << "'s store changed after Done";
@@ -332,7 +332,7 @@ TEST_F(StyleTest, RewardsAtRandomMomentsUnlockOnlyWhatWasPaidForAndNothingMovesA
             down(icon);
             up(icon);
           }
-        } else if (r < 70 && (v->Reward().Polling() || done || roll(0, 19) == 0)) {
+        } else if (r < 70 && (v->rewardUnlock().polling() || done || roll(0, 19) == 0)) {
           // While an ad was asked for, and after Done; rarely one that nothing asked for (its
           // flag waits for the next locked lift). Each is waited for, so that it lands before
           // the next frame and a seed replays the same run; the race itself is left to the
@@ -343,7 +343,7 @@ TEST_F(StyleTest, RewardsAtRandomMomentsUnlockOnlyWhatWasPaidForAndNothingMovesA
           host::DesktopHost::instance().joinRewardThread();
           if (roll(0, 1) && !Unlock_Item.load()) {
             // Half the time a locked item is still waiting for its ad when Done is pressed.
-            for (int f = 0; f < 60 && v->Busy(); ++f) {
+            for (int f = 0; f < 60 && v->markerBusy(); ++f) {
               step(1.f / 60);
               check("a flight before Done");
               if (HasFatalFailure()) return;
@@ -360,7 +360,7 @@ TEST_F(StyleTest, RewardsAtRandomMomentsUnlockOnlyWhatWasPaidForAndNothingMovesA
               if (HasFatalFailure()) return;
             }
           }
-          const bool pendingAtDone = v->Reward().Polling();
+          const bool pendingAtDone = v->rewardUnlock().polling();
           Vec2 at = v->toWorldSpace(v->doneButton()->position());
           down(at);
           up(at);
