@@ -45,46 +45,47 @@ namespace style {
 // ---- the paw ----
 
 void NailArtPaw::build(Node* layer) {
-  const float S = Item_Scale;
-  paw_ = kit::addSprite(layer, SEL_CHAR == 2 ? "NAV_Puppy_Hand.png" : "NAV_Cat_Hand.png", {590, 547}, S);
+  const float itemScale = Item_Scale;
+  paw_ = kit::addSprite(layer, SEL_CHAR == 2 ? "NAV_Puppy_Hand.png" : "NAV_Cat_Hand.png", {590, 547}, itemScale);
   const Vec2 dirtAt[2] = {{330, 436}, {861, 479}};
   const Vec2 foamAt[2] = {{349, 444}, {857, 475}};
   for (int i = 0; i < 2; ++i) {
-    patches_[i].dirt = kit::addSprite(layer, numbered("NAV_Hand_Dirt_%d.png", i + 1), dirtAt[i], S);
-    patches_[i].foam = kit::addSprite(layer, "NAV_Sop_bubbls.png", foamAt[i], S, 1);
+    patches_[i].dirt = kit::addSprite(layer, numbered("NAV_Hand_Dirt_%d.png", i + 1), dirtAt[i], itemScale);
+    patches_[i].foam = kit::addSprite(layer, "NAV_Sop_bubbls.png", foamAt[i], itemScale, 1);
     patches_[i].foam->setOpacity(0);
   }
   for (int n = 0; n < kNails; ++n) {
     const NailPlace& p = kPlaces[n];
     Nail& nail = nails_[n];
-    nail.longNail = kit::addSprite(layer, numbered("NAV_Long_Nail_%d.png", n + 1), p.longNail, S);
-    nail.skin = addTurned(layer, "NAV_Nail_Extra_Skin.png", p.skin, S, p.skinRot);
-    nail.dirt = kit::addSprite(layer, numbered("NAV_Nail_Dirt_%d.png", n + 1), p.dirt, S);
-    nail.trimmed = kit::addSprite(layer, numbered("NAV_Nail_Trimm_%d.png", n + 1), p.trimmed, S);
+    nail.longNail = kit::addSprite(layer, numbered("NAV_Long_Nail_%d.png", n + 1), p.longNail, itemScale);
+    nail.skin = addTurned(layer, "NAV_Nail_Extra_Skin.png", p.skin, itemScale, p.skinRot);
+    nail.dirt = kit::addSprite(layer, numbered("NAV_Nail_Dirt_%d.png", n + 1), p.dirt, itemScale);
+    nail.trimmed = kit::addSprite(layer, numbered("NAV_Nail_Trimm_%d.png", n + 1), p.trimmed, itemScale);
     nail.trimmed->setOpacity(0);
-    nail.shining = kit::addSprite(layer, numbered("NAV_Nail_Shining_%d.png", n + 1), p.shining, S);
+    nail.shining = kit::addSprite(layer, numbered("NAV_Nail_Shining_%d.png", n + 1), p.shining, itemScale);
     nail.shining->setOpacity(0);
-    nail.shampoo = addTurned(layer, "NAV_Nail_Shmpoo.png", p.shampoo, S, p.shampooRot);
+    nail.shampoo = addTurned(layer, "NAV_Nail_Shmpoo.png", p.shampoo, itemScale, p.shampooRot);
     nail.shampoo->setOpacity(0);
   }
 }
 
 void NailArtPaw::buildPaint(Node* layer) {
-  const float S = Item_Scale;
-  for (Nail& nail : nails_) nail.polish = kit::addSprite(layer, "", nail.shining->position(), S);
+  const float itemScale = Item_Scale;
+  for (Nail& nail : nails_) nail.polish = kit::addSprite(layer, "", nail.shining->position(), itemScale);
   // Glitter: all five colours of a nail at one point, above the canvas.
   static const Vec2 kGlitterAt[kNails] = {{166, 337}, {329, 264}, {506, 331}, {678, 328}, {856, 270}, {1015, 342}};
   static const float kGlitterRot[kNails] = {0, -25, -70, 0, -35, -70};
   for (int n = 0; n < kNails; ++n)
     for (int c = 0; c < kColours; ++c) {
-      Sprite* g = addTurned(layer, numbered("NAV_Nail_Glitter_%d.png", c + 1), kGlitterAt[n], S, kGlitterRot[n], 1);
+      Sprite* g =
+          addTurned(layer, numbered("NAV_Nail_Glitter_%d.png", c + 1), kGlitterAt[n], itemScale, kGlitterRot[n], 1);
       g->setOpacity(0);
       nails_[n].glitter[c] = g;
     }
   static const Vec2 kDimondAt[kNails] = {{164, 340}, {327, 266}, {502, 331}, {675, 327}, {852, 271}, {1017, 339}};
   static const float kDimondRot[kNails] = {30, 0, -40, 30, 0, -40};
   for (int n = 0; n < kNails; ++n) {
-    Sprite* d = addTurned(layer, "", kDimondAt[n], S, kDimondRot[n], 1);
+    Sprite* d = addTurned(layer, "", kDimondAt[n], itemScale, kDimondRot[n], 1);
     d->setVisible(false);
     nails_[n].diamond = d;
   }
@@ -198,7 +199,7 @@ int NailArtToolRow::hit(Vec2 p, bool hiddenToo) const {
 // ---- what the picked tool carries ----
 
 void NailArtToolRig::build(Node* layer, Node* dragTool) {
-  const float S = Item_Scale;
+  const float itemScale = Item_Scale;
   struct FxRow {
     Effect slot;
     const char* file;
@@ -216,7 +217,7 @@ void NailArtToolRig::build(Node* layer, Node* dragTool) {
   for (const FxRow& f : fx) {
     auto ps = ParticleSystem::create(f.file);
     ps->setPosition(f.at);
-    ps->setScale(1 / S);
+    ps->setScale(1 / itemScale);
     ps->stopSystem();
     effects_[f.slot] = ps.get();
     dragTool->addChild(ps.get(), f.z);
@@ -226,7 +227,7 @@ void NailArtToolRig::build(Node* layer, Node* dragTool) {
   drop_ = kit::addSprite(dragTool, "NAV_Use_Shampoo_Drop.png", {39.5f, 340}, 1);
   drop_->setVisible(false);
   for (Sprite*& probe : probes_) {
-    probe = kit::addSprite(layer, "NAV_Use_Shampoo_Drop.png", kit::kFar, S, 2);
+    probe = kit::addSprite(layer, "NAV_Use_Shampoo_Drop.png", kit::kFar, itemScale, 2);
     probe->setVisible(false);
   }
 }

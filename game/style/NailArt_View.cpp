@@ -65,7 +65,7 @@ bool NailArt_View::init() {
 }
 
 void NailArt_View::buildContent() {
-  const float S = Item_Scale;
+  const float itemScale = Item_Scale;
   const float thumbScale = float(double(Item_Scale) - 0.2);
 
   auto bg = Sprite::create("NAV_BG.png");
@@ -91,7 +91,7 @@ void NailArt_View::buildContent() {
       {2, "NAV_Shampoo_Thumb.png", {2010, 103}, thumbScale},
       {4, "NAV_Skin_Remover_Thumb.png", {1938, 77}, thumbScale},
       {5, "NAV_NailTrimmer_Thumb.png", {1937, 77}, thumbScale},
-      {6, "NAV_Shiner_Thumb.png", {1954, 77}, S},
+      {6, "NAV_Shiner_Thumb.png", {1954, 77}, itemScale},
   };
   for (const ThumbRow& t : thumbs) stageTools_[t.stage] = kit::addSprite(this, t.file, t.at, t.scale);
 
@@ -103,13 +103,13 @@ void NailArt_View::buildContent() {
   kit::addSprite(box, "NAV_CottonStick_Front.png", {bs.width / 2, bs.height / 2});
 
   polish_.build(this, "NAV_NailPolish_Thum_%d_1.png", {1655, 1818, 1981, 2144, 2327}, 82, thumbScale);
-  glitter_.build(this, "NAV_Glitter_Thumb_%d.png", {1651, 1816, 1981, 2146, 2311}, 72, S);
-  diamonds_.build(this, "NAV_Dimond_Thumb_%d.png", {1664, 1846, 2028, 2210, 2392}, 60, S);
+  glitter_.build(this, "NAV_Glitter_Thumb_%d.png", {1651, 1816, 1981, 2146, 2311}, 72, itemScale);
+  diamonds_.build(this, "NAV_Dimond_Thumb_%d.png", {1664, 1846, 2028, 2210, 2392}, 60, itemScale);
 
   // The picked tool comes after the content in the drawing order.
   Drag_Tool->setZOrder(2);
   Drag_Tool->setAnchor(Vec2(0.5f, 0.5f));
-  Drag_Tool->setScale(S);
+  Drag_Tool->setScale(itemScale);
 
   toolRig_.build(this, Drag_Tool);
 
@@ -336,13 +336,13 @@ void NailArt_View::Click_Common_Action(Sprite* thumb, const std::string& file, V
   Tap_Sound();
   Tool_Held = 1;
   if (thumb) thumb->setVisible(false);
-  const float S = Item_Scale;
+  const float itemScale = Item_Scale;
   const float thumbScale = float(double(Item_Scale) - 0.2);
   Drag_Tool->setRotation(0);
   Drag_Tool->setOpacity(255);
   Drag_Tool->setImage(file);
   Drag_Tool->setVisible(true);
-  Drag_Tool->setScale(S);
+  Drag_Tool->setScale(itemScale);
   Drag_Tool->setAnchor(Vec2(0.5f, 0));
   Drag_Tool->setPosition(point);
   Drag_Tool->setFlipX(false);
