@@ -2,7 +2,6 @@
 
 #include "game/app/Bridge.h"
 #include "game/app/Globals.h"
-#include "game/screens/MainScreen.h"
 #include "game/app/Routing.h"
 #include "game/kit/Build.h"
 #include "game/kit/Effects.h"
@@ -76,6 +75,7 @@ bool Loading_Screen::init() {
     loadingText->setVisible(false);
     Jelly_effect(titleSprite, 0, -1);
     First_Time_Enter = true;
+    game::buildAhead("MainScreen", this);
     scheduleOnce(
         [this] {
           titleSprite->stopAllActions();
@@ -121,7 +121,7 @@ void Loading_Screen::MainScreen_Scene() {
   Icon_Frame->setVisible(false);
   loadingBar->stopAllActions();
   pawSprite->stopAllActions();
-  Director::instance().replaceScene(MainScreen::createScene().get(), Transition::fade(1.0f));
+  Director::instance().replaceScene(game::createSceneByName("MainScreen").get(), Transition::fade(1.0f));
 }
 
 void Loading_Screen::Replace_Scene() {

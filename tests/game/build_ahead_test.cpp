@@ -62,6 +62,13 @@ struct Tap {
 };
 
 const Tap kTaps[] = {
+    // Built while the first loading screen waits, taken at its play button.
+    {"the loading screen's play", "Loading_Screen", 3.5,
+     [](Scene*) {
+       Director::instance().events().touchDown(0, Vec2(568, 100));
+       Director::instance().events().touchUp(0, Vec2(568, 100));
+     },
+     "MainScreen"},
     {"the bathtub", "LevelScreen", 3.6, [](Scene* s) { layerOf<LevelScreen>(s)->BathView_Click(); }, "Bath_View"},
     {"the nail table", "LevelScreen", 3.6, [](Scene* s) { layerOf<LevelScreen>(s)->NailArtView_Click(); }, "NailArt_View"},
     {"the dentist door", "LevelScreen", 3.6, [](Scene* s) { layerOf<LevelScreen>(s)->DentistView_Click(); },
