@@ -5,11 +5,11 @@
 #include <functional>
 
 #include "engine/Engine.h"
+#include "game/kit/Build.h"
 
 namespace care {
 
-// A node's box holds p (in the node's parent's space).
-inline bool under(const eng::Node* n, eng::Vec2 p) { return n && n->boundingBox().contains(p); }
+using kit::under;
 // A node that runs no action; the bath's guards and sound gates test this.
 inline bool idle(const eng::Node* n) { return n && n->numberOfRunningActions() == 0; }
 

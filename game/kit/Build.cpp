@@ -15,6 +15,11 @@ RefPtr<Scene> wrapInScene(Node* layer) {
   return scene;
 }
 
+bool hitsIdle(const Node* scene, const Node* n, Vec2 p) {
+  if (!n || !n->parent() || !n->isVisibleInTree() || n->numberOfRunningActions() > 0) return false;
+  return n->boundingBox().contains(n->parent()->toNodeSpace(scene->toWorldSpace(p)));
+}
+
 std::string numbered(const char* pattern, int a) {
   char name[128];
   std::snprintf(name, sizeof name, pattern, a);

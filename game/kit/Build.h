@@ -18,6 +18,12 @@ std::string numbered(const char* pattern, int a, int b);
 // The same after a pet's fixed prefix ("CDRSV_" + "Thumb_Item_%d_%d.png"); the prefix is no pattern.
 std::string numbered(const std::string& prefix, const char* pattern, int a, int b);
 
+// Whether `p`, in `n`'s parent's space, falls in `n`'s box (false for no node).
+inline bool under(const eng::Node* n, eng::Vec2 p) { return n && n->boundingBox().contains(p); }
+// Whether a touch at `p`, in `scene`'s space, lands on `n` while `n` shows and nothing moves it:
+// what a tool or a part may be picked up by.
+bool hitsIdle(const eng::Node* scene, const eng::Node* n, eng::Vec2 p);
+
 // An empty file name builds a blank sprite (a guard or a holder that gets its picture later).
 eng::Sprite* addSprite(eng::Node* parent, const std::string& file, eng::Vec2 at, float scale = 1, int z = 0);
 // A button showing the same picture pressed and not.

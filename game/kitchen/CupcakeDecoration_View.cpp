@@ -75,11 +75,6 @@ bool CupcakeDecoration_View::propsBusy() const {
          (Progress_Bar && Progress_Bar->numberOfRunningActions() > 0);
 }
 
-bool CupcakeDecoration_View::hits(Node* n, Vec2 p) const {
-  if (!n || !n->parent() || !n->isVisibleInTree() || n->numberOfRunningActions() > 0) return false;
-  return n->boundingBox().contains(n->parent()->toNodeSpace(toWorldSpace(p)));
-}
-
 void CupcakeDecoration_View::pulse(Node* n) {
   n->runAction(act::sequence({act::scaleTo(0.1f, 0.9f), act::scaleTo(0.1f, 1.0f)}).get());
 }
@@ -115,7 +110,7 @@ void CupcakeDecoration_View::touchBegan(Vec2 p, const Touch&) {
   if (decoratingOver()) return;
   const bool panels_idle = sidePanel->numberOfRunningActions() == 0 && itemPanel->numberOfRunningActions() == 0;
   for (int c = 0; c < kCategories; ++c)
-    if (panels_idle && hits(categoryThumb[c], p)) {
+    if (panels_idle && kit::hitsIdle(this, categoryThumb[c], p)) {
       Tap_Sound();
       pulse(categoryThumb[c]);
       selectedCategory = c + 1;
@@ -123,7 +118,7 @@ void CupcakeDecoration_View::touchBegan(Vec2 p, const Touch&) {
       return;
     }
   for (int i = 0; i < kItems; ++i)
-    if (panels_idle && selectedCategory >= 1 && hits(itemThumb[i], p)) {
+    if (panels_idle && selectedCategory >= 1 && kit::hitsIdle(this, itemThumb[i], p)) {
       Tap_Sound();
       categoryThumb[selectedCategory - 1]->setTag(1);
       pulse(itemThumb[i]);

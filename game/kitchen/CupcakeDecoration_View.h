@@ -56,7 +56,6 @@ class CupcakeDecoration_View : public ActivityView {
   int selectedCategory = 0;  // 1..4, 0 before the first choice
   int selectedItem = 1;
 
-  bool hits(eng::Node* n, eng::Vec2 p) const;
   void pulse(eng::Node* n);
   void setItemThumbs();
   void itemLanded(int category, int item);

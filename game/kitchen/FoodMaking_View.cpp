@@ -138,11 +138,6 @@ Vec2 FoodMaking_View::inLayer(Node* n) const {
   return toNodeSpace(n->parent()->toWorldSpace(n->position()));
 }
 
-bool FoodMaking_View::hits(Node* n, Vec2 p) const {
-  if (!n || !n->parent() || !n->isVisibleInTree() || n->numberOfRunningActions() > 0) return false;
-  return n->boundingBox().contains(n->parent()->toNodeSpace(toWorldSpace(p)));
-}
-
 bool FoodMaking_View::propsBusy() const { return Progress_Bar && Progress_Bar->numberOfRunningActions() > 0; }
 
 void FoodMaking_View::arrowAt(Vec2 p) {
@@ -320,35 +315,35 @@ void FoodMaking_View::touchBegan(Vec2 p, const Touch&) {
   switch (Step_No) {
     case 0:
       for (int i = 0; i < 2; ++i)
-        if (rawEgg[i]->tag() == -1 && hits(rawEgg[i], p)) {
+        if (rawEgg[i]->tag() == -1 && kit::hitsIdle(this, rawEgg[i], p)) {
           eggInFinger = i + 1;
           Click_Common_Action(rawEgg[i], "FMV_EggBowel_Egg.png", p);
           return;
         }
       return;
     case 1:
-      if (plateCheese->tag() == -1 && hits(plateCheese, p))
+      if (plateCheese->tag() == -1 && kit::hitsIdle(this, plateCheese, p))
         Click_Common_Action(plateCheese, "FMV_Plate_Cheese.png", p);
       return;
     case 2:
-      if (flourBowl->tag() == -1 && hits(flourBowl, p)) {
+      if (flourBowl->tag() == -1 && kit::hitsIdle(this, flourBowl, p)) {
         flourBowl->setImage("FMV_FlourBowl_Back_WS.png");
         pick();
         flourBowl->setPosition(p);
       }
       return;
     case 3:
-      if (milkBottle->tag() == -1 && hits(milkBottle, p))
+      if (milkBottle->tag() == -1 && kit::hitsIdle(this, milkBottle, p))
         Click_Common_Action(milkBottle, "FMV_MilkBottal_Use.png", p);
       return;
     case 4:
-      if (blenderJar->tag() == -1 && hits(blenderJar, p)) {
+      if (blenderJar->tag() == -1 && kit::hitsIdle(this, blenderJar, p)) {
         Click_Common_Action(blenderJar, "FMV_Blender_1_1.png", p);
         Drag_Tool->setAnchor(Vec2(0.5f, 0.9f));
       }
       return;
     case 5:
-      if (mixingBowl->tag() == -1 && cupcakeTray->numberOfRunningActions() == 0 && hits(mixingBowl, p)) {
+      if (mixingBowl->tag() == -1 && cupcakeTray->numberOfRunningActions() == 0 && kit::hitsIdle(this, mixingBowl, p)) {
         pick();
         mixingBowl->setZOrder(2);
         mixingBowl->setPosition(p);
@@ -364,7 +359,7 @@ void FoodMaking_View::touchBegan(Vec2 p, const Touch&) {
       }
       return;
     case 7:
-      if (hits(cupcakeTray, p)) {
+      if (kit::hitsIdle(this, cupcakeTray, p)) {
         pick();
         cupcakeTray->setZOrder(2);
         cupcakeTray->setPosition(p);
@@ -380,7 +375,7 @@ void FoodMaking_View::touchBegan(Vec2 p, const Touch&) {
       }
       return;
     case 9:
-      if (ovenSwitch->tag() == -1 && hits(ovenSwitch, p)) {
+      if (ovenSwitch->tag() == -1 && kit::hitsIdle(this, ovenSwitch, p)) {
         Tap_Sound();
         ovenSwitch->setTag(1);
         ovenSwitch->setImage("FMV_Oven_On.png");
@@ -396,7 +391,7 @@ void FoodMaking_View::touchBegan(Vec2 p, const Touch&) {
       }
       return;
     case 10:
-      if (ovenSwitch->tag() == 1 && hits(ovenSwitch, p)) {
+      if (ovenSwitch->tag() == 1 && kit::hitsIdle(this, ovenSwitch, p)) {
         Tap_Sound();
         if (ovenSoundId) Audio::instance().stopEffect(ovenSoundId);
         ovenSoundId = 0;
@@ -420,7 +415,7 @@ void FoodMaking_View::touchBegan(Vec2 p, const Touch&) {
       }
       return;
     case 12:
-      if (ovenTray->tag() == -1 && cupcakeTray->numberOfRunningActions() == 0 && hits(ovenTray, p)) {
+      if (ovenTray->tag() == -1 && cupcakeTray->numberOfRunningActions() == 0 && kit::hitsIdle(this, ovenTray, p)) {
         Tap_Sound();
         ovenTray->setVisible(false);
         cupcakeTray->setVisible(true);

@@ -93,8 +93,6 @@ class FoodMaking_View : public ActivityView {
   int filledCups = 0;
   unsigned ovenSoundId = 0;
 
-  // The prop is visible in the tree, idle, and its box holds the layer point `p`.
-  bool hits(eng::Node* n, eng::Vec2 p) const;
   void clearHints();
   void arrowAt(eng::Vec2 p);
   void arrowOver(eng::Vec2 prop);

@@ -21,8 +21,6 @@ const Vec2 kStitchPoints[10] = {{371, 345.17f},     {342.67f, 390.17f}, {307.67f
                                 {244.33f, 568.5f},  {207.67f, 620.17f}, {164.33f, 666.84f}, {117.67f, 721.84f},
                                 {74.33f, 773.5f},   {29.33f, 816.84f}};
 
-bool contains(const Node* n, Vec2 p) { return n->boundingBox().contains(p); }
-
 // The hand's marks repeat until they are hidden.
 constexpr unsigned kForever = 4294967295u;
 
@@ -95,7 +93,7 @@ bool RepairBoard::began(const Touch& t) {
   if (!open_ || panel_->numberOfRunningActions() > 0) return true;
   const Vec2 p = panel_->toNodeSpace(t.location);
   const bool free = !touch_ && inHand_->numberOfRunningActions() == 0;
-  if (contains(cover_, p) && cover_->tag() == kIdle) {
+  if (kit::under(cover_, p) && cover_->tag() == kIdle) {
     cover_->setTag(kBusy);
     hideMarks();
     Audio::instance().playEffect("Tap_Button.mp3");
@@ -110,20 +108,20 @@ bool RepairBoard::began(const Touch& t) {
                                                                    kForever, false);
                                            })})
                                 .get());
-  } else if (contains(needle_, p) && needle_->numberOfRunningActions() == 0 && needle_->visible() &&
+  } else if (kit::under(needle_, p) && needle_->numberOfRunningActions() == 0 && needle_->visible() &&
              step_ == 1 && free && needle_->tag() == kIdle) {
     hideMarks();
     if (LS_Hand) LS_Hand->Arrow1Indi(panelToLayer(spot_->position() + Vec2(0, 100)), 0, 0.5f, 180, kForever, false);
     Audio::instance().playEffect("Tap_Button.mp3");
     needle_->setVisible(false);
     pick("L2_Stiches_Tool_1.png", 0.8f, p);
-  } else if (contains(spot_, p) && spot_->numberOfRunningActions() == 0 && spot_->visible() && step_ == 2 &&
+  } else if (kit::under(spot_, p) && spot_->numberOfRunningActions() == 0 && spot_->visible() && step_ == 2 &&
              free && spot_->tag() == kIdle) {
     hideMarks();
     spot_->setImage("L2_Stiches_Tool_2.png");
     // The spot is busy for the 0.2 s before the stitch, so a second tap sews nothing.
     spot_->runAction(act::sequence({act::delay(0.2f), act::call([this] { sewStitch(); })}).get());
-  } else if (contains(iron_, p) && iron_->numberOfRunningActions() == 0 && iron_->visible() && step_ == 3 &&
+  } else if (kit::under(iron_, p) && iron_->numberOfRunningActions() == 0 && iron_->visible() && step_ == 3 &&
              free && iron_->tag() == kIdle) {
     hideMarks();
     if (LS_Hand)
