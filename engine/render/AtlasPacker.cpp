@@ -63,6 +63,34 @@ bool AtlasPacker::placeOnSkyline(int w, int h, int& x, int& y) {
   return true;
 }
 
+bool AtlasPacker::fitsOnSkyline(int w, int h) const {
+  // As the packer searches: a block rests at each node's column on the highest node under
+  // its width, and fits where that leaves it within the page (one column a node, so no
+  // rounding of the width).
+  const stbrp_context& c = state_->context;
+  if (w <= 0 || h <= 0 || w > size_ || h > size_ || !c.free_head) return false;
+  for (const stbrp_node* n = c.active_head; n && n->x + w <= c.width; n = n->next) {
+    int top = 0;
+    for (const stbrp_node* m = n; m && m->x < n->x + w; m = m->next) top = std::max(top, int(m->y));
+    if (top + h <= c.height) return true;
+  }
+  return false;
+}
+
+bool AtlasPacker::fitsInFreed(int w, int h) const {
+  if (w <= 0 || h <= 0) return false;
+  for (const Space& s : state_->freed)
+    if (w <= s.w && h <= s.h) return true;
+  return false;
+}
+
+bool AtlasPacker::canTake(int x, int y, int w, int h) const {
+  if (w <= 0 || h <= 0) return false;
+  for (const Space& s : state_->freed)
+    if (x >= s.x && y >= s.y && x + w <= s.x + s.w && y + h <= s.y + s.h) return true;
+  return false;
+}
+
 bool AtlasPacker::placeInFreed(int w, int h, int& x, int& y) {
   if (w <= 0 || h <= 0) return false;
   // The smallest freed space it fits in (the first of equals), so large spaces stay whole for

@@ -23,6 +23,10 @@ class AtlasPacker {
   // Takes the block at (x, y) when it lies within one freed space; false (nothing taken)
   // otherwise.
   bool take(int x, int y, int w, int h);
+  // Whether placeOnSkyline, placeInFreed and take would succeed, taking nothing.
+  bool fitsOnSkyline(int w, int h) const;
+  bool fitsInFreed(int w, int h) const;
+  bool canTake(int x, int y, int w, int h) const;
   // Gives back the space of a block placed at (x, y); freed spaces that meet along a whole
   // side join.
   void release(int x, int y, int w, int h);

@@ -175,6 +175,14 @@ size_t DecodeJob::heldBytes() const {
   return px_.size();
 }
 
+bool DecodeJob::heldSize(int& w, int& h) const {
+  std::lock_guard<std::mutex> lock(m_);
+  if (state_ != State::Done || px_.empty()) return false;
+  w = w_;
+  h = h_;
+  return true;
+}
+
 bool DecodeJob::stranded() const {
   std::lock_guard<std::mutex> lock(m_);
   return stranded_ && state_ == State::Queued;

@@ -62,6 +62,8 @@ class DecodeJob {
   void runIfQueued();
   bool done() const;
   size_t heldBytes() const;
+  // The decoded picture's size, once it is held (false before, and once given or failed).
+  bool heldSize(int& w, int& h) const;
   // Queued in a pool that went before any worker took it: only a new queue runs it.
   bool stranded() const;
   void setStranded(bool on);

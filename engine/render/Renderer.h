@@ -54,6 +54,12 @@ class Renderer {
   // draw. False when there was nothing to upload (not decoded ahead, still decoding, already
   // up) or it could not be.
   virtual bool uploadDecoded(Texture* t) { (void)t; return false; }
+  // Whether uploadDecoded would first make an atlas page's texture for this picture (on
+  // some devices the dearest part of an upload).
+  virtual bool uploadMakesPage(const Texture* t) const { (void)t; return false; }
+  // Makes a page's texture now, at a moment that has the time, for the next picture that
+  // needs a new page (at most one waits).
+  virtual void makeSparePage() {}
   // Pictures packed onto shared atlas pages as they upload, so quads of different pictures
   // batch. On by default; off gives each picture a texture of its own (for measuring).
   virtual void setAtlas(bool on) { (void)on; }

@@ -23,6 +23,9 @@ constexpr double kDecayPerMiB = 0.8;
 constexpr size_t kSmallBytes = 64 * 1024;
 constexpr double kGuessFixedMs = 0.1;
 constexpr double kFixedWeight = 0.3;
+// Making a 2048 x 2048 page before one is measured: what a software driver takes (13-25 ms),
+// so a page is never expected to fit a frame's budget until a device shows it does.
+constexpr double kGuessPageMs = 16.0;
 
 }  // namespace
 
@@ -38,6 +41,8 @@ void UploadAhead::resetRate() {
   fixedMeasured_ = rateMeasured_ = false;
   sumMs_ = kGuessMs;
   sumBytes_ = kGuessBytes;
+  pageMs_ = kGuessPageMs;
+  pageMeasured_ = false;
 }
 
 double UploadAhead::predictMs(size_t bytes) const { return fixedMs_ + double(bytes) * sumMs_ / sumBytes_; }
@@ -71,9 +76,12 @@ int UploadAhead::run(const std::function<Texture*(const std::string&)>& find, Re
       continue;
     }
     const size_t bytes = t->decode->heldBytes();
-    const double predicted = predictMs(bytes);
+    const bool makesPage = r.uploadMakesPage(t);
+    const double pictureMs = predictMs(bytes);
+    const double predicted = pictureMs + (makesPage ? pageMs_ : 0);
     // One that no budget holds (a background) still goes ahead, alone in its frame: left to
-    // its first draw it would make that frame several frames long.
+    // its first draw it would make that frame several frames long; so does one that must make
+    // a page (with no page made ahead, it is made in a frame of its own).
     const bool alone = predicted > budgetMs && uploaded == 0;
     if (predicted > left && !alone) {
       stay(i);
@@ -85,7 +93,12 @@ int UploadAhead::run(const std::function<Texture*(const std::string&)>& find, Re
     const double took = std::max(0.0, clock_() - before);
     lastSpentMs_ += took;
     lastLongestMs_ = std::max(lastLongestMs_, took);
-    if (bytes <= kSmallBytes) {
+    if (makesPage) {
+      // The page's making is what the upload took beyond its picture; the rate is left alone.
+      const double pageTook = std::max(0.0, took - pictureMs);
+      pageMs_ = pageMeasured_ ? pageMs_ + kFixedWeight * (pageTook - pageMs_) : pageTook;
+      pageMeasured_ = true;
+    } else if (bytes <= kSmallBytes) {
       fixedMs_ = fixedMeasured_ ? fixedMs_ + kFixedWeight * (took - fixedMs_) : took;
       fixedMeasured_ = true;
     } else {

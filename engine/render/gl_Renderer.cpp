@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <thread>
+#include <utility>
 
 #include "engine/base/Cpus.h"
 #include "engine/render/ImageSize.h"
@@ -167,6 +168,7 @@ GLRenderer::~GLRenderer() {
   if (!program_) return;
   for (AtlasPage& p : pages_)
     if (p.tex) glDeleteTextures(1, &p.tex);
+  if (spare_) glDeleteTextures(1, &spare_);
   glDeleteTextures(1, &white_);
   glDeleteBuffers(1, &vbo_);
   glDeleteBuffers(1, &ibo_);
@@ -469,16 +471,11 @@ bool GLRenderer::placeInAtlas(Texture* t, const uint8_t* px, int w, int h) {
     page = &pages_.back();
   }
   if (!page->tex) {
-    // What lies between the pictures is never sampled (the gutters see to that), so a page is
-    // left unwritten but for the white block in its corner; memory is taken as pictures
-    // arrive.
-    page->tex = makeTexture(P, P, nullptr);
+    page->tex = spare_ ? std::exchange(spare_, 0u) : makePageTexture();
     if (!page->tex) {
       page->packer.release(x, y, pw, ph);
       return false;
     }
-    const std::vector<uint8_t> white(size_t(kWhiteBlock) * kWhiteBlock * 4, 255);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kWhiteBlock, kWhiteBlock, GL_RGBA, GL_UNSIGNED_BYTE, white.data());
   }
   const std::vector<uint8_t> padded = withGutter(px, w, h, kGutter);
   glBindTexture(GL_TEXTURE_2D, page->tex);
@@ -489,6 +486,45 @@ bool GLRenderer::placeInAtlas(Texture* t, const uint8_t* px, int w, int h) {
   t->inAtlas = true;
   const float fp = float(P);
   t->atlasUV = Rect(float(x + kGutter) / fp, float(y + kGutter) / fp, float(w) / fp, float(h) / fp);
+  return true;
+}
+
+GLuint GLRenderer::makePageTexture() {
+  // What lies between the pictures is never sampled (the gutters see to that), so a page is
+  // left unwritten but for the white block in its corner; memory is taken as pictures
+  // arrive.
+  const int P = pageSize_;
+  const GLuint tex = makeTexture(P, P, nullptr);
+  if (!tex) return 0;
+  const std::vector<uint8_t> white(size_t(kWhiteBlock) * kWhiteBlock * 4, 255);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kWhiteBlock, kWhiteBlock, GL_RGBA, GL_UNSIGNED_BYTE, white.data());
+  return tex;
+}
+
+void GLRenderer::makeSparePage() {
+  if (!ok() || !atlas_ || spare_ || pageSize_ <= 0) return;
+  spare_ = makePageTexture();
+}
+
+bool GLRenderer::uploadMakesPage(const Texture* t) const {
+  if (!ok() || !atlas_ || spare_ || !t || t->file.empty() || !t->decode || t->isRenderTarget) return false;
+  if (t->glTexture && t->glOwner == id_) return false;
+  int w = 0, h = 0;
+  if (!t->decode->heldSize(w, h)) return false;
+  const int P = pageSize_;
+  const int pw = w + 2 * kGutter, ph = h + 2 * kGutter;
+  if (P <= 0 || pw > P || ph > P / 2) return false;
+  // The page placeInAtlas would choose, searched in its order, nothing taken.
+  if (auto spot = spots_.find(t->file); atlasReuse_ && spot != spots_.end()) {
+    const Spot& s = spot->second;
+    if (s.w == pw && s.h == ph && s.page < pages_.size() && pages_[s.page].packer.canTake(s.x, s.y, pw, ph))
+      return pages_[s.page].tex == 0;
+  }
+  for (const AtlasPage& p : pages_)
+    if (p.packer.fitsOnSkyline(pw, ph)) return p.tex == 0;
+  if (atlasReuse_)
+    for (const AtlasPage& p : pages_)
+      if (p.packer.fitsInFreed(pw, ph)) return p.tex == 0;
   return true;
 }
 
@@ -512,7 +548,9 @@ void GLRenderer::releaseFromAtlas(Texture* t) {
   // The page's memory goes with its last picture; where its pictures lay is kept, so what
   // comes back, and what comes new, go where they would have gone.
   flush();  // quads recorded on the page are drawn before it goes
-  glDeleteTextures(1, &p->tex);
+  // One emptied page is kept for the next page needed, so coming back costs no page made.
+  if (!spare_) spare_ = p->tex;
+  else glDeleteTextures(1, &p->tex);
   p->tex = 0;
   if (!atlasReuse_) pages_.erase(pages_.begin() + (p - pages_.data()));
 }

@@ -47,6 +47,9 @@ class GLRenderer : public Renderer {
   void prefetch(Texture* t) override;
   void setPrefetch(bool on) override { prefetch_ = on; }
   bool uploadDecoded(Texture* t) override;
+  bool uploadMakesPage(const Texture* t) const override;
+  void makeSparePage() override;
+  bool hasSparePage() const { return spare_ != 0; }
   // How long a frame may wait in all for pictures still decoding (0, the window's: never; a
   // picture is drawn from the first frame after its decode). Headless pictures wait, so
   // that a screenshot shows every picture of its frame on any machine.
@@ -134,6 +137,11 @@ class GLRenderer : public Renderer {
     int x, y, w, h;
   };
   std::unordered_map<std::string, Spot> spots_;
+  // A page's texture holding no picture, taken by the next page that needs one: made ahead,
+  // or kept from a page whose last picture went. What it may still hold of old pictures is
+  // never sampled (each picture's place is written whole, its gutter included).
+  unsigned spare_ = 0;
+  unsigned makePageTexture();
   bool placeInAtlas(Texture* t, const uint8_t* px, int w, int h);
   void releaseFromAtlas(Texture* t);
   AtlasPage* pageOf(unsigned tex);

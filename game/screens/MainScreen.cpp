@@ -6,6 +6,7 @@
 #include "game/app/Routing.h"
 #include "game/kit/Build.h"
 #include "game/kit/Setting_Panel.h"
+#include "engine/render/Renderer.h"
 
 using namespace eng;
 
@@ -144,7 +145,9 @@ bool MainScreen::init() {
   listener_->onBegan = [this](const std::vector<Touch*>& t) { onTouchesBegan(t); };
   Director::instance().events().add(listener_.get(), this);
 
-  // 3. The entrance.
+  // 3. The entrance. Before it nothing moves: the page the room's pictures will need first
+  // is made then, not by an upload between the frames after the play tap.
+  scheduleOnce([] { Director::instance().renderer().makeSparePage(); }, 0.5f, "Spare_Page");
   scheduleOnce([this] { Enter_Effect(); }, 1.0f, "Enter_Effect");
 
   // 4. Screen fitting about the centre; the overlay undoes it and fits its own layer.

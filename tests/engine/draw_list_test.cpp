@@ -202,6 +202,54 @@ TEST(AtlasPacker, BlocksPlacedAndFreedAtRandomNeverOverlap) {
   EXPECT_GT(placedAfterFull, 100) << "blocks went into freed space";
 }
 
+// What fits is known without taking anything: through a page filled and freed at random, the
+// queries agree with the placing that follows them, and asking takes no space.
+TEST(AtlasPacker, WhatFitsIsKnownBeforeAnythingIsTaken) {
+  std::mt19937 rng(5);
+  AtlasPacker p(128);
+  struct Placed {
+    int x, y, w, h;
+  };
+  std::vector<Placed> live, gone;
+  int skyNo = 0, freedYes = 0, takeYes = 0;
+  for (int i = 0; i < 2000; ++i) {
+    if (!live.empty() && rng() % 3 == 0) {
+      const size_t k = rng() % live.size();
+      p.release(live[k].x, live[k].y, live[k].w, live[k].h);
+      gone.push_back(live[k]);
+      live.erase(live.begin() + std::ptrdiff_t(k));
+      continue;
+    }
+    int x = -1, y = -1;
+    if (!gone.empty() && rng() % 4 == 0) {
+      const Placed b = gone[rng() % gone.size()];
+      const bool can = p.canTake(b.x, b.y, b.w, b.h);
+      ASSERT_EQ(p.canTake(b.x, b.y, b.w, b.h), can) << "asking takes nothing";
+      ASSERT_EQ(p.take(b.x, b.y, b.w, b.h), can) << "block " << i;
+      if (can) {
+        live.push_back(b);
+        ++takeYes;
+      }
+      continue;
+    }
+    const int w = 1 + int(rng() % 30), h = 1 + int(rng() % 30);
+    const bool sky = p.fitsOnSkyline(w, h), freed = p.fitsInFreed(w, h);
+    ASSERT_EQ(p.fitsOnSkyline(w, h), sky) << "asking takes nothing";
+    const bool placed = p.placeOnSkyline(w, h, x, y);
+    ASSERT_EQ(placed, sky) << "skyline, block " << i << " " << w << "x" << h;
+    if (!placed) {
+      ++skyNo;
+      ASSERT_EQ(p.placeInFreed(w, h, x, y), freed) << "freed, block " << i << " " << w << "x" << h;
+      if (!freed) continue;
+      ++freedYes;
+    }
+    live.push_back({x, y, w, h});
+  }
+  EXPECT_GT(skyNo, 50) << "the skyline was full often";
+  EXPECT_GT(freedYes, 20) << "freed space was asked about and taken";
+  EXPECT_GT(takeYes, 5) << "exact places were taken again";
+}
+
 // ---------------------------------------------------------------- occlusion
 
 // An upright quad over pixels x0..x1, y0..y1 of a target drawn at one pixel a point.

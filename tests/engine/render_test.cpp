@@ -690,6 +690,61 @@ TEST_F(RenderTest, APicturesPlaceOnItsPageIsTakenAgainAndAPageGoesWithItsLastPic
   r_->setAtlasReuse(true);
 }
 
+// Whether a picture's upload must make a page is known before it goes: the first needs one,
+// until a page is made ahead; one that fits a page in use does not; a fifth of 1000 x 1000
+// beside four does. A page emptied by its last picture is kept for the next that needs one,
+// and what the old pictures left on it never shows: the new one draws its own colour to its
+// edges.
+TEST_F(RenderTest, APageMadeAheadOrEmptiedIsTakenByTheNextPictureThatNeedsOne) {
+  constexpr int kSide = 1000;
+  const RGBA colours[5] = {kRed, kGreen, kBlue, kWhite, RGBA{200, 100, 30, 255}};
+  for (int i = 0; i < 5; ++i)
+    writePng(dir_ + "/spare" + std::to_string(i) + ".png", kSide, kSide, [c = colours[i]](int, int) { return c; });
+  auto decoded = [](int i) {
+    RefPtr<Texture> t = TextureCache::instance().load("spare" + std::to_string(i) + ".png");
+    EXPECT_NE(t->decode, nullptr) << "decoded ahead";
+    if (t->decode) {
+      t->decode->runIfQueued();
+      while (!t->decode->done()) std::this_thread::yield();
+    }
+    return t;
+  };
+  std::vector<RefPtr<Sprite>> shown;
+  auto show = [&](int i) {
+    RefPtr<Sprite> s = Sprite::create("spare" + std::to_string(i) + ".png");
+    s->setAnchor({0, 0});
+    s->setScale(float(kSize) / kSide);
+    frame({s.get()});
+    EXPECT_TRUE(s->texture()->inAtlas);
+    for (auto [x, y] : std::initializer_list<std::pair<int, int>>{{kSize / 2, kSize / 2}, {0, 0}, {kSize - 1, kSize - 1}, {0, kSize - 1}})
+      expectNear(at(x, y), colours[i], 2, "picture " + std::to_string(i) + " at " + std::to_string(x) + "," + std::to_string(y));
+    shown.push_back(s);
+  };
+  RefPtr<Texture> first = decoded(0);
+  EXPECT_TRUE(r_->uploadMakesPage(first.get()));
+  r_->makeSparePage();
+  EXPECT_TRUE(r_->hasSparePage());
+  EXPECT_FALSE(r_->uploadMakesPage(first.get())) << "the page made ahead takes it";
+  show(0);
+  EXPECT_FALSE(r_->hasSparePage());
+  EXPECT_EQ(r_->atlasPages(), 1u);
+  for (int i = 1; i < 4; ++i) {
+    EXPECT_FALSE(r_->uploadMakesPage(decoded(i).get())) << "picture " << i << " fits the page in use";
+    show(i);
+  }
+  EXPECT_EQ(r_->atlasPages(), 1u);
+  EXPECT_TRUE(r_->uploadMakesPage(decoded(4).get())) << "a fifth needs a page of its own";
+  first.reset();
+  shown.clear();
+  TextureCache::instance().dropUnused();
+  EXPECT_EQ(r_->atlasPages(), 0u);
+  EXPECT_TRUE(r_->hasSparePage()) << "the emptied page is kept";
+  EXPECT_FALSE(r_->uploadMakesPage(decoded(4).get()));
+  show(4);
+  EXPECT_FALSE(r_->hasSparePage());
+  EXPECT_EQ(r_->atlasPages(), 1u);
+}
+
 // A picture that went and comes back while its place is free lies where it lay, so it is drawn
 // to the texel as before; a new picture meanwhile goes on the skyline, not into that place.
 TEST_F(RenderTest, APictureComingBackLiesWhereItLay) {

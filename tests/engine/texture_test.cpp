@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <thread>
@@ -443,8 +444,11 @@ DecodeStatus sidedPicture(const std::string& path, int, std::vector<uint8_t>& px
 }
 
 // Decodes ahead only when the test finishes a job, and records the uploads it is asked for,
-// each moving the test's clock on by `fixedMs` plus `msPerMiB` for its size.
+// each moving the test's clock on by `fixedMs` plus `msPerMiB` for its size, plus `pageMs`
+// for one of `pageMakers` (while no spare page is made).
 struct AheadRenderer : Renderer {
+  bool uploadMakesPage(const Texture* t) const override { return !spare && pageMakers.count(t->file) > 0; }
+  void makeSparePage() override { spare = true; }
   void prefetch(Texture* t) override {
     t->decode = std::make_shared<DecodeJob>(t->file, 0, &sidedPicture);
     jobs[t->file] = t->decode;
@@ -456,13 +460,19 @@ struct AheadRenderer : Renderer {
     t->decode->take(px, w, h);
     t->decode.reset();
     nowMs += fixedMs + msPerMiB * double(px.size()) / (1024.0 * 1024.0);
+    if (pageMakers.count(t->file)) {
+      if (!spare) nowMs += pageMs;
+      spare = false;
+    }
     uploaded.push_back(t->file);
     return true;
   }
   void finish(const std::string& file) { jobs.at(file)->runIfQueued(); }
   std::map<std::string, std::shared_ptr<DecodeJob>> jobs;
   std::vector<std::string> uploaded;
-  double nowMs = 0, fixedMs = 0, msPerMiB = 0;
+  double nowMs = 0, fixedMs = 0, msPerMiB = 0, pageMs = 0;
+  std::set<std::string> pageMakers;
+  bool spare = false;
 };
 
 class UploadAheadTest : public TextureCacheTest {
@@ -620,6 +630,41 @@ TEST_F(UploadAheadTest, ThePredictionFollowsMeasuredUploads) {
   for (int i = 0; i < 4; ++i) upload(512);
   EXPECT_GT(a.predictMs(1024 * 1024), 2.5) << "slower uploads raise the prediction";
   EXPECT_LE(a.predictMs(1024 * 1024), 3.05);
+}
+
+// Making a page costs 10 ms here, a small picture 0.2. A picture that must make a page is
+// expected to take the page's cost as well: it does not squeeze in after another within a
+// 2.5 ms budget, but goes alone in a call; that measures the page's cost apart from the
+// picture's, so the small pictures' prediction stays 0.2 and the next page maker goes in a
+// call with room for it (12 ms), or with no page cost once a page is made ahead.
+TEST_F(UploadAheadTest, AnUploadThatMakesAPageCountsThePagesMeasuredCost) {
+  UploadAhead& a = TextureCache::instance().ahead();
+  r_->fixedMs = 0.2;
+  r_->pageMs = 10;
+  r_->pageMakers = {"p.png", "q.png", "r.png"};
+  auto held = load({"a.png", "p.png", "b.png", "c.png", "q.png", "d.png", "r.png"});
+  for (auto& t : held) r_->finish(t->file);
+  TextureCache::instance().uploadSoon({"a.png", "p.png", "b.png"});
+  double spent = 0;
+  EXPECT_EQ(ahead(2.5, spent), 2);
+  EXPECT_EQ(r_->uploaded, (std::vector<std::string>{"a.png", "b.png"})) << "the page maker waits";
+  EXPECT_LE(spent, 2.5);
+  EXPECT_EQ(ahead(2.5, spent), 1) << "then goes alone";
+  EXPECT_EQ(r_->uploaded.back(), "p.png");
+  EXPECT_NEAR(a.pagePredictMs(), 10, 0.1);
+  EXPECT_NEAR(a.predictMs(16), 0.2, 0.05) << "the page's cost is not the picture's";
+  TextureCache::instance().uploadSoon({"c.png", "q.png", "d.png"});
+  EXPECT_EQ(ahead(12, spent), 3) << "a call with room for the page takes it with the rest";
+  EXPECT_LE(spent, 12);
+  EXPECT_NEAR(a.pagePredictMs(), 10, 0.1);
+  // Once a page is made ahead the upload costs only its picture, and rides along again.
+  r_->makeSparePage();
+  auto more = load({"e.png"});
+  r_->finish("e.png");
+  TextureCache::instance().uploadSoon({"e.png", "r.png"});
+  EXPECT_EQ(ahead(2.5, spent), 2);
+  EXPECT_LE(spent, 2.5);
+  EXPECT_EQ(r_->uploaded.back(), "r.png");
 }
 
 namespace {
