@@ -1,7 +1,7 @@
 // How a child reaches each activity, for the benchmarks that enter them: from the room, once
 // it takes touches, by the tap that leads there (the furniture, the game machine's board), or
 // from the scene the game leads there from (the picture select's pick, food making's finish,
-// the bath's washbasin). Every frame is drawn and waited for, as the window loop draws it.
+// the bath's washbasin at its last step). Every frame is drawn and waited for, as the window loop draws it.
 // Header only: each file in bench/ is a benchmark of its own.
 #pragma once
 #include <GLES2/gl2.h>
@@ -237,8 +237,7 @@ inline std::vector<ChildPath> childPaths() {
        },
        "food making's finish"},
   };
-  // Pushed at a tap that gives no time; the push as the game makes it, without playing the
-  // scene before it through.
+  // The push as the game makes it, for a scene no tap leads to.
   auto pushRow = [](const std::string& name) {
     return [name](driver::Session&) {
       const game::SceneRow* row = game::sceneRow(name);
@@ -249,8 +248,25 @@ inline std::vector<ChildPath> childPaths() {
       return true;
     };
   };
-  out.push_back({"Washbasin_View", "Bath_View", into("Bath_View", 3.0, sight(bathtub), tap(bathtub)), nothing,
-                 pushRow("Washbasin_View"), "pushed over the bath as its washbasin's tap does"});
+  // The bath's steps run on to its last (what the child's play of each would end in), where
+  // the hint points at the washbasin; then its tap.
+  Step toBath = into("Bath_View", 3.0, sight(bathtub), tap(bathtub));
+  Step lastBathStep = [toBath](driver::Session& s) {
+    ActivityView* a = runningActivity();
+    // Back from the washbasin, the bath finishes and returns to the room: a new bath from there.
+    if (a && a->Step_No > 12) {
+      if (!drawUntilRunning(s, "LevelScreen", 10)) return false;
+      drawFor(s, kRoomFlowEnds);
+      if (!toBath(s)) return false;
+      a = runningActivity();
+    }
+    if (!a) return false;
+    for (int i = 0; i < 20 && a->Step_No < 12; ++i) a->Tool_Entry_Exit();
+    drawFor(s, 1.0);
+    return a->Step_No == 12;
+  };
+  out.push_back({"Washbasin_View", "Bath_View", toBath, lastBathStep,
+                 tap({"BTV_Washbasin_1.png"}), "the bath's washbasin's tap, at its last step"});
   // What no tap in the room leads to: pushed over the room as its push would.
   for (const game::SceneRow& r : game::sceneRegistry()) {
     if (!r.built() || !r.entry.config) continue;

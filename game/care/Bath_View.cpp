@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "game/app/Globals.h"
-#include "game/care/Washbasin_View.h"
+#include "game/app/Routing.h"
 #include "game/kit/Build.h"
 #include "game/kit/Effects.h"
 #include "game/kit/Hand_Indication.h"
@@ -245,7 +245,11 @@ void Bath_View::Tool_Indication() {
     case 9: h->TwoMove(Vec2(988, 352), Vec2(408, 94), Vec2(988, 352), 180, 0, 0.4f, kUntilHidden); break;
     case 10: arrowOver(plunger_); break;
     case 11: arrowOver(toilet_.handle()); break;
-    case 12: arrowOver(washbasin_); break;
+    case 12:
+      arrowOver(washbasin_);
+      // The washbasin is the tap's next scene: built while the child finds it.
+      game::buildAhead("Washbasin_View", this);
+      break;
     default: break;
   }
 }
@@ -368,7 +372,7 @@ void Bath_View::touchBegan(Vec2 p, const Touch&) {
              washbasin_->tag() == -1) {
     Tap_Sound();
     washbasin_->setTag(1);
-    Director::instance().pushScene(Washbasin_View::createScene().get(), Transition::fadeTilesBottomLeft(1.0f));
+    Director::instance().pushScene(game::createSceneByName("Washbasin_View").get(), Transition::fadeTilesBottomLeft(1.0f));
     // Paused with the bath while the washbasin is on top, so it ends after the return.
     washbasin_->runAction(act::sequence({act::delay(1.5f), act::call([this] { Tool_Done_Particle(washbasin_->position()); }),
                                         act::delay(0.2f), act::call([this] { Tool_Entry_Exit(); })})

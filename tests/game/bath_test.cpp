@@ -406,13 +406,19 @@ TEST_F(BathTest, TheWashbasinOpensOnlyAtTheLastStepAndTheBathFinishesAfterTheRet
   step(1.2);
   EXPECT_EQ(depth(), before);
   EXPECT_EQ(bath->thing(Bath_View::Thing::Washbasin)->tag(), -1);
+  EXPECT_FALSE(SceneAhead::instance().holds("Washbasin_View"));
 
   tap(Vec2(880, 380));
   step(2.5);
   ASSERT_EQ(bath->Step_No, 12);
+  // Built while the hint points at it; the tap shows that one.
+  ASSERT_TRUE(SceneAhead::instance().holds("Washbasin_View"));
+  Scene* built = SceneAhead::instance().held();
   tap(at(Bath_View::Thing::Washbasin));
   EXPECT_EQ(depth(), before + 1);
   step(30);
+  EXPECT_EQ(Director::instance().runningScene(), built);
+  EXPECT_EQ(SceneAhead::instance().held(), nullptr);
   // However long the washbasin takes, the bath waits.
   EXPECT_EQ(bath->Step_No, 12);
   Director::instance().popScene();
