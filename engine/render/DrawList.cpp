@@ -93,6 +93,12 @@ int DrawList::clipIndex() {
 }
 
 bool DrawList::shows(const Quad& q, BlendFunc blend) {
+  if (wouldShow(q, blend)) return true;
+  ++culled_;
+  return false;
+}
+
+bool DrawList::wouldShow(const Quad& q, BlendFunc blend) const {
   if (!culling_) return true;
   // Off the screen or outside the clipping view: not drawn, not even uploaded yet (its
   // node's actions still run; only the picture is skipped).
@@ -100,11 +106,7 @@ bool DrawList::shows(const Quad& q, BlendFunc blend) {
   const DrawBox b = DrawBox::of(q);
   const bool outside = b.x1 <= v.minX() || b.x0 >= v.maxX() || b.y1 <= v.minY() || b.y0 >= v.maxY() ||
                        v.size.width <= 0 || v.size.height <= 0;
-  if (outside || leavesNoMark(q, blend) || coversNothing(q)) {
-    ++culled_;
-    return false;
-  }
-  return true;
+  return !(outside || leavesNoMark(q, blend) || coversNothing(q));
 }
 
 void DrawList::record(const Texture* tex, unsigned id, const Quad& q, BlendFunc blend) {

@@ -60,6 +60,7 @@ class DrawList {
   // pixel whose centre they cover, solid boxes that meet exactly joined. Off leaves culling as
   // it was before them (for measuring what they bring).
   void setLayerCuts(bool on) { layerCuts_ = on; }
+  bool layerCuts() const { return layerCuts_; }
   // Where a page's white block is sampled (flat colours drawn in a page's batch).
   void setWhiteUV(float uv) { batcher_.setWhiteUV(uv); }
 
@@ -89,6 +90,8 @@ class DrawList {
   // False when the quad leaves no mark (outside the view, fully transparent under a blend that
   // keeps what is behind, or squashed flat): counted as culled. Always true with culling off.
   bool shows(const Quad& q, BlendFunc blend);
+  // The same, counting nothing.
+  bool wouldShow(const Quad& q, BlendFunc blend) const;
   // Records a quad of `tex` (nullptr: a flat colour) whose uploaded GPU texture is `id`.
   void record(const Texture* tex, unsigned id, const Quad& q, BlendFunc blend);
   bool empty() const { return quads_.empty(); }

@@ -78,6 +78,20 @@ class Renderer {
   virtual void endTarget() {}
   virtual std::vector<uint8_t> readTarget(Texture* t) { (void)t; return {}; }
   virtual void releaseTexture(Texture* t) { (void)t; }
+  // Between these the quads submitted are not drawn: endProbe gives what they would draw as a
+  // fingerprint, equal for two probes only when they would draw the same pixels (0 when that
+  // cannot be told: a picture not on the GPU yet, a canvas, which changes under its quads),
+  // and each quad's own in `quads`. What is drawn once and kept is drawn again only where
+  // its quads change.
+  struct ProbedQuad {
+    uint64_t key = 0;  // equal for two quads that draw the same pixels
+    Rect box;          // what it may touch, in the view's points (within its clip)
+  };
+  virtual void beginProbe() {}
+  virtual uint64_t endProbe(std::vector<ProbedQuad>* quads = nullptr) {
+    if (quads) quads->clear();
+    return 0;
+  }
   // The whole frame (window size) as RGBA rows top to bottom.
   virtual std::vector<uint8_t> readFrame(int& w, int& h) { w = h = 0; return {}; }
 };

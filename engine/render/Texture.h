@@ -43,6 +43,8 @@ class Texture : public Ref {
   std::vector<uint8_t> pixels;  // RGBA, top row first; used for text textures before upload
   // Its pixels being decoded ahead of the first draw (a drawing renderer's prefetch).
   std::shared_ptr<DecodeJob> decode;
+  // Which upload put its pixels on the GPU (the drawing renderer's count, 0 before any).
+  uint64_t uploadSerial = 0;
   uint64_t lastDrawn = 0;  // the drawing renderer's frame number when it was last submitted
   // What its picture holds of the decoded-memory budget: its pixels while they are decoded
   // and for as long as they are on the GPU.

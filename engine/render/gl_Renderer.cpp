@@ -343,6 +343,8 @@ bool GLRenderer::upload(Texture* t) {
   t->opaque = !t->file.empty() && shape.allOpaque;
   t->uniform = !t->file.empty() && shape.uniform;
   t->glOwner = id_;
+  // Its pixels' place can be another's after it goes: a probe tells the two apart by this.
+  t->uploadSerial = ++uploads_;
   if (t->width == 0 || t->height == 0) {
     t->width = w;
     t->height = h;
@@ -354,15 +356,95 @@ bool GLRenderer::upload(Texture* t) {
 
 void GLRenderer::pushClip(const Rect& designRect) {
   if (!ok()) return;
+  if (probing_) {
+    const char mark = 'c';
+    const float r[4] = {designRect.minX(), designRect.minY(), designRect.maxX(), designRect.maxY()};
+    probeMix(&mark, 1);
+    probeMix(r, sizeof r);
+    probeClips_.push_back(clipKey_);
+    clipKey_ = probeHash_;
+  }
   list_.pushClip(designRect);
 }
 
 void GLRenderer::popClip() {
   if (!ok()) return;
+  if (probing_) {
+    const char mark = 'p';
+    probeMix(&mark, 1);
+    if (!probeClips_.empty()) {
+      clipKey_ = probeClips_.back();
+      probeClips_.pop_back();
+    }
+  }
   list_.popClip();
 }
 
+namespace {
+// FNV-1a over 64 bits.
+void fnv(uint64_t& h, const void* data, size_t n) {
+  const auto* b = static_cast<const uint8_t*>(data);
+  for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+}
+constexpr uint64_t kFnvStart = 14695981039346656037ull;
+}  // namespace
+
+void GLRenderer::probeMix(const void* data, size_t n) { fnv(probeHash_, data, n); }
+
+void GLRenderer::beginProbe() {
+  if (!ok() || probing_) return;
+  probing_ = true;
+  // The old way (clears and canvases as before) draws everything every frame.
+  probeSure_ = clearSkip_;
+  probeHash_ = kFnvStart;
+  clipKey_ = 0;
+  probeClips_.clear();
+  probed_.clear();
+  const int where[3] = {list_.space().w, list_.space().h, list_.layerCuts() ? 1 : 0};
+  probeMix(where, sizeof where);
+}
+
+uint64_t GLRenderer::endProbe(std::vector<ProbedQuad>* quads) {
+  if (quads) quads->clear();
+  if (!probing_) return 0;
+  probing_ = false;
+  if (!probeSure_) return 0;
+  if (quads) quads->swap(probed_);
+  return probeHash_ ? probeHash_ : 1;
+}
+
 void GLRenderer::submit(Texture* tex, const Quad& q, BlendFunc blend) {
+  if (probing_) {
+    // What leaves no mark is not drawn (nor uploaded) either.
+    if (!ok() || !list_.wouldShow(q, blend)) return;
+    // What the quad draws: its corners and colours, its blend, and the picture as it lies on
+    // the GPU. A picture still to upload (or another renderer's) would change what is drawn
+    // once it is up, and a canvas changes under the same quads.
+    uint64_t key = kFnvStart;
+    fnv(key, &clipKey_, sizeof clipKey_);
+    fnv(key, q.v, sizeof q.v);
+    const unsigned b[2] = {unsigned(blend.src), unsigned(blend.dst)};
+    fnv(key, b, sizeof b);
+    if (tex) {
+      tex->lastDrawn = frameNumber;
+      if (tex->glOwner != id_ || !tex->glTexture || tex->isRenderTarget) probeSure_ = false;
+      const Texture* self = tex;
+      fnv(key, &self, sizeof self);
+      const unsigned ids[2] = {tex->glTexture, tex->inAtlas ? 1u : 0u};
+      fnv(key, ids, sizeof ids);
+      const float at[4] = {tex->atlasUV.minX(), tex->atlasUV.minY(), tex->atlasUV.maxX(), tex->atlasUV.maxY()};
+      fnv(key, at, sizeof at);
+      const int size[2] = {tex->width, tex->height};
+      fnv(key, size, sizeof size);
+      fnv(key, &tex->uploadSerial, sizeof tex->uploadSerial);
+    }
+    const char mark = 'q';
+    probeMix(&mark, 1);
+    probeMix(&key, sizeof key);
+    const DrawBox box = DrawBox::of(q).within(list_.view());
+    probed_.push_back({key, Rect(box.x0, box.y0, std::max(0.f, box.x1 - box.x0), std::max(0.f, box.y1 - box.y0))});
+    return;
+  }
   if (!ok() || !list_.shows(q, blend)) return;
   GLuint id = white_;
   if (tex) {
@@ -388,7 +470,7 @@ void GLRenderer::applyBlend(BlendFunc b) {
 }
 
 void GLRenderer::flush() {
-  if (!ok() || list_.empty()) return;
+  if (!ok() || probing_ || list_.empty()) return;
   list_.finish();
   // Opaque quads over every pixel: what a clear would leave is painted over anyway.
   DrawList::Space& space = list_.space();
@@ -605,6 +687,11 @@ bool GLRenderer::createTarget(Texture* t, int w, int h) {
 
 void GLRenderer::beginTarget(Texture* t, bool clear, Color4F c) {
   if (!ok() || !t) return;
+  if (probing_) {
+    // Drawing into a canvas is not probed: what holds it is drawn again.
+    probeSure_ = false;
+    return;
+  }
   adopt(t);
   if (!t->glFramebuffer && t->isRenderTarget && t->width > 0 && t->height > 0) createTarget(t, t->width, t->height);
   if (!t->glFramebuffer) return;
@@ -627,7 +714,7 @@ void GLRenderer::beginTarget(Texture* t, bool clear, Color4F c) {
 }
 
 void GLRenderer::endTarget() {
-  if (!ok() || !list_.inTarget()) return;
+  if (!ok() || probing_ || !list_.inTarget()) return;
   flush();
   clearNow();
   if (!targets_.empty()) {
@@ -651,6 +738,7 @@ void GLRenderer::endTarget() {
 }
 
 std::vector<uint8_t> GLRenderer::readTarget(Texture* t) {
+  if (probing_) probeSure_ = false;
   if (!ok() || !t || t->glOwner != id_ || !t->glFramebuffer || t->width <= 0 || t->height <= 0) return {};
   flush();
   if (list_.space().target == t->glFramebuffer) clearNow();

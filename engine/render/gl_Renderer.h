@@ -74,6 +74,8 @@ class GLRenderer : public Renderer {
   void endTarget() override;
   std::vector<uint8_t> readTarget(Texture* t) override;
   void releaseTexture(Texture* t) override;
+  void beginProbe() override;
+  uint64_t endProbe(std::vector<ProbedQuad>* quads = nullptr) override;
   std::vector<uint8_t> readFrame(int& w, int& h) override;
 
   // Uploads the texture's pixels now (normally done on first draw). False when it cannot.
@@ -114,6 +116,15 @@ class GLRenderer : public Renderer {
   float lastShaded_ = 0;
   double cleared_ = 0;  // pixels cleared this frame
   bool clearSkip_ = true;
+  // A probe under way: what is submitted is folded into probeHash_, not drawn.
+  bool probing_ = false;
+  bool probeSure_ = false;
+  uint64_t probeHash_ = 0;
+  uint64_t clipKey_ = 0;  // the clips in force while probing
+  std::vector<uint64_t> probeClips_;
+  std::vector<ProbedQuad> probed_;
+  uint64_t uploads_ = 0;
+  void probeMix(const void* data, size_t n);
   std::vector<Texture*> targets_;  // the canvases drawn into, innermost last
   bool prefetch_ = true;
   int maxSide_ = 0;  // GL_MAX_TEXTURE_SIZE

@@ -43,6 +43,9 @@ Affine zoomAbout(Size design, float s, float dx, float dy) {
 
 float smooth01(float t) { return std::clamp(t, 0.f, 1.f); }
 
+// Past this many changed boxes the tile copy is drawn whole again.
+constexpr size_t kMaxChangedRects = 32;
+
 // An off-screen copy of the outgoing scene for the tile transitions, kept for the
 // transition it was made for.
 struct TileCanvas {
@@ -50,7 +53,13 @@ struct TileCanvas {
   const Renderer* owner = nullptr;
   const Scene* forScene = nullptr;
   int w = 0, h = 0;
+  // What the copy holds (the renderer's probe of the outgoing scene); 0 when it must be
+  // drawn again.
+  uint64_t holds = 0;
+  std::vector<Renderer::ProbedQuad> quads;  // what it was drawn with, in order
 };
+
+bool copyReuse = true;
 TileCanvas& tileCanvas() {
   // Never destroyed: a texture must not be released after the renderer at exit.
   static TileCanvas* c = new TileCanvas;
@@ -75,6 +84,8 @@ Texture* canvasFor(Renderer& r, const TransitionState& t, Size design) {
   c.forScene = t.incoming;
   c.w = w;
   c.h = h;
+  c.holds = 0;
+  c.quads.clear();
   return c.tex.get();
 }
 
@@ -89,11 +100,58 @@ void drawFadeTiles(Renderer& r, const TransitionState& t, Size design, bool from
     return;
   }
   // The outgoing scene's copy first, so that the incoming scene and the tiles over it are
-  // drawn together: what whole tiles of an opaque copy hide is not drawn.
-  r.flush();
-  r.beginTarget(canvas, true, Color4F{0, 0, 0, 0});
-  visitScene(r, t.outgoing, Affine{});
-  r.endTarget();
+  // drawn together: what whole tiles of an opaque copy hide is not drawn. Its touches are off
+  // but its actions still run: the copy is drawn again only where its quads changed.
+  TileCanvas& c = tileCanvas();
+  std::vector<Renderer::ProbedQuad> now;
+  uint64_t look = 0;
+  // The probe sees the screen, the copy its canvas: the same points only at whole design sizes.
+  if (copyReuse && float(c.w) == design.width && float(c.h) == design.height) {
+    r.beginProbe();
+    visitScene(r, t.outgoing, Affine{});
+    look = r.endProbe(&now);
+  }
+  std::vector<Rect> changed;
+  bool whole = look == 0 || c.holds == 0 || now.size() != c.quads.size();
+  if (!whole && look != c.holds) {
+    // Where a quad was or now is, a point more all round (filtering, and pixels whose centre
+    // a quad's edge passes near).
+    float area = 0;
+    auto grow = [&](const Rect& b) {
+      float x0 = std::max(0.f, std::floor(b.minX()) - 1), y0 = std::max(0.f, std::floor(b.minY()) - 1);
+      float x1 = std::min(design.width, std::ceil(b.maxX()) + 1), y1 = std::min(design.height, std::ceil(b.maxY()) + 1);
+      if (x1 <= x0 || y1 <= y0 || b.size.width <= 0 || b.size.height <= 0) return;
+      changed.push_back(Rect(x0, y0, x1 - x0, y1 - y0));
+      area += (x1 - x0) * (y1 - y0);
+    };
+    for (size_t k = 0; k < now.size(); ++k) {
+      if (now[k].key == c.quads[k].key) continue;
+      grow(c.quads[k].box);
+      grow(now[k].box);
+    }
+    // Many or large changes: the whole copy costs no more.
+    whole = changed.size() > kMaxChangedRects || area * 2 > design.width * design.height;
+  }
+  if (whole) {
+    r.flush();
+    r.beginTarget(canvas, true, Color4F{0, 0, 0, 0});
+    visitScene(r, t.outgoing, Affine{});
+    r.endTarget();
+  } else if (!changed.empty()) {
+    // Each changed box cleared and drawn again, clipped to it: the pixels the whole copy
+    // would have there (two that overlap draw the same pixels twice over a clear).
+    r.flush();
+    r.beginTarget(canvas, false, Color4F{0, 0, 0, 0});
+    for (const Rect& b : changed) {
+      r.pushClip(b);
+      r.submit(nullptr, rectQuad(b.minX(), b.minY(), b.maxX(), b.maxY(), 0, 0, 1, 1, 0, 0, 0, 0), BlendFunc::none());
+      visitScene(r, t.outgoing, Affine{});
+      r.popClip();
+    }
+    r.endTarget();
+  }
+  c.holds = look;
+  c.quads.swap(now);
   visitScene(r, t.incoming, Affine{});
 
   const int rows = 12;
@@ -141,6 +199,8 @@ void drawJumpZoom(Renderer& r, const TransitionState& t, Size design) {
 }
 
 }  // namespace
+
+void setTileCopyReuse(bool on) { copyReuse = on; }
 
 void drawTransition(Renderer& r, const TransitionState& t, Size design) {
   float p = smooth01(t.progress());

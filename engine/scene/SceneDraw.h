@@ -13,4 +13,9 @@ void drawScenes(Renderer& r, const Director& d);
 // The transition alone (used by drawScenes; exposed for tests).
 void drawTransition(Renderer& r, const TransitionState& t, Size design);
 
+// On by default: the outgoing scene's copy in a tile transition is drawn again only where
+// what it draws has changed since the last frame. Off draws it whole every frame (for
+// measuring, and for tests to compare with).
+void setTileCopyReuse(bool on);
+
 }  // namespace eng

@@ -1420,6 +1420,69 @@ TEST_F(RenderTest, FadeTilesOfAnOpaqueSceneDrawTheSameInLittleMoreThanTwoScreens
   }
 }
 
+TEST_F(RenderTest, FadeTilesOverAnOutgoingSceneThatStillMovesDrawWhatAWholeCopyWould) {
+  writePng(dir_ + "/stripes.png", 16, 16, [](int x, int y) { return (x / 4 + y / 4) % 2 ? kRed : kBlue; });
+  // Over an opaque background, and over one that leaves the copy clear in part.
+  for (float side : {float(kSize), 40.f}) {
+    RefPtr<Scene> out = Scene::create();
+    out->addChild(layer("stripes.png", side).get());
+    // Its actions run through the transition: a picture moves, a half-clear one fades, and
+    // one goes off the screen and comes back.
+    RefPtr<Sprite> mover = Sprite::create("quad.png");
+    mover->setScale(2);
+    out->addChild(mover.get());
+    RefPtr<Sprite> badge = Sprite::create("halfwhite.png");
+    badge->setPosition(44, 20);
+    badge->setScale(3);
+    out->addChild(badge.get());
+    RefPtr<Sprite> visitor = Sprite::create("green.png");
+    visitor->setScale(2);
+    out->addChild(visitor.get());
+    RefPtr<Scene> in = Scene::create();
+    in->addChild(layer("quad.png").get());
+    const int steps = 24;
+    auto pose = [&](int k) {
+      mover->setPosition(10.f + 1.7f * float(k), 30.f + 0.6f * float(k));
+      badge->setOpacity(255 - 8 * k);
+      visitor->setPosition(k % 8 < 4 ? 50.f : 90.f, 50.f);
+    };
+    for (bool fromBottomLeft : {true, false}) {
+      std::vector<uint8_t> got[2][steps];
+      float shaded[2][steps];
+      // The whole copy every frame first, then the copy drawn again where it changed.
+      for (int reuse = 0; reuse < 2; ++reuse) {
+        setTileCopyReuse(reuse != 0);
+        for (int k = 0; k < steps; ++k) {
+          pose(k);
+          TransitionState t;
+          t.active = true;
+          t.transition = fromBottomLeft ? Transition::fadeTilesBottomLeft(1) : Transition::fadeTilesTopRight(1);
+          t.outgoing = out.get();
+          t.incoming = in.get();
+          t.elapsed = float(k) / float(steps);
+          r_->beginFrame();
+          drawTransition(*r_, t, {float(kSize), float(kSize)});
+          r_->endFrame();
+          int w = 0, h = 0;
+          got[reuse][k] = r_->readFrame(w, h);
+          shaded[reuse][k] = r_->shadedLastFrame();
+        }
+      }
+      setTileCopyReuse(true);
+      const std::string way = std::string(fromBottomLeft ? "from the bottom left" : "from the top right") +
+                              " over a background " + std::to_string(int(side)) + " wide";
+      for (int k = 0; k < steps; ++k) {
+        EXPECT_EQ(got[1][k], got[0][k]) << way << ", frame " << k;
+        // From the second frame on the copy is not drawn whole (but where a picture goes off
+        // the screen or comes back, and the quads no longer match up): far less than its screen.
+        if (k % 4 != 0) {
+          EXPECT_LT(shaded[1][k], shaded[0][k] - 0.5f) << way << ", frame " << k;
+        }
+      }
+    }
+  }
+}
+
 TEST_F(RenderTest, TexturesAndCanvasesSurviveARendererChange) {
   RefPtr<Sprite> s = Sprite::create("quad.png");
   s->setAnchor({0, 0});
