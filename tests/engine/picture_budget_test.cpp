@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/engine/GlSuite.h"
 #include "engine/audio/sdl_Audio.h"
 #include "engine/base/DecodedMemory.h"
 #include "engine/base/Log.h"
@@ -32,7 +33,7 @@ using namespace eng;
 
 namespace {
 
-constexpr int kSize = 64;
+constexpr int kSize = GlSuite::kGlSize;
 
 void writePng(const std::string& path, int w, int h) {
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
@@ -59,34 +60,16 @@ DecodeStatus countedDecode(const std::string&, int, std::vector<uint8_t>& px, in
   return DecodeStatus::Decoded;
 }
 
-class PictureBudgetTest : public ::testing::Test {
+class PictureBudgetTest : public GlSuite {
  protected:
   static void SetUpTestSuite() {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-    ctx_ = gl::OffscreenContext::create(kSize, kSize).release();
-    dir_ = (std::filesystem::temp_directory_path() / ("pawfolio-budget-" + std::to_string(getpid()))).string();
-    std::filesystem::create_directories(dir_);
+    openGl("budget");
   }
-  static void TearDownTestSuite() {
-    Director::instance().reset();
-    TextureCache::instance().clear();
-    Director::instance().setRenderer(std::make_unique<NullRenderer>());
-    delete ctx_;
-    ctx_ = nullptr;
-    std::filesystem::remove_all(dir_);
-  }
+  static void TearDownTestSuite() { closeGl(); }
   void SetUp() override {
     if (!ctx_) GTEST_SKIP() << "no GL context on SDL's offscreen driver here";
-    ctx_->makeCurrent();
-    Director& d = Director::instance();
-    d.reset();
-    TextureCache::instance().clear();
-    d.setWindowSize({float(kSize), float(kSize)});
-    d.setDesignResolution({float(kSize), float(kSize)});
-    d.setRenderer(ctx_->makeRenderer());
-    r_ = dynamic_cast<GLRenderer*>(&d.renderer());
-    ASSERT_NE(r_, nullptr);
-    Files::instance().setSearchPaths({dir_});
+    useGl();
     base_ = DecodedMemory::instance().used();
     limit_ = DecodedMemory::instance().limit();
     setLogSink([this](const std::string& line) { log_.push_back(line); });
@@ -109,15 +92,10 @@ class PictureBudgetTest : public ::testing::Test {
     for (const std::string& l : log_) n += l.find(text) != std::string::npos;
     return n;
   }
-  static gl::OffscreenContext* ctx_;
-  static std::string dir_;
-  GLRenderer* r_ = nullptr;
   size_t base_ = 0, limit_ = 0;
   std::vector<std::string> log_;
 };
 
-gl::OffscreenContext* PictureBudgetTest::ctx_ = nullptr;
-std::string PictureBudgetTest::dir_;
 
 }  // namespace
 

@@ -22,6 +22,7 @@
 
 #include <SDL_mixer.h>
 
+#include "tests/engine/GlSuite.h"
 #include "engine/audio/sdl_Audio.h"
 #include "engine/fx/Particles.h"
 #include "engine/fx/ProgressBar.h"
@@ -54,7 +55,7 @@ int runWindowLoopKeepingDriverAllocations(const LoopConfig& cfg, AppDelegate& ap
 }
 
 
-constexpr int kSize = 64;
+constexpr int kSize = GlSuite::kGlSize;
 
 struct RGBA {
   int r, g, b, a;
@@ -83,12 +84,10 @@ void writePng(const std::string& path, int w, int h, Fn fn) {
   SDL_FreeSurface(s);
 }
 
-class RenderTest : public ::testing::Test {
+class RenderTest : public GlSuite {
  protected:
   static void SetUpTestSuite() {
-    ctx_ = gl::OffscreenContext::create(kSize, kSize).release();
-    dir_ = (std::filesystem::temp_directory_path() / ("pawfolio-render-" + std::to_string(getpid()))).string();
-    std::filesystem::create_directories(dir_);
+    openGl("render");
     // Quadrants: top-left red, top-right green, bottom-left blue, bottom-right white.
     writePng(dir_ + "/quad.png", 8, 4, [](int x, int y) {
       bool top = y < 2, left = x < 4;
@@ -107,28 +106,12 @@ class RenderTest : public ::testing::Test {
       std::fclose(f);
     }
   }
-  static void TearDownTestSuite() {
-    Director::instance().reset();
-    TextureCache::instance().clear();
-    Director::instance().setRenderer(std::make_unique<NullRenderer>());
-    delete ctx_;
-    ctx_ = nullptr;
-    std::filesystem::remove_all(dir_);
-  }
+  static void TearDownTestSuite() { closeGl(); }
 
   void SetUp() override {
     if (!ctx_) GTEST_SKIP() << "no GL context on SDL's offscreen driver here";
-    ctx_->makeCurrent();
-    Director& d = Director::instance();
-    d.reset();
-    TextureCache::instance().clear();
-    d.setWindowSize({float(kSize), float(kSize)});
-    d.setDesignResolution({float(kSize), float(kSize)});
-    d.setRenderer(ctx_->makeRenderer());
-    r_ = dynamic_cast<GLRenderer*>(&d.renderer());
-    ASSERT_NE(r_, nullptr);
+    useGl();
     ASSERT_TRUE(r_->ok());
-    Files::instance().setSearchPaths({dir_});
     Files::instance().setWritableDir(dir_);
   }
   void TearDown() override {
@@ -159,14 +142,8 @@ class RenderTest : public ::testing::Test {
         << where << ": got " << colorName(got) << ", want " << colorName(want);
   }
 
-  static gl::OffscreenContext* ctx_;
-  static std::string dir_;
-  GLRenderer* r_ = nullptr;
   std::vector<uint8_t> pixels_;
 };
-
-gl::OffscreenContext* RenderTest::ctx_ = nullptr;
-std::string RenderTest::dir_;
 
 struct Probe {
   int x, y;
