@@ -54,6 +54,17 @@ size_t jpegScans(const uint8_t* p, size_t n) {
 
 }  // namespace
 
+DecodeStatus finishDecode(DecodeStatus status, std::vector<uint8_t>& px, int& w, int& h, int headerW, int headerH) {
+  if (status != DecodeStatus::Decoded) {
+    px.clear();
+    px.shrink_to_fit();
+    return status;
+  }
+  w = headerW;
+  h = headerH;
+  return status;
+}
+
 bool jpegWithinBudget(const uint8_t* p, size_t n, int w, int h) {
   const size_t scans = jpegScans(p, n);
   if (scans > kMaxJpegScans) return false;

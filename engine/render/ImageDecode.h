@@ -46,6 +46,9 @@ void releaseDecoderThread();
 // A JPEG's work, from its markers alone: within kMaxJpegScans and kMaxJpegScanPasses for a
 // picture of w x h (what every decoder checks before it decodes a JPEG).
 bool jpegWithinBudget(const uint8_t* data, size_t len, int w, int h);
+// A decoder's last step: a picture that did not decode leaves no pixels behind (its memory
+// given back); one that did takes the sides its header gave.
+DecodeStatus finishDecode(DecodeStatus status, std::vector<uint8_t>& px, int& w, int& h, int headerW, int headerH);
 
 // What decoding a picture of these sides from a file of `fileBytes` takes while it runs,
 // beyond the w x h x 4 bytes it gives: the file, the decoder's picture and its copy, and a

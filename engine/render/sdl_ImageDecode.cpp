@@ -62,14 +62,7 @@ DecodeStatus decodePicture(const uint8_t* data, size_t len, int maxSide, std::ve
   // The decoder goes by the same header; a surface of other sides is not the picture we checked.
   DecodeStatus status = s->w == hw && s->h == hh ? toRGBA(s, px) : DecodeStatus::Broken;
   SDL_FreeSurface(s);
-  if (status != DecodeStatus::Decoded) {
-    px.clear();
-    px.shrink_to_fit();
-    return status;
-  }
-  w = hw;
-  h = hh;
-  return status;
+  return finishDecode(status, px, w, h, hw, hh);
 }
 
 void initImageDecoders() { IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG); }

@@ -35,14 +35,7 @@ DecodeStatus decodePicture(const uint8_t* data, size_t len, int maxSide, std::ve
     }
   }
   stbi_image_free(p);
-  if (status != DecodeStatus::Decoded) {
-    px.clear();
-    px.shrink_to_fit();
-    return status;
-  }
-  w = hw;
-  h = hh;
-  return status;
+  return finishDecode(status, px, w, h, hw, hh);
 }
 
 // stb_image needs no set-up, and keeps nothing per thread (no worker runs here anyway).

@@ -29,10 +29,14 @@ class GlSuite : public ::testing::Test {
                .string();
     std::filesystem::create_directories(dir_);
   }
-  static void closeGl() {
+  // The director and the cache emptied, drawing nowhere again (each test's end).
+  static void releaseGl() {
     eng::Director::instance().reset();
     eng::TextureCache::instance().clear();
     eng::Director::instance().setRenderer(std::make_unique<eng::NullRenderer>());
+  }
+  static void closeGl() {
+    releaseGl();
     delete ctx_;
     ctx_ = nullptr;
     std::filesystem::remove_all(dir_);

@@ -77,10 +77,7 @@ class PictureBudgetTest : public GlSuite {
   void TearDown() override {
     setLogSink(nullptr);
     DecodedMemory::instance().setLimit(limit_);
-    if (!ctx_) return;
-    Director::instance().reset();
-    TextureCache::instance().clear();
-    Director::instance().setRenderer(std::make_unique<NullRenderer>());
+    if (ctx_) releaseGl();
   }
   void frame(std::initializer_list<Node*> nodes) {
     r_->beginFrame();

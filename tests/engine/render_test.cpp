@@ -115,10 +115,7 @@ class RenderTest : public GlSuite {
     Files::instance().setWritableDir(dir_);
   }
   void TearDown() override {
-    if (!ctx_) return;
-    Director::instance().reset();
-    TextureCache::instance().clear();
-    Director::instance().setRenderer(std::make_unique<NullRenderer>());
+    if (ctx_) releaseGl();
   }
 
   // Draws the nodes as one frame and reads it back.
